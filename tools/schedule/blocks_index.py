@@ -180,4 +180,3 @@ def index(fns, layer, groups, defs, eaches, shards):
             '| Stage | Called by | In |', '|---|---|---|']
     out += ['| `%s` | `%s` | `%s` |' % c for c in blocksmod.callers(ROOT, defs, BUS_HEADER)]
     return '\n'.join(out) + '\n'
-

@@ -49,4 +49,3 @@ def declaration_lines(fns):
         body.append('    }')
         body += ['    static void %s(Vtestbench__Syms* __restrict vlSymsp);' % p for p in parts]
     return body
-

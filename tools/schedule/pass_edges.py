@@ -318,7 +318,6 @@ def flush_singles(edges):
     return out
 
 
-
 # The main clock and the clocks the clock blocks copy from it (the harts', units', FPUs' and banks'
 # clocks and the ten peripheral clocks): on a pass where all of them rose (`clockPass`, every rising
 # clk), a trigger with any of them fires without testing its terms. Only the test's order rests on this
@@ -378,5 +377,3 @@ def mask_test(trigger):
     if len(parts) == 1:
         return parts[0][1:-1]
     return ' | '.join(parts)
-
-

@@ -190,7 +190,6 @@ def call(block):
     return '%s::%s(vlSymsp);' % (class_of(block), block)
 
 
-
 def functions(steps):
     """The evaluation functions of the list, in pass order: (name, trigger, [its steps]); a block
     without step lines is its own one step."""

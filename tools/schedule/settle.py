@@ -68,4 +68,3 @@ def settle_source(blocks):
     out += ['    %s' % call(b) for b in blocks]
     out.append('}')
     return '\n'.join(out) + '\n'
-
