@@ -163,7 +163,9 @@ def first_difference(a, b):
 # ---- pieces of the programs ----------------------------------------------------------------------
 def fill_region(base, nbytes, seed):
     """Fills nbytes from the address in register x`base` from a linear congruential sequence."""
-    return ['    mv t0, x%d' % base, '    addi t1, t0, %d' % (nbytes - 1), '    addi t1, t1, 1',
+    end = ['    addi t1, t0, %d' % (nbytes - 1), '    addi t1, t1, 1'] if nbytes <= 2048 else \
+        ['    li t1, %d' % nbytes, '    add t1, t1, t0']
+    return ['    mv t0, x%d' % base] + end + [
             '    li t2, 0x%x' % seed, '    li t3, 1664525', '    li t4, 1013904223',
             '1:  mul t2, t2, t3', '    add t2, t2, t4', '    sw t2, 0(t0)', '    addi t0, t0, 4',
             '    bltu t0, t1, 1b']
