@@ -147,7 +147,7 @@ class SmpGenerator(G.Generator):
             else:
                 op, size = rng.choice([('fsd', 8), ('fsw', 4)])
                 r = 'f%d' % rng.randrange(32)
-            region = self.region(cls == 'load')
+            region = self.region(cls != 'load')
             return Item('mem', op=op, r=r, region=region, off=self.offset(region, size), store=cls != 'load')
         if cls == 'aptr':
             region = 'bank' if rng.random() < 0.5 else 'ram'
@@ -430,12 +430,16 @@ class Case:
         """Whether a word of `owner` (a hart, or None: the shared counters) differs."""
         return any(x != y and self.owner(i) == owner for i, (x, y) in enumerate(zip(chip, qemu)))
 
-    def shrink(self, harts, owner, work):
-        """The items of each of `harts` in turn dropped while a word of `owner` still differs (the
-        other harts keep theirs); returns the items of every hart."""
+    def shrink(self, owner, work):
+        """The items of each hart in turn dropped while a word of `owner` still differs, the owner's
+        first (half the time), then the others' (a difference may need another hart's accesses);
+        returns the items of every hart."""
         items = dict(self.items)
-        for h in harts:
-            budget = time.time() + self.args.shrink_seconds / len(harts)
+        others = [h for h in sorted(items) if h != owner]
+        order = ([owner] if owner is not None else []) + others
+        for h in order:
+            share = 0.5 if h == owner or not others else 1.0 / len(order) if owner is None else 0.5 / len(others)
+            budget = time.time() + self.args.shrink_seconds * share
 
             def fails(cand):
                 trial = dict(items)
@@ -476,7 +480,7 @@ def run_seed(args, seed):
     report.append('  all differing words: ' + ', '.join(case.names[i] for i in diffs[:20]) + (' ...' if len(diffs) > 20 else ''))
     if D.claim_shrink(args):
         h = case.owner(idx)
-        items = case.shrink([h] if h is not None else sorted(case.gens), h, work)
+        items = case.shrink(h, work)
         try:
             sidx, schip, sqemu = case.run(items, work)
         except SideError:
@@ -485,7 +489,7 @@ def run_seed(args, seed):
             report.append('  minimal reproduction (%s): %s' % (', '.join(
                 'hart %d: %d of %d items' % (hh, len(items[hh]), len(case.items[hh])) for hh in sorted(items)),
                 describe(case, sidx, schip, sqemu)))
-            for hh in ([h] if h is not None else sorted(items)):
+            for hh in sorted(items):
                 report.append('  body of hart %d:' % hh)
                 report += ['    ' + l for l in SmpRenderer(case.gens[hh]).render(items[hh])]
             with open(os.path.join(work, 'minimal_chip.S'), 'w') as f:
