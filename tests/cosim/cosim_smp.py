@@ -115,6 +115,14 @@ class SmpGenerator(G.Generator):
     def offset(self, region, size, wide=True):
         rng = self.rng
         limit = G.C_END if region == 'rom' else (self.ram_bytes if region == 'ram' and wide else G.REGION_BYTES)
+        near = [o for r, o in self.recent if r == 'ram']
+        if limit > 4096 and near and rng.random() < 0.3:
+            # A line of the same cache set as a recent one (2 KiB apart): with two ways, the third
+            # such line evicts one.
+            off = (rng.choice(near) + 2048 * rng.randrange(1, limit // 2048)) % limit
+            off -= off % size
+            self.recent = (self.recent + [(region, off)])[-6:]
+            return off
         if self.recent and rng.random() < 0.45:
             reg, off = rng.choice(self.recent)
             if reg == region or rng.random() < 0.3:
