@@ -17,13 +17,14 @@ not depend on the order in which the harts reach it. When every hart has stored 
 the counters.
 
 With --wide each hart's RAM region is 16 KiB, four times the data cache (two ways of 32 lines of 64
-bytes, written through), with the accesses spread over it, so that lines are evicted and filled
-again; its checksums then cover 256 bytes each.
+bytes, written through), with the accesses spread over it and many of them 2 KiB from a recent one
+(the same cache set), so that lines are evicted and filled again; its checksums then cover 256
+bytes each.
 
 A difference is reported with the seed, the hart (or the counter), the first differing word and the
-program of the differing hart shrunk to the fewest items that still differ (a counter's difference:
-every hart's program in turn). Exit status: 0 when every program agrees, 1 when one differs, 2 when
-a side could not run.
+programs shrunk to the fewest items that still differ there: the differing hart's first, then the
+other harts' (a counter's difference: every hart's in turn). Exit status: 0 when every program
+agrees, 1 when one differs, 2 when a side could not run.
 """
 import os
 import random
