@@ -11,20 +11,14 @@ to the fewest items that still differ, as assembly (a chip that does not end: it
 prefix, then shrunk the same way); the work directory with both sides' sources is kept.
 Exit status: 0 when every program agrees, 1 when one differs, 2 when a side could not run.
 """
-import argparse
-import concurrent.futures
 import os
-import re
-import shutil
-import struct
 import subprocess
 import sys
-import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cosim_gen as G  # noqa: E402
+import driver as D  # noqa: E402
 
 # Where each platform keeps the compared regions, the trap save area and the signature buffer.
 PLATFORMS = {
@@ -104,10 +98,7 @@ def common_text(gen, body):
            '1:  sw zero, 0(t0)', '    addi t0, t0, 4', '    bltu t0, t1, 1b']
     # Both regions filled from a linear congruential sequence.
     for base, seed in ((G.RAM, rng_a), (G.BANK, rng_b)):
-        out += ['    mv t0, x%d' % base, '    addi t1, t0, %d' % (G.REGION_BYTES - 1), '    addi t1, t1, 1',
-                '    li t2, 0x%x' % seed, '    li t3, 1664525', '    li t4, 1013904223',
-                '1:  mul t2, t2, t3', '    add t2, t2, t4', '    sw t2, 0(t0)', '    addi t0, t0, 4',
-                '    bltu t0, t1, 1b']
+        out += D.fill_region(base, G.REGION_BYTES, seed)
     out += ['    csrw fcsr, zero', '    csrw mepc, zero', '    csrw mtval, zero',
             '    addi x%d, x%d, 0' % (G.APTR, G.RAM), '    li x%d, 0' % G.ACC]
     for r, (t, idx) in sorted(gen.init_f.items()):
@@ -136,21 +127,14 @@ def common_text(gen, body):
             out += ['    lw t0, %d(a0)' % (32 + 16 * i + 4 * w), '    sw t0, %d(a0)' % (s + 4 * (98 + 3 * i + w))]
     cs = s + 4 * (98 + 3 * G.MAX_TRAPS)
     for k, base in enumerate((G.RAM, G.BANK)):
-        out += ['    mv t0, x%d' % base, '    addi t1, a0, %d' % (cs + 4 * k * (G.REGION_BYTES // G.LINE)),
-                '    li t2, %d' % (G.REGION_BYTES // G.LINE),
-                '2:  li t3, 0', '    li t4, %d' % (G.LINE // 4),
-                '3:  lw t5, 0(t0)', '    slli t6, t3, 5', '    srli t3, t3, 27', '    or t3, t3, t6',
-                '    xor t3, t3, t5', '    addi t0, t0, 4', '    addi t4, t4, -1', '    bnez t4, 3b',
-                '    sw t3, 0(t1)', '    addi t1, t1, 4', '    addi t2, t2, -1', '    bnez t2, 2b']
+        out += D.checksums(base, cs + 4 * k * (G.REGION_BYTES // G.LINE), G.REGION_BYTES // G.LINE, G.LINE)
     # Print: "SIG", the words as raw little-endian bytes, "END".
     out += ['    addi a1, a0, %d' % s, '    li a2, %d' % G.SIG_WORDS]
-    for ch in 'SIG\n':
-        out += ['    li a0, %d' % ord(ch), '    call putc']
+    out += D.print_text('SIG\n')
     out += ['4:  lw a3, 0(a1)', '    li a4, 4',
             '5:  andi a0, a3, 255', '    call putc', '    srli a3, a3, 8', '    addi a4, a4, -1', '    bnez a4, 5b',
             '    addi a1, a1, 4', '    addi a2, a2, -1', '    bnez a2, 4b']
-    for ch in 'END\n':
-        out += ['    li a0, %d' % ord(ch), '    call putc']
+    out += D.print_text('END\n')
     out += ['    j finish']
     # Trap handler: log (mcause, mepc from the body's start, mtval) and return past the instruction.
     out += ['    .balign 4', 'trap_entry:',
@@ -176,41 +160,15 @@ def program(gen, items, platform):
                      + platform_head(platform, gen) + common_text(gen, body)) + '\n', body
 
 
-LINKER = """OUTPUT_ARCH(riscv)
-ENTRY(_start)
-SECTIONS {
-  .text 0x%x : { *(.text.start) *(.text .text.*) *(.rodata .rodata.*) }
-  /DISCARD/ : { *(.comment) *(.riscv.attributes) }
-}
-"""
+LINKER = D.LINKER_HEAD + '  .text 0x%x : { *(.text.start) *(.text .text.*) *(.rodata .rodata.*) }\n' + D.LINKER_TAIL
 
 
 def build(src, platform, out_dir, name):
-    asm = os.path.join(out_dir, name + '.S')
-    ld = os.path.join(out_dir, platform + '.ld')
-    elf = os.path.join(out_dir, name + '.elf')
-    with open(asm, 'w') as f:
-        f.write(src)
-    with open(ld, 'w') as f:
-        f.write(LINKER % PLATFORMS[platform]['text'])
-    subprocess.run(['clang', '--target=riscv32-unknown-elf', '-march=rv32imafd', '-mabi=ilp32d', '-mno-relax',
-                    '-nostdlib', '-fuse-ld=lld', '-T', ld, asm, '-o', elf],
-                   check=True, capture_output=True, text=True)
-    if platform == 'chip':
-        hexf = os.path.join(out_dir, name + '.ihex')
-        subprocess.run(['llvm-objcopy', '-O', 'ihex', elf, hexf], check=True, capture_output=True)
-        return hexf
-    return elf
+    return D.build(src, out_dir, name, LINKER % PLATFORMS[platform]['text'], platform, platform == 'chip')
 
 
 def parse_sig(data):
-    start = data.find(b'SIG\n')
-    if start < 0:
-        return None
-    body = data[start + 4:start + 4 + 4 * G.SIG_WORDS]
-    if data[start + 4 + 4 * G.SIG_WORDS:start + 8 + 4 * G.SIG_WORDS] != b'END\n':
-        return None
-    return list(struct.unpack('<%dI' % G.SIG_WORDS, body))
+    return D.find_signature(data, G.SIG_WORDS)
 
 
 class SideError(Exception):
@@ -246,13 +204,6 @@ def run_qemu(elf, timeout):
     return sig
 
 
-def first_difference(a, b):
-    for i, (x, y) in enumerate(zip(a, b)):
-        if x != y:
-            return i
-    return None
-
-
 class Case:
     def __init__(self, args, seed):
         self.args = args
@@ -268,7 +219,7 @@ class Case:
             sides[platform] = build(src, platform, work, '%s_%d' % (platform, self.seed))
         chip = run_chip(self.args.tlsim, sides['chip'], work, self.args.timeout)
         qemu = run_qemu(sides['qemu'], self.args.timeout)
-        return first_difference(chip, qemu), chip, qemu
+        return D.first_difference(chip, qemu), chip, qemu
 
     def shrink(self, work, hang=False):
         """Items dropped, in chunks and then one by one, while the program still differs (or, for a
@@ -282,34 +233,8 @@ class Case:
             except SideError as e:
                 return hang and str(e).startswith('chip: no end')
 
-        window = items
-        lo, hi = 0, len(items)
-        if hang:
-            # A hang stays in every longer prefix: the shortest hanging prefix first.
-            a, b = 0, len(items)
-            while a + 1 < b and time.time() < budget:
-                mid = (a + b) // 2
-                if fails(items[:mid]):
-                    b = mid
-                else:
-                    a = mid
-            window = items[:b]
-        # Delete chunks while the difference stays: halves first, then ever smaller chunks.
-        n = 2
-        while len(window) >= 2 and time.time() < budget:
-            chunk = -(-len(window) // n)
-            for start in range(0, len(window), chunk):
-                cand = window[:start] + window[start + chunk:]
-                if time.time() < budget and fails(cand):
-                    if start == 0:
-                        lo += chunk
-                    window = cand
-                    n = max(n - 1, 2)
-                    break
-            else:
-                if n >= len(window):
-                    break
-                n = min(len(window), n * 2)
+        window = D.shortest_prefix(items, fails, budget) if hang else items
+        lo, window = D.shrink(window, fails, budget)
         hi = lo + len(window)
         return lo, hi, window
 
@@ -318,11 +243,8 @@ def describe(idx, chip, qemu):
     return 'first differing signature word %d (%s): chip 0x%08x, qemu 0x%08x' % (idx, NAMES[idx], chip[idx], qemu[idx])
 
 
-SHRINK_LOCK = threading.Lock()
-
-
 def run_seed(args, seed):
-    work = tempfile.mkdtemp(prefix='cosim_%d_' % seed, dir=args.keep)
+    work = D.work_dir(args, 'cosim', seed)
     case = Case(args, seed)
     try:
         idx, chip, qemu = case.run(case.items, work)
@@ -332,19 +254,15 @@ def run_seed(args, seed):
             lo, hi, window = case.shrink(work, hang=True)
             text += '\n  shortest program that still hangs (%d of %d items kept):\n' % (len(window), len(case.items))
             text += '\n'.join('    ' + l for l in G.Renderer(case.gen).render(window))
-        return seed, 'error', text, len(case.items), 0
+        return 'error', text, 0
     ninstr = sum(1 for l in G.Renderer(case.gen).render(case.items) if not l.endswith(':'))
     if idx is None:
-        if not args.keep:
-            shutil.rmtree(work, ignore_errors=True)
-        return seed, 'pass', '', len(case.items), ninstr
+        D.passed(args, work)
+        return 'pass', '', ninstr
     report = ['seed %d (data cache %s): %s' % (seed, 'on' if case.gen.dcache else 'off', describe(idx, chip, qemu))]
     diffs = [i for i in range(len(chip)) if chip[i] != qemu[i]]
     report.append('  all differing words: ' + ', '.join(NAMES[i] for i in diffs[:20]) + (' ...' if len(diffs) > 20 else ''))
-    with SHRINK_LOCK:
-        shrink = args.shrink_count > 0
-        args.shrink_count -= 1
-    if shrink and args.shrink_seconds > 0:
+    if D.claim_shrink(args):
         lo, hi, window = case.shrink(work)
         try:
             sidx, schip, sqemu = case.run(window, work)
@@ -360,46 +278,20 @@ def run_seed(args, seed):
             with open(os.path.join(work, 'minimal_chip.S'), 'w') as f:
                 f.write(src)
             report.append('  full sources: %s (minimal_chip.S; chip_%d.S / qemu_%d.S of the last run)' % (work, seed, seed))
-    return seed, 'differ', '\n'.join(report), len(case.items), ninstr
+    return 'differ', '\n'.join(report), ninstr
+
+
+def add_options(ap):
+    ap.add_argument('--loops', action='store_true', help='programs with bounded loops (accesses and atomics inside) and calls')
+
+
+def print_program(args, seed):
+    case = Case(args, seed)
+    return program(case.gen, case.items, 'chip')[0]
 
 
 def main(argv=None):
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument('--tlsim', required=True, help='the simulator binary')
-    ap.add_argument('--loops', action='store_true', help='programs with bounded loops (accesses and atomics inside) and calls')
-    ap.add_argument('--seeds', type=int, default=10, help='number of seeds to run')
-    ap.add_argument('--start', type=int, default=1, help='first seed')
-    ap.add_argument('--seed-list', help='comma-separated seeds instead of --seeds/--start')
-    ap.add_argument('-j', '--jobs', type=int, default=1, help='programs run at once')
-    ap.add_argument('--length', type=int, default=150, help='items per program')
-    ap.add_argument('--timeout', type=int, default=30, help='seconds per side and run')
-    ap.add_argument('--shrink-seconds', type=int, default=120, help='time to shrink each difference (0: none)')
-    ap.add_argument('--shrink-count', type=int, default=1 << 30, help='shrink at most this many differences')
-    ap.add_argument('--keep', help='keep the work directories under this directory')
-    ap.add_argument('--print-program', type=int, metavar='SEED', help='print the chip program of a seed and stop')
-    args = ap.parse_args(argv)
-    if args.print_program is not None:
-        case = Case(args, args.print_program)
-        sys.stdout.write(program(case.gen, case.items, 'chip')[0])
-        return 0
-    if args.keep:
-        os.makedirs(args.keep, exist_ok=True)
-    seeds = [int(s) for s in args.seed_list.split(',')] if args.seed_list else \
-        list(range(args.start, args.start + args.seeds))
-    results = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        for seed, status, text, nitems, ninstr in pool.map(lambda s: run_seed(args, s), seeds):
-            results.append((seed, status, nitems, ninstr))
-            if status != 'pass':
-                print(text, flush=True)
-            else:
-                print('seed %d: same' % seed, flush=True)
-    passed = sum(1 for r in results if r[1] == 'pass')
-    differ = [r[0] for r in results if r[1] == 'differ']
-    errors = [r[0] for r in results if r[1] == 'error']
-    print('%d programs, %d body instructions: %d same, %d differ %s, %d could not run %s'
-          % (len(results), sum(r[3] for r in results), passed, len(differ), differ, len(errors), errors))
-    return 2 if errors else (1 if differ else 0)
+    return D.main(argv, __doc__, run_seed, print_program, add_options=add_options)
 
 
 if __name__ == '__main__':

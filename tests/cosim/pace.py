@@ -20,20 +20,15 @@ A difference is reported with the seed, the hart, the pace, the first differing 
 values) and the differing hart's program shrunk to the fewest items that still differ.
 Exit status: 0 when every program agrees, 1 when one differs, 2 when a run did not end.
 """
-import argparse
-import concurrent.futures
 import os
 import re
-import shutil
-import struct
 import subprocess
 import sys
-import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cosim_gen as G  # noqa: E402
+import driver as D  # noqa: E402
 import pace_gen as P  # noqa: E402
 
 UART = 0xE0000100
@@ -97,10 +92,7 @@ def hart_text(h, gen, items, pace):
            '    csrr t0, mscratch', '    addi t1, t0, %d' % (32 + 16 * P.MAX_TRAPS),
            '1:  sw zero, 0(t0)', '    addi t0, t0, 4', '    bltu t0, t1, 1b']
     for base, seed in ((G.RAM, rng_a), (G.BANK, rng_b)):
-        out += ['    mv t0, x%d' % base, '    addi t1, t0, %d' % (G.REGION_BYTES - 1), '    addi t1, t1, 1',
-                '    li t2, 0x%x' % seed, '    li t3, 1664525', '    li t4, 1013904223',
-                '1:  mul t2, t2, t3', '    add t2, t2, t4', '    sw t2, 0(t0)', '    addi t0, t0, 4',
-                '    bltu t0, t1, 1b']
+        out += D.fill_region(base, G.REGION_BYTES, seed)
     out += ['    csrw fcsr, zero', '    csrw mepc, zero', '    csrw mtval, zero',
             '    addi x%d, x%d, 0' % (G.APTR, G.RAM), '    li x%d, 0' % G.ACC]
     for reg in (P.CPTR, P.PPTR, P.UPTR):
@@ -131,12 +123,7 @@ def hart_text(h, gen, items, pace):
             '    addi t4, t4, -1', '    bnez t4, 1b']
     cs = s + 4 * (98 + 3 * P.MAX_TRAPS)
     for k, base in enumerate((G.RAM, G.BANK)):
-        out += ['    mv t0, x%d' % base, '    addi t1, a0, %d' % (cs + 4 * k * (G.REGION_BYTES // G.LINE)),
-                '    li t2, %d' % (G.REGION_BYTES // G.LINE),
-                '2:  li t3, 0', '    li t4, %d' % (G.LINE // 4),
-                '3:  lw t5, 0(t0)', '    slli t6, t3, 5', '    srli t3, t3, 27', '    or t3, t3, t6',
-                '    xor t3, t3, t5', '    addi t0, t0, 4', '    addi t4, t4, -1', '    bnez t4, 3b',
-                '    sw t3, 0(t1)', '    addi t1, t1, 4', '    addi t2, t2, -1', '    bnez t2, 2b']
+        out += D.checksums(base, cs + 4 * k * (G.REGION_BYTES // G.LINE), G.REGION_BYTES // G.LINE, G.LINE)
     dv = cs + 4 * 2 * (G.REGION_BYTES // G.LINE)
     for i, reg in enumerate(readback(gen)):
         out += ['    li t0, 0x%x' % reg.addr, '    lw t1, 0(t0)']
@@ -219,8 +206,7 @@ def program(gens, items, pace, full=None):
     for h in harts:
         out += ['    li t0, 0x%x' % (REGION + h * HART_SPAN + DONE_OFF), '    li t1, 0x%x' % DONE,
                 '1:  lw t2, 0(t0)', '    bne t2, t1, 1b']
-    for ch in 'SIG\n':
-        out += ['    li a0, %d' % ord(ch), '    call putc']
+    out += D.print_text('SIG\n')
     for h in harts:
         if full is not None and h != full:
             continue
@@ -237,8 +223,7 @@ def program(gens, items, pace, full=None):
         out += ['    li a4, 4',
                 '5:  andi a0, a3, 255', '    call putc', '    srli a3, a3, 8', '    addi a4, a4, -1', '    bnez a4, 5b',
                 '    addi a2, a2, -1', '    bnez a2, 4b']
-    for ch in 'END\n':
-        out += ['    li a0, %d' % ord(ch), '    call putc']
+    out += D.print_text('END\n')
     out += ['    li t0, 0x%x' % UART,
             '1:  lw t1, 0(t0)', '    andi t1, t1, 4', '    beqz t1, 1b',
             '2:  lw t1, 0(t0)', '    andi t1, t1, 2', '    beqz t1, 2b',
@@ -249,28 +234,11 @@ def program(gens, items, pace, full=None):
     return '\n'.join(out) + '\n'
 
 
-LINKER = """OUTPUT_ARCH(riscv)
-ENTRY(_start)
-SECTIONS {
-  .text 0x%x : { *(.text.start) *(.rodata .rodata.*) *(.text.report) }
-  /DISCARD/ : { *(.comment) *(.riscv.attributes) }
-}
-"""
+LINKER = D.LINKER_HEAD + '  .text 0x%x : { *(.text.start) *(.rodata .rodata.*) *(.text.report) }\n' + D.LINKER_TAIL
 
 
 def build(src, work, name):
-    asm = os.path.join(work, name + '.S')
-    ld = os.path.join(work, 'pace.ld')
-    elf = os.path.join(work, name + '.elf')
-    hexf = os.path.join(work, name + '.ihex')
-    with open(asm, 'w') as f:
-        f.write(src)
-    with open(ld, 'w') as f:
-        f.write(LINKER % ROM_TEXT)
-    subprocess.run(['clang', '--target=riscv32-unknown-elf', '-march=rv32imafd', '-mabi=ilp32d', '-mno-relax',
-                    '-nostdlib', '-fuse-ld=lld', '-T', ld, asm, '-o', elf], check=True, capture_output=True, text=True)
-    subprocess.run(['llvm-objcopy', '-O', 'ihex', elf, hexf], check=True, capture_output=True)
-    return hexf
+    return D.build(src, work, name, LINKER % ROM_TEXT, 'pace', True)
 
 
 class RunError(Exception):
@@ -291,11 +259,10 @@ def run_chip(tlsim, image, work, timeout, words):
     except subprocess.TimeoutExpired:
         raise RunError('no end within %d s' % timeout)
     data = open(outs[0], 'rb').read() if os.path.exists(outs[0]) else b''
-    start = data.find(b'SIG\n')
-    body = data[start + 4:start + 4 + 4 * words]
-    if start < 0 or data[start + 4 + 4 * words:start + 8 + 4 * words] != b'END\n':
+    sig = D.find_signature(data, words)
+    if sig is None:
         raise RunError('no signature (status %d)\n%s%s' % (r.returncode, r.stdout[-2000:], r.stderr[-2000:]))
-    return list(struct.unpack('<%dI' % words, body))
+    return sig
 
 
 class Case:
@@ -352,24 +319,7 @@ class Case:
             except RunError:
                 return False
 
-        window = self.items[hart]
-        n = 2
-        while len(window) >= 2 and time.time() < budget:
-            chunk = -(-len(window) // n)
-            for start in range(0, len(window), chunk):
-                cand = window[:start] + window[start + chunk:]
-                if time.time() < budget and fails(cand):
-                    window = cand
-                    n = max(n - 1, 2)
-                    break
-            else:
-                if n >= len(window):
-                    break
-                n = min(len(window), n * 2)
-        return window
-
-
-SHRINK_LOCK = threading.Lock()
+        return D.shrink(self.items[hart], fails, budget)[1]
 
 
 def count_instructions(case):
@@ -380,26 +330,25 @@ def count_instructions(case):
 
 
 def run_seed(args, seed):
-    work = tempfile.mkdtemp(prefix='pace_%d_' % seed, dir=args.keep)
+    work = D.work_dir(args, 'pace', seed)
     case = Case(args, seed)
     what = 'seed %d (%s, %s pace)' % (seed, 'four harts' if args.quad else 'hart %d alone' % (seed % P.HARTS),
                                       case.pace.name)
     try:
         diff, a, b = case.compare(case.items, work)
     except (RunError, subprocess.CalledProcessError) as e:
-        return seed, 'error', '%s: %s%s' % (what, e, getattr(e, 'stderr', '') or ''), 0
+        return 'error', '%s: %s%s' % (what, e, getattr(e, 'stderr', '') or ''), 0
     ninstr = count_instructions(case)
     if diff is None:
-        if not args.keep:
-            shutil.rmtree(work, ignore_errors=True)
-        return seed, 'pass', '', ninstr
+        D.passed(args, work)
+        return 'pass', '', ninstr
     # The digests name the group; the full signatures name the word.
     try:
         diff, a, b = case.compare(case.items, work, full=diff[0])
     except RunError as e:
-        return seed, 'error', '%s: digests differ, then %s' % (what, e), ninstr
+        return 'error', '%s: digests differ, then %s' % (what, e), ninstr
     if diff is None:
-        return seed, 'error', '%s: digests differ, full signatures agree' % what, ninstr
+        return 'error', '%s: digests differ, full signatures agree' % what, ninstr
     h, i = diff
     names = case.names[h]
     report = ['%s: hart %d, first differing signature word %d (%s): plain 0x%08x, paced 0x%08x'
@@ -407,10 +356,7 @@ def run_seed(args, seed):
     diffs = [(hh, j) for hh in sorted(a) for j in range(len(a[hh])) if a[hh][j] != b[hh][j]]
     report.append('  all differing words: ' + ', '.join('hart %d %s' % (hh, case.names[hh][j]) for hh, j in diffs[:20])
                   + (' ...' if len(diffs) > 20 else ''))
-    with SHRINK_LOCK:
-        shrink = args.shrink_count > 0
-        args.shrink_count -= 1
-    if shrink and args.shrink_seconds > 0:
+    if D.claim_shrink(args):
         window = case.shrink(h, work)
         items = dict(case.items)
         items[h] = window
@@ -428,50 +374,32 @@ def run_seed(args, seed):
                 f.write(program(case.gens, items, PLAIN))
             report.append('  full sources: %s (minimal.S; pace_%d_plain.S / pace_%d_paced.S of the last run)'
                           % (work, seed, seed))
-    return seed, 'differ', '\n'.join(report), ninstr
+    return 'differ', '\n'.join(report), ninstr
 
 
-def main(argv=None):
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument('--tlsim', required=True, help='the simulator binary')
+def add_options(ap):
     ap.add_argument('--quad', action='store_true', help='all four harts at once, each its own program')
     ap.add_argument('--pace', type=int, choices=range(len(PACES)),
                     help='the slower pace: %s (default: by seed)' % ', '.join('%d %s' % (i, p.name) for i, p in enumerate(PACES)))
     ap.add_argument('--avoid', default='', type=lambda s: [k for k in s.split(',') if k],
                     help='keep apart the instruction pairs of these known faults: %s; bus-error: no access '
                          'that the system bus answers with an error' % ', '.join(sorted(P.KNOWN)))
-    ap.add_argument('--seeds', type=int, default=10, help='number of seeds to run')
-    ap.add_argument('--start', type=int, default=1, help='first seed')
-    ap.add_argument('--seed-list', help='comma-separated seeds instead of --seeds/--start')
-    ap.add_argument('-j', '--jobs', type=int, default=1, help='programs run at once')
-    ap.add_argument('--length', type=int, default=150, help='items per program (per hart)')
-    ap.add_argument('--timeout', type=int, default=60, help='seconds per run')
-    ap.add_argument('--shrink-seconds', type=int, default=120, help='time to shrink each difference (0: none)')
-    ap.add_argument('--shrink-count', type=int, default=1 << 30, help='shrink at most this many differences')
-    ap.add_argument('--keep', help='keep the work directories under this directory')
-    ap.add_argument('--print-program', type=int, metavar='SEED', help='print the plain program of a seed and stop')
-    args = ap.parse_args(argv)
+
+
+def prepare(args):
     if 'bus-error' in args.avoid:
         P.FAULT_BASES[:] = [b for b in P.FAULT_BASES if b not in P.BUS_ERROR_BASES]
-    if args.print_program is not None:
-        case = Case(args, args.print_program)
-        sys.stdout.write(program(case.gens, case.items, PLAIN))
-        return 0
-    if args.keep:
-        os.makedirs(args.keep, exist_ok=True)
-    seeds = [int(s) for s in args.seed_list.split(',')] if args.seed_list else \
-        list(range(args.start, args.start + args.seeds))
-    results = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        for seed, status, text, ninstr in pool.map(lambda s: run_seed(args, s), seeds):
-            results.append((seed, status, ninstr))
-            print(text if status != 'pass' else 'seed %d: same' % seed, flush=True)
-    passed = sum(1 for r in results if r[1] == 'pass')
-    differ = [r[0] for r in results if r[1] == 'differ']
-    errors = [r[0] for r in results if r[1] == 'error']
-    print('%d programs, %d body instructions: %d same, %d differ %s, %d could not run %s'
-          % (len(results), sum(r[2] for r in results), passed, len(differ), differ, len(errors), errors))
-    return 2 if errors else (1 if differ else 0)
+
+
+def print_program(args, seed):
+    case = Case(args, seed)
+    return program(case.gens, case.items, PLAIN)
+
+
+def main(argv=None):
+    return D.main(argv, __doc__, run_seed, print_program, add_options=add_options, prepare=prepare,
+                  timeout=60, timeout_help='seconds per run', length_help='items per program (per hart)',
+                  print_help='print the plain program of a seed and stop')
 
 
 if __name__ == '__main__':

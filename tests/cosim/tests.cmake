@@ -9,8 +9,19 @@ if(COSIM_QEMU AND Python3_FOUND)
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/cosim.py --tlsim $<TARGET_FILE:tlsim>
       --seed-list 16,83,36,43,44,47,55,60,61,65,103 -j 3 --shrink-seconds 90 --shrink-count 2)
   set_tests_properties(cosim_fixed_seeds PROPERTIES TIMEOUT 600 PROCESSORS 3)
+  # Four harts at once (tests/cosim/cosim_smp.py), each its own program, data cache on or off by
+  # its seed, AMOs on counters the harts share, compared per hart and the counters at the end;
+  # then RAM regions four times the data cache, so that lines are evicted and filled again.
+  add_test(NAME cosim_smp_fixed_seeds
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/cosim_smp.py --tlsim $<TARGET_FILE:tlsim>
+      --seed-list 1,2,3,4 --length 400 -j 3 --shrink-seconds 90 --shrink-count 1)
+  set_tests_properties(cosim_smp_fixed_seeds PROPERTIES TIMEOUT 600 PROCESSORS 3)
+  add_test(NAME cosim_smp_wide_fixed_seeds
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/cosim_smp.py --tlsim $<TARGET_FILE:tlsim> --wide
+      --seed-list 5,9,11 --length 600 -j 3 --shrink-seconds 90 --shrink-count 1)
+  set_tests_properties(cosim_smp_wide_fixed_seeds PROPERTIES TIMEOUT 600 PROCESSORS 3)
 else()
-  message(STATUS "qemu-system-riscv32 or python3 not found: cosim_fixed_seeds not registered")
+  message(STATUS "qemu-system-riscv32 or python3 not found: cosim_fixed_seeds, cosim_smp_fixed_seeds not registered")
 endif()
 # The chip against itself at another pace (tests/cosim/pace.py): every hart alone at every slower
 # pace (seed mod 4 picks the hart, seed mod 3 the pace), then all four harts at once; a difference
