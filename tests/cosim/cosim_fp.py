@@ -503,6 +503,66 @@ def exact_square(rng, t):
             return r * r
 
 
+def random_normal(rng, t, exp):
+    """A normal number of format t with exponent exp and a random significand."""
+    e, m, bias = fields(t)
+    sig = (1 << m) | rng.choice([rng.getrandbits(m), (1 << m) - 1 - rng.getrandbits(2), rng.getrandbits(2),
+                                 1 << (m - 1) | rng.getrandbits(1)])
+    return Q(sig) * Q(2) ** (exp - m) * rng.choice([1, -1])
+
+
+def edge_operands(rng, op, t):
+    """Patterns of edge_values (drawn again until every value is exact in format t)."""
+    while True:
+        vals = edge_values(rng, op, t)
+        if all(v == 0 or exact_or_sub(t, v) for v in vals):
+            return [bits_of(t, v) for v in vals]
+
+
+def edge_values(rng, op, t):
+    """Operand patterns of a multiply-add group operation whose result lies next to the underflow or
+    the overflow threshold, in the subnormal range, or comes from a cancellation."""
+    e, m, bias = fields(t)
+    emin, emax = 1 - bias, bias
+    where = rng.choice(['under', 'under', 'over', 'cancel'])
+    et = rng.randint(emin - m - 2, emin + 1) if where == 'under' else rng.randint(emax - 1, emax)
+    if where == 'cancel':
+        et = rng.choice([rng.randint(emin + 1, emin + m + 3), rng.randint(-4, 4), rng.randint(emax - m, emax)])
+    ea = rng.randint(max(emin, et - emax), min(emax, et - emin + m)) if op not in ('fadd', 'fsub') else max(et, emin)
+    a = random_normal(rng, t, ea)
+    b = Q(2) ** (et - ea) * rng.choice([1, -1]) if rng.random() < 0.5 else random_normal(rng, t, et - ea)
+    if not exact_or_sub(t, b):
+        b = Q(2) ** (et - ea)
+    if op == 'fmul':
+        return [a, b]
+    prod = a * b if op not in ('fadd', 'fsub') else a
+    k = rng.random()
+    if where == 'cancel' or k < 0.3:
+        try:
+            r, _ = rounded(t, 0, abs(prod), rng.choice(RMS))
+            c = view(r, t)[2]
+            c = (Q(2) - Q(2) ** -m) * Q(2) ** emax if c is None else c      # rounded to infinity
+            c *= -1 if prod > 0 else 1
+        except Dep:
+            c = Q(2) ** emin
+        if rng.random() < 0.5:
+            c += Q(2) ** (ilog2(abs(prod)) - m - rng.randint(0, 2)) * rng.choice([1, -1])
+    elif k < 0.6:
+        c = Q(rng.choice([1, 2, 3, (1 << m) - 1])) * Q(2) ** (emin - m) * rng.choice([1, -1])
+    else:
+        c = random_normal(rng, t, max(emin, min(emax, ilog2(abs(prod)) - rng.randint(-1, m + 3))))
+    if c == 0 or not exact_or_sub(t, c):
+        c = Q(2) ** emin
+    if op in ('fadd', 'fsub'):
+        c = -c if op == 'fsub' else c
+        return [a, c]
+    if op in ('fmsub', 'fnmadd'):
+        c = -c
+    if op in ('fnmadd', 'fnmsub'):
+        a = -a
+    return [a, b, c]
+
+
 def random_int(rng):
     return rng.choice([
         lambda: rng.getrandbits(32),
@@ -528,7 +588,7 @@ NEVER_DEP = {'fmin', 'fmax', 'feq', 'flt', 'fle', 'fclass', 'fsgnj', 'fsgnjn', '
 CSR_PSEUDO = {'frflags', 'fsflags', 'fsflagsi', 'frcsr', 'fscsr', 'frrm', 'fsrm', 'fsrmi'}
 ALL_RM = ['dyn', 'rne', 'rtz', 'rdn', 'rup', 'rmm']
 
-FAMILY_WEIGHTS = {'x_fma': 10, 'x_div': 4, 'x_sqrt': 3, 'x_minmax': 3, 'x_cmp': 3, 'x_class': 2,
+FAMILY_WEIGHTS = {'x_fma': 7, 'x_edge': 5, 'x_div': 4, 'x_sqrt': 3, 'x_minmax': 3, 'x_cmp': 3, 'x_class': 2,
                   'x_sgnj': 3, 'x_cvti': 4, 'x_cvtf': 3, 'x_cvtff': 3, 'x_mv': 1, 'x_frm': 3,
                   'x_flags': 3, 'csr_f': 1, 'fstore': 1, 'alu': 1, 'store': 1, 'load': 1, 'branch': 1,
                   'ecall': 0.3, 'illegal': 0.3}
@@ -559,6 +619,12 @@ class FPGenerator(G.Generator):
                 how = 'flw' if rng.random() < 0.9 else 'fld'
             return ('tab', idx, r, how)
         return ('tab', rng.randrange(TABLE_N) if rng.random() < 0.8 else rng.randrange(34), r, 'fld')
+
+    def constant(self, t, pattern, r):
+        """A source that makes any value: LI and FMV.W.X, or (binary64) two stores and an FLD."""
+        if t == 's':
+            return ('imm', pattern, r, self.reg())
+        return ('ram', pattern, r, self.reg(), 8 * self.rng.randrange(G.REGION_BYTES // 8))
 
     def operands(self, t, n, reuse=0.45):
         """n operand sources: some registers as they are, the rest fresh values in distinct registers."""
@@ -622,6 +688,13 @@ class FPGenerator(G.Generator):
             if rng.random() < 0.12:
                 prim[0] = self.fresh('d' if t == 's' else 's', prim[0][1] if prim[0][0] == 'reg' else prim[0][2])
             return Item('fpop', op='fclass', srcs=prim, fb=fb, **base)
+        if cls == 'x_edge':
+            op = rng.choice(FMA_OPS)
+            vals = edge_operands(rng, op, t)
+            regs = rng.sample(range(32), len(vals))
+            prim = [self.constant(t, v, r) for v, r in zip(vals, regs)]
+            fb = [self.fresh(t, r) for r in regs]
+            return Item('fpop', op=op, srcs=prim, fb=fb, **base)
         if cls == 'x_cvti':
             op = rng.choice(['fcvt.w', 'fcvt.wu'])
             prim, fb = self.operands(t, 1, reuse=0.35)
@@ -697,6 +770,8 @@ class FPRenderer(G.Renderer):
             return self.fx[spec[1]]
         if spec[0] == 'imm':
             return BOX | spec[1]
+        if spec[0] == 'ram':
+            return spec[1]
         e = self.consts.entries[spec[1]]
         return {'fld': e, 'flw': BOX | (e & 0xFFFFFFFF), 'flwh': BOX | (e >> 32)}[spec[3]]
 
@@ -707,6 +782,15 @@ class FPRenderer(G.Renderer):
             _, p, r, xt = spec
             self.emit('li x%d, 0x%x' % (xt, p))
             self.emit('fmv.w.x f%d, x%d' % (r, xt))
+        elif spec[0] == 'ram':
+            _, p, r, xt, slot = spec
+            if self.resv != 'none':
+                self.resv = 'unknown'
+            self.emit('li x%d, 0x%x' % (xt, p & 0xFFFFFFFF))
+            self.emit('sw x%d, %d(x%d)' % (xt, slot, G.RAM))
+            self.emit('li x%d, 0x%x' % (xt, p >> 32))
+            self.emit('sw x%d, %d(x%d)' % (xt, slot + 4, G.RAM))
+            self.emit('fld f%d, %d(x%d)' % (r, slot, G.RAM))
         else:
             _, idx, r, how = spec
             off = TABLE + 8 * idx + (4 if how == 'flwh' else 0)
