@@ -19,8 +19,9 @@ chip does differently on purpose (README, "The harts: CSRs, traps and floating p
     whose quotient or root is exact and a normal number (all five modes then agree);
   - FDIV/FSQRT special operands: infinite over finite, finite over infinite, infinite over zero,
     zero over infinite and FSQRT(+inf) raise OF; 0/0 raises NV and DZ; a result at or above the
-    largest exponent is inf with OF but no NX; a tiny result raises UF even when exact: none of
-    these is generated (x/0, 0/x, inf/inf, NaNs and negative roots are);
+    largest exponent is inf with OF but no NX; a tiny result raises UF even when exact, also one
+    that rounds up to the smallest normal number: none of these is generated (x/0, 0/x, inf/inf,
+    NaNs and negative roots are);
   - FDIV/FSQRT do not check the NaN-boxing of binary32 operands: their operands are boxed;
   - FSQRT of a NaN raises NV when f0 (its rs2 field) holds a signalling NaN: not generated;
   - FMUL whose exact product is +0 gives -0 in round-down;
@@ -391,13 +392,13 @@ def special_patterns(t):
     for x in [Q(1), Q(-1), Q(2), Q(1, 2), Q(-1, 2), Q(3, 2), Q(5, 2), Q(-5, 2), Q(-3, 2), Q(3),
               Q(2) ** 24, Q(2) ** 24 + 1 if t == 'd' else Q(2) ** 24 + 2, Q(2) ** 31, -Q(2) ** 31,
               Q(2) ** 32, Q(2) ** 31 - (1 if t == 'd' else 128), Q(2) ** 32 - (1 if t == 'd' else 256),
-              -Q(2) ** 31 - (1 if t == 'd' else 256), Q(1, 3) if False else Q(3, 4), Q(-7, 8)]:
+              -Q(2) ** 31 - (1 if t == 'd' else 256), Q(3, 4), Q(-7, 8)]:
         P.append(bits_of(t, x))
     P += [bits_of(t, Q(1)) + 1, bits_of(t, Q(1)) - 1, bits_of(t, Q(2)) - 1]
     if t == 'd':
         for x in [Q(2147483647) + Q(1, 2), Q(2147483648) + Q(1, 2), -Q(2147483648) - Q(1, 2),
                   -Q(2147483647) - Q(1, 2), Q(4294967295) + Q(1, 2), Q(4294967294) + Q(1, 2),
-                  Q(-3, 10) if False else Q(-5, 16), Q(5, 16), Q(-3, 4), Q(2147483647) + Q(1, 4),
+                  Q(-5, 16), Q(5, 16), Q(-3, 4), Q(2147483647) + Q(1, 4),
                   -Q(2147483648) - Q(3, 4), Q(4294967295) + Q(3, 4), -Q(2147483649)]:
             P.append(bits_of('d', x))
         # binary32 limits seen from binary64
@@ -581,7 +582,6 @@ NSRC = {'fmadd': 3, 'fmsub': 3, 'fnmadd': 3, 'fnmsub': 3, 'fadd': 2, 'fsub': 2, 
         'fdiv': 2, 'fsqrt': 1, 'fmin': 2, 'fmax': 2, 'feq': 2, 'flt': 2, 'fle': 2, 'fclass': 1,
         'fsgnj': 2, 'fsgnjn': 2, 'fsgnjx': 2, 'fcvt.w': 1, 'fcvt.wu': 1, 'fcvt.s.d': 1, 'fcvt.d.s': 1}
 INT_RESULT = {'feq', 'flt', 'fle', 'fclass', 'fcvt.w', 'fcvt.wu'}
-ROUNDED = set(FMA_OPS) | {'fdiv', 'fsqrt', 'fcvt.w', 'fcvt.wu', 'fcvt.s.d', 'fcvt.from'}
 NEVER_DEP = {'fmin', 'fmax', 'feq', 'flt', 'fle', 'fclass', 'fsgnj', 'fsgnjn', 'fsgnjx'}
 # CSR pseudo-instructions: no operations of the FP unit (the base renderer counts every other
 # mnemonic starting with 'f' as one).
@@ -606,7 +606,8 @@ class FPGenerator(G.Generator):
 
     # operand sources, resolved at rendering: ('reg', r) uses what the register holds;
     # ('tab', idx, r, how) loads a table entry (how: 'fld', 'flw' low half, 'flwh' high half);
-    # ('imm', pattern, r, xtmp) makes a binary32 by LI and FMV.W.X.
+    # ('imm', pattern, r, xtmp) makes a binary32 by LI and FMV.W.X; ('ram', pattern, r, xtmp, slot)
+    # a binary64 by two stores to the data RAM and an FLD.
     def fresh(self, t, r):
         rng = self.rng
         if t == 's' and rng.random() < 0.55:
