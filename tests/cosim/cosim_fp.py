@@ -28,7 +28,8 @@ chip does differently on purpose (README, "The harts: CSRs, traps and floating p
   - FCVT.S.D and FCVT.D.S of an infinity raise NX (and give the largest finite number in some
     modes): infinities are not converted between the formats;
   - FCVT.W.S/D of a value that rounds to -2^31 from -2^31 or below raises NV; a positive value
-    below 2^31 (FCVT.WU: 2^32) that rounds up to it passes unsaturated: neither is generated;
+    below 2^31 that rounds up to it passes unsaturated, and so does (as 0, NX only) a value of
+    magnitude below 2^32 that FCVT.WU rounds to a magnitude of 2^32, either sign: none is generated;
   - underflow: the chip judges tininess on the result rounded to the subnormal precision, the
     RISC-V rule on the result rounded with an unbounded exponent; results where the two disagree
     (just below the smallest normal number, rounding up to it) are not generated;
@@ -343,7 +344,7 @@ def op_to_int(t, u, regs, rm):
     r = -n if c[1] else n
     if not u and c[1] and c[2] >= 2 ** 31 and r == lo:
         raise Dep('FCVT.W from -2^31 or below')
-    if not c[1] and c[2] < 2 ** (32 if u else 31) and r > hi:
+    if c[2] < 2 ** (32 if u else 31) and (r > hi or (u and n == 1 << 32)):
         raise Dep('FCVT.W rounding up past the range')
     if r > hi or r < lo:
         return (hi if r > hi else lo) & 0xFFFFFFFF, NV
@@ -399,7 +400,8 @@ def special_patterns(t):
         for x in [Q(2147483647) + Q(1, 2), Q(2147483648) + Q(1, 2), -Q(2147483648) - Q(1, 2),
                   -Q(2147483647) - Q(1, 2), Q(4294967295) + Q(1, 2), Q(4294967294) + Q(1, 2),
                   Q(-5, 16), Q(5, 16), Q(-3, 4), Q(2147483647) + Q(1, 4),
-                  -Q(2147483648) - Q(3, 4), Q(4294967295) + Q(3, 4), -Q(2147483649)]:
+                  -Q(2147483648) - Q(3, 4), Q(4294967295) + Q(3, 4), -Q(2147483649),
+                  -Q(4294967295) - Q(1, 2), -Q(4294967295) - Q(3, 4), -Q(4294967296) + Q(2) ** -20]:
             P.append(bits_of('d', x))
         # binary32 limits seen from binary64
         fmax = (Q(2) - Q(2) ** -23) * Q(2) ** 127
@@ -804,7 +806,9 @@ class FPRenderer(G.Renderer):
 
     def compute(self, f, srcs, rm):
         op, t = f['op'], f['t']
-        vals = [self.source_value(s) for s in srcs]
+        # every fresh value is loaded before the operation reads its registers
+        loaded = {s[2]: self.source_value(s) for s in srcs if s[0] != 'reg'}
+        vals = [loaded.get(self.reg_of(s), self.fx[self.reg_of(s)]) for s in srcs]
         if None in vals:
             if op in NEVER_DEP:
                 return None, 0      # the chip follows the rules for every operand here
@@ -814,8 +818,7 @@ class FPRenderer(G.Renderer):
         if op == 'fdiv':
             return op_div(t, vals, rm)
         if op == 'fsqrt':
-            f0 = vals[0] if self.reg_of(srcs[0]) == 0 else self.fx[0]
-            return op_sqrt(t, vals, rm, f0)
+            return op_sqrt(t, vals, rm, loaded.get(0, self.fx[0]))
         if op in ('fmin', 'fmax'):
             return op_minmax(op, t, vals)
         if op in ('feq', 'flt', 'fle'):
