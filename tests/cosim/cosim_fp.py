@@ -768,25 +768,25 @@ class FPRenderer(G.Renderer):
         super().r_fload(it)
         self.fx[it.f['fd']] = None
 
-    def source_value(self, spec):
-        if spec[0] == 'reg':
-            return self.fx[spec[1]]
-        if spec[0] == 'imm':
-            return BOX | spec[1]
-        if spec[0] == 'ram':
-            return spec[1]
-        e = self.consts.entries[spec[1]]
-        return {'fld': e, 'flw': BOX | (e & 0xFFFFFFFF), 'flwh': BOX | (e >> 32)}[spec[3]]
+    def source_value(self, source):
+        if source[0] == 'reg':
+            return self.fx[source[1]]
+        if source[0] == 'imm':
+            return BOX | source[1]
+        if source[0] == 'ram':
+            return source[1]
+        e = self.consts.entries[source[1]]
+        return {'fld': e, 'flw': BOX | (e & 0xFFFFFFFF), 'flwh': BOX | (e >> 32)}[source[3]]
 
-    def load(self, spec):
-        if spec[0] == 'reg':
+    def load(self, source):
+        if source[0] == 'reg':
             return
-        if spec[0] == 'imm':
-            _, p, r, xt = spec
+        if source[0] == 'imm':
+            _, p, r, xt = source
             self.emit('li x%d, 0x%x' % (xt, p))
             self.emit('fmv.w.x f%d, x%d' % (r, xt))
-        elif spec[0] == 'ram':
-            _, p, r, xt, slot = spec
+        elif source[0] == 'ram':
+            _, p, r, xt, slot = source
             if self.resv != 'none':
                 self.resv = 'unknown'
             self.emit('li x%d, 0x%x' % (xt, p & 0xFFFFFFFF))
@@ -795,14 +795,14 @@ class FPRenderer(G.Renderer):
             self.emit('sw x%d, %d(x%d)' % (xt, slot + 4, G.RAM))
             self.emit('fld f%d, %d(x%d)' % (r, slot, G.RAM))
         else:
-            _, idx, r, how = spec
+            _, idx, r, how = source
             off = TABLE + 8 * idx + (4 if how == 'flwh' else 0)
             self.emit('%s f%d, %d(x%d)' % ('fld' if how == 'fld' else 'flw', r, off, G.ROM))
-        self.fx[spec[2]] = self.source_value(spec)
+        self.fx[source[2]] = self.source_value(source)
 
     @staticmethod
-    def reg_of(spec):
-        return spec[1] if spec[0] == 'reg' else spec[2]
+    def reg_of(source):
+        return source[1] if source[0] == 'reg' else source[2]
 
     def compute(self, f, srcs, rm):
         op, t = f['op'], f['t']
