@@ -18,6 +18,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cosim_gen as G  # noqa: E402
+import cosim_fp  # noqa: E402
 import driver as D  # noqa: E402
 
 # Where each platform keeps the compared regions, the trap save area and the signature buffer.
@@ -154,8 +155,13 @@ def common_text(gen, body):
     return out
 
 
+def renderer(gen):
+    """The renderer of the generator's family."""
+    return getattr(gen, 'renderer', G.Renderer)(gen)
+
+
 def program(gen, items, platform):
-    body = G.Renderer(gen).render(items)
+    body = renderer(gen).render(items)
     return '\n'.join(['# seed %d, %s' % (gen.seed, platform), '    .option norelax']
                      + platform_head(platform, gen) + common_text(gen, body)) + '\n', body
 
@@ -208,7 +214,8 @@ class Case:
     def __init__(self, args, seed):
         self.args = args
         self.seed = seed
-        self.gen = (G.LoopGenerator if args.loops else G.Generator)(seed, args.length)
+        self.gen = (cosim_fp.FPGenerator if args.fp_specials else G.LoopGenerator if args.loops else G.Generator)(
+            seed, args.length)
         self.items = self.gen.items()
 
     def run(self, items, work):
@@ -253,9 +260,9 @@ def run_seed(args, seed):
         if str(e).startswith('chip: no end') and args.shrink_seconds > 0:
             lo, hi, window = case.shrink(work, hang=True)
             text += '\n  shortest program that still hangs (%d of %d items kept):\n' % (len(window), len(case.items))
-            text += '\n'.join('    ' + l for l in G.Renderer(case.gen).render(window))
+            text += '\n'.join('    ' + l for l in renderer(case.gen).render(window))
         return 'error', text, 0
-    ninstr = sum(1 for l in G.Renderer(case.gen).render(case.items) if not l.endswith(':'))
+    ninstr = sum(1 for l in renderer(case.gen).render(case.items) if not l.endswith(':'))
     if idx is None:
         D.passed(args, work)
         return 'pass', '', ninstr
@@ -269,7 +276,7 @@ def run_seed(args, seed):
         except SideError:
             sidx = None
         if sidx is not None:
-            body = G.Renderer(case.gen).render(window)
+            body = renderer(case.gen).render(window)
             report.append('  minimal reproduction (%d of %d items kept): %s'
                           % (len(window), len(case.items), describe(sidx, schip, sqemu)))
             report.append('  body:')
@@ -283,6 +290,8 @@ def run_seed(args, seed):
 
 def add_options(ap):
     ap.add_argument('--loops', action='store_true', help='programs with bounded loops (accesses and atomics inside) and calls')
+    ap.add_argument('--fp-specials', action='store_true',
+                    help='programs of FP special operands in every rounding mode (tests/cosim/cosim_fp.py)')
 
 
 def print_program(args, seed):

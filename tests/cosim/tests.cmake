@@ -20,6 +20,18 @@ if(COSIM_QEMU AND Python3_FOUND)
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/cosim_smp.py --tlsim $<TARGET_FILE:tlsim> --wide
       --seed-list 5,9,11 --length 600 -j 3 --shrink-seconds 90 --shrink-count 1)
   set_tests_properties(cosim_smp_wide_fixed_seeds PROPERTIES TIMEOUT 600 PROCESSORS 3)
+  # The FP specials family (tests/cosim/cosim_fp.py). Each of these seeds draws operands that meet
+  # one of the chip's FP departures, and differs from the emulator unless the generator gives it
+  # the safe operands instead: 1 an unboxed FDIV operand, 2 an infinity converted between the
+  # formats, 3 an unboxed FSQRT operand, 5 tininess just below the smallest normal number,
+  # 11 FSQRT(+inf), 31 FDIV of special operands, 36 FCVT.W rounding up past the range, 66 FCVT.WU
+  # of a negative value rounding to a magnitude of 2^32, 85 FCVT.W of -2^31, 141 FSQRT of a NaN
+  # with f0 signalling, 193 FMUL of +0 in round-down. Seeds 1000 to 1003 run clean.
+  add_test(NAME cosim_fp_fixed_seeds
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/cosim.py --tlsim $<TARGET_FILE:tlsim> --fp-specials
+      --length 400 --seed-list 1,2,3,5,11,31,36,66,85,141,193,1000,1001,1002,1003 -j 3
+      --shrink-seconds 90 --shrink-count 2)
+  set_tests_properties(cosim_fp_fixed_seeds PROPERTIES TIMEOUT 600 PROCESSORS 3)
 else()
   message(STATUS "qemu-system-riscv32 or python3 not found: cosim_fixed_seeds, cosim_smp_fixed_seeds not registered")
 endif()
