@@ -25,6 +25,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cosim_gen as G  # noqa: E402
+import cosim_traps as T  # noqa: E402
 
 # Where each platform keeps the compared regions, the trap save area and the signature buffer.
 PLATFORMS = {
@@ -72,6 +73,9 @@ def platform_head(name, gen):
         '    li x%d, 0x%x' % (G.BANK, p['bank']),
         '    li t0, 0x%x' % p['save'],
         '    csrw mscratch, t0',
+    ]
+    out += gen.platform_setup(name) if hasattr(gen, 'platform_setup') else []
+    out += [
         '    j common_start',
         'putc:',
     ]
@@ -121,8 +125,9 @@ def common_text(gen, body):
     # Signature.
     s = SIG_OFF
     out += ['    csrrw a0, mscratch, a0']
+    reserved = getattr(gen, 'reserved', G.RESERVED)
     for r in range(1, 32):
-        if (r in G.RESERVED and r != G.ACC) or r == 10:
+        if (r in reserved and r != G.ACC) or r == 10:
             out.append('    sw zero, %d(a0)' % (s + 4 * r))
         else:
             out.append('    sw x%d, %d(a0)' % (r, s + 4 * r))
@@ -153,7 +158,8 @@ def common_text(gen, body):
         out += ['    li a0, %d' % ord(ch), '    call putc']
     out += ['    j finish']
     # Trap handler: log (mcause, mepc from the body's start, mtval) and return past the instruction.
-    out += ['    .balign 4', 'trap_entry:',
+    # (a family with a handler of its own brings it)
+    trap = ['    .balign 4', 'trap_entry:',
             '    csrrw a0, mscratch, a0',
             '    sw t1, 0(a0)', '    sw t2, 4(a0)', '    sw t3, 8(a0)',
             '    lw t1, 16(a0)', '    li t2, %d' % G.MAX_TRAPS, '    bgeu t1, t2, 1f',
@@ -165,13 +171,18 @@ def common_text(gen, body):
             '    csrr t3, mepc', '    addi t3, t3, 4', '    csrw mepc, t3',
             '    lw t1, 0(a0)', '    lw t2, 4(a0)', '    lw t3, 8(a0)',
             '    csrrw a0, mscratch, a0', '    mret']
+    out += gen.trap_handler() if hasattr(gen, 'trap_handler') else trap
     out += ['    .section .rodata', '    .balign 8', 'consts:']
     out += ['    .word 0x%08x' % w for w in gen.consts.words()]
     return out
 
 
+def renderer(gen):
+    return getattr(gen, 'renderer', G.Renderer)(gen)
+
+
 def program(gen, items, platform):
-    body = G.Renderer(gen).render(items)
+    body = renderer(gen).render(items)
     return '\n'.join(['# seed %d, %s' % (gen.seed, platform), '    .option norelax']
                      + platform_head(platform, gen) + common_text(gen, body)) + '\n', body
 
@@ -257,7 +268,8 @@ class Case:
     def __init__(self, args, seed):
         self.args = args
         self.seed = seed
-        self.gen = (G.LoopGenerator if args.loops else G.Generator)(seed, args.length)
+        family = T.TrapGenerator if args.traps else G.LoopGenerator if args.loops else G.Generator
+        self.gen = family(seed, args.length)
         self.items = self.gen.items()
 
     def run(self, items, work):
@@ -331,9 +343,9 @@ def run_seed(args, seed):
         if str(e).startswith('chip: no end') and args.shrink_seconds > 0:
             lo, hi, window = case.shrink(work, hang=True)
             text += '\n  shortest program that still hangs (%d of %d items kept):\n' % (len(window), len(case.items))
-            text += '\n'.join('    ' + l for l in G.Renderer(case.gen).render(window))
+            text += '\n'.join('    ' + l for l in renderer(case.gen).render(window))
         return seed, 'error', text, len(case.items), 0
-    ninstr = sum(1 for l in G.Renderer(case.gen).render(case.items) if not l.endswith(':'))
+    ninstr = sum(1 for l in renderer(case.gen).render(case.items) if not l.endswith(':'))
     if idx is None:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
@@ -351,7 +363,7 @@ def run_seed(args, seed):
         except SideError:
             sidx = None
         if sidx is not None:
-            body = G.Renderer(case.gen).render(window)
+            body = renderer(case.gen).render(window)
             report.append('  minimal reproduction (%d of %d items kept): %s'
                           % (len(window), len(case.items), describe(sidx, schip, sqemu)))
             report.append('  body:')
@@ -367,6 +379,7 @@ def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument('--tlsim', required=True, help='the simulator binary')
     ap.add_argument('--loops', action='store_true', help='programs with bounded loops (accesses and atomics inside) and calls')
+    ap.add_argument('--traps', action='store_true', help='programs of traps, machine CSRs, user mode and PMP regions')
     ap.add_argument('--seeds', type=int, default=10, help='number of seeds to run')
     ap.add_argument('--start', type=int, default=1, help='first seed')
     ap.add_argument('--seed-list', help='comma-separated seeds instead of --seeds/--start')
