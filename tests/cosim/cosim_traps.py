@@ -30,10 +30,17 @@ programs stay out by construction:
    sides compare bits 33:2. Region bounds are multiples of 8 bytes and NAPOT blocks at least 8
    bytes, so the shifted values name the same bytes; an NA4 region covers one byte address on the
    chip and four in the emulator: no access starts at the three bytes after an NA4 address;
+ - a TOR entry whose pmpaddr is 0 matches nothing on the chip and everything from its lower bound
+   up in the emulator (its top bound wraps): a TOR entry's pmpaddr is never 0;
  - WFI does not wait on the chip: no WFI;
+ - an FP load or store while FS is 0 whose access would fault (PMP, or past the data RAM) takes
+   the access fault on the chip (it ranks above the illegal instruction), cause 2 in the
+   emulator: with FS = 0 FP accesses go only where they would not fault;
  - LR/SC on the bank memory trap on the chip: LR and SC only on the data RAM and past it (LR);
- - an AMO needs R and W under PMP on both sides (a missing one is cause 7); AMOs and LR past the
-   data RAM take cause 5 on both sides;
+ - an AMO needs R and W under PMP on the chip (a missing one is cause 7); the emulator takes
+   cause 5 for a missing R, and past the data RAM it reads before it checks W: AMOs go only where
+   R is granted, and past the data RAM only where R and W are (there both sides take cause 5,
+   as they do for an LR);
  - `mtval` is 0 on the chip for access faults (causes 1, 5, 7), the address in the emulator: the
    handler logs 0 for them; for a misaligned atomic (causes 4 and 6) it logs mtval relative to
    the atomic pointer (the address itself is the platform's);
@@ -342,19 +349,22 @@ class TrapRenderer(G.Renderer):
         else:
             self.trapped(2)
 
+    def known_mtval(self, it):
+        # (an mtval the two sides may hold differently is cleared before it is read)
+        if it.f['csr'] == 'mtval' and not self.mtval_known:
+            self.emit('csrw mtval, x0')
+            self.mtval_known = True
+
     def r_csrw_m(self, it):
         if self.user:
             return
+        self.known_mtval(it)
         super().r_csrw_m(it)
-        if it.f['csr'] == 'mtval':
-            self.mtval_known = True
 
     def r_csr_read(self, it):
         if self.user:
             return
-        if it.f['csr'] == 'mtval' and not self.mtval_known:
-            self.emit('csrw mtval, x0')
-            self.mtval_known = True
+        self.known_mtval(it)
         super().r_csr_read(it)
 
     def r_acc(self, it):
@@ -364,6 +374,8 @@ class TrapRenderer(G.Renderer):
             return
         fp = f['op'][0] == 'f'
         kind = 'store' if f['store'] else 'load'
+        if fp and self.mst['fs'] == 0 and self.access(kind, space, off, f['size']):
+            return      # (the chip ranks the access fault above the illegal instruction)
         cause = self.access(kind, space, off, f['size'], fp)
         if f['store'] and self.resv != 'none':
             self.resv = 'unknown'
@@ -390,6 +402,8 @@ class TrapRenderer(G.Renderer):
         space, off = self.aptr
         if self.pmp_allows(space, off, 1) is False:
             return      # (a missing R: the emulator takes cause 5)
+        if space == 'nowhere' and not self.pmp_allows(space, off, 3):
+            return      # (the emulator reads first: cause 5 where the chip's PMP refuses W)
         cause = self.access('amo', space, off, 4)
         if self.resv != 'none':
             self.resv = 'unknown'
@@ -444,8 +458,9 @@ class TrapRenderer(G.Renderer):
                 self.mst[name] = (f['val'] >> bit) & ((1 << width) - 1)
         else:
             m = f['mask']
-            if (m & 0x1800) and self.mst['mpp'] is None:
-                m |= 0x1800
+            for field in (0x1800, 0x6000):
+                if (m & field) and self.mst['mpp' if field == 0x1800 else 'fs'] is None:
+                    m |= field
             self.emit('li x%d, 0x%x' % (f['tmp'], m))
             self.emit('csrr%s x%d, mstatus, x%d' % (f['how'], f['rd'], f['tmp']))
             for name, (bit, width) in MSTATUS_FIELDS.items():
@@ -457,8 +472,6 @@ class TrapRenderer(G.Renderer):
                     self.mst[name] = fm if f['how'] == 's' else 0
                 elif old is not None:
                     self.mst[name] = old | fm if f['how'] == 's' else old & ~fm
-                elif name == 'fs' and f['how'] == 'c':
-                    self.mst[name] = None   # nonzero or not: unknown alike
         if mask != 0xFFFFFFFF and f['rd']:
             self.emit('li x%d, 0x%x' % (f['tmp'], mask))
             self.emit('and x%d, x%d, x%d' % (f['rd'], f['rd'], f['tmp']))
@@ -528,7 +541,7 @@ class TrapRenderer(G.Renderer):
                 final[1] = dict(final[1], mode=OFF)
                 new[1]['mode'] = OFF
         for e in range(2):
-            if final[e]['mode'] == TOR and final[e]['addr'][0] != 'pt':
+            if final[e]['mode'] == TOR and (final[e]['addr'][0] != 'pt' or final[e]['addr'][1] == 'zero'):
                 if old[e]['lock']:
                     return      # (cannot happen: locked entries are NA4 or NAPOT)
                 final[e] = dict(final[e], mode=OFF)
