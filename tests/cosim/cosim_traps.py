@@ -77,7 +77,7 @@ CAUSE_LOAD_FAULT, CAUSE_STORE_FAULT = 5, 7
 CLASSES = ['alu', 'alui', 'lui', 'mul', 'div', 'branch', 'jal', 'jalr', 'fence', 'ecall', 'illegal',
            'csr_m', 'acc', 'amo', 'lr', 'sc', 'aptr', 'mstatus', 'mscratch', 'mtvec', 'pmp',
            'pmp_read', 'user', 'uecall', 'mret']
-WEIGHTS = {'acc': 6, 'amo': 2, 'aptr': 2, 'pmp': 3, 'user': 3, 'uecall': 2, 'mstatus': 2, 'csr_m': 2}
+WEIGHTS = {'acc': 6, 'amo': 2, 'aptr': 2, 'pmp': 3, 'user': 3, 'mstatus': 2, 'csr_m': 2}
 LOADS = [('lb', 1), ('lbu', 1), ('lh', 2), ('lhu', 2), ('lw', 4), ('flw', 4)]
 STORES = [('sb', 1), ('sh', 2), ('sw', 4), ('fsw', 4)]
 PERMS = [0, 1, 3, 4, 5, 7]      # R = 1, W = 2, X = 4: W only with R
@@ -213,7 +213,7 @@ class TrapGenerator(G.Generator):
         if cls == 'pmp_read':
             return Item('pmp_read', csr=rng.choice(['pmpcfg0', 'pmpcfg1', 'pmpaddr0', 'pmpaddr1']), rd=self.reg())
         if cls == 'user':
-            return Item('user', tmp=self.reg())
+            return Item('user', tmp=self.reg(), perm=rng.choice([4, 5, 7]))
         if cls == 'uecall':
             return Item('uecall')
         if cls == 'mret':
@@ -598,7 +598,21 @@ class TrapRenderer(G.Renderer):
         self.mepc_code = True
 
     def r_user(self, it):
-        if self.user or not self.code_runs_in_user_mode():
+        if self.user:
+            return
+        if not self.code_runs_in_user_mode() and not self.pmp[1]['lock']:
+            # Entry 1 over all of memory, with X, below whatever entry 0 holds.
+            tmp = it.f['tmp']
+            e0 = self.pmp[0]
+            self._addr_value(tmp, ('all',))
+            self.emit('csrw pmpaddr1, x%d' % tmp)
+            word = e0['perm'] | (e0['mode'] << 3) | (0x80 if e0['lock'] else 0) | ((it.f['perm'] | NAPOT << 3) << 8)
+            self.emit('li x%d, 0x%x' % (tmp, word))
+            self.emit('csrw pmpcfg0, x%d' % tmp)
+            for _ in range(4):
+                self.emit('addi x0, x0, 0')
+            self.pmp[1] = dict(mode=NAPOT, perm=it.f['perm'], lock=False, addr=('all',))
+        if not self.code_runs_in_user_mode():
             return
         self._mret_to(it.f['tmp'], True)
         self.user = True
