@@ -3,7 +3,7 @@
 machine, and compares the signatures they print: x1-x31, f0-f31, fcsr, the trap log and a checksum
 of every 64-byte line of the data RAM and bank regions the program touched.
 
-    cosim.py --tlsim BUILD/tlsim [--seeds N] [--start S] [-j J] [--length L] [--keep DIR]
+    cosim.py --tlsim BUILD/tlsim [--loops | --traps] [--seeds N] [--start S] [-j J] [--length L] [--keep DIR]
     cosim.py --tlsim BUILD/tlsim --seed-list 3,17,...
 
 A difference is reported with the seed, the first differing signature word and the program shrunk
