@@ -174,22 +174,19 @@ static int pair_holds(uint32_t hart, unsigned first, unsigned second)
     return 1;
 }
 
-static volatile uint32_t failed[4][FIRSTS];   /* bit `second` of failed[hart][first] */
-static volatile struct trap_record first_traps[2];   /* hart 0's first failing pair: its traps */
+#define TABLE_CASES (FIRSTS * 32)   /* first x 32 + second */
+#include "hart_table.h"
+
+static volatile struct trap_record first_traps[2];   /* the first failing pair's traps */
 static volatile uint32_t first_count, any_failed;
-static volatile uint32_t done[4];
 
 static void run_table(uint32_t hart)
 {
-#ifdef CACHES_OFF
-    REG32(LOCAL_DEV(7) + ICACHE_DISABLE) = 1;
-    REG32(LOCAL_DEV(7) + DCACHE_CTRL) = 0;
-#endif
     __asm__ volatile("li t0, 0x2000\n\tcsrs mstatus, t0" ::: "t0");   /* FP on */
     for (unsigned first = 0; first < FIRSTS; ++first)
         for (unsigned second = 0; second < SECONDS; ++second)
             if (!pair_holds(hart, first, second)) {
-                failed[hart][first] |= 1u << second;
+                table_failed(hart, first * 32 + second);
                 if (!any_failed) {
                     any_failed = 1;
                     first_count = trap_count[hart];
@@ -202,34 +199,11 @@ static void run_table(uint32_t hart)
             }
 }
 
-void secondary_main(uint32_t hart)
+static void name_failed_case(uint32_t hart, unsigned c, int first)
 {
-    run_table(hart);
-    done[hart] = 1;
-    for (;;) { }
-}
-
-int main(void)
-{
-    uart_init(0, 4);
-    run_table(0);
-    for (uint32_t k = 1; k < 4; ++k) {
-        REG32(HART_BOOT_BASE + HART_START(k)) = GUARD_BYTE;
-        while (!done[k]) { }
-    }
-    int result = 0;
-    for (uint32_t k = 0; k < 4; ++k)
-        for (unsigned first = 0; first < FIRSTS; ++first)
-            for (unsigned second = 0; second < SECONDS; ++second) {
-                if (!((failed[k][first] >> second) & 1)) continue;
-                uart_printf(0, "hart %u: %s then %s failed\n", k, kKinds[first].name, kKinds[second].name);
-                if (!result) {
-                    result = (int)(k * 1000u + first * 32u + second) + 1;
-                    uart_printf(0, "  %u traps: mcause %x mepc %x mtval %x, then mcause %x mepc %x mtval %x\n",
-                                first_count, first_traps[0].cause, first_traps[0].epc, first_traps[0].tval,
-                                first_traps[1].cause, first_traps[1].epc, first_traps[1].tval);
-                }
-            }
-    if (result) uart_flush(0);
-    return result;
+    uart_printf(0, "hart %u: %s then %s failed\n", hart, kKinds[c / 32].name, kKinds[c % 32].name);
+    if (first)
+        uart_printf(0, "  %u traps: mcause %x mepc %x mtval %x, then mcause %x mepc %x mtval %x\n",
+                    first_count, first_traps[0].cause, first_traps[0].epc, first_traps[0].tval,
+                    first_traps[1].cause, first_traps[1].epc, first_traps[1].tval);
 }

@@ -114,19 +114,14 @@ static void call(uint32_t target, int warm)
 }
 
 /* Case number: ((handler x TARGETS + target) x 2 + other set) x 2 + warm. */
-#define CASES (HANDLERS * TARGETS * 2 * 2)
-static volatile uint32_t failed[4][(CASES + 31) / 32];
-static volatile uint32_t done[4];
+#define TABLE_CASES (HANDLERS * TARGETS * 2 * 2)
+#include "hart_table.h"
 
 static void run_table(uint32_t hart)
 {
-#ifdef CACHES_OFF
-    REG32(LOCAL_DEV(7) + ICACHE_DISABLE) = 1;
-    REG32(LOCAL_DEV(7) + DCACHE_CTRL) = 0;
-#endif
     volatile struct record *r = &records[hart];
     __asm__ volatile("csrw mscratch, %0" :: "r"(r));
-    for (unsigned c = 0; c < CASES; ++c) {
+    for (unsigned c = 0; c < TABLE_CASES; ++c) {
         const unsigned warm = c & 1, other_set = (c >> 1) & 1, t = (c >> 2) % TARGETS, h = (c >> 2) / TARGETS;
         const uint32_t entry = (uint32_t)kHandlers[h].entry;
         /* The handler's line-store set (address bits 11:5), or another one. */
@@ -139,36 +134,16 @@ static void run_table(uint32_t hart)
             call(target, (int)warm);
             ok = ok && r->fault_epc == target && r->other_traps == warm;
         }
-        if (!ok) failed[hart][c / 32] |= 1u << (c % 32);
+        if (!ok) table_failed(hart, c);
     }
     extern char trap_entry[];
     __asm__ volatile("csrw mtvec, %0" :: "r"(trap_entry));
 }
 
-void secondary_main(uint32_t hart)
+static void name_failed_case(uint32_t hart, unsigned c, int first)
 {
-    run_table(hart);
-    done[hart] = 1;
-    for (;;) { }
-}
-
-int main(void)
-{
-    uart_init(0, 4);
-    run_table(0);
-    for (uint32_t k = 1; k < 4; ++k) {
-        REG32(HART_BOOT_BASE + HART_START(k)) = GUARD_BYTE;
-        while (!done[k]) { }
-    }
-    int result = 0;
-    for (uint32_t k = 0; k < 4; ++k)
-        for (unsigned c = 0; c < CASES; ++c) {
-            if (!((failed[k][c / 32] >> (c % 32)) & 1)) continue;
-            const unsigned t = (c >> 2) % TARGETS, h = (c >> 2) / TARGETS;
-            uart_printf(0, "hart %u: %s, target %s in %s set, %s failed\n", k, kHandlers[h].name, kTargets[t].name,
-                        (c & 2) ? "another" : "the handler's", (c & 1) ? "warm" : "not warmed");
-            if (!result) result = (int)(k * 1000u + c) + 1;
-        }
-    if (result) uart_flush(0);
-    return result;
+    (void)first;
+    const unsigned t = (c >> 2) % TARGETS, h = (c >> 2) / TARGETS;
+    uart_printf(0, "hart %u: %s, target %s in %s set, %s failed\n", hart, kHandlers[h].name, kTargets[t].name,
+                (c & 2) ? "another" : "the handler's", (c & 1) ? "warm" : "not warmed");
 }

@@ -113,16 +113,11 @@ static int access_holds(uint32_t hart, volatile uint32_t *word, enum op op, uint
 }
 
 #define USER_CASES (RIGHTS * OPS * 2)   /* ((rights x OPS) + op) x 2 + bank */
-#define CASES (USER_CASES + 3)
-static volatile uint32_t failed[4][(CASES + 31) / 32];
-static volatile uint32_t done[4];
+#define TABLE_CASES (USER_CASES + 3)
+#include "hart_table.h"
 
 static void run_table(uint32_t hart)
 {
-#ifdef CACHES_OFF
-    REG32(LOCAL_DEV(7) + ICACHE_DISABLE) = 1;
-    REG32(LOCAL_DEV(7) + DCACHE_CTRL) = 0;
-#endif
     unsigned c = 0;
     for (unsigned r = 0; r < RIGHTS; ++r) {
         __asm__ volatile("csrw pmpaddr0, %0\n\tcsrw pmpcfg0, %1" :: "r"(0xFFFFFFFFu), "r"(kRights[r].cfg));
@@ -134,7 +129,7 @@ static void run_table(uint32_t hart)
                 const int allowed = (!reads || kRights[r].r) && (!writes || kRights[r].w);
                 const uint32_t cause = allowed ? 0 : (atomic || writes) ? 7 : 5;
                 if (!access_holds(hart, bank ? BANK_WORD : &line[4], (enum op)op, cause, 1))
-                    failed[hart][c / 32] |= 1u << (c % 32);
+                    table_failed(hart, c);
             }
         }
     }
@@ -144,14 +139,7 @@ static void run_table(uint32_t hart)
                      :: "r"((uint32_t)line), "r"((uint32_t)line + 64), "r"(0x8900u));
     const struct { enum op op; uint32_t cause; } kLocked[3] = {{AMOADD, 7}, {SW, 7}, {LW, 0}};
     for (unsigned i = 0; i < 3; ++i, ++c)
-        if (!access_holds(hart, &line[8], kLocked[i].op, kLocked[i].cause, 0)) failed[hart][c / 32] |= 1u << (c % 32);
-}
-
-void secondary_main(uint32_t hart)
-{
-    run_table(hart);
-    done[hart] = 1;
-    for (;;) { }
+        if (!access_holds(hart, &line[8], kLocked[i].op, kLocked[i].cause, 0)) table_failed(hart, c);
 }
 
 static const char *case_name(unsigned c, unsigned *bank, const char **rights)
@@ -166,25 +154,12 @@ static const char *case_name(unsigned c, unsigned *bank, const char **rights)
     return kOps[(c >> 1) % OPS].name;
 }
 
-int main(void)
+static void name_failed_case(uint32_t hart, unsigned c, int first)
 {
-    uart_init(0, 4);
-    run_table(0);
-    for (uint32_t k = 1; k < 4; ++k) {
-        REG32(HART_BOOT_BASE + HART_START(k)) = GUARD_BYTE;
-        while (!done[k]) { }
-    }
-    int result = 0;
-    for (uint32_t k = 0; k < 4; ++k)
-        for (unsigned c = 0; c < CASES; ++c) {
-            if (!((failed[k][c / 32] >> (c % 32)) & 1)) continue;
-            unsigned bank;
-            const char *rights;
-            const char *name = case_name(c, &bank, &rights);
-            uart_printf(0, "hart %u: %s, %s to the %s failed (last trap: mcause %x mepc %x)\n", k, rights, name,
-                        bank ? "bank" : "RAM", traps[k].cause, traps[k].epc);
-            if (!result) result = (int)(k * 1000u + c) + 1;
-        }
-    if (result) uart_flush(0);
-    return result;
+    (void)first;
+    unsigned bank;
+    const char *rights;
+    const char *name = case_name(c, &bank, &rights);
+    uart_printf(0, "hart %u: %s, %s to the %s failed (last trap: mcause %x mepc %x)\n", hart, rights, name,
+                bank ? "bank" : "RAM", traps[hart].cause, traps[hart].epc);
 }

@@ -3,7 +3,7 @@
 machine, and compares the signatures they print: x1-x31, f0-f31, fcsr, the trap log and a checksum
 of every 64-byte line of the data RAM and bank regions the program touched.
 
-    cosim.py --tlsim BUILD/tlsim [--seeds N] [--start S] [-j J] [--length L] [--keep DIR]
+    cosim.py --tlsim BUILD/tlsim [--loops | --traps] [--seeds N] [--start S] [-j J] [--length L] [--keep DIR]
     cosim.py --tlsim BUILD/tlsim --seed-list 3,17,...
 
 A difference is reported with the seed, the first differing signature word and the program shrunk
@@ -19,6 +19,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cosim_gen as G  # noqa: E402
 import cosim_fp  # noqa: E402
+import cosim_traps as T  # noqa: E402
 import driver as D  # noqa: E402
 
 # Where each platform keeps the compared regions, the trap save area and the signature buffer.
@@ -67,6 +68,9 @@ def platform_head(name, gen):
         '    li x%d, 0x%x' % (G.BANK, p['bank']),
         '    li t0, 0x%x' % p['save'],
         '    csrw mscratch, t0',
+    ]
+    out += gen.platform_setup(name) if hasattr(gen, 'platform_setup') else []
+    out += [
         '    j common_start',
         'putc:',
     ]
@@ -113,8 +117,9 @@ def common_text(gen, body):
     # Signature.
     s = SIG_OFF
     out += ['    csrrw a0, mscratch, a0']
+    reserved = getattr(gen, 'reserved', G.RESERVED)
     for r in range(1, 32):
-        if (r in G.RESERVED and r != G.ACC) or r == 10:
+        if (r in reserved and r != G.ACC) or r == 10:
             out.append('    sw zero, %d(a0)' % (s + 4 * r))
         else:
             out.append('    sw x%d, %d(a0)' % (r, s + 4 * r))
@@ -138,7 +143,8 @@ def common_text(gen, body):
     out += D.print_text('END\n')
     out += ['    j finish']
     # Trap handler: log (mcause, mepc from the body's start, mtval) and return past the instruction.
-    out += ['    .balign 4', 'trap_entry:',
+    # (a family with a handler of its own brings it)
+    trap = ['    .balign 4', 'trap_entry:',
             '    csrrw a0, mscratch, a0',
             '    sw t1, 0(a0)', '    sw t2, 4(a0)', '    sw t3, 8(a0)',
             '    lw t1, 16(a0)', '    li t2, %d' % G.MAX_TRAPS, '    bgeu t1, t2, 1f',
@@ -150,6 +156,7 @@ def common_text(gen, body):
             '    csrr t3, mepc', '    addi t3, t3, 4', '    csrw mepc, t3',
             '    lw t1, 0(a0)', '    lw t2, 4(a0)', '    lw t3, 8(a0)',
             '    csrrw a0, mscratch, a0', '    mret']
+    out += gen.trap_handler() if hasattr(gen, 'trap_handler') else trap
     out += ['    .section .rodata', '    .balign 8', 'consts:']
     out += ['    .word 0x%08x' % w for w in gen.consts.words()]
     return out
@@ -214,8 +221,9 @@ class Case:
     def __init__(self, args, seed):
         self.args = args
         self.seed = seed
-        self.gen = (cosim_fp.FPGenerator if args.fp_specials else G.LoopGenerator if args.loops else G.Generator)(
-            seed, args.length)
+        family = (cosim_fp.FPGenerator if args.fp_specials else T.TrapGenerator if args.traps
+                  else G.LoopGenerator if args.loops else G.Generator)
+        self.gen = family(seed, args.length)
         self.items = self.gen.items()
 
     def run(self, items, work):
@@ -292,6 +300,7 @@ def add_options(ap):
     ap.add_argument('--loops', action='store_true', help='programs with bounded loops (accesses and atomics inside) and calls')
     ap.add_argument('--fp-specials', action='store_true',
                     help='programs of FP special operands in every rounding mode (tests/cosim/cosim_fp.py)')
+    ap.add_argument('--traps', action='store_true', help='programs of traps, machine CSRs, user mode and PMP regions')
 
 
 def print_program(args, seed):

@@ -32,8 +32,15 @@ if(COSIM_QEMU AND Python3_FOUND)
       --length 400 --seed-list 1,2,3,5,11,31,36,66,85,141,193,1000,1001,1002,1003 -j 3
       --shrink-seconds 90 --shrink-count 2)
   set_tests_properties(cosim_fp_fixed_seeds PROPERTIES TIMEOUT 600 PROCESSORS 3)
+  # The family of traps, machine CSRs, user mode and PMP regions (--traps): seeds whose programs meet
+  # user mode, locked and NA4 entries, misaligned atomics, FP accesses with FS off, stores to the ROM
+  # and accesses past the data RAM.
+  add_test(NAME cosim_traps_fixed_seeds
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/cosim.py --tlsim $<TARGET_FILE:tlsim> --traps
+      --seed-list 19,55,118,133,183,198 --length 300 -j 3 --shrink-seconds 90 --shrink-count 2)
+  set_tests_properties(cosim_traps_fixed_seeds PROPERTIES TIMEOUT 600 PROCESSORS 3)
 else()
-  message(STATUS "qemu-system-riscv32 or python3 not found: cosim_fixed_seeds, cosim_smp_fixed_seeds not registered")
+  message(STATUS "qemu-system-riscv32 or python3 not found: cosim_fixed_seeds, cosim_fp_fixed_seeds, cosim_traps_fixed_seeds, cosim_smp_fixed_seeds not registered")
 endif()
 # The chip against itself at another pace (tests/cosim/pace.py): every hart alone at every slower
 # pace (seed mod 4 picks the hart, seed mod 3 the pace), then all four harts at once; a difference
