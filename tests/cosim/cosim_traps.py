@@ -61,6 +61,8 @@ programs stay out by construction:
 """
 import cosim_gen as G
 
+Item = G.Item
+
 # Registers the platform prologue sets and the body never writes.
 SHIFT, UNSHIFT, NOWHERE, ROMW = 24, 25, 26, 27
 RESERVED = G.RESERVED | {SHIFT, UNSHIFT, NOWHERE, ROMW}
@@ -222,9 +224,6 @@ class TrapGenerator(G.Generator):
 
     def pick(self):
         return self.rng.choices(CLASSES, [WEIGHTS.get(c, 1) for c in CLASSES])[0]
-
-
-Item = G.Item
 
 
 class TrapRenderer(G.Renderer):
