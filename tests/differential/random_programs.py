@@ -78,9 +78,11 @@ def run_program(args, work, name, src, build):
         if text.count('TERMINATING WITH CODE') < 2:
             return 'error', 'no end within %d ticks' % args.ticks
         return 'same', ''
-    m = re.search(r'states differ after .*', text)
+    m = re.search(r'states differ after (.*?)(; skipped in that tick: (.*))?$', text, flags=re.M)
     if m:
-        return 'differ', m.group(0)
+        skips = m.group(3) or ''
+        return 'differ', m.group(1) + ('; skipped in that tick: ' + skips[:300] + (' ...' if len(skips) > 300 else '')
+                                       if skips else '')
     return 'error', text[-2000:]
 
 
