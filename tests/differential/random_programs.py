@@ -6,10 +6,10 @@ every tick. A difference names the first differing member and the tick.
     random_programs.py --diff BUILD/tests/differential_tests [--seeds N] [--start S] [-j J]
     random_programs.py --diff BUILD/tests/differential_tests --seed-list 3,17,...
 
-Each seed gives four programs: the emulator comparison's straight program and its program with
+Each seed gives five programs: the emulator comparison's straight program and its program with
 bounded loops (tests/cosim/cosim_gen.py), the pace comparison's program on one hart (hart seed mod
-4) at the plain pace and the pace comparison's four-hart program (tests/cosim/pace_gen.py), each as
-its own driver renders it for the chip. The signature is not printed (the console output routine
+4) at the plain pace and at the seed's slower pace, and its four-hart program (tests/cosim/pace_gen.py),
+each as its own driver renders it for the chip. The signature is not printed (the console output routine
 returns at once): the states are compared at every tick, so the programs end right after their
 bodies and the stores of their signatures.
 
@@ -52,7 +52,7 @@ def quiet_console(src):
 
 
 def sources(seed, length):
-    """(name, assembly source, builder) of the seed's four programs."""
+    """(name, assembly source, builder) of the seed's five programs."""
     out = []
     for loops in (False, True):
         case = cosim.Case(Options(loops=loops, length=length), seed)
@@ -61,9 +61,11 @@ def sources(seed, length):
         out.append((name, src, lambda s, work, n: cosim.build(s, 'chip', work, n)))
     for quad in (False, True):
         case = pace.Case(Options(quad=quad, length=length * 2, avoid=[], pace=None), seed)
-        src = pace.program(case.gens, case.items, pace.PLAIN)
-        name = 'pace_%s_%d' % ('quad' if quad else 'hart%d' % (seed % 4), seed)
-        out.append((name, src, pace.build))
+        # The one-hart program also at the seed's slower pace (NOPs between its instructions, or
+        # the instruction cache off: every fetch a refill).
+        for p in (pace.PLAIN,) if quad else (pace.PLAIN, case.pace):
+            name = 'pace_%s_%s_%d' % ('quad' if quad else 'hart%d' % (seed % 4), re.sub(r'\W', '', p.name), seed)
+            out.append((name, pace.program(case.gens, case.items, p), pace.build))
     return out
 
 

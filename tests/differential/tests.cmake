@@ -28,7 +28,7 @@ set_property(TARGET differential_tests APPEND PROPERTY LINK_DEPENDS ${FIRMWARE_M
 target_link_libraries(differential_tests PRIVATE tlsim_member_table)
 
 # Random programs (the emulator and the pace comparisons' generators, tests/cosim/) through the same
-# check: four programs of one seed, both models side by side, the whole state compared after every
+# check: the five programs of one seed, both models side by side, the whole state compared after every
 # tick; a difference names the first differing member and the tick (longer runs: random_programs.py
 # with more seeds).
 add_test(NAME differential_random_programs
