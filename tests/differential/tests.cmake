@@ -26,3 +26,12 @@ set_property(TARGET differential_tests APPEND PROPERTY LINK_DEPENDS ${FIRMWARE_M
 
 # A difference is named by its member (the generated member table).
 target_link_libraries(differential_tests PRIVATE tlsim_member_table)
+
+# Random programs (the emulator and the pace comparisons' generators, tests/cosim/) through the same
+# check: the five programs of one seed, both models side by side, the whole state compared after every
+# tick; a difference names the first differing member and the tick (longer runs: random_programs.py
+# with more seeds).
+add_test(NAME differential_random_programs
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/random_programs.py
+                 --diff $<TARGET_FILE:differential_tests> --seed-list 1 -j 2)
+set_tests_properties(differential_random_programs PROPERTIES TIMEOUT 900 PROCESSORS 2)
