@@ -22,8 +22,8 @@ bytes, written through), with the accesses spread over it and many of them 2 KiB
 bytes each.
 
 A difference is reported with the seed, the hart (or the counter), the first differing word and the
-programs shrunk to the fewest items that still differ there: the differing hart's first, then the
-other harts' (a counter's difference: every hart's in turn). Exit status: 0 when every program
+programs shrunk to the fewest items that still differ there: the other harts' first, then the
+differing hart's (a counter's difference: every hart's in turn). Exit status: 0 when every program
 agrees, 1 when one differs, 2 when a side could not run.
 """
 import os
@@ -440,15 +440,16 @@ class Case:
         return any(x != y and self.owner(i) == owner for i, (x, y) in enumerate(zip(chip, qemu)))
 
     def shrink(self, owner, work):
-        """The items of each hart in turn dropped while a word of `owner` still differs, the owner's
-        first (half the time), then the others' (a difference may need another hart's accesses);
-        returns the items of every hart."""
+        """The items of each hart in turn dropped while a word of `owner` still differs: the other
+        harts' first (a difference may need their accesses; they mostly fall away at once and
+        make every later run shorter), each in its share of half the time, then the owner's in
+        what is left; returns the items of every hart."""
         items = dict(self.items)
+        deadline = time.time() + self.args.shrink_seconds
         others = [h for h in sorted(items) if h != owner]
-        order = ([owner] if owner is not None else []) + others
-        for h in order:
-            share = 0.5 if h == owner or not others else 1.0 / len(order) if owner is None else 0.5 / len(others)
-            budget = time.time() + self.args.shrink_seconds * share
+        share = self.args.shrink_seconds / (len(others) if owner is None else 2 * max(len(others), 1))
+        for h in others + ([owner] if owner is not None else []):
+            budget = deadline if h == owner else min(deadline, time.time() + share)
 
             def fails(cand):
                 trial = dict(items)

@@ -1,7 +1,7 @@
 """The driver that every random-program comparison shares (cosim.py, pace.py, cosim_smp.py): the
 common options, the pool that runs the seeds, the summary line and exit status, the work
 directories, the shrinking of a failing program, the build of an image and the reading of the
-printed signature, and the start-up and signature pieces that every family's programs contain.
+printed signature, and the start-up and signature code that every family's programs contain.
 
 A family gives `main` its own options (a hook that adds them to the parser, and one that acts on
 them once parsed) and two functions: one that prints the program of a seed, and one that runs a
@@ -160,7 +160,7 @@ def first_difference(a, b):
     return None
 
 
-# ---- pieces of the programs ----------------------------------------------------------------------
+# ---- code the programs share ---------------------------------------------------------------------
 def fill_region(base, nbytes, seed):
     """Fills nbytes from the address in register x`base` from a linear congruential sequence."""
     end = ['    addi t1, t0, %d' % (nbytes - 1), '    addi t1, t1, 1'] if nbytes <= 2048 else \

@@ -437,6 +437,12 @@ class PaceRenderer(G.Renderer):
             return
         if 'val' in f:
             self.emit('li x%d, 0x%x' % (f['rs'], f['val']))
+        if r.name == 'dcache enable':
+            # The hart's stores while its data cache is off update no cached copy, and whether a
+            # line filled just before the cache went off stays valid depends on when the fill
+            # ended: the cache is invalidated before every write of its enable, as firmware
+            # must before turning it on again.
+            self.emit('sw x0, %d(x%d)' % (off + 4, reg))
         self.emit('sw x%d, %d(x%d)' % (f['rs'], off, reg))
         if r.write == 'mepc':
             self.mepc_code = False
