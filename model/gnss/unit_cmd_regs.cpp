@@ -5,9 +5,12 @@
 // adders, post-processes the scan results, and answers through its unit_result word and its bit of the
 // hart's unit_cmd_ready.
 //
-// Every right-hand side reads the registers as they stood before the edge (`o`, a copy of the
-// registers taken before the edge); all registers take their new values together when the block
-// returns.
+// Every right-hand side reads the registers as they stood before the edge (`o`); all registers
+// take their new values together when the block returns. `o` is a copy of the registers taken
+// before the edge, except at an edge at rest (`at_rest`: no command, no scan, adder or
+// post-processing step at work, none of the commands' and scans' strobes raised), where it is the
+// registers themselves: such an edge reads each register before it writes it, or reads it
+// through a value taken before the write.
 #include <cstddef>
 #include <cstring>
 #include <simde/x86/sse2.h>
@@ -786,27 +789,72 @@ inline bool post_idle(CData post_ok, CData post_state, CData result_valid, CData
     return !machine && (mul_state & 7) == 0 && !strobe && post_arm;
 }
 
+// An edge at rest: no command for the unit, both scans at state 0 with no channel pending, both
+// adders and the side-B word post-processing idle, both post-processing machines idle, and none of
+// the one-clock strobes that commands and scans raise raised. Such an edge writes each register it
+// reads only after reading it (the per-clock updates that read their own registers go oldest
+// first), so it needs no copy of the registers. (The commands' strobes, `chan_idx_load` to
+// `seq_wb_sw_go`, are tested a word at a time; those the edge does not read only make it take the
+// copy one edge longer.)
+constexpr size_t kStrobesFirst = offsetof(Regs, chan_idx_load);
+constexpr size_t kStrobesBytes = offsetof(Regs, seq_wb_sw_go) + 1 - kStrobesFirst;
+constexpr size_t kSnapshotReq = offsetof(Regs, chan_snapshot_req) - kStrobesFirst;  // not a command's strobe
+static_assert(kStrobesBytes > 32 && kStrobesBytes <= 40 && kSnapshotReq < 8, "the strobes lie in five words");
+
+// The five words read in place, the last one ending with the strobes (it overlaps the fourth).
+inline bool strobes_raised(const Regs& g) {
+    const char* p = reinterpret_cast<const char*>(&g) + kStrobesFirst;
+    uint64_t w0, w1, w2, w3, w4;
+    std::memcpy(&w0, p, 8);
+    std::memcpy(&w1, p + 8, 8);
+    std::memcpy(&w2, p + 16, 8);
+    std::memcpy(&w3, p + 24, 8);
+    std::memcpy(&w4, p + kStrobesBytes - 8, 8);
+    w0 &= ~(0xFFULL << (8 * kSnapshotReq));
+    return (w0 | w1 | w2 | w3 | w4) != 0;
+}
+
+bool at_rest(const Core& c, const Unit& g, int u) {
+    if ((c.unit_cmd_valid[u >> 1] >> (u & 1)) & 1) return false;
+    if (strobes_raised(g)) return false;
+    const unsigned strobes = g.chan_wb_factor_wr | g.seq_a_rate_wr | g.seq_a_sum_go | g.seq_b_sum_go | g.seq_wb_post_go
+                             | g.seq_a_auto_angle_go | g.seq_a_auto_wa_go | g.seq_b_auto_mac_go | g.seq_b_auto_wb_go;
+    const unsigned scans = g.seq_a_scan_state | g.seq_a_pending | g.seq_b_scan_state | g.seq_b_pending;
+    if (strobes | scans) return false;
+    if (!g.seq_a_sum_idle || !g.seq_b_sum_idle || !g.seq_wb_post_idle) return false;
+    return post_idle(g.seq_angle_post_ok, g.seq_angle_post_state, g.seq_angle_result_valid,
+                    g.seq_angle_mul32_state, g.seq_angle_post_strobe, g.seq_angle_post_arm)
+           && post_idle(g.seq_mac_post_ok, g.seq_mac_post_state, g.seq_mac_result_valid, g.seq_mac_mul32_state,
+                       g.seq_mac_post_strobe, g.seq_mac_post_arm);
+}
+
+// `kRest`: an edge at rest (see at_rest), whose strobes, command, scans, adders and post-processing
+// machines are known idle and take no look.
+template <bool kRest>
 void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
     const int k = u >> 1;
     const int s = u & 1;
-    const bool valid = bit_of(c.unit_cmd_valid[k], s);
+    const bool valid = !kRest && bit_of(c.unit_cmd_valid[k], s);  // at rest no command is valid
     const unsigned word = g.unit_cmd_word;
     const unsigned code = word & 0x1FF;
 
-    // 1. One-clock strobes fall back to 0.
-    g.test_sample_strobe = g.chan_phase_load = g.chan_sel_mask_04 = g.chan_manual_step = 0;
-    g.cmd_op_07 = g.cmd_op_08 = g.cmd_op_09 = g.cmd_op_15 = g.cmd_op_16 = g.cmd_op_17 = g.cmd_op_18 = 0;
-    g.chan_op09_strobe = 0;
-    g.cmd_op_0a = g.cmd_op_0b = g.cmd_op_0c = g.cmd_op_0d = g.cmd_op_0e = g.cmd_op_alt = 0;
-    g.chan_group_load = g.chan_op1a_strobe = g.chan_op1b_strobe = g.mem_wr_req = g.chan_aux_strobe = 0;
-    g.chan_adj_req = g.chan_wr_req = g.test_sample_chan = g.result_fifo_start = g.chan_idx_load = 0;
-    g.chan_single_step = g.chan_status_snapshot_req = g.cmd_op_8b = g.mem_rd_req = 0;
-    g.seq_angle_sw_go = g.seq_angle_go_101 = g.seq_mac_sw_go = g.seq_wa_sw_go = g.seq_wb_sw_go = 0;
-    g.seq_a_auto_angle_go = g.seq_a_auto_wa_go = g.seq_a_rate_wr = g.seq_a_sum_go = 0;
-    g.seq_b_auto_mac_go = g.seq_b_auto_wb_go = g.seq_b_sum_go = 0;
-    g.seq_wb_post_go = 0;
-    g.seq_angle_post_strobe = g.seq_mac_post_strobe = 0;
-    g.chan_wb_factor_wr = 0;
+    // 1. One-clock strobes fall back to 0 (at rest the commands' and scans' strobes and the
+    //    post-processing strobes are 0 already: at_rest found them so).
+    if (!kRest) {
+        g.test_sample_strobe = g.chan_phase_load = g.chan_sel_mask_04 = g.chan_manual_step = 0;
+        g.cmd_op_07 = g.cmd_op_08 = g.cmd_op_09 = g.cmd_op_15 = g.cmd_op_16 = g.cmd_op_17 = g.cmd_op_18 = 0;
+        g.chan_op09_strobe = 0;
+        g.cmd_op_0a = g.cmd_op_0b = g.cmd_op_0c = g.cmd_op_0d = g.cmd_op_0e = g.cmd_op_alt = 0;
+        g.chan_group_load = g.chan_op1a_strobe = g.chan_op1b_strobe = g.mem_wr_req = g.chan_aux_strobe = 0;
+        g.chan_adj_req = g.chan_wr_req = g.test_sample_chan = g.result_fifo_start = g.chan_idx_load = 0;
+        g.chan_single_step = g.chan_status_snapshot_req = g.cmd_op_8b = g.mem_rd_req = 0;
+        g.seq_angle_sw_go = g.seq_angle_go_101 = g.seq_mac_sw_go = g.seq_wa_sw_go = g.seq_wb_sw_go = 0;
+        g.seq_a_auto_angle_go = g.seq_a_auto_wa_go = g.seq_a_rate_wr = g.seq_a_sum_go = 0;
+        g.seq_b_auto_mac_go = g.seq_b_auto_wb_go = g.seq_b_sum_go = 0;
+        g.seq_wb_post_go = 0;
+        g.seq_angle_post_strobe = g.seq_mac_post_strobe = 0;
+        g.chan_wb_factor_wr = 0;
+    }
     g.seq_a_sum_done = g.seq_b_sum_done = 0;
     g.seq_b_word_wr = g.seq_wb_post_mul_start = g.seq_wb_post_done = 0;
     g.seq_angle_result_valid_nxt = g.seq_mac_result_valid_nxt = 0;
@@ -829,7 +877,7 @@ void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
     // (The next times are 24-bit values: these registers' own, or 0 where a timed start or stop fired.)
     std::memcpy(g.chan_start_time, g.chan_start_time_next, sizeof g.chan_start_time);
     std::memcpy(g.chan_stop_time, g.chan_stop_time_next, sizeof g.chan_stop_time);
-    if (o.chan_group_load) {
+    if (!kRest && o.chan_group_load) {
         for (int half = 0; half < 2; ++half) {
             const unsigned cfg = (o.chan_group_cfg >> (4 * half)) & 0xF;
             CData* m = &g.chan_group_mode[4 * half];
@@ -840,7 +888,7 @@ void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
         }
     }
     const unsigned strobes =
-        (o.chan_op1a_strobe | o.chan_op1b_strobe | o.chan_aux_strobe | o.chan_op09_strobe) & 0xFF;
+        kRest ? 0 : (o.chan_op1a_strobe | o.chan_op1b_strobe | o.chan_aux_strobe | o.chan_op09_strobe) & 0xFF;
     for (unsigned left = strobes; left; left &= left - 1) {
         const unsigned ch = __builtin_ctz(left);
         if (bit_of(o.chan_op1a_strobe, ch)) {
@@ -857,17 +905,17 @@ void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
             g.chan_aux_enable[ch] = 0;
         }
     }
-    if (o.cmd_op_0c && !o.cmd_op_alt && (o.cmd_param2 & 0x7F)) {
+    if (!kRest && o.cmd_op_0c && !o.cmd_op_alt && (o.cmd_param2 & 0x7F)) {
         g.chan_scale_shift[o.chan_idx & 7] = o.cmd_param2 & 0xF;
         g.chan_loop_mode[o.chan_idx & 7] = (o.cmd_param2 >> 4) & 7;
     }
-    if (o.cmd_op_18) {
+    if (!kRest && o.cmd_op_18) {
         g.chan_wb_factor_wr = 1;
         g.chan_wb_factor_idx = o.chan_idx & 7;
         g.chan_wb_factor_data = o.cmd_param1;
     }
-    if (o.chan_wb_factor_wr) g.chan_wb_factor[o.chan_wb_factor_idx & 7] = o.chan_wb_factor_data;
-    if (o.result_fifo_start) {  // the prompt tap first, then its neighbours, then the outer taps
+    if (!kRest && o.chan_wb_factor_wr) g.chan_wb_factor[o.chan_wb_factor_idx & 7] = o.chan_wb_factor_data;
+    if (!kRest && o.result_fifo_start) {  // the prompt tap first, then its neighbours, then the outer taps
         const unsigned ch = o.chan_idx & 7;
         static constexpr int kTapOrder[5] = {2, 1, 3, 0, 4};
         for (int i = 0; i < 5; ++i) {
@@ -877,11 +925,11 @@ void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
     }
     // Carrier-rate writers, the later one winning: the 0x087 write, the side-A group write, the
     // 0x082 adjustment.
-    if (o.chan_wr_req) {
+    if (!kRest && o.chan_wr_req) {
         g.chan_carrier_rate[o.chan_wr_idx & 7] = o.chan_wr_data;
         g.chan_carrier_rate_base[o.chan_wr_idx & 7] = o.chan_wr_data;
     }
-    if (o.seq_a_rate_wr) {
+    if (!kRest && o.seq_a_rate_wr) {
         const unsigned p = o.seq_a_auto_chan & 7;
         switch (o.chan_group_mode[p] & 3) {
         case 0: g.chan_carrier_rate[p] = o.seq_a_rate_val; break;
@@ -892,7 +940,7 @@ void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
         default: break;
         }
     }
-    if (o.chan_adj_req) {
+    if (!kRest && o.chan_adj_req) {
         g.chan_carrier_rate[o.chan_wr_idx & 7] = o.chan_carrier_rate_base[o.chan_wr_idx & 7] + o.chan_adj_data;
     }
     // Snapshots of the carrier and code state, and the stream word at each channel's ready event.
@@ -901,7 +949,7 @@ void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
         std::memcpy(g.chan_word_8b, g.code_nco_latch_rd, sizeof g.chan_word_8b);
         std::memcpy(g.chan_rec_w0, g.code_pos_rd, sizeof g.chan_rec_w0);
     }
-    if (o.chan_status_snapshot_req) std::memcpy(g.chan_word_8b, g.code_nco_latch_rd, sizeof g.chan_word_8b);
+    if (!kRest && o.chan_status_snapshot_req) std::memcpy(g.chan_word_8b, g.code_nco_latch_rd, sizeof g.chan_word_8b);
     for (unsigned left = g.chan_ready_evt & o.chan_event_enable_mask & 0xFF; left; left &= left - 1) {
         const unsigned ch = __builtin_ctz(left);
         const QData w = c.unit_stream_word[k][s];
@@ -923,7 +971,7 @@ void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
     clear_outside_mask(g.chan_mac_prev, g.chan_mac_prev2, o.seq_b_auto_mask);
 
     // 3. Read and sequencer commands; 4. write and start commands.
-    if (valid) {
+    if (!kRest && valid) {
         const bool read_class = (code & 0x1E0) == 0x080;
         const bool seq_class = (code & 0x1F0) == 0x100;
         if (read_class || seq_class) read_or_sequencer(c, g, o, k, s, code);
@@ -934,31 +982,31 @@ void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
     // group adders, and the post-processing of their results.
     // A scan at rest (no channel pending) only takes the new ready events of its mask; an idle
     // adder and post-processing machine write nothing.
-    if (o.seq_a_scan_state == 0 && o.seq_a_pending == 0) {
+    if (kRest || (o.seq_a_scan_state == 0 && o.seq_a_pending == 0)) {
         g.seq_a_pending = static_cast<CData>(g.chan_ready_evt & o.seq_a_auto_mask);
     } else {
         scan_step(g, o, side_a(g), side_a(const_cast<Regs&>(o)), o.seq_a_auto_mask);
     }
-    if (o.seq_b_scan_state == 0 && o.seq_b_pending == 0) {
+    if (kRest || (o.seq_b_scan_state == 0 && o.seq_b_pending == 0)) {
         g.seq_b_pending = static_cast<CData>(g.chan_ready_evt & o.seq_b_auto_mask);
     } else {
         scan_step(g, o, side_b(g), side_b(const_cast<Regs&>(o)), o.seq_b_auto_mask);
     }
-    if (!o.seq_a_sum_idle || o.seq_a_sum_go) adder_step(adder_a(g), adder_a(o));
-    if (!o.seq_b_sum_idle || o.seq_b_sum_go) adder_step(adder_b(g), adder_b(o));
-    if (!post_idle(g.seq_angle_post_ok, g.seq_angle_post_state, g.seq_angle_result_valid, o.seq_angle_mul32_state,
+    if (!kRest && (!o.seq_a_sum_idle || o.seq_a_sum_go)) adder_step(adder_a(g), adder_a(o));
+    if (!kRest && (!o.seq_b_sum_idle || o.seq_b_sum_go)) adder_step(adder_b(g), adder_b(o));
+    if (!kRest && !post_idle(g.seq_angle_post_ok, g.seq_angle_post_state, g.seq_angle_result_valid, o.seq_angle_mul32_state,
                   o.seq_angle_post_strobe, g.seq_angle_post_arm)) {
         post_step(angle_post(g), angle_post(o), g.seq_angle_post_ok, g.seq_angle_result_valid, g.seq_angle_post_state,
                  g.seq_angle_smooth_idle, g.seq_angle_post_arm, g.seq_angle_smooth_sum, g.seq_angle_result,
                  o.seq_angle_prev, o.seq_angle_prev2, g.seq_angle_mul32_in_a, g.seq_angle_mul32_in_b);
     }
-    if (!post_idle(g.seq_mac_post_ok, g.seq_mac_post_state, g.seq_mac_result_valid, o.seq_mac_mul32_state,
+    if (!kRest && !post_idle(g.seq_mac_post_ok, g.seq_mac_post_state, g.seq_mac_result_valid, o.seq_mac_mul32_state,
                   o.seq_mac_post_strobe, g.seq_mac_post_arm)) {
         post_step(mac_post(g), mac_post(o), g.seq_mac_post_ok, g.seq_mac_result_valid, g.seq_mac_post_state,
                  g.seq_mac_smooth_idle, g.seq_mac_post_arm, g.seq_mac_smooth_sum, g.seq_mac_result, o.seq_mac_prev,
                  o.seq_mac_prev2, g.seq_mac_mul32_in_a, g.seq_mac_mul32_in_b);
     }
-    word_post_step(g, o);
+    if (!kRest) word_post_step(g, o);
 
     // 5. Completions of software-mode engine runs; the last one supplies the result. Any run of a
     //    software-mode side completes here, whoever started it.
@@ -975,7 +1023,7 @@ void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
     complete(o.seq_wb_done && o.seq_b_sw_mode, o.seq_wb_result);
 
     // 6. Channel index: a pending load, else the post-increment of bit 9.
-    if (o.chan_idx_load) {
+    if (!kRest && o.chan_idx_load) {
         g.chan_idx = o.chan_idx_next & 7;
     } else if (bit_of(word, 9) && bit_of(word, 7) && valid) {
         g.chan_idx = (o.chan_idx + 1) & 7;
@@ -999,7 +1047,17 @@ void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
     put_row8(g.chan_active_gated, byte_bits8(g.chan_active));
 }
 
+template <bool kRest>
 void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u);
+[[gnu::noinline, gnu::cold]] void busy_outputs(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u) {
+    cmd_outputs<false>(vlSymsp, g, u);
+}
+
+// The edges other than those at rest, and the reset, out of the way of the common edge.
+[[gnu::noinline, gnu::cold]] void busy_edge(Core& c, Unit& g, int u) {
+    const Regs o = g;
+    clocked_edge<false>(c, g, o, u);
+}
 
 [[gnu::noinline, gnu::cold]] void reset_edge(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u) {
     reset_registers(g);
@@ -1009,11 +1067,14 @@ void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u);
 // One body for the eight units (the unit and its number passed): a clock walks through one copy of it.
 [[gnu::noinline, gnu::noclone]] void unit_edge(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u) {
     Core& c = vlSymsp->core;
+    bool rest = false;
     if (!c.unit_rstn[u]) {
         reset_edge(vlSymsp, g, u);
+    } else if (!vlSymsp->runAllBlocks && at_rest(c, g, u)) {  // a model run in full takes the copy
+        clocked_edge<true>(c, g, g, u);
+        rest = true;
     } else {
-        const Regs o = g;
-        clocked_edge(c, g, o, u);
+        busy_edge(c, g, u);
     }
     // The engine done pulses and results of this edge, from the arithmetic block's next values.
     g.seq_angle_done = g.seq_angle_done_nxt;
@@ -1023,7 +1084,11 @@ void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u);
     g.seq_wa_result = g.seq_wa_result_nxt;
     g.seq_wb_post_mul_done = g.seq_wb_post_mul_done_nxt;
     g.seq_wb_post_mul_prod = g.seq_wb_post_mul_prod_nxt;
-    cmd_outputs(vlSymsp, g, u);
+    if (rest) {
+        cmd_outputs<true>(vlSymsp, g, u);
+    } else {
+        busy_outputs(vlSymsp, g, u);
+    }
 }
 
 inline void cmd_regs(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_edge(vlSymsp, vlSymsp->core.units[u], u); }
@@ -1071,7 +1136,12 @@ inline unsigned levels_to_scale(const Unit& g, UnitCmdRecord& record, int u) {
     return chans;
 }
 
-// The computed values; the scaled lock levels only of the channels in `scale`.
+// The computed values; the scaled lock levels only of the channels in `scale`. `kRest`: after an
+// edge at rest, which leaves the registers that only commands, scans, adders and post-processing
+// steps write as they were (and no other block writes them), and found the engine starts' strobes
+// and the test sample's strobes low and leaves them low: the values that follow from those alone
+// are left as the last edge formed them, and the strobes count as 0.
+template <bool kRest>
 inline void outputs(Core& c, Unit& g, int u, unsigned scale) {
     const int k = u >> 1;
     const int s = u & 1;
@@ -1081,15 +1151,17 @@ inline void outputs(Core& c, Unit& g, int u, unsigned scale) {
     put_row8(g.chan_word_97, nibbles8(g.chan_nibble_word));
     put_row8(g.chan_mix_i, row8(g.chan_wipe_i) & 0x3F3F3F3F3F3F3F3FULL);
     put_row8(g.chan_mix_q, row8(g.chan_wipe_q) & 0x3F3F3F3F3F3F3F3FULL);
-    g.chan_aux_enable_mask = low_bits8(row8(g.chan_aux_enable));
-    put_row8(g.chan_src_sel, nibbles8(g.reg64_val));
-    // Loop mode 1 or 2: class 1; 3 or 4: class 2; else 0 (that is (mode + 1) / 2 for modes 1 to 4).
-    const uint64_t mode = row8(g.chan_loop_mode) & 0x0707070707070707ULL;
-    const uint64_t top = 0x0808080808080808ULL;
-    const uint64_t from1 = (((mode | top) - kOnes8) >> 3) & kOnes8;    // mode >= 1
-    const uint64_t from5 = (((mode | top) - 5 * kOnes8) >> 3) & kOnes8;  // mode >= 5
-    put_row8(g.chan_code_class, (((mode + kOnes8) >> 1) & 0x0303030303030303ULL) & ((from1 & ~from5) * 0xFF));
-    std::memcpy(g.chan_seq_param, g.chan_param_word, sizeof g.chan_seq_param);
+    if (!kRest) {
+        g.chan_aux_enable_mask = low_bits8(row8(g.chan_aux_enable));
+        put_row8(g.chan_src_sel, nibbles8(g.reg64_val));
+        // Loop mode 1 or 2: class 1; 3 or 4: class 2; else 0 (that is (mode + 1) / 2 for modes 1 to 4).
+        const uint64_t mode = row8(g.chan_loop_mode) & 0x0707070707070707ULL;
+        const uint64_t top = 0x0808080808080808ULL;
+        const uint64_t from1 = (((mode | top) - kOnes8) >> 3) & kOnes8;    // mode >= 1
+        const uint64_t from5 = (((mode | top) - 5 * kOnes8) >> 3) & kOnes8;  // mode >= 5
+        put_row8(g.chan_code_class, (((mode + kOnes8) >> 1) & 0x0303030303030303ULL) & ((from1 & ~from5) * 0xFF));
+        std::memcpy(g.chan_seq_param, g.chan_param_word, sizeof g.chan_seq_param);
+    }
     Words8 cycles;
     std::memcpy(&cycles, g.chan_carrier_cycles, sizeof cycles);
     cycles &= 0xFFFFFFF;
@@ -1103,14 +1175,14 @@ inline void outputs(Core& c, Unit& g, int u, unsigned scale) {
     // injected), disabled channels always the test sample.
     // (Rows of the eight channels' bytes, byte masks from the channel masks.)
     const unsigned enabled = g.chan_enable;
-    const bool test = g.test_sample_strobe & 1;
+    const bool test = !kRest && (g.test_sample_strobe & 1);
     const uint64_t sample = test ? 0 : byte_mask8(enabled);  // the channels that take their delayed byte
     const uint64_t bytes = (row8(g.chan_sample_d3) & sample) | (g.test_sample * kOnes8 & ~sample);
     put_row8(g.chan_sample_i, bytes & 0x0F0F0F0F0F0F0F0FULL);
     put_row8(g.chan_sample_q, (bytes >> 4) & 0x0F0F0F0F0F0F0F0FULL);
     const unsigned run = test ? 0xFF : g.chan_sample_valid_d3;
-    const unsigned strobe = ((enabled & run) | (~enabled & g.chan_sel_mask_04)) & 0xFF;
-    const unsigned step = ((enabled & run) | (~enabled & g.test_sample_chan)) & 0xFF;
+    const unsigned strobe = ((enabled & run) | (kRest ? 0U : ~enabled & g.chan_sel_mask_04)) & 0xFF;
+    const unsigned step = ((enabled & run) | (kRest ? 0U : ~enabled & g.test_sample_chan)) & 0xFF;
     const uint64_t mixed = byte_mask8(enabled);
     put_row8(g.chan_iq_i, (row8(g.chan_mix_i) & mixed) | ((g.cmd_param1 & 0x3F) * kOnes8 & ~mixed));
     put_row8(g.chan_iq_q, (row8(g.chan_mix_q) & mixed) | (((g.cmd_param1 >> 16) & 0x3F) * kOnes8 & ~mixed));
@@ -1133,12 +1205,14 @@ inline void outputs(Core& c, Unit& g, int u, unsigned scale) {
     g.chan_wrap_back = static_cast<CData>(step & ~carries);
 
     // Engine starts and selections: the software commands' or the scans', by the side's mode.
-    g.seq_angle_go_100 = g.seq_a_sw_mode ? g.seq_angle_sw_go : g.seq_a_auto_angle_go;
-    g.seq_wa_start = g.seq_a_sw_mode ? g.seq_wa_sw_go : g.seq_a_auto_wa_go;
-    g.seq_mac_go_105 = g.seq_b_sw_mode ? g.seq_mac_sw_go : g.seq_b_auto_mac_go;
-    g.seq_wb_start = g.seq_b_sw_mode ? g.seq_wb_sw_go : g.seq_b_auto_wb_go;
-    g.seq_mac_in = g.seq_b_sw_mode ? g.seq_mac_sw_in0 : g.seq_mac_auto_in;
-    g.seq_b_auto_go = g.seq_b_sw_mode ? 0 : static_cast<CData>(bit_of(g.chan_mode_mask, g.seq_b_auto_chan & 7));
+    if (!kRest) {
+        g.seq_angle_go_100 = g.seq_a_sw_mode ? g.seq_angle_sw_go : g.seq_a_auto_angle_go;
+        g.seq_wa_start = g.seq_a_sw_mode ? g.seq_wa_sw_go : g.seq_a_auto_wa_go;
+        g.seq_mac_go_105 = g.seq_b_sw_mode ? g.seq_mac_sw_go : g.seq_b_auto_mac_go;
+        g.seq_wb_start = g.seq_b_sw_mode ? g.seq_wb_sw_go : g.seq_b_auto_wb_go;
+        g.seq_mac_in = g.seq_b_sw_mode ? g.seq_mac_sw_in0 : g.seq_mac_auto_in;
+        g.seq_b_auto_go = g.seq_b_sw_mode ? 0 : static_cast<CData>(bit_of(g.chan_mode_mask, g.seq_b_auto_chan & 7));
+    }
     g.chan_param_idx = g.seq_b_sw_mode ? (g.chan_idx & 7) : (g.seq_b_auto_chan & 7);
     g.seq_wa_busy = !g.seq_wa_idle || g.seq_wa_start;
     g.seq_wb_busy = !g.seq_wb_idle || g.seq_wb_start;
@@ -1147,14 +1221,16 @@ inline void outputs(Core& c, Unit& g, int u, unsigned scale) {
     g.seq_a_rate_val = g.seq_wa_result + g.chan_carrier_rate_base[g.seq_a_auto_chan & 7];
 
     // Word-result sum with its overflow flags; the multiplies' combinational terms.
-    g.seq_wb_post_sum = g.seq_wb_post_base + g.seq_wb_post_term;
-    const unsigned sa = g.seq_wb_post_base >> 31, sb = g.seq_wb_post_term >> 31, ss = g.seq_wb_post_sum >> 31;
-    g.seq_wb_post_ovf_neg = sa && sb && !ss;
-    g.seq_wb_post_ovf_pos = !sa && !sb && ss;
-    g.seq_angle_mul17_prod = mul17(g.seq_angle_mul17_a, g.seq_angle_mul17_b);
-    g.seq_angle_mul32_sum = static_cast<QData>(g.seq_angle_mul32_pp) + g.seq_angle_mul32_acc;
-    g.seq_mac_mul17_prod = mul17(g.seq_mac_mul17_a, g.seq_mac_mul17_b);
-    g.seq_mac_mul32_sum = static_cast<QData>(g.seq_mac_mul32_pp) + g.seq_mac_mul32_acc;
+    if (!kRest) {
+        g.seq_wb_post_sum = g.seq_wb_post_base + g.seq_wb_post_term;
+        const unsigned sa = g.seq_wb_post_base >> 31, sb = g.seq_wb_post_term >> 31, ss = g.seq_wb_post_sum >> 31;
+        g.seq_wb_post_ovf_neg = sa && sb && !ss;
+        g.seq_wb_post_ovf_pos = !sa && !sb && ss;
+        g.seq_angle_mul17_prod = mul17(g.seq_angle_mul17_a, g.seq_angle_mul17_b);
+        g.seq_angle_mul32_sum = static_cast<QData>(g.seq_angle_mul32_pp) + g.seq_angle_mul32_acc;
+        g.seq_mac_mul17_prod = mul17(g.seq_mac_mul17_a, g.seq_mac_mul17_b);
+        g.seq_mac_mul32_sum = static_cast<QData>(g.seq_mac_mul32_pp) + g.seq_mac_mul32_acc;
+    }
 
     // Angle-input conditioning: magnitude, sign, zero and positive flags while the engine is
     // busy or being started.
@@ -1181,16 +1257,18 @@ inline void outputs(Core& c, Unit& g, int u, unsigned scale) {
 
 }  // namespace
 
-void unit_cmd_regs_outputs(Core& c, int u) { outputs(c, c.units[u], u, 0xFF); }
+void unit_cmd_regs_outputs(Core& c, int u) { outputs<false>(c, c.units[u], u, 0xFF); }
 
 namespace {
 
 // The computed values after an edge; the scaled lock levels only of the channels whose level or
-// shift moved since they were last scaled (every channel in a model run in full).
+// shift moved since they were last scaled (every channel in a model run in full, which never takes
+// an edge at rest).
+template <bool kRest>
 void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u) {
     Core& c = vlSymsp->core;
-    if (vlSymsp->runAllBlocks) vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));
-    outputs(c, g, u, levels_to_scale(g, vlSymsp->unitCmds, u));
+    if (!kRest && vlSymsp->runAllBlocks) vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));
+    outputs<kRest>(c, g, u, levels_to_scale(g, vlSymsp->unitCmds, u));
 }
 
 }  // namespace
