@@ -241,14 +241,7 @@ struct PortTerms {
     store(c.rf32_idx_b_dbg, dbg[1]);
     store(c.rf64_idx_a_dbg, dbg[2]);
     store(c.rf64_idx_b_dbg, dbg[3]);
-    if (dbgSel == 0) {  // the banks take the harts' own indices
-        c.bank_rf_rd_index[0] = c.rf32_idx_a_word;
-        c.bank_rf_rd_index[1] = c.rf32_idx_b_word;
-        c.bank_rf_rd_index[2] = c.rf64_idx_a_word;
-        c.bank_rf_rd_index[3] = c.rf64_idx_b_word;
-    } else {
-        for (int p = 0; p < 4; ++p) c.bank_rf_rd_index[p] = pack5(dbg[p]);
-    }
+    for (int p = 0; p < 4; ++p) c.bank_rf_rd_index[p] = pack5(dbg[p]);
 
     // Read enables and status vectors, four harts at once as bit vectors; where the debugger
     // selects a bank, the bank's enable is the debugger's.
