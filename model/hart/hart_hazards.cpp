@@ -3,7 +3,10 @@
 #include "hart/hart_hazards.h"
 #include "hart/control_codes.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <simde/x86/sse2.h>
 
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
@@ -47,14 +50,10 @@ inline Lanes from_bits(unsigned v) { return kBitLanes.of[v & 0xFu]; }
 // vectors this block writes have no other writer, so their bits 7:4 are 0 from the state's reset
 // on: they are stored whole.)
 inline CData to_bits(Lanes b) { return static_cast<CData>((b * 0x01020408u) >> 24); }
-// 1 in each lane where two lane words of fields below 0x80 are equal.
-inline Lanes same7(Lanes a, Lanes b) { return zero7(a ^ b); }
-// The four harts' five-bit fields of a lane word (cut to five bits) packed hart by hart, hart k at
-// bits 5k+4:5k.
-inline IData pack5(Lanes v) {
-    IData word = 0;
-    for (int k = 0; k < 4; ++k) word |= ((v >> (8 * k)) & 0x1Fu) << (5 * k);
-    return word;
+// A lane word as the low element of a vector, and a byte-wise select of vectors by lanes of 0 and 1.
+inline simde__m128i lanes_vector(Lanes v) { return simde_mm_cvtsi32_si128(static_cast<int>(v)); }
+inline simde__m128i select_bytes(simde__m128i sel, simde__m128i a, simde__m128i b) {
+    return simde_mm_xor_si128(b, simde_mm_and_si128(simde_mm_xor_si128(a, b), simde_mm_sub_epi8(simde_mm_setzero_si128(), sel)));
 }
 
 // Terms of the hazard rules that the bank read ports take on (as stored, lanes of 0 and 1).
@@ -63,7 +62,7 @@ struct PortTerms {
     Lanes dataEn;        // mem_req
     unsigned rdEn;       // rf_rd_en_vec
     unsigned rdFp;       // rf_read_vec
-    Lanes idx[4];        // rf32_idx_a_vec, rf32_idx_b_vec, rf64_idx_a_vec, rf64_idx_b_vec
+    simde__m128i idx;    // rf32_idx_a_vec, rf32_idx_b_vec, rf64_idx_a_vec, rf64_idx_b_vec
 };
 
 // Stage advance, hand-over terms, read indices and next values of the four harts.
@@ -121,9 +120,13 @@ struct PortTerms {
     const Lanes kill = flag(c.trap_entry);
     const Lanes permit = flag(c.mem_permit);
     const Lanes blocked = flag(c.mem_redirect) | kill;
-    // The multiply and divide operation codes (five bits).
-    const Lanes isMul = same7(load(c.ex_alu_op), decode::kAluMul * kOnes);
-    const Lanes isDiv = same7(load(c.ex_alu_op), decode::kAluDiv * kOnes);
+    // The multiply and divide operation codes, both compared at once.
+    const simde__m128i aluOp = lanes_vector(load(c.ex_alu_op));
+    const std::uint64_t opHits = static_cast<std::uint64_t>(simde_mm_cvtsi128_si64(simde_mm_cmpeq_epi8(
+        simde_mm_unpacklo_epi32(aluOp, aluOp),
+        simde_mm_set_epi32(0, 0, static_cast<int>(decode::kAluDiv * kOnes), static_cast<int>(decode::kAluMul * kOnes)))));
+    const Lanes isMul = static_cast<Lanes>(opHits) & kOnes;
+    const Lanes isDiv = static_cast<Lanes>(opHits >> 32) & kOnes;
     // Each pending flag: with the permit, set by its operation's issue unless already pending,
     // redirected or killed; without it, kept unless killed. The terms shared by the three are formed once.
     const Lanes start = permit & issueGo & no(blocked);
@@ -178,29 +181,41 @@ struct PortTerms {
     // the bridge is ready and 1 where it is not.
     store(c.apb_ack_next, no((apbSel & no(flag(c.hold_flag_q))) | holdQ));
 
-    // Rule 3: decode read indices (the floating-point sources of the arriving instruction).
-    Lanes rs1 = 0;
-    Lanes rs2 = 0;
-    for (int k = 0; k < 4; ++k) {
-        rs1 |= ((c.id_instr[k] >> 15) & 0x1Fu) << (8 * k);
-        rs2 |= ((c.id_instr[k] >> 20) & 0x1Fu) << (8 * k);
-    }
+    // Rules 3 and 4 with the index words of the four harts as the elements of vectors (one vector
+    // element is one per-hart byte array): the arriving instruction's source fields, the held indices.
+    static_assert(sizeof c.id_instr == sizeof(simde__m128i), "four harts' words in one vector");
+    static_assert(offsetof(HartPipelineState, rf_rd_index_b) == offsetof(HartPipelineState, rf_rd_index_a) + 4
+                      && offsetof(HartPipelineState, fp_rd_index_a_q) == offsetof(HartPipelineState, rf_rd_index_a) + 8
+                      && offsetof(HartPipelineState, fp_rd_index_b_q) == offsetof(HartPipelineState, rf_rd_index_a) + 12
+                      && offsetof(HartDatapathState, rf_rd_idx_b) == offsetof(HartDatapathState, rf_rd_idx_a) + 4
+                      && offsetof(HartDatapathState, rf32_port_a_idx) == offsetof(HartDatapathState, rf_rd_idx_a) + 8
+                      && offsetof(HartDatapathState, rf32_port_b_idx) == offsetof(HartDatapathState, rf_rd_idx_a) + 12,
+                  "held and decode indices side by side");
+    const simde__m128i five = simde_mm_set1_epi32(0x1F);
+    const simde__m128i instr = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i*>(c.id_instr));
+    const simde__m128i fields = simde_mm_packs_epi32(simde_mm_and_si128(simde_mm_srli_epi32(instr, 15), five),
+                                                     simde_mm_and_si128(simde_mm_srli_epi32(instr, 20), five));
+    const simde__m128i word = simde_mm_packus_epi16(fields, fields);  // rs1, rs2, rs1, rs2
+    const simde__m128i held = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i*>(c.rf_rd_index_a));  // integer A, B, FP A, B
+
+    // Rule 3: decode read indices (floating-point sources of the arriving instruction), and rule 4:
+    // integer register-file read indices: [decode A, decode B, integer A, integer B].
     const Lanes takeNew = no(flag(c.fp_wr_en_q)) | newWordGo;
-    const Lanes decRs1 = pick(takeNew, rs1, load(c.fp_rd_index_a_q));
-    const Lanes decRs2 = pick(takeNew, rs2, load(c.fp_rd_index_b_q));
-    store(c.rf_rd_idx_a, decRs1);
-    store(c.rf_rd_idx_b, decRs2);
-    // Rule 4: integer register-file read indices; the floating-point ones: the held ones during a
-    // fused multiply-add's hold, else the decode indices with the third source (funct7) on port B
-    // while the hold begins.
-    const Lanes intRs1 = pick(intNewGo, rs1, load(c.rf_rd_index_a));
-    const Lanes intRs2 = pick(intNewGo, load(c.id_rs2_index) & 0x1F1F1F1Fu, load(c.rf_rd_index_b));
-    store(c.rf32_port_a_idx, intRs1);
-    store(c.rf32_port_b_idx, intRs2);
-    const Lanes rs3 = (load(c.ex_funct7) >> 2) & 0x1F1F1F1Fu;
+    const simde__m128i sel = simde_mm_unpacklo_epi64(simde_mm_unpacklo_epi32(lanes_vector(takeNew), lanes_vector(takeNew)),
+                                                     simde_mm_unpacklo_epi32(lanes_vector(intNewGo), lanes_vector(intNewGo)));
+    const simde__m128i fresh =
+        simde_mm_unpacklo_epi64(word, simde_mm_unpacklo_epi32(word, lanes_vector(load(c.id_rs2_index) & 0x1F1F1F1Fu)));
+    const simde__m128i dec = select_bytes(sel, fresh, simde_mm_shuffle_epi32(held, SIMDE_MM_SHUFFLE(1, 0, 3, 2)));
+    simde_mm_storeu_si128(reinterpret_cast<simde__m128i*>(c.rf_rd_idx_a), dec);
+    // Floating-point read indices: the held ones during a fused multiply-add's hold, else the
+    // decode indices with the third source (funct7) on port B while the hold begins.
+    const simde__m128i rs3 = simde_mm_slli_si128(lanes_vector((load(c.ex_funct7) >> 2) & 0x1F1F1F1Fu), 4);
+    const simde__m128i withRs3 = select_bytes(simde_mm_slli_si128(lanes_vector(flag(c.ex_fma_hold)), 4), rs3, dec);
     const Lanes fmaHoldQ = flag(c.ex_fma_hold_q);
-    const Lanes fpRs1 = pick(fmaHoldQ, load(c.fp_rd_index_a_q), decRs1);
-    const Lanes fpRs2 = pick(fmaHoldQ, load(c.fp_rd_index_b_q), pick(flag(c.ex_fma_hold), rs3, decRs2));
+    const simde__m128i fp = select_bytes(simde_mm_unpacklo_epi32(lanes_vector(fmaHoldQ), lanes_vector(fmaHoldQ)),
+                                         simde_mm_srli_si128(held, 8), withRs3);
+    const simde__m128i intIdx = simde_mm_srli_si128(dec, 8);
+    const simde__m128i ports = simde_mm_unpacklo_epi64(intIdx, fp);  // integer A, B, FP A, B
 
     // Rule 5: local read enables.
     const CData rdEn = to_bits(flag(c.rf_rw_clash_q) | intNewGo);
@@ -209,42 +224,77 @@ struct PortTerms {
     c.rf_read_vec = rdFp;
 
     // Rule 6: the register-write stage writes a register that a port reads now.
-    const Lanes wrIndex = load(c.rf_wr_index);
-    store(c.rf_wr_conflict, flag(c.rf_wr_en) & (same7(intRs1, wrIndex) | same7(intRs2, wrIndex)));
+    const simde__m128i wrIndex = lanes_vector(load(c.rf_wr_index));
+    const std::uint64_t hits = static_cast<std::uint64_t>(
+        simde_mm_cvtsi128_si64(simde_mm_cmpeq_epi8(intIdx, simde_mm_unpacklo_epi32(wrIndex, wrIndex))));
+    store(c.rf_wr_conflict, flag(c.rf_wr_en) & static_cast<Lanes>(hits | (hits >> 32)));
 
-    return PortTerms{fetchAdvance, dataEn, rdEn, rdFp, {intRs1, intRs2, fpRs1, fpRs2}};
+    return PortTerms{fetchAdvance, dataEn, rdEn, rdFp, ports};
 }
+
+// The four ports' index lanes as one vector, port p in bytes 4p+3:4p.
+inline simde__m128i port_vector(const Lanes (&idx)[4]) {
+    const simde__m128i ab = simde_mm_unpacklo_epi32(simde_mm_cvtsi32_si128(static_cast<int>(idx[0])),
+                                                    simde_mm_cvtsi32_si128(static_cast<int>(idx[1])));
+    const simde__m128i cd = simde_mm_unpacklo_epi32(simde_mm_cvtsi32_si128(static_cast<int>(idx[2])),
+                                                    simde_mm_cvtsi32_si128(static_cast<int>(idx[3])));
+    return simde_mm_unpacklo_epi64(ab, cd);
+}
+// Each port's four five-bit fields (bytes already cut to five bits) packed into its word, lane k at
+// bits 5k+4:5k: two multiply-adds of neighbours (lane pairs, then pair words), no sum above 16 bits.
+inline simde__m128i pack_fields5(simde__m128i fields) {
+    const simde__m128i zero = simde_mm_setzero_si128();
+    const simde__m128i pairStep = simde_mm_set1_epi32(1 | (32 << 16));
+    const simde__m128i lo = simde_mm_madd_epi16(simde_mm_unpacklo_epi8(fields, zero), pairStep);
+    const simde__m128i hi = simde_mm_madd_epi16(simde_mm_unpackhi_epi8(fields, zero), pairStep);
+    return simde_mm_madd_epi16(simde_mm_packs_epi32(lo, hi), simde_mm_set1_epi32(1 | (1024 << 16)));
+}
+
+// The index vectors, their snapshots, packed words, the debugger's override and the bank's indices
+// lie side by side, one port after the other.
+static_assert(offsetof(HartDatapathState, rf32_idx_b_vec) == offsetof(HartDatapathState, rf32_idx_a_vec) + 4
+                  && offsetof(HartDatapathState, rf64_idx_a_vec) == offsetof(HartDatapathState, rf32_idx_a_vec) + 8
+                  && offsetof(HartDatapathState, rf64_idx_b_vec) == offsetof(HartDatapathState, rf32_idx_a_vec) + 12
+                  && offsetof(HartDatapathState, rf64_idx_b_word) == offsetof(HartDatapathState, rf32_idx_a_word) + 12
+                  && offsetof(HartDatapathState, rf64_idx_b_dbg) == offsetof(HartDatapathState, rf32_idx_a_dbg) + 12
+                  && offsetof(HartDatapathState, rf64_idx_b_snap) == offsetof(HartDatapathState, rf32_idx_a_snap) + 12
+                  && sizeof(HartDatapathState::bank_rf_rd_index) == 16,
+              "four ports' indices in one vector");
+inline void store_ports(CData (&first)[4], simde__m128i v) { simde_mm_storeu_si128(reinterpret_cast<simde__m128i*>(first), v); }
+inline void store_ports(IData& first, simde__m128i v) { simde_mm_storeu_si128(reinterpret_cast<simde__m128i*>(&first), v); }
 
 // Bank read indices, read enables and the per-hart status vectors, from all four harts.
 [[gnu::always_inline]] inline void bank_read_ports(Vtestbench_processor_core& c, const PortTerms& t) {
-    // Read indices of the four ports (integer A, integer B, floating-point A, floating-point B) as
-    // the harts form them, packed and unpacked again; the bank indices take the debugger's index
-    // where it selects a hart's register files.
-    const Lanes dbgSel = from_bits(c.ocd_bsel_rf);
-    const Lanes dbgRf1 = (c.ocd_rf_index_d & 0x1Fu) * kOnes;
-    const Lanes dbgRf2 = ((c.ocd_port_addr >> 2) & 0x1Fu) * kOnes;
-    const Lanes dbg[4] = {pick(dbgSel, dbgRf1, t.idx[0]), pick(dbgSel, dbgRf2, t.idx[1]), pick(dbgSel, dbgRf1, t.idx[2]),
-                          pick(dbgSel, dbgRf2, t.idx[3])};
-    store(c.rf32_idx_a_vec, t.idx[0]);
-    store(c.rf32_idx_b_vec, t.idx[1]);
-    store(c.rf64_idx_a_vec, t.idx[2]);
-    store(c.rf64_idx_b_vec, t.idx[3]);
-    store(c.rf32_idx_a_snap, t.idx[0] & 0x1F1F1F1Fu);
-    store(c.rf32_idx_b_snap, t.idx[1] & 0x1F1F1F1Fu);
-    store(c.rf64_idx_a_snap, t.idx[2] & 0x1F1F1F1Fu);
-    store(c.rf64_idx_b_snap, t.idx[3] & 0x1F1F1F1Fu);
-    c.rf32_idx_a_word = pack5(t.idx[0]);
-    c.rf32_idx_b_word = pack5(t.idx[1]);
-    c.rf64_idx_a_word = pack5(t.idx[2]);
-    c.rf64_idx_b_word = pack5(t.idx[3]);
-    store(c.rf32_idx_a_dbg, dbg[0]);
-    store(c.rf32_idx_b_dbg, dbg[1]);
-    store(c.rf64_idx_a_dbg, dbg[2]);
-    store(c.rf64_idx_b_dbg, dbg[3]);
-    for (int p = 0; p < 4; ++p) c.bank_rf_rd_index[p] = pack5(dbg[p]);
+    // Read indices of the four ports (integer A, integer B, floating-point A, floating-point B),
+    // and the debugger's index where it takes a hart's register files.
+    const unsigned dbgSelVec = c.ocd_bsel_rf & 0xFu;
+    const simde__m128i idx = t.idx;
+    const simde__m128i fields5 = simde_mm_set1_epi8(0x1F);
+    const simde__m128i snap = simde_mm_and_si128(idx, fields5);
+    const simde__m128i words = pack_fields5(snap);
+    store_ports(c.rf32_idx_a_vec, idx);
+    store_ports(c.rf32_idx_a_snap, snap);
+    store_ports(c.rf32_idx_a_word, words);
+    if (dbgSelVec == 0) {
+        // The harts keep all their ports: the bank indices are the harts' own.
+        store_ports(c.rf32_idx_a_dbg, idx);
+        store_ports(c.bank_rf_rd_index[0], words);
+    } else {
+        const Lanes dbgRf2 = ((c.ocd_port_addr >> 2) & 0x1Fu) * kOnes;
+        const Lanes dbgRf1 = (c.ocd_rf_index_d & 0x1Fu) * kOnes;
+        const Lanes dbgSel = from_bits(dbgSelVec);
+        const Lanes own[4] = {static_cast<Lanes>(simde_mm_cvtsi128_si32(idx)),
+                              static_cast<Lanes>(simde_mm_cvtsi128_si32(simde_mm_srli_si128(idx, 4))),
+                              static_cast<Lanes>(simde_mm_cvtsi128_si32(simde_mm_srli_si128(idx, 8))),
+                              static_cast<Lanes>(simde_mm_cvtsi128_si32(simde_mm_srli_si128(idx, 12)))};
+        const Lanes dbg[4] = {pick(dbgSel, dbgRf1, own[0]), pick(dbgSel, dbgRf2, own[1]),
+                              pick(dbgSel, dbgRf1, own[2]), pick(dbgSel, dbgRf2, own[3])};
+        const simde__m128i dbgIdx = port_vector(dbg);
+        store_ports(c.rf32_idx_a_dbg, dbgIdx);
+        store_ports(c.bank_rf_rd_index[0], pack_fields5(simde_mm_and_si128(dbgIdx, fields5)));
+    }
 
-    // Read enables and status vectors, four harts at once as bit vectors; where the debugger
-    // selects a bank, the bank's enable is the debugger's.
+    // Read enables and status vectors, four harts at once as bit vectors.
     const unsigned idStep = to_bits(t.fetchAdvance);
     const unsigned memReq = to_bits(t.dataEn);
     const unsigned dataWay = to_bits(nz7(load(c.refill_data_way) & 0x03030303u));
@@ -252,20 +302,46 @@ struct PortTerms {
     const unsigned fetchEn = (c.sys_fetch_req_a | c.sys_fetch_req_b | idStep) & 0xFu;
     const unsigned ready = (~c.refill_vec_d | c.sys_fetch_req_a | c.csr_hart_ok | idStep) & c.hart_halted
                            & c.hart_run & 0xFu;
-    const unsigned ocdAll = c.ocd_active ? 0xFu : 0u;
-    const unsigned ocdBankRd = c.ocd_bank_rd ? 0xFu : 0u;
-    const unsigned fpSel = c.ocd_bsel_rf64;
-    const auto pick_bits = [](unsigned sel, unsigned a, unsigned b) { return ((sel & a) | (~sel & b)) & 0xFu; };
-    c.bank_rf_rd_en[0] = static_cast<CData>(pick_bits(c.ocd_bsel_rf & ~fpSel, ocdAll, t.rdEn));
-    c.bank_rf_rd_en[1] = static_cast<CData>(pick_bits(fpSel, ocdAll, t.rdFp));
-    c.bank_rf_rd_en[2] = static_cast<CData>(pick_bits(c.ocd_bsel_w1024, ocdAll, fetchEn));
-    c.bank_rf_rd_en[3] = static_cast<CData>(pick_bits(c.ocd_bsel_w128, ocdAll, fetchEn));
-    c.bank_rf_rd_en[4] = static_cast<CData>(pick_bits(c.ocd_bsel_w22, ocdBankRd, memReq));
-    c.hart_evt_vec = static_cast<CData>(fetchEn);
-    c.hart_evt_vec_b = static_cast<CData>(fetchEn);
-    c.hart_evt_a = static_cast<CData>(fetchEn | dataWay);
-    c.hart_evt_b = static_cast<CData>(fetchEn | tagWay);
-    c.hart_evt_halted = static_cast<CData>(ready);
+    // The five enables (integer, floating-point, i-cache data, i-cache tags, d-cache tags) and the
+    // fetch and snapshot vectors lie side by side: bytes 7:0 as one word, the last two as a pair.
+    std::uint64_t enables;
+    // The debugger's other four bank selects lie side by side: one word.
+    static_assert(offsetof(OcdState, ocd_bsel_w1024) == offsetof(OcdState, ocd_bsel_rf64) + 1
+                      && offsetof(OcdState, ocd_bsel_w128) == offsetof(OcdState, ocd_bsel_rf64) + 2
+                      && offsetof(OcdState, ocd_bsel_w22) == offsetof(OcdState, ocd_bsel_rf64) + 3,
+                  "the debugger's bank selects side by side");
+    std::uint32_t otherSel;
+    std::memcpy(&otherSel,
+                reinterpret_cast<const unsigned char*>(static_cast<const OcdState*>(&c)) + offsetof(OcdState, ocd_bsel_rf64),
+                sizeof otherSel);
+    if ((dbgSelVec | otherSel) == 0) {
+        // The debugger selects no port: every enable is the harts' own.
+        enables = static_cast<std::uint64_t>(fetchEn) * 0x0101010001010000ull
+                  | (static_cast<std::uint64_t>(dataWay) << 56) | (static_cast<std::uint64_t>(memReq) << 32)
+                  | (t.rdFp << 8) | t.rdEn;
+    } else {
+        const unsigned ocdAll = c.ocd_active ? 0xFu : 0u;
+        const unsigned ocdBankRd = c.ocd_bank_rd ? 0xFu : 0u;
+        const unsigned fpSel = c.ocd_bsel_rf64;
+        const unsigned intDbg = dbgSelVec & ~fpSel;
+        const auto pick_bits = [](unsigned sel, unsigned a, unsigned b) { return ((sel & a) | (~sel & b)) & 0xFu; };
+        enables = static_cast<std::uint64_t>(fetchEn) * 0x0001010000000000ull
+                  | (static_cast<std::uint64_t>(fetchEn | dataWay) << 56)
+                  | (static_cast<std::uint64_t>(pick_bits(c.ocd_bsel_w22, ocdBankRd, memReq)) << 32)
+                  | (pick_bits(c.ocd_bsel_w128, ocdAll, fetchEn) << 24) | (pick_bits(c.ocd_bsel_w1024, ocdAll, fetchEn) << 16)
+                  | (pick_bits(fpSel, ocdAll, t.rdFp) << 8) | pick_bits(intDbg, ocdAll, t.rdEn);
+    }
+    static_assert(offsetof(HartDatapathState, hart_evt_vec) == offsetof(HartDatapathState, bank_rf_rd_en) + 5
+                      && offsetof(HartDatapathState, hart_evt_vec_b) == offsetof(HartDatapathState, bank_rf_rd_en) + 6
+                      && offsetof(HartDatapathState, hart_evt_a) == offsetof(HartDatapathState, bank_rf_rd_en) + 7
+                      && offsetof(HartDatapathState, hart_evt_b) == offsetof(HartDatapathState, bank_rf_rd_en) + 8
+                      && offsetof(HartDatapathState, hart_evt_halted) == offsetof(HartDatapathState, bank_rf_rd_en) + 9,
+                  "the enables and status vectors side by side");
+    unsigned char* const run = reinterpret_cast<unsigned char*>(static_cast<HartDatapathState*>(&c))
+                               + offsetof(HartDatapathState, bank_rf_rd_en);
+    const std::uint16_t tail = static_cast<std::uint16_t>((fetchEn | tagWay) | (ready << 8));
+    std::memcpy(run, &enables, sizeof enables);
+    std::memcpy(run + 8, &tail, sizeof tail);
     c.refill_flag_load = static_cast<CData>(ready);
 }
 

@@ -50,6 +50,12 @@ ROOT = sets.ROOT if hasattr(sets, 'ROOT') else os.path.normpath(
 # vector (a memcpy or vector load from the neighbour's address, behind a static_assert of the layout),
 # which the lint counts as a read of the neighbour alone. (block, member as declared): why.
 UNSEEN_READS = {
+    ('_combo__core__hazards_bus_arbiter', 'core.rf_rd_index_b'):
+        'loaded with rf_rd_index_a, the harts\' held indices as one vector (model/hart/hart_hazards.cpp)',
+    ('_combo__core__hazards_bus_arbiter', 'core.fp_rd_index_a_q'):
+        'loaded with rf_rd_index_a, the harts\' held indices as one vector (model/hart/hart_hazards.cpp)',
+    ('_combo__core__hazards_bus_arbiter', 'core.fp_rd_index_b_q'):
+        'loaded with rf_rd_index_a, the harts\' held indices as one vector (model/hart/hart_hazards.cpp)',
     ('_combo__core__hazards_bus_arbiter', 'core.sys_bus_tag'):
         'loaded with sys_bus_be, the transaction\'s byte registers as one word (model/system/sys_bus.cpp)',
 }
