@@ -1154,12 +1154,11 @@ inline void outputs(Core& c, Unit& g, int u, unsigned scale) {
     if (!kRest) {
         g.chan_aux_enable_mask = low_bits8(row8(g.chan_aux_enable));
         put_row8(g.chan_src_sel, nibbles8(g.reg64_val));
-        // Loop mode 1 or 2: class 1; 3 or 4: class 2; else 0 (that is (mode + 1) / 2 for modes 1 to 4).
-        const uint64_t mode = row8(g.chan_loop_mode) & 0x0707070707070707ULL;
-        const uint64_t top = 0x0808080808080808ULL;
-        const uint64_t from1 = (((mode | top) - kOnes8) >> 3) & kOnes8;    // mode >= 1
-        const uint64_t from5 = (((mode | top) - 5 * kOnes8) >> 3) & kOnes8;  // mode >= 5
-        put_row8(g.chan_code_class, (((mode + kOnes8) >> 1) & 0x0303030303030303ULL) & ((from1 & ~from5) * 0xFF));
+        // Loop mode 1 or 2: class 1; 3 or 4: class 2; else 0.
+        for (int ch = 0; ch < 8; ++ch) {
+            const unsigned mode = g.chan_loop_mode[ch] & 7;
+            g.chan_code_class[ch] = static_cast<CData>(mode >= 1 && mode <= 4 ? (mode + 1) / 2 : 0);
+        }
         std::memcpy(g.chan_seq_param, g.chan_param_word, sizeof g.chan_seq_param);
     }
     Words8 cycles;

@@ -99,18 +99,30 @@ constexpr Decoded trap_entry_word() {
 }
 constexpr Decoded kTrapEntry = trap_entry_word();
 
+[[gnu::cold, gnu::noinline]] void reset_registers(Vtestbench_processor_core& c, int k) {
+    c.ex_alu_op[k] = 0; c.ex_store_type[k] = 0; c.ex_load_type[k] = 0; c.ex_frd_write[k] = 0;
+    c.ex_lr[k] = 0; c.ex_sc[k] = 0; c.ex_target_misaligned[k] = 0; c.ex_redirect[k] = 0;
+    c.mem_redirect[k] = 0; c.mem_sc[k] = 0; c.wb_sc[k] = 0; c.mem_addr[k] = 0;
+    c.mem_dword_ld_hi[k] = 0; c.mem_dword_st_hi[k] = 0; c.trap_entry_q[k] = 0;
+    c.id_fetch_fault[k] = 0; c.ise_reg_req_pending[k] = 0;
+    c.ise_rst_sync[k] = 0; c.hart_ise_rstn[k] = 0;
+    c.mem_rst_sync[k] = 0; c.hart_mem_rstn[k] = 0;
+}
+
+// A word the memo does not hold yet: decoded into its slot.
+[[gnu::cold, gnu::noinline]] void fill_entry(HartDecodeMemo::Entry& e, uint32_t w) {
+    e.decoded = decode::decode_word(w);
+    fill_lanes(e);
+    e.word = w;
+    e.valid = true;
+}
+
 void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const CData bit = static_cast<CData>(1u << k);
 
     if (!c.hart_rstn[k]) {
-        c.ex_alu_op[k] = 0; c.ex_store_type[k] = 0; c.ex_load_type[k] = 0; c.ex_frd_write[k] = 0;
-        c.ex_lr[k] = 0; c.ex_sc[k] = 0; c.ex_target_misaligned[k] = 0; c.ex_redirect[k] = 0;
-        c.mem_redirect[k] = 0; c.mem_sc[k] = 0; c.wb_sc[k] = 0; c.mem_addr[k] = 0;
-        c.mem_dword_ld_hi[k] = 0; c.mem_dword_st_hi[k] = 0; c.trap_entry_q[k] = 0;
-        c.id_fetch_fault[k] = 0; c.ise_reg_req_pending[k] = 0;
-        c.ise_rst_sync[k] = 0; c.hart_ise_rstn[k] = 0;
-        c.mem_rst_sync[k] = 0; c.hart_mem_rstn[k] = 0;
+        reset_registers(c, k);
     } else {
         // Every right-hand side is the value from before the edge: the decoder outputs and
         // trap_entry still hold what the previous evaluation computed.
@@ -185,10 +197,7 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
             HartDecodeMemo& memo = vlSymsp->decodeMemo;
             HartDecodeMemo::Entry& e = memo.entries[HartDecodeMemo::slot(w)];
             if (!(e.valid && e.word == w)) {
-                e.decoded = decode::decode_word(w);
-                fill_lanes(e);
-                e.word = w;
-                e.valid = true;
+                fill_entry(e, w);
             } else {
                 ++memo.hits;
             }

@@ -39,7 +39,7 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
 // The stages' tied-off registers (ex_zero_a-c, mem_zero_a-b, wb_zero_a-c) load 0 in reset and at
 // every load of their stage, and no other block writes them: they hold 0 from the model's start, so
 // only the reset writes them.
-void reset_registers(Core& c, int k) {
+[[gnu::cold, gnu::noinline]] void reset_registers(Core& c, int k) {
     // Fetch, program counters, start-up and reset stretchers.
     c.if_pc[k] = kResetPc; c.id_pc[k] = 0; c.ex_pc[k] = 0; c.if_words[k] = 0; c.if_tag_hit[k] = 0;
     c.fetch_pc_out[k] = kResetPc; c.if_word0[k] = 0; c.if_word1[k] = 0;
@@ -92,7 +92,7 @@ void reset_registers(Core& c, int k) {
 }
 
 // Cause code of the trap taken by the memory-stage instruction, first match wins.
-IData trap_code(const Core& c, int k) {
+[[gnu::cold, gnu::noinline]] IData trap_code(const Core& c, int k) {
     const bool data_fault = c.data_access_fault[k];
     const bool resp_fault = c.bus_access_error[k];
     // The response stage's access is the older one: its bus error outranks the memory stage's
@@ -281,10 +281,8 @@ IData trap_code(const Core& c, int k) {
         c.ex_branch[k] = c.id_branch[k];
         c.ex_fence[k] = c.id_fence[k];
         c.ex_fence_i[k] = c.id_fence_i[k];
-        // Bits 30, 14 and 5 gathered to bits 40, 41 and 42 by one multiply (the other products land
-        // on bits 15, 24, 32, 51 and 57 and beyond bit 63: no two meet, no carry).
-        const std::uint64_t sel = w & 0x40004020u;
-        c.ex_instr_bits[k] = static_cast<CData>(((sel * ((1ull << 10) | (1ull << 27) | (1ull << 37))) >> 40) & 7);
+        // Instruction bits 30, 14 and 5 as bits 0, 1 and 2.
+        c.ex_instr_bits[k] = static_cast<CData>(((w >> 30) & 1) | (((w >> 14) & 1) << 1) | (((w >> 5) & 1) << 2));
         c.ex_csr[k] = c.id_csr[k];
         c.ex_custom[k] = c.id_custom[k];
         c.ex_mret[k] = c.id_mret[k];
