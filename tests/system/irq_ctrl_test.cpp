@@ -76,8 +76,10 @@ TEST(IrqRegisters, WriteRulesOfTheRegisterMap) {
         Chip chip;
         store(chip, 2, t.offset, t.data);
         EXPECT_EQ(t.reg(chip.core), t.expected) << t.what;
-        // Another hart's context is not reached.
-        EXPECT_EQ(chip.core.irq_enable[1] | chip.core.irq_pending[1] | chip.core.irq_threshold[1], 0) << t.what;
+        // No other hart's context is reached.
+        for (unsigned k : {0u, 1u, 3u})
+            EXPECT_EQ(chip.core.irq_enable[k] | chip.core.irq_pending[k] | chip.core.irq_threshold[k], 0)
+                << t.what << " hart " << k;
     }
     // After reset all priorities are 1 and source 15 carries the inter-hart interrupt.
     Chip chip;
