@@ -521,3 +521,78 @@ TEST_F(Units, GroupOfFourRunsEachMemberAndWritesTheRateOfTheWholeGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// Side B on a single channel: the coefficient run takes the channel's other four taps' dumps
+// (prompt-side I1 as the input, the seven coefficients from I3, Q1, Q3, I0, I4, Q0, Q4), its done
+// pulse loads the post-processing with the channel's words, its post-processing's done pulse
+// starts the word engine on the coefficient result itself (a single channel), the word result is
+// post-processed with side A's last word result of the channel, and the scan's output goes into
+// the channel's parameter word with the take-over strobe. The engines' pulses are played by hand.
+TEST_F(Units, SideBScanRunsTheCoefficientEngineAndWritesTheParameterWord) {
+    GnssUnitState& g = unit(2);
+    for (int k = 0; k < 5; ++k) {
+        g.seq_dump_i[k][3] = 0x100 + k;
+        g.seq_dump_q[k][3] = 0x200 + k;
+    }
+    command(2, 0x013, 0x08u << 16);  // channel 3 in the side-B mask
+    EXPECT_EQ(g.seq_b_sw_mode, 0);
+    g.chan_mac_weight[3] = 0x11;
+    g.chan_mac_ref[3] = 0x22;
+    g.chan_wa_result[3] = 0x33;
+    g.seq_b_pending = 0x08;
+    g.seq_b_auto_chan = 3;
+    edge();
+    EXPECT_EQ(g.seq_b_scan_state, 1);
+    EXPECT_EQ(g.seq_b_pending, 0);
+    EXPECT_EQ(g.seq_mac_go_105, 1);
+    EXPECT_EQ(g.seq_mac_in, 0x101u);
+    const IData coef[7] = {g.seq_mac_coef0, g.seq_mac_coef1, g.seq_mac_coef2, g.seq_mac_coef3,
+                           g.seq_mac_coef4, g.seq_mac_coef5, g.seq_mac_coef6};
+    const IData want[7] = {0x103, 0x201, 0x203, 0x100, 0x104, 0x200, 0x204};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(coef[i], want[i]) << "coefficient " << i;
+    EXPECT_EQ(g.chan_param_idx, 3);
+    edge();
+    EXPECT_EQ(g.seq_mac_go_105, 0);  // one clock
+
+    g.seq_mac_done_nxt = 1;
+    edge();  // the done pulse reaches the scan
+    g.seq_mac_done_nxt = 0;
+    edge();  // the scan loads the post-processing
+    EXPECT_EQ(g.seq_mac_smooth_weight, 0x11u);
+    EXPECT_EQ(g.seq_b_scan_state, 1);
+
+    g.seq_mac_result = 0x4444;
+    g.seq_mac_scaled = 0x55;
+    g.seq_mac_prev_new = 0x66;
+    g.seq_mac_prev2_new = 0x77;
+    g.seq_mac_post_done = 1;
+    edge();
+    EXPECT_EQ(g.seq_b_scan_state, 6);
+    EXPECT_EQ(g.seq_wb_auto_opnd, 0x4444u);
+    EXPECT_EQ(g.seq_wb_start, 1);
+    EXPECT_EQ(g.chan_mac_prev[3], 0x66u);
+    EXPECT_EQ(g.chan_mac_prev2[3], 0x77u);
+
+    g.seq_wb_sat_result = 0x00050000;  // the word result: 5 in the high half
+    g.seq_wb_done_nxt = 1;
+    edge();
+    g.seq_wb_done_nxt = 0;
+    edge();
+    EXPECT_EQ(g.seq_b_scan_state, 7);
+    EXPECT_EQ(g.seq_wb_post_opnd, 0x33u);  // side A's word result of the channel
+    g.seq_wb_post_mul_done_nxt = 1;        // the divider's term for it
+    g.seq_wb_post_mul_prod_nxt = 0x10;
+    for (int i = 0; i < 12 && g.seq_b_scan_state == 7; ++i) edge();
+    EXPECT_EQ(g.seq_b_scan_state, 8);
+    EXPECT_EQ(g.seq_wb_post_out, 0x15u);  // 5 + 0x10
+    edge();
+    EXPECT_EQ(g.seq_b_scan_state, 0);
+    EXPECT_EQ(g.chan_param_word[3], 0x15u);
+    EXPECT_EQ(g.cmd_op_8b, 1);
+    EXPECT_EQ(g.chan_param_word[2], 0u);
+    EXPECT_TRUE(ready(2));  // the scans never touch the ready flag
+}
+
+}  // namespace
