@@ -249,6 +249,27 @@ TEST(Ipi, SendsReachTheTargetsSenderMaskAndAcknowledgesClearIt) {
     EXPECT_EQ(chip.core.ipi_irq_lines[1], 0);
 }
 
+// An acknowledge clears the named senders once: a later send of the same hart sets its bit again,
+// and the bit stays until the next acknowledge (hart 0 as the target).
+TEST(Ipi, AnAcknowledgeClearsOnceAndALaterSendStaysUntilTheNext) {
+    Chip chip;
+    store(chip, 1, 0x8204, 0x1);  // hart 1 interrupts hart 0
+    chip.run(3);
+    EXPECT_EQ(chip.core.ipi_senders[0], 0x2);
+    store(chip, 0, 0x8208, 0x2);
+    chip.edge();
+    EXPECT_EQ(chip.core.ipi_senders[0], 0);
+    store(chip, 1, 0x8204, 0x1);
+    chip.run(3);
+    EXPECT_EQ(chip.core.ipi_senders[0], 0x2);
+    chip.run(6);
+    EXPECT_EQ(chip.core.ipi_senders[0], 0x2);
+    EXPECT_EQ(chip.core.ipi_irq_lines[0], 0x8000);
+    store(chip, 0, 0x8208, 0x2);
+    chip.edge();
+    EXPECT_EQ(chip.core.ipi_senders[0], 0);
+}
+
 TEST(Ipi, TheSourceSelectMovesTheLinesAndAMaskWithoutTargetsSendsNothing) {
     Chip chip;
     store(chip, 0, 0x8204, 0x10);
