@@ -595,4 +595,55 @@ TEST_F(Units, SideBScanRunsTheCoefficientEngineAndWritesTheParameterWord) {
     EXPECT_TRUE(ready(2));  // the scans never touch the ready flag
 }
 
+// Side B on a pair led by channel 0: a dump event of channel 0 pends on side B at the edge after
+// the event and is taken at the next; the coefficient engine runs 0, then 1 (each start with that
+// channel's taps), and the side-B adder's sum of the two scaled values is the word engine's operand.
+TEST_F(Units, SideBScanOfAPairRunsBothMembersAndSumsThem) {
+    GnssUnitState& g = unit(1);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int k = 0; k < 5; ++k) {
+            g.seq_dump_i[k][ch] = 0x100 * (ch + 1) + k;
+            g.seq_dump_q[k][ch] = 0x1000 * (ch + 1) + k;
+        }
+    command(1, 0x019, 0x01);         // channels 0, 1 a pair
+    command(1, 0x013, 0x01u << 16);  // channel 0 in the side-B mask
+    command(1, 0x012, 0x01);         // channel 0 runs
+    g.code_run_mask = 0x01;
+    g.epoch_evt_en = 0x01;
+    command(1, 0x002);  // the test sample steps every running channel once
+    edge();             // the ready mask sees the step
+    g.code_run_mask = 0;
+    EXPECT_EQ(g.chan_ready_evt, 0x01);
+    EXPECT_EQ(g.seq_b_pending, 0);
+    edge();
+    EXPECT_EQ(g.seq_b_pending, 0x01);
+    EXPECT_EQ(g.seq_a_pending, 0);  // not in the side-A mask
+    EXPECT_EQ(g.seq_b_scan_state, 0);
+    edge();
+    EXPECT_EQ(g.seq_b_scan_state, 1);
+    EXPECT_EQ(g.seq_b_pending, 0);
+    EXPECT_EQ(g.seq_mac_go_105, 1);
+    EXPECT_EQ(g.seq_mac_in, 0x101u);
+    EXPECT_EQ(g.seq_mac_coef6, 0x1004u);
+    g.seq_mac_scaled = 10;
+    g.seq_mac_post_done = 1;
+    edge();
+    EXPECT_EQ(g.seq_b_scan_state, 2);
+    EXPECT_EQ(g.seq_b_auto_chan, 1);
+    EXPECT_EQ(g.seq_mac_go_105, 1);
+    EXPECT_EQ(g.seq_mac_in, 0x201u);
+    EXPECT_EQ(g.seq_mac_coef3, 0x200u);
+    EXPECT_EQ(g.chan_param_idx, 1);
+    g.seq_mac_scaled = 20;
+    g.seq_mac_post_done = 1;
+    edge();
+    EXPECT_EQ(g.seq_b_scan_state, 5);
+    EXPECT_EQ(g.seq_mac_go_105, 0);
+    for (int i = 0; i < 6 && g.seq_b_scan_state == 5; ++i) edge();
+    EXPECT_EQ(g.seq_b_scan_state, 6);
+    EXPECT_EQ(g.seq_wb_auto_opnd, 30u);
+    EXPECT_EQ(g.seq_wb_start, 1);
+    EXPECT_EQ(g.seq_a_scan_state, 0);  // side A untouched
+}
+
 }  // namespace
