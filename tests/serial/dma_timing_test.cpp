@@ -109,6 +109,19 @@ const DmaCase kCases[] = {
       {29, kTx2, kPeriph, 2}, {30, kTx2, kAddr, kBuffer}, {31, kTx2, kCount, 2}, {32, kTx2, kControl, kRun | kInc},
       {36, kFreezeOn, 0, 0}, {150, kFreezeOff, 0, 0}}, 260,
      {{"idle", "0=1 21=0 42=1 151=0"}, {"count", "0=0 23=2 153=1 166=0"}, {"tx2_count", "0=0 31=2 192=1 218=0"}}},
+    // The halves with nothing to do park as well: with only channel 0 working, the controller is at
+    // rest during the freeze once channel 0 has parked too; with the receive side enabled as well,
+    // once its sequencer and every channel's memory side have parked.
+    {"unused halves park too",
+     {{20, 0, 0, 0x80000001u},
+      {21, kTx0, kPeriph, 0}, {22, kTx0, kAddr, kBuffer}, {23, kTx0, kCount, 2}, {24, kTx0, kControl, kRun | kInc},
+      {36, kFreezeOn, 0, 0}, {150, kFreezeOff, 0, 0}}, 260,
+     {{"idle", "0=1 21=0 42=1 151=0"}, {"count", "0=0 23=2 153=1 166=0"}}},
+    {"the receive side parks with them",
+     {{20, 0, 0, 0x80000005u},
+      {21, kTx0, kPeriph, 0}, {22, kTx0, kAddr, kBuffer}, {23, kTx0, kCount, 2}, {24, kTx0, kControl, kRun | kInc},
+      {36, kFreezeOn, 0, 0}, {150, kFreezeOff, 0, 0}}, 260,
+     {{"idle", "0=1 21=0 42=1 151=0"}, {"count", "0=0 23=2 153=1 166=0"}}},
     // A transmit read answered with an error stops the half at once (status bit 4, the count kept);
     // started again on a good buffer it hands its word over as from the start.
     {"restart after a memory error",
