@@ -361,6 +361,50 @@ TEST_F(Units, EventsOfAPairsSecondChannelAreConsumedWithoutARun) {
     EXPECT_EQ(g.seq_a_auto_angle_go, 0);
 }
 
+// The post-processing's last step on either side: with the smoothing sequencer idle and the
+// multiply's product standing, the scaled value is bits 47:16 of the 64-bit product, the second
+// smoothed word is the smoothing sum, and the done pulse is raised.
+TEST_F(Units, PostProcessingScaledValueIsBits47To16OfTheProduct) {
+    struct Case {
+        IData hi, lo, scaled;
+    };
+    const Case cases[] = {
+        {0x00000200, 0x00010000, 0x02000001},
+        {0x12345678, 0x9ABCDEF0, 0x56789ABC},
+        {0xFFFFFFFF, 0xFFFF0000, 0xFFFFFFFF},
+        {0x0000FFFF, 0x0000FFFF, 0xFFFF0000},
+    };
+    for (const bool side_b : {false, true}) {
+        for (const Case& k : cases) {
+            GnssUnitState& g = unit(side_b ? 5 : 4);
+            if (side_b) {
+                g.seq_mac_post_ok = 1;
+                g.seq_mac_post_state = 4;
+                g.seq_mac_smooth_idle = 1;
+                g.seq_mac_post_arm = 1;
+                g.seq_mac_smooth_sum = 0x1111;
+                g.seq_mac_mul32_hi = k.hi;
+                g.seq_mac_mul32_lo = k.lo;
+            } else {
+                g.seq_angle_post_ok = 1;
+                g.seq_angle_post_state = 4;
+                g.seq_angle_smooth_idle = 1;
+                g.seq_angle_post_arm = 1;
+                g.seq_angle_smooth_sum = 0x1111;
+                g.seq_angle_mul32_hi = k.hi;
+                g.seq_angle_mul32_lo = k.lo;
+            }
+            edge();
+            const IData scaled = side_b ? g.seq_mac_scaled : g.seq_angle_scaled;
+            const IData prev2 = side_b ? g.seq_mac_prev2_new : g.seq_angle_prev2_new;
+            const CData done = side_b ? g.seq_mac_post_done : g.seq_angle_post_done;
+            EXPECT_EQ(scaled, k.scaled) << std::hex << k.hi << ":" << k.lo << (side_b ? " side B" : " side A");
+            EXPECT_EQ(prev2, 0x1111u);
+            EXPECT_EQ(done, 1);
+        }
+    }
+}
+
 // The 32 x 32-bit multiply of the post-processing, in 16-bit halves over five edges.
 TEST_F(Units, PostProcessingMultiplyIsExactForExtremeOperands) {
     struct Case {
