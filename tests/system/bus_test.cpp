@@ -301,6 +301,23 @@ TEST(SystemBus, ReservationIsSetByTheLastBeatOfTheLoadReserved) {
     EXPECT_FALSE(chip.core.resv_valid & 0x4);
 }
 
+// A load-reserved once pending stays pending for the rest of its burst: the reservation is set by
+// the last beat even when the master's load-reserved input falls on the way (a hart reset during
+// its line fill).
+TEST(SystemBus, APendingLoadReservedOutlivesItsInputDuringTheBurst) {
+    Chip chip;
+    Request lr = burst_read(kRam + 0x1230, 4);
+    lr.lr = true;
+    chip.submit(2, lr);
+    for (int i = 0; i < 40 && !((chip.core.sys_bus_mst_lr >> 2) & 1); ++i) chip.edge();
+    ASSERT_TRUE((chip.core.sys_bus_mst_lr >> 2) & 1);
+    ASSERT_TRUE((chip.core.sys_bus_mst_burst >> 2) & 1);  // beats still to come
+    chip.drop_load_reserved(2);
+    chip.run_until_idle(2);
+    EXPECT_TRUE(chip.core.resv_valid & 0x4);
+    EXPECT_EQ(chip.core.resv_addr[2], kRam + 0x1200);
+}
+
 TEST(SystemBus, RomWritesOnlyForTheDebuggerOrWithCacheBypass) {
     struct Case {
         int master;
