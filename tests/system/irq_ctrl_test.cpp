@@ -250,7 +250,8 @@ TEST(Ipi, SendsReachTheTargetsSenderMaskAndAcknowledgesClearIt) {
 }
 
 // An acknowledge clears the named senders once: a later send of the same hart sets its bit again,
-// and the bit stays until the next acknowledge (hart 0 as the target).
+// and the bit stays until the next acknowledge (hart 0 as the target); a send to hart 3 alone
+// reaches hart 3's senders.
 TEST(Ipi, AnAcknowledgeClearsOnceAndALaterSendStaysUntilTheNext) {
     Chip chip;
     store(chip, 1, 0x8204, 0x1);  // hart 1 interrupts hart 0
@@ -268,6 +269,11 @@ TEST(Ipi, AnAcknowledgeClearsOnceAndALaterSendStaysUntilTheNext) {
     store(chip, 0, 0x8208, 0x2);
     chip.edge();
     EXPECT_EQ(chip.core.ipi_senders[0], 0);
+    // A send to hart 3 alone arrives too.
+    store(chip, 2, 0x8204, 0x8);
+    chip.run(3);
+    EXPECT_EQ(chip.core.ipi_senders[3], 0x4);
+    EXPECT_EQ(chip.core.ipi_senders[0] | chip.core.ipi_senders[1] | chip.core.ipi_senders[2], 0);
 }
 
 TEST(Ipi, TheSourceSelectMovesTheLinesAndAMaskWithoutTargetsSendsNothing) {
