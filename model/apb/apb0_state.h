@@ -241,7 +241,7 @@ struct Apb0State {
     CData dma_ch_level[3];
     CData dma_ch_tx_armed[3], dma_ch_tx_force[3], dma_ch_tx_follow[3];
     CData dma_ch_rx_open, dma_ch_rx_force, dma_ch_rx_hold, dma_ch_rx_pend;  // bit c
-    CData dma_ch_mem_state[3], dma_ch_mem_force[3];
+    CData dma_ch_mem_state[3], dma_ch_mem_force[3];  // the memory-side sequencer: 0 idle, 6 frozen
     CData dma_ch_mem_open, dma_ch_mem_mask;
     CData dma_ch_flag[3];     // bit k: event flag k of channel c (TX kinds 0-3, RX kinds 0-3)
     CData dma_ch_rd_req;      // bit c

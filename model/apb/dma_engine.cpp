@@ -301,15 +301,18 @@ void dma_run(Vtestbench__Syms* __restrict vlSymsp) {
             S = H = 0;
             empty_buffer(h);
         }
-        if (tx_en && (h.active & 1)) {
-            // Freeze: a half in state 0 parks and resumes where it stopped.
-            if (S == 0 && park) {
+        // Freeze: a half in state 0 parks, working or not (the controller is at rest for the
+        // debugger only once every half has parked), and resumes where it stopped.
+        if (tx_en) {
+            if (S == 0 && H != 2 && park) {
                 S = 6;
                 H = 1;
             } else if (S == 6 && !park) {
                 S = 0;
                 H = 0;
             }
+        }
+        if (tx_en && (h.active & 1)) {
             // Fetch.
             switch (S) {
             case 0:
@@ -379,7 +382,7 @@ void dma_run(Vtestbench__Syms* __restrict vlSymsp) {
         // After a hand-over the half waits for the peripheral to drop its request (also when
         // that hand-over ended the half, so that its select stays up until the word is taken).
         if (H == 2 && !((tx_req >> p) & 1)) H = 0;
-        if (!(h.active & 1) && S != 0 && S != 1 && S != 2) {
+        if (!(h.active & 1) && S != 0 && S != 1 && S != 2 && !(tx_en && S == 6)) {
             S = 0;
             if (H != 2) H = 0;
         }
@@ -513,6 +516,8 @@ void dma_run(Vtestbench__Syms* __restrict vlSymsp) {
         a.dma_ch_tx_armed[c] = (t.active & 1) && H == 0 && S != 6 && t.count != 0;
         a.dma_ch_tx_force[c] = 0;
         a.dma_ch_tx_follow[c] = H == 2;
+        // Each channel's memory-side sequencer: in its frozen state 6 while the receive side freezes.
+        a.dma_ch_mem_state[c] = park && rx_en ? 6 : 0;
         const bool room = a.dma_q_count < 4 && r.fetch_count != 0;
         rx_open |= static_cast<CData>(((r.active & 1) && !park) << c);
         rx_force |= static_cast<CData>(((r.active & 1) && !park && room && a.dma_rx_seq_state == 0) << c);

@@ -59,3 +59,18 @@ TEST(ApbPeripheralsFirmware, DmaBetweenMemoryAndUart)
     EXPECT_NE(std::string::npos, simulator.out().find(exitLine(0))) << simulator.out();
     EXPECT_EQ(hosttest::readFile(dir / "out"), "Hello, DMA!\n");
 }
+
+// The debugger's stops (hart 0's own hart commands) with the DMA's freeze enable set: each stop
+// completes once every transmit half has parked, the ones never programmed and the one whose
+// transfer has ended too, with and without the receive side; a byte transfer to UART 0 stopped many
+// times on the way goes on where it stopped, so the output file holds its text once.
+TEST(ApbPeripheralsFirmware, DmaFreezeLetsTheDebuggerStop)
+{
+    hosttest::TempDir dir;
+    hosttest::Simulator simulator(dir,
+                                  {"--uart-input", dir / "in", "--uart-output", dir / "out", image("dma_freeze_stop")});
+    const int status = simulator.wait(kRunLimit);
+    EXPECT_TRUE(hosttest::exitedWith(status, 0)) << status << simulator.err();
+    EXPECT_NE(std::string::npos, simulator.out().find(exitLine(0))) << simulator.out();
+    EXPECT_EQ(hosttest::readFile(dir / "out"), "Frozen and thawed.\n");
+}

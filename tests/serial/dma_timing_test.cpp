@@ -18,7 +18,7 @@ constexpr IData kUart0 = 0x10000;  // not a DMA half: a write of UART (half - kU
 constexpr IData kFreezeOn = 0x20000, kFreezeOff = 0x30000;  // not a write: the debugger's freeze raised, lowered
 constexpr unsigned kStatus = 0, kControl = 1, kPeriph = 2, kAddr = 3, kNextAddr = 4, kCount = 5, kNextCount = 6,
                    kIrqEnable = 7;
-constexpr IData kRun = 1, kRepeat = 2, kInc = 8, kBytes = 0x10;
+constexpr IData kRun = 1, kRepeat = 2, kInc = 8, kBytes = 0x10, kHalves = 0x20;
 constexpr IData kBuffer = 0x40000100;  // in the data RAM
 
 struct DmaWrite {
@@ -53,6 +53,13 @@ const DmaCase kCases[] = {
       {4, kTx0, kControl, kRun | kInc | kBytes}},
      700,
      {{"hold", "0=0 28=17 37=34 200=51 363=68"}, {"count", "0=0 3=4 23=3 32=2 195=1 358=0"}}},
+    // Half-words: one memory read covers the two items of a word (bits 15:0, then 31:16), so four
+    // items take two reads.
+    {"four half-words in two reads",
+     {{0, 0, 0, 1}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 4},
+      {4, kTx0, kControl, kRun | kInc | kHalves}},
+     700,
+     {{"reads", "0=0 9=1 10=0 24=1 25=0"}, {"hold", "0=0 28=17 37=51 200=85 363=119"}}},
     // A next count of 2 behind a count of 4: after the fourth item the half goes on at the next
     // address (status bit 3), the next count reads 0, and after two more items it ends.
     {"next buffer taken",
@@ -109,6 +116,19 @@ const DmaCase kCases[] = {
       {29, kTx2, kPeriph, 2}, {30, kTx2, kAddr, kBuffer}, {31, kTx2, kCount, 2}, {32, kTx2, kControl, kRun | kInc},
       {36, kFreezeOn, 0, 0}, {150, kFreezeOff, 0, 0}}, 260,
      {{"idle", "0=1 21=0 42=1 151=0"}, {"count", "0=0 23=2 153=1 166=0"}, {"tx2_count", "0=0 31=2 192=1 218=0"}}},
+    // The halves with nothing to do park as well: with only channel 0 working, the controller is at
+    // rest during the freeze once channel 0 has parked too; with the receive side enabled as well,
+    // once its sequencer and every channel's memory side have parked.
+    {"unused halves park too",
+     {{20, 0, 0, 0x80000001u},
+      {21, kTx0, kPeriph, 0}, {22, kTx0, kAddr, kBuffer}, {23, kTx0, kCount, 2}, {24, kTx0, kControl, kRun | kInc},
+      {36, kFreezeOn, 0, 0}, {150, kFreezeOff, 0, 0}}, 260,
+     {{"idle", "0=1 21=0 42=1 151=0"}, {"count", "0=0 23=2 153=1 166=0"}}},
+    {"the receive side parks with them",
+     {{20, 0, 0, 0x80000005u},
+      {21, kTx0, kPeriph, 0}, {22, kTx0, kAddr, kBuffer}, {23, kTx0, kCount, 2}, {24, kTx0, kControl, kRun | kInc},
+      {36, kFreezeOn, 0, 0}, {150, kFreezeOff, 0, 0}}, 260,
+     {{"idle", "0=1 21=0 42=1 151=0"}, {"count", "0=0 23=2 153=1 166=0"}}},
     // A transmit read answered with an error stops the half at once (status bit 4, the count kept);
     // started again on a good buffer it hands its word over as from the start.
     {"restart after a memory error",
@@ -122,6 +142,13 @@ const DmaCase kCases[] = {
      {{0, 0, 0, 4}, {1, kRx0, kPeriph, 0}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
       {4, kRx0, kControl, kRun | kInc}, {5, kUart0, 2, 0x23}, {10, kUart0, 4, 0x5A}}, 260,
      {{"rx_count", "0=0 3=1 192=0"}, {"rx_active", "0=0 5=1 192=0"}, {"uart_word", "0=0 180=90 181=0"}, {"ram", "0=8721 189=90"}}},
+    // Three bytes received from an odd address are packed into one memory write of the word,
+    // with the byte enables of lanes 1 to 3.
+    {"three bytes from an odd address in one write",
+     {{0, 0, 0, 4}, {1, kRx0, kPeriph, 0}, {2, kRx0, kAddr, kBuffer + 1}, {3, kRx0, kCount, 3},
+      {4, kRx0, kControl, kRun | kInc | kBytes}, {5, kUart0, 2, 0x23}, {10, kUart0, 4, 0x5A},
+      {200, kUart0, 4, 0x6B}, {400, kUart0, 4, 0x7C}}, 760,
+     {{"rx_count", "0=0 3=3 582=0"}, {"write_be", "0=0 571=14 572=0"}, {"ram3", "0=4469538 579=8153946"}}},
 };
 
 TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
@@ -141,6 +168,12 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("line", [&] { return (a.irq_lines & 0x80) != 0; });
         tr.probe("hold", [&] { return a.uart[0].uart_tx_hold; });
         tr.probe("reads", [&] { return a.dma_mem_req; });
+        tr.probe("write_be", [&] { return a.dma_wr_be; });
+        tr.probe("ram3", [&] {
+            const IData i = (kBuffer & 0x3FFFFF) / 4;
+            return IData{b.s->sim.ram_lane[1][i]} | IData{b.s->sim.ram_lane[2][i]} << 8 |
+                   IData{b.s->sim.ram_lane[3][i]} << 16;
+        });
         tr.probe("rx_count", [&] { return a.dma_rx[0].count; });
         tr.probe("error", [&] { return a.dma_tx[0].mem_error; });
         tr.probe("idle", [&] { return a.dma_idle; });

@@ -71,6 +71,41 @@ TEST(SystemBus, ReadAndWriteTimingAndErrors) {
     }
 }
 
+// The response bits of single transfers, clock by clock (8 edges from the request, twice): the
+// accept and done bits drop when the bus takes the request; a read's accept returns in its read
+// state, a write's at its grant, and done follows one clock later. The second transfer is granted
+// at once (its master still owns the bus). The same for a hart, the transfer engine and the
+// debugger.
+TEST(SystemBus, AcceptAndDoneOfSingleTransfersClockByClock) {
+    struct Case {
+        const char* what;
+        int master;
+        Request req;
+        const char* accept;  // bit m of sys_bus_accept after each of the first edges
+        const char* done;
+    };
+    const Case cases[] = {
+        {"hart read", 1, single_read(kRam + 0x10), "0000111100111111", "0000011100011111"},
+        {"hart write", 2, single_write(kRam + 0x10, 5), "0001111101111111", "0000111100111111"},
+        {"transfer engine read", 4, single_read(kRam + 0x10), "0000111100111111", "0000011100011111"},
+        {"debugger read", 7, single_read(0x100), "0000111100111111", "0000011100011111"},
+    };
+    for (const Case& c : cases) {
+        Chip chip;
+        std::string accept, done;
+        for (int round = 0; round < 2; ++round) {
+            chip.submit(c.master, c.req);
+            for (int i = 0; i < 8; ++i) {
+                chip.edge();
+                accept += char('0' + ((chip.core.sys_bus_accept >> c.master) & 1));
+                done += char('0' + ((chip.core.sys_bus_done >> c.master) & 1));
+            }
+        }
+        EXPECT_EQ(accept, c.accept) << c.what;
+        EXPECT_EQ(done, c.done) << c.what;
+    }
+}
+
 // The port a transaction goes to: the RAM port for addresses 0x40000000-0x7FFFFFFF, the ROM port
 // (which answers an error past its 4 MiB) for every other address.
 TEST(SystemBus, AddressesChooseThePortByTheirTopNibble) {
@@ -264,6 +299,23 @@ TEST(SystemBus, ReservationIsSetByTheLastBeatOfTheLoadReserved) {
     chip.settle();
     chip.run(1);
     EXPECT_FALSE(chip.core.resv_valid & 0x4);
+}
+
+// A load-reserved once pending stays pending for the rest of its burst: the reservation is set by
+// the last beat even when the master's load-reserved input falls on the way (a hart reset during
+// its line fill).
+TEST(SystemBus, APendingLoadReservedOutlivesItsInputDuringTheBurst) {
+    Chip chip;
+    Request lr = burst_read(kRam + 0x1230, 4);
+    lr.lr = true;
+    chip.submit(2, lr);
+    for (int i = 0; i < 40 && !((chip.core.sys_bus_mst_lr >> 2) & 1); ++i) chip.edge();
+    ASSERT_TRUE((chip.core.sys_bus_mst_lr >> 2) & 1);
+    ASSERT_TRUE((chip.core.sys_bus_mst_burst >> 2) & 1);  // beats still to come
+    chip.drop_load_reserved(2);
+    chip.run_until_idle(2);
+    EXPECT_TRUE(chip.core.resv_valid & 0x4);
+    EXPECT_EQ(chip.core.resv_addr[2], kRam + 0x1200);
 }
 
 TEST(SystemBus, RomWritesOnlyForTheDebuggerOrWithCacheBypass) {

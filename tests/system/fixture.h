@@ -123,6 +123,13 @@ public:
 
     const std::vector<IData>& words(int m) const { return drivers[m].words; }
 
+    // Master m's load-reserved input falls while the rest of its request goes on.
+    void drop_load_reserved(int m) {
+        drivers[m].req.lr = false;
+        present();
+        settle();
+    }
+
     Vtestbench top{"TOP"};
     Vtestbench__Syms* s;
     Vtestbench_processor_core& core;

@@ -76,8 +76,10 @@ TEST(IrqRegisters, WriteRulesOfTheRegisterMap) {
         Chip chip;
         store(chip, 2, t.offset, t.data);
         EXPECT_EQ(t.reg(chip.core), t.expected) << t.what;
-        // Another hart's context is not reached.
-        EXPECT_EQ(chip.core.irq_enable[1] | chip.core.irq_pending[1] | chip.core.irq_threshold[1], 0) << t.what;
+        // No other hart's context is reached.
+        for (unsigned k : {0u, 1u, 3u})
+            EXPECT_EQ(chip.core.irq_enable[k] | chip.core.irq_pending[k] | chip.core.irq_threshold[k], 0)
+                << t.what << " hart " << k;
     }
     // After reset all priorities are 1 and source 15 carries the inter-hart interrupt.
     Chip chip;
@@ -245,6 +247,33 @@ TEST(Ipi, SendsReachTheTargetsSenderMaskAndAcknowledgesClearIt) {
     chip.edge();
     EXPECT_EQ(chip.core.ipi_senders[1], 0);
     EXPECT_EQ(chip.core.ipi_irq_lines[1], 0);
+}
+
+// An acknowledge clears the named senders once: a later send of the same hart sets its bit again,
+// and the bit stays until the next acknowledge (hart 0 as the target); a send to hart 3 alone
+// reaches hart 3's senders.
+TEST(Ipi, AnAcknowledgeClearsOnceAndALaterSendStaysUntilTheNext) {
+    Chip chip;
+    store(chip, 1, 0x8204, 0x1);  // hart 1 interrupts hart 0
+    chip.run(3);
+    EXPECT_EQ(chip.core.ipi_senders[0], 0x2);
+    store(chip, 0, 0x8208, 0x2);
+    chip.edge();
+    EXPECT_EQ(chip.core.ipi_senders[0], 0);
+    store(chip, 1, 0x8204, 0x1);
+    chip.run(3);
+    EXPECT_EQ(chip.core.ipi_senders[0], 0x2);
+    chip.run(6);
+    EXPECT_EQ(chip.core.ipi_senders[0], 0x2);
+    EXPECT_EQ(chip.core.ipi_irq_lines[0], 0x8000);
+    store(chip, 0, 0x8208, 0x2);
+    chip.edge();
+    EXPECT_EQ(chip.core.ipi_senders[0], 0);
+    // A send to hart 3 alone arrives too.
+    store(chip, 2, 0x8204, 0x8);
+    chip.run(3);
+    EXPECT_EQ(chip.core.ipi_senders[3], 0x4);
+    EXPECT_EQ(chip.core.ipi_senders[0] | chip.core.ipi_senders[1] | chip.core.ipi_senders[2], 0);
 }
 
 TEST(Ipi, TheSourceSelectMovesTheLinesAndAMaskWithoutTargetsSendsNothing) {

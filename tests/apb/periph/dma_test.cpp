@@ -207,3 +207,37 @@ TEST(DmaRegisters, WritesToUnlistedIndicesChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The transmit side's candidates in round-robin mode: with all three channels requesting (one
+// buffered item each, armed, their UARTs asking), the candidates without the served channels are
+// the requesting channels not yet served this round, and their selection is the lowest of them, so
+// channel 2 is chosen once 0 and 1 have been served.
+TEST(DmaArbiter, RoundRobinCandidatesLeaveOutTheServedChannels) {
+    ApbBench b;
+    auto& a = b.apb0;
+    a.dma_tx_enable = 1;
+    for (unsigned c = 0; c < 3; ++c) {
+        a.dma_ch_tx_periph[c] = static_cast<CData>(c);
+        a.dma_ch_rx_periph[c] = 7;
+        a.dma_ch_level[c] = 1;
+        a.dma_ch_tx_armed[c] = 1;
+    }
+    a.dma_tx_req = 0x7;
+    struct Row {
+        CData served, cand_rr, first_rr;
+    };
+    const Row rows[] = {{0, 7, 1}, {1, 6, 2}, {3, 4, 4}, {5, 2, 2}, {7, 0, 0}};
+    for (const Row& r : rows) {
+        a.dma_tx_served = r.served;
+        P::_multiclk__apb0__dma_arbiter(b.s);
+        for (int i = 0; i < 3; ++i) P::_combo__apb0__dma_handshake_sync(b.s);
+        EXPECT_EQ(a.dma_tx_cand, 7) << int(r.served);
+        EXPECT_EQ(a.dma_tx_cand_rr, r.cand_rr) << int(r.served);
+        EXPECT_EQ(a.dma_tx_first, 1) << int(r.served);
+        EXPECT_EQ(a.dma_tx_first_rr, r.first_rr) << int(r.served);
+    }
+}
+
+}  // namespace

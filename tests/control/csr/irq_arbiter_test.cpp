@@ -131,13 +131,37 @@ TEST_F(Arbiter, FetchIndices) {
     EXPECT_EQ(c().fetch_idx_w1024[0], 0x80);
     EXPECT_EQ(c().fpu_req_rm[1], 5);
 
-    // Hart 2's line is being filled: its indices come from the fill address.
-    c().refill_hart_onehot = 0x4;
-    c().refill_active = 1;
-    c().refill_hart_addr[2] = 0x7FE;
-    arbitrate();
-    EXPECT_EQ(c().fetch_idx_w1024[2], 0x3FF);
-    EXPECT_EQ(c().fetch_idx_w1024[1], 0x100);
+    // Hart 2's line is being filled: its indices come from the fill address while the fill state's
+    // bit (bit 1 of the state's high bits) is 0, whatever bit 0 says; a hart held by the fill with
+    // its PC selected fetches from its PC; every other case from the next PC.
+    struct Row {
+        const char* what;
+        CData owner, active, state_hi, hold, pc_sel;
+        SData idx2;
+    };
+    const Row rows[] = {
+        {"fill, state bits 0", 0x4, 1, 0, 0, 0, 0x3FF},
+        {"fill, state bits 1 (the beats)", 0x4, 1, 1, 0, 0, 0x3FF},
+        {"fill, state bits 2: next PC", 0x4, 1, 2, 0, 0, 0x120},
+        {"fill, state bits 3: next PC", 0x4, 1, 3, 0, 0, 0x120},
+        {"fill of another hart", 0x2, 1, 1, 0, 0, 0x120},
+        {"no fill under way", 0x4, 0, 1, 0, 0, 0x120},
+        {"held with its PC selected", 0x4, 1, 1, 0x4, 0x4, 0x0C8},
+        {"held without its PC selected", 0x4, 1, 1, 0x4, 0, 0x120},
+    };
+    for (const Row& r : rows) {
+        c().refill_hart_onehot = r.owner;
+        c().refill_active = r.active;
+        c().refill_state_hi = r.state_hi;
+        c().fill_hold_vec = r.hold;
+        c().fill_pc_sel_vec = r.pc_sel;
+        c().refill_hart_addr[2] = 0x7FE;
+        c().hart_pc_half[2] = 0x190;
+        arbitrate();
+        EXPECT_EQ(c().fetch_idx_w1024[2], r.idx2) << r.what;
+        EXPECT_EQ(c().fetch_idx_w128[2], r.idx2 >> 3) << r.what;
+        EXPECT_EQ(c().fetch_idx_w1024[0], 0x80) << r.what;  // never the owner, never held
+    }
 }
 
 }  // namespace

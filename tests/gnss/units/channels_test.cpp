@@ -361,6 +361,62 @@ TEST_F(Units, EventsOfAPairsSecondChannelAreConsumedWithoutARun) {
     EXPECT_EQ(g.seq_a_auto_angle_go, 0);
 }
 
+// The post-processing's last step on either side: with the smoothing sequencer idle and the
+// multiply's product standing, the scaled value is bits 47:16 of the 64-bit product, the second
+// smoothed word is the smoothing sum, and the done pulse is raised.
+TEST_F(Units, PostProcessingScaledValueIsBits47To16OfTheProduct) {
+    struct Case {
+        IData hi, lo, scaled;
+    };
+    const Case cases[] = {
+        {0x00000200, 0x00010000, 0x02000001},
+        {0x12345678, 0x9ABCDEF0, 0x56789ABC},
+        {0xFFFFFFFF, 0xFFFF0000, 0xFFFFFFFF},
+        {0x0000FFFF, 0x0000FFFF, 0xFFFF0000},
+    };
+    // It waits while the smoothing sequencer is busy, and while the multiply has not armed it.
+    for (const int wait : {0, 1}) {
+        GnssUnitState& g = unit(3);
+        g.seq_angle_post_ok = 1;
+        g.seq_angle_post_state = 4;
+        g.seq_angle_smooth_idle = wait == 1;
+        g.seq_angle_post_arm = wait == 0;
+        g.seq_angle_mul32_hi = 0x00010002;
+        edge();
+        EXPECT_EQ(g.seq_angle_post_done, 0) << wait;
+        EXPECT_EQ(g.seq_angle_scaled, 0u) << wait;
+    }
+    for (const bool side_b : {false, true}) {
+        for (const Case& k : cases) {
+            GnssUnitState& g = unit(side_b ? 5 : 4);
+            if (side_b) {
+                g.seq_mac_post_ok = 1;
+                g.seq_mac_post_state = 4;
+                g.seq_mac_smooth_idle = 1;
+                g.seq_mac_post_arm = 1;
+                g.seq_mac_smooth_sum = 0x1111;
+                g.seq_mac_mul32_hi = k.hi;
+                g.seq_mac_mul32_lo = k.lo;
+            } else {
+                g.seq_angle_post_ok = 1;
+                g.seq_angle_post_state = 4;
+                g.seq_angle_smooth_idle = 1;
+                g.seq_angle_post_arm = 1;
+                g.seq_angle_smooth_sum = 0x1111;
+                g.seq_angle_mul32_hi = k.hi;
+                g.seq_angle_mul32_lo = k.lo;
+            }
+            edge();
+            const IData scaled = side_b ? g.seq_mac_scaled : g.seq_angle_scaled;
+            const IData prev2 = side_b ? g.seq_mac_prev2_new : g.seq_angle_prev2_new;
+            const CData done = side_b ? g.seq_mac_post_done : g.seq_angle_post_done;
+            EXPECT_EQ(scaled, k.scaled) << std::hex << k.hi << ":" << k.lo << (side_b ? " side B" : " side A");
+            EXPECT_EQ(prev2, 0x1111u);
+            EXPECT_EQ(done, 1);
+        }
+    }
+}
+
 // The 32 x 32-bit multiply of the post-processing, in 16-bit halves over five edges.
 TEST_F(Units, PostProcessingMultiplyIsExactForExtremeOperands) {
     struct Case {
@@ -518,6 +574,132 @@ TEST_F(Units, GroupOfFourRunsEachMemberAndWritesTheRateOfTheWholeGroup) {
     EXPECT_EQ(g.chan_carrier_rate[3], 0u);
     EXPECT_EQ(g.seq_a_scan_state, 0);
     EXPECT_TRUE(ready(6));  // the scans never touch the ready flag
+}
+
+}  // namespace
+
+namespace {
+
+// Side B on a single channel: the coefficient run takes the channel's other four taps' dumps
+// (prompt-side I1 as the input, the seven coefficients from I3, Q1, Q3, I0, I4, Q0, Q4), its done
+// pulse loads the post-processing with the channel's words, its post-processing's done pulse
+// starts the word engine on the coefficient result itself (a single channel), the word result is
+// post-processed with side A's last word result of the channel, and the scan's output goes into
+// the channel's parameter word with the take-over strobe. The engines' pulses are played by hand.
+TEST_F(Units, SideBScanRunsTheCoefficientEngineAndWritesTheParameterWord) {
+    GnssUnitState& g = unit(2);
+    for (int k = 0; k < 5; ++k) {
+        g.seq_dump_i[k][3] = 0x100 + k;
+        g.seq_dump_q[k][3] = 0x200 + k;
+    }
+    command(2, 0x013, 0x08u << 16);  // channel 3 in the side-B mask
+    EXPECT_EQ(g.seq_b_sw_mode, 0);
+    g.chan_mac_weight[3] = 0x11;
+    g.chan_mac_ref[3] = 0x22;
+    g.chan_wa_result[3] = 0x33;
+    g.seq_b_pending = 0x08;
+    g.seq_b_auto_chan = 3;
+    edge();
+    EXPECT_EQ(g.seq_b_scan_state, 1);
+    EXPECT_EQ(g.seq_b_pending, 0);
+    EXPECT_EQ(g.seq_mac_go_105, 1);
+    EXPECT_EQ(g.seq_mac_in, 0x101u);
+    const IData coef[7] = {g.seq_mac_coef0, g.seq_mac_coef1, g.seq_mac_coef2, g.seq_mac_coef3,
+                           g.seq_mac_coef4, g.seq_mac_coef5, g.seq_mac_coef6};
+    const IData want[7] = {0x103, 0x201, 0x203, 0x100, 0x104, 0x200, 0x204};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(coef[i], want[i]) << "coefficient " << i;
+    EXPECT_EQ(g.chan_param_idx, 3);
+    edge();
+    EXPECT_EQ(g.seq_mac_go_105, 0);  // one clock
+
+    g.seq_mac_done_nxt = 1;
+    edge();  // the done pulse reaches the scan
+    g.seq_mac_done_nxt = 0;
+    edge();  // the scan loads the post-processing
+    EXPECT_EQ(g.seq_mac_smooth_weight, 0x11u);
+    EXPECT_EQ(g.seq_b_scan_state, 1);
+
+    g.seq_mac_result = 0x4444;
+    g.seq_mac_scaled = 0x55;
+    g.seq_mac_prev_new = 0x66;
+    g.seq_mac_prev2_new = 0x77;
+    g.seq_mac_post_done = 1;
+    edge();
+    EXPECT_EQ(g.seq_b_scan_state, 6);
+    EXPECT_EQ(g.seq_wb_auto_opnd, 0x4444u);
+    EXPECT_EQ(g.seq_wb_start, 1);
+    EXPECT_EQ(g.chan_mac_prev[3], 0x66u);
+    EXPECT_EQ(g.chan_mac_prev2[3], 0x77u);
+
+    g.seq_wb_sat_result = 0x00050000;  // the word result: 5 in the high half
+    g.seq_wb_done_nxt = 1;
+    edge();
+    g.seq_wb_done_nxt = 0;
+    edge();
+    EXPECT_EQ(g.seq_b_scan_state, 7);
+    EXPECT_EQ(g.seq_wb_post_opnd, 0x33u);  // side A's word result of the channel
+    g.seq_wb_post_mul_done_nxt = 1;        // the divider's term for it
+    g.seq_wb_post_mul_prod_nxt = 0x10;
+    for (int i = 0; i < 12 && g.seq_b_scan_state == 7; ++i) edge();
+    EXPECT_EQ(g.seq_b_scan_state, 8);
+    EXPECT_EQ(g.seq_wb_post_out, 0x15u);  // 5 + 0x10
+    edge();
+    EXPECT_EQ(g.seq_b_scan_state, 0);
+    EXPECT_EQ(g.chan_param_word[3], 0x15u);
+    EXPECT_EQ(g.cmd_op_8b, 1);
+    EXPECT_EQ(g.chan_param_word[2], 0u);
+    EXPECT_TRUE(ready(2));  // the scans never touch the ready flag
+}
+
+// Side B on a pair led by channel 0: a dump event of channel 0 pends on side B at the edge after
+// the event and is taken at the next; the coefficient engine runs 0, then 1 (each start with that
+// channel's taps), and the side-B adder's sum of the two scaled values is the word engine's operand.
+TEST_F(Units, SideBScanOfAPairRunsBothMembersAndSumsThem) {
+    GnssUnitState& g = unit(1);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int k = 0; k < 5; ++k) {
+            g.seq_dump_i[k][ch] = 0x100 * (ch + 1) + k;
+            g.seq_dump_q[k][ch] = 0x1000 * (ch + 1) + k;
+        }
+    command(1, 0x019, 0x01);         // channels 0, 1 a pair
+    command(1, 0x013, 0x01u << 16);  // channel 0 in the side-B mask
+    command(1, 0x012, 0x01);         // channel 0 runs
+    g.code_run_mask = 0x01;
+    g.epoch_evt_en = 0x01;
+    command(1, 0x002);  // the test sample steps every running channel once
+    edge();             // the ready mask sees the step
+    g.code_run_mask = 0;
+    EXPECT_EQ(g.chan_ready_evt, 0x01);
+    EXPECT_EQ(g.seq_b_pending, 0);
+    edge();
+    EXPECT_EQ(g.seq_b_pending, 0x01);
+    EXPECT_EQ(g.seq_a_pending, 0);  // not in the side-A mask
+    EXPECT_EQ(g.seq_b_scan_state, 0);
+    edge();
+    EXPECT_EQ(g.seq_b_scan_state, 1);
+    EXPECT_EQ(g.seq_b_pending, 0);
+    EXPECT_EQ(g.seq_mac_go_105, 1);
+    EXPECT_EQ(g.seq_mac_in, 0x101u);
+    EXPECT_EQ(g.seq_mac_coef6, 0x1004u);
+    g.seq_mac_scaled = 10;
+    g.seq_mac_post_done = 1;
+    edge();
+    EXPECT_EQ(g.seq_b_scan_state, 2);
+    EXPECT_EQ(g.seq_b_auto_chan, 1);
+    EXPECT_EQ(g.seq_mac_go_105, 1);
+    EXPECT_EQ(g.seq_mac_in, 0x201u);
+    EXPECT_EQ(g.seq_mac_coef3, 0x200u);
+    EXPECT_EQ(g.chan_param_idx, 1);
+    g.seq_mac_scaled = 20;
+    g.seq_mac_post_done = 1;
+    edge();
+    EXPECT_EQ(g.seq_b_scan_state, 5);
+    EXPECT_EQ(g.seq_mac_go_105, 0);
+    for (int i = 0; i < 6 && g.seq_b_scan_state == 5; ++i) edge();
+    EXPECT_EQ(g.seq_b_scan_state, 6);
+    EXPECT_EQ(g.seq_wb_auto_opnd, 30u);
+    EXPECT_EQ(g.seq_wb_start, 1);
+    EXPECT_EQ(g.seq_a_scan_state, 0);  // side A untouched
 }
 
 }  // namespace

@@ -308,4 +308,30 @@ TEST_F(Units, AutomaticModeTurnsSequencerStartsIntoOperandLoads) {
     EXPECT_EQ(g.cmd_param2, 4u);
 }
 
+// The operation commands 0x00a to 0x011 and 0x015: each raises its own strobe (0x00f, 0x010 and
+// 0x011 those of 0x00a, 0x00b and 0x00c with the variant flag) for the one clock after it executes,
+// and no other, and takes its operands.
+TEST_F(Units, OperationCommandsRaiseTheirOwnStrobeForOneClock) {
+    struct Row {
+        unsigned code;
+        CData a, b, c, d, e, op15, alt;
+    };
+    const Row rows[] = {
+        {0x00a, 1, 0, 0, 0, 0, 0, 0}, {0x00b, 0, 1, 0, 0, 0, 0, 0}, {0x00c, 0, 0, 1, 0, 0, 0, 0},
+        {0x00d, 0, 0, 0, 1, 0, 0, 0}, {0x00e, 0, 0, 0, 0, 1, 0, 0}, {0x00f, 1, 0, 0, 0, 0, 0, 1},
+        {0x010, 0, 1, 0, 0, 0, 0, 1}, {0x011, 0, 0, 1, 0, 0, 0, 1}, {0x015, 0, 0, 0, 0, 0, 1, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.code);
+        GnssUnitState& g = unit(2);
+        command(2, r.code, 0x1234, 0x80);  // op2 bit 7: no channel setup by 0x00c
+        const CData got[7] = {g.cmd_op_0a, g.cmd_op_0b, g.cmd_op_0c, g.cmd_op_0d, g.cmd_op_0e, g.cmd_op_15, g.cmd_op_alt};
+        const CData want[7] = {r.a, r.b, r.c, r.d, r.e, r.op15, r.alt};
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(got[i], want[i]) << "strobe " << i;
+        EXPECT_EQ(g.cmd_param1, 0x1234u);
+        edge();
+        EXPECT_EQ(g.cmd_op_0a | g.cmd_op_0b | g.cmd_op_0c | g.cmd_op_0d | g.cmd_op_0e | g.cmd_op_15 | g.cmd_op_alt, 0);
+    }
+}
+
 }  // namespace
