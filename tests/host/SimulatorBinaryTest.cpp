@@ -1116,12 +1116,25 @@ TEST(SimulatorBinary, LostDebugRepliesGiveOneNoticePerStretch)
     const auto client = [&](int lost, bool leave) {
         const int toSimulator = ::open((dir / "dbg.in").c_str(), O_WRONLY);
         ASSERT_GE(toSimulator, 0);
-        const int fromSimulator = ::open((dir / "dbg.out").c_str(), O_RDONLY);
+        int fromSimulator = ::open((dir / "dbg.out").c_str(), O_RDONLY);
         ASSERT_GE(fromSimulator, 0);
         ASSERT_EQ(1, ::write(toSimulator, "B", 1));
-        pollfd fd{fromSimulator, POLLIN, 0};
+        // A client that comes while the simulator is still letting the previous one go can open
+        // the reply end the simulator is about to close: it reads the end of the file at once and
+        // opens the reply pipe again (the command waits in the command pipe meanwhile).
         unsigned char reply = 0;
-        ASSERT_TRUE(::poll(&fd, 1, 30000) == 1 && ::read(fromSimulator, &reply, 1) == 1);
+        ssize_t got = 0;
+        for (int attempt = 0; attempt < 3 && got != 1; ++attempt) {
+            pollfd fd{fromSimulator, POLLIN, 0};
+            ASSERT_EQ(1, ::poll(&fd, 1, 30000));
+            got = ::read(fromSimulator, &reply, 1);
+            if (got == 0) {
+                ::close(fromSimulator);
+                fromSimulator = ::open((dir / "dbg.out").c_str(), O_RDONLY);
+                ASSERT_GE(fromSimulator, 0);
+            }
+        }
+        ASSERT_EQ(1, got);
         EXPECT_EQ(0x06, reply);
         ::close(fromSimulator);
         const std::string commands(static_cast<std::size_t>(lost), 'B');
