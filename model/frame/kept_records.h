@@ -37,7 +37,10 @@ struct KeptParts {
     X(bankRead, pack, "the banks' packed read words: bit k, bank k's packing follows its read registers") \
     X(bankRead, capture, "the core's copies of the packed read words: bit k, bank k's copies are current") \
     X(sysBusRest, parts, "the system bus's next values at rest (bit 0)")                                    \
-    X(ocdCaptureLoads, held, "the debugger's capture groups: bit g, group g's next values equal its registers")
+    X(ocdCaptureLoads, held, "the debugger's capture groups: bit g, group g's next values equal its registers") \
+    X(engineResetHolds, viterbi.parts, "the Viterbi decoders held in reset: bit k, hart k's reset values in place") \
+    X(engineResetHolds, ise.parts, "the extension controls held in reset: bit k, hart k's reset values in place") \
+    X(fpuQuiet, parts, "the FPUs with no operation: kFpuRecorded, kFpuTracking (fpu/fpu_quiet.h)")
 
 namespace vt_kept {
 

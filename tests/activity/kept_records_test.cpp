@@ -115,6 +115,24 @@ const KeptRow kRows[] = {
      nullptr},
     {"ocdCaptureLoads.held", blocks<Core::_sequent__core__soc_capture, Core::_sequent__core__soc_capture_post>,
      nullptr},
+    {"engineResetHolds.viterbi.parts",
+     blocks<Core::_sequent__core__hart0_viterbi, Core::_sequent__core__hart1_viterbi, Core::_sequent__core__hart2_viterbi,
+            Core::_sequent__core__hart3_viterbi>,
+     nullptr},
+    {"engineResetHolds.ise.parts",
+     blocks<Core::_sequent__core__hart0_gnss_extension_control, Core::_sequent__core__hart1_gnss_extension_control,
+            Core::_sequent__core__hart2_gnss_extension_control, Core::_sequent__core__hart3_gnss_extension_control>,
+     nullptr},
+    // A rising clock's pass of the FPUs' blocks, from the arbiters (which open the cycle) to the status
+    // unpack (after the datapath, which ends the pass).
+    {"fpuQuiet.parts",
+     blocks<Core::_sequent__core__fpu0_arbiter, Core::_sequent__core__fpu1_arbiter, Core::_sequent__core__fpu0_op_queues,
+            Core::_sequent__core__fpu0_result_hold, Core::_sequent__core__fpu1_op_queues,
+            Core::_sequent__core__fpu1_result_hold, Core::_combo__core__fpu_iter_stages,
+            Core::_multiclk__core__fpu_dispatch, Core::_sequent__core__fpu0_flags, Core::_sequent__core__fpu1_flags,
+            Core::_multiclk__core__fpu0_exec, Core::_multiclk__core__fpu1_exec, Core::_combo__core__fpu_datapath,
+            Core::_multiclk__core__fpu_status_unpack>,
+     nullptr},
 };
 
 // The listed records, their parts and counts.

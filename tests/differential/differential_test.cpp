@@ -326,14 +326,14 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips 
     for (tick = 1; tick <= run.ticks; ++tick) {
         std::uint64_t before[8];
         for (int u = 0; u < 8; ++u) before[u] = vt_unit_quiet::skipped(syms, u);
-        const std::uint64_t fpuBefore = fpuQuiet.skipped;
+        const std::uint64_t fpuBefore = fpuQuiet.parts.kept;
         const std::uint64_t fftBefore = pair.fast().__VlSymsp->layer.sequent__core__hart0_fft.skipped;
         std::uint64_t hartBefore[4];
         for (int k = 0; harts && k < 4; ++k) hartBefore[k] = hartSkipCount(pair.fast(), k);
         pair.tick([](Vtestbench& m) { m.clk = !m.clk; });
         if (!check("clock")) return tick;
         if (fpuSkips && pair.fast().clk) {
-            if (fpuQuiet.skipped != fpuBefore) ++fpuSkips->skipped;
+            if (fpuQuiet.parts.kept != fpuBefore) ++fpuSkips->skipped;
             else if (fpuSkips->skipped) fpuSkips->woke = true;
         }
         if (fftSkips && pair.fast().clk) {
@@ -469,7 +469,7 @@ TEST(Differential, QuietFpusAreSkippedAndWakeOnOperations) {
     CycleSkips busy;
     const std::uint64_t ran = runBoth(pair, {std::string(FIRMWARE_DIR) + "/bench_busy4.srec", 4000}, nullptr, &busy);
     EXPECT_GT(busy.skipped, ran / 2 - 50);
-    EXPECT_EQ(pair.reference().__VlSymsp->fpuQuiet.skipped, 0u);
+    EXPECT_EQ(pair.reference().__VlSymsp->fpuQuiet.parts.kept, 0u);
 
     ModelPair fp;
     CycleSkips ops;
@@ -729,10 +729,11 @@ TEST(Differential, EnginesHeldInResetKeepTheirValuesUntilReleased) {
     for (const auto& e : engines) {
         // Hart 0's extension control keeps its reset values while it is held; those of harts 1-3 are
         // declared held steps (below), whose edges in reset are skipped after the first.
-        EXPECT_GT(e.fast.kept[0], 10u) << e.engine << " of hart 0";
+        EXPECT_GT(e.fast.parts.kept, 10u) << e.engine;
+        EXPECT_EQ(e.full.parts.kept, 0u) << e.engine;
         for (int k = 0; k < 4; ++k) {
-            EXPECT_EQ(e.fast.held[k], k != 0) << e.engine << " of hart " << k;
-            EXPECT_EQ(e.full.kept[k], 0u) << e.engine << " of hart " << k;
+            EXPECT_EQ((e.fast.parts.armed >> k) & 1, k != 0 ? 1u : 0u) << e.engine << " of hart " << k;
+            EXPECT_EQ(e.full.parts.armed, 0u) << e.engine;
         }
     }
     // The FFT engines, the Viterbi decoders and the extension controls of harts 1-3 are declared
