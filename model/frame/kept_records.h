@@ -7,7 +7,8 @@
 // the layer which parts it may take as they are (`vt_kept::armed`), forms the others, and arms what
 // it formed (`vt_kept::arm`); a producer that moves what a part follows unarms it
 // (`vt_kept::invalidate`), and `vt_kept::count` keeps the work left out (the differential test
-// names the counts that moved in a tick that differs). In a model that runs every block in full
+// names the counts that moved in a tick that differs; the correlator units' records, used by every
+// unit at every edge, count nothing: that costs their clock measurably). In a model that runs every block in full
 // (Vtestbench__Syms::runAllBlocks) no part is armed and none arms: the blocks there form everything
 // at every run, so the block's code never asks which model it runs in. The frame's settle unarms
 // every listed record (`vt_kept::invalidate_all`).

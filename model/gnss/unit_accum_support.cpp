@@ -180,7 +180,6 @@ void dump_publish(Vtestbench__Syms* __restrict vlSymsp, int u) {
     const std::uint64_t unit = std::uint64_t{0xFF} << (8 * u);
     const unsigned stale = static_cast<unsigned>((~vt_kept::armed(vlSymsp, parts, unit) & unit) >> (8 * u));
     vt_kept::arm(vlSymsp, parts, unit);
-    if (stale == 0) vt_kept::count(parts);
     publish_outputs(c, u, stale);
 }
 

@@ -27,7 +27,8 @@ struct UnitCmdRecord {
         QData level[8];   // 36 bits each
         uint64_t shift;   // the eight scale shifts as a row (channel c in byte c)
     } unit[8];
-    KeptParts levels;  // bit u: unit u's record holds its channels' values; kept: runs that scaled none
+    KeptParts levels;  // bit u: unit u's record holds its channels' values (not counted, as the tap
+                       // products' record)
 
     struct Route {
         uint64_t src_sel;   // the select codes routed (channel c in byte c)
@@ -35,5 +36,5 @@ struct UnitCmdRecord {
         uint64_t channels;  // byte n: the channels of stream n + 1
         CData streams;      // bit n: stream n + 1 has channels
     } route[8];
-    KeptParts routes;  // bit u: unit u's routing is built; kept: selections through a built routing
+    KeptParts routes;  // bit u: unit u's routing is built (not counted)
 };

@@ -1267,7 +1267,6 @@ void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u) {
     KeptParts& levels = vlSymsp->unitCmds.levels;
     const unsigned chans = levels_to_scale(g, vlSymsp->unitCmds.unit[u], vt_kept::armed(vlSymsp, levels, 1U << u));
     vt_kept::arm(vlSymsp, levels, 1U << u);
-    if (!chans) vt_kept::count(levels);
     outputs<kRest>(c, g, u, chans);
 }
 

@@ -13,6 +13,6 @@
 #include "frame/kept_records.h"
 
 struct UnitDumpRecord {
-    KeptParts parts;  // bit 8u + ch: unit u's channel ch's published dumps follow its registers;
-                      // kept: publications that left every channel as it was
+    KeptParts parts;  // bit 8u + ch: unit u's channel ch's published dumps follow its registers (not
+                      // counted, as the tap products' record)
 };

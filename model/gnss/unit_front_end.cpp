@@ -218,12 +218,11 @@ namespace {
 // The selection through the unit's routing, rebuilt when a channel's select code moved. The rare
 // paths are tail calls: the common one saves no registers.
 [[gnu::noinline, gnu::noclone]] void select_samples(Vtestbench__Syms* __restrict vlSymsp, GnssUnitState& g, int u) {
-    UnitCmdRecord& record = vlSymsp->unitCmds;
+    const UnitCmdRecord& record = vlSymsp->unitCmds;
     const UnitCmdRecord::Route& route = record.route[u];
     const uint64_t codes = unit_rows::row(g.chan_src_sel);
     if (!vt_kept::armed(vlSymsp, record.routes, 1U << u)) return select_unrouted(vlSymsp, g, u, codes);
     if (codes != route.src_sel) return select_rerouted(vlSymsp, g, u, codes);
-    vt_kept::count(record.routes);
     select_routed(vlSymsp->core, g, route, u);
     timed_start_stop(vlSymsp->core, g, u >> 1, u & 1);
 }
@@ -426,8 +425,6 @@ void tap_products_outputs(Vtestbench__Syms* __restrict vlSymsp, GnssUnitState& g
         }
         r = now;
         vt_kept::arm(vlSymsp, parts, bit);
-    } else {
-        vt_kept::count(parts);
     }
     step_and_sequencer_outputs(g);
 }

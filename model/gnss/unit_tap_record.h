@@ -18,5 +18,6 @@ struct UnitTapRecord {
         SData codes[8];    // 10 bits each
         CData i[8], q[8];  // 6 bits each
     } unit[8];
-    KeptParts parts;  // bit u: unit u's record holds its channels' values; kept: edges that formed no channel
+    KeptParts parts;  // bit u: unit u's record holds its channels' values (not counted: a count per unit and
+                      // edge costs the active units' clock measurably)
 };

@@ -2,7 +2,8 @@
 // with the record as a firmware run left it, write what the same blocks write in a model that runs
 // every block in full, on real states; and a record that compares its inputs itself, armed on one
 // real state, leaves nothing stale on another, or on a mix of the two states member by member (its
-// producers' marks set as a writer of those inputs would set them). A listed record without a row here, or whose states never arm it, fails.
+// producers' marks set as a writer of those inputs would set them). A listed record without a row
+// here, or whose states never arm it, fails.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -231,7 +232,7 @@ protected:
 
     // The row's blocks on `state` in both models, the kept one with `records`' records (and, with
     // `marks`, its producers' marks); the first difference named, empty when none. `keptMoved` counts
-    // the work the kept model left out.
+    // the runs that found parts armed and the work they counted as left out.
     static std::string compare(const KeptRow& row, const Listed& listed, Vtestbench& state, Vtestbench& records,
                                bool marks, std::uint64_t& keptMoved) {
         copyState(*kept_, state);
@@ -244,10 +245,10 @@ protected:
             row.inputsWritten(kept_->__VlSymsp);
         }
         copyState(*full_, state);
-        const std::uint64_t before = listed.of(kept_->__VlSymsp).kept;
+        const KeptParts before = listed.of(kept_->__VlSymsp);
         row.run(kept_->__VlSymsp);
         row.run(full_->__VlSymsp);
-        keptMoved += listed.of(kept_->__VlSymsp).kept - before;
+        keptMoved += listed.of(kept_->__VlSymsp).kept - before.kept + (before.armed != 0);
         vt_state::Difference d;
         if (!layout_->firstDifference(*kept_, *full_, d)) return {};
         std::ostringstream os;
@@ -317,8 +318,8 @@ TEST_F(KeptRecords, BlocksWithTheirRecordsWriteWhatTheyWriteInFull) {
             }
         }
         // Otherwise the states above never reach the record: choose others.
-        EXPECT_GT(keptOwn, 0u) << row.parts << ": no state left out any work";
-        if (row.inputsWritten) EXPECT_GT(keptForeign, 0u) << row.parts << ": no other state left out any work";
+        EXPECT_GT(keptOwn, 0u) << row.parts << ": no state armed it";
+        if (row.inputsWritten) EXPECT_GT(keptForeign, 0u) << row.parts << ": no other state armed it";
     }
 }
 
