@@ -22,8 +22,9 @@
 struct PmpTableRecord {
     IData regions[4][17];    // the packed descriptors of the hart's last load
     CData wrap[4];           // and its wrap vector (right after the descriptors, as in the model's state)
-    KeptParts parts;         // bit k: hart k's tables hold the load of its descriptors above; kept: clocks
-                             // that left all four as they were
+    KeptParts parts;         // bit k: hart k's tables hold the load of its descriptors above; kept: marked
+                             // harts whose descriptors were found unchanged (the clocks that leave all
+                             // four are not counted)
     bool written[4];         // the system block wrote the hart's descriptors since the register stage compared them
     std::uint64_t loads[4];  // loads of the hart's tables so far (the PMP checks' memos compare it, hart/pmp_memo.h)
 };

@@ -158,10 +158,7 @@ inline void pmp_tables(Vtestbench__Syms* __restrict vlSymsp) {
     std::uint32_t any_written;
     static_assert(sizeof r.written == sizeof any_written && sizeof(bool) == 1, "four flags in one word");
     std::memcpy(&any_written, r.written, sizeof any_written);
-    if (vt_kept::armed(vlSymsp, r.parts, 0xF) == 0xF && any_written == 0) {
-        vt_kept::count(r.parts);
-        return;
-    }
+    if (vt_kept::armed(vlSymsp, r.parts, 0xF) == 0xF && any_written == 0) return;  // not counted: every clock
     pmp_tables_load(vlSymsp);
 }
 
@@ -422,6 +419,5 @@ void Vtestbench_processor_core::_sequent__core__soc_capture_post(Vtestbench__Sym
     sys_bus_write_word_stage(vlSymsp);
     OcdCaptureLoads& loads = vlSymsp->ocdCaptureLoads;
     move_groups<true>(c, c.ocd_cap_nx, loads.groups);
-    vt_kept::arm(vlSymsp, loads.held, ocd_capture::kAll);
-    if (loads.groups != ocd_capture::kAll) vt_kept::count(loads.held);
+    vt_kept::arm(vlSymsp, loads.held, ocd_capture::kAll);  // not counted: nearly every edge leaves groups out
 }

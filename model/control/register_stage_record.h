@@ -31,6 +31,6 @@ enum : unsigned {
 
 struct OcdCaptureLoads {
     unsigned groups;  // the groups loaded at the last edge of the register stage
-    KeptParts held;   // bit g (ocd_capture::k...): group g's next values equal its registers; kept:
-                      // edges that left a group neither rebuilt nor committed
+    KeptParts held;   // bit g (ocd_capture::k...): group g's next values equal its registers (not
+                      // counted: nearly every edge leaves groups out)
 };
