@@ -62,10 +62,10 @@ void Vtestbench_processor_core::_multiclk__core__bank_read_capture(Vtestbench__S
     Vtestbench_processor_core& c = vlSymsp->core;
     const Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
     BankReadRecord& r = vlSymsp->bankRead;
-    const unsigned banks = vlSymsp->runAllBlocks ? 0xFu : (~r.captureClean & 0xFu);
-    r.captureClean = 0xF;
+    const unsigned banks = ~static_cast<unsigned>(vt_kept::armed(vlSymsp, r.capture, 0xF)) & 0xFu;
+    vt_kept::arm(vlSymsp, r.capture, 0xF);
     if (banks != 0xFu) {
-        r.captureSkipped += 0x0112122312232334ull >> (4 * banks) & 0xF;  // nibble n: 4 - (bits set in n)
+        vt_kept::count(r.capture, 0x0112122312232334ull >> (4 * banks) & 0xF);  // nibble n: 4 - (bits set in n)
         if (banks & 1) capture_bank<0>(c, sim);
         if (banks & 2) capture_bank<1>(c, sim);
         if (banks & 4) capture_bank<2>(c, sim);

@@ -332,12 +332,12 @@ inline __attribute__((always_inline)) void csr_file_edge(Vtestbench__Syms* __res
 
     // Each hart's store-conditional result, from the system bus.
     c.csr_sc_result = c.sc_fail & 0xF;
-    CsrDerivedRecord& r = vlSymsp->csrDerived;
-    if (!kRest && (sources_moved || !r.current || vlSymsp->runAllBlocks)) {
+    KeptParts& r = vlSymsp->csrDerived.parts;
+    if (!kRest && (sources_moved || !vt_kept::armed(vlSymsp, r, 1))) {
         derived_outputs(c);
-        r.current = true;
+        vt_kept::arm(vlSymsp, r, 1);
     } else {
-        ++r.skipped;
+        vt_kept::count(r);
     }
 }
 
@@ -349,9 +349,8 @@ __attribute__((noinline)) void csr_file_busy(Vtestbench__Syms* __restrict vlSyms
 void Vtestbench_processor_core::_sequent__core__csr_file(Vtestbench__Syms* __restrict vlSymsp) {
     const Core& c = vlSymsp->core;
     // At rest: out of reset, no return, trap request, CSR write or FPU completion of any hart, no
-    // reset request latched or presented, the derived outputs current, and not a model that runs
-    // every block in full.
-    if (vlSymsp->simtop.sys_rstn && !vlSymsp->runAllBlocks && vlSymsp->csrDerived.current
+    // reset request latched or presented, and the derived outputs current.
+    if (vlSymsp->simtop.sys_rstn && vt_kept::armed(vlSymsp, vlSymsp->csrDerived.parts, 1)
         && ((c.mret_vec | c.irq_trap_vec | c.hart_dbg_req | c.csr_req_valid | c.fpu_done_vec | c.rstreg_wr_pending
              | c.dev2_wr)
             & 0xFu)

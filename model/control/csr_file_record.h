@@ -10,13 +10,13 @@
 // the outputs, a run with none of these (no reset, and no return, trap, CSR write or FPU completion
 // requested by any hart) would form the same words: it leaves them as they are.
 //
-// This record lives beside the model instances, not in them; a model that runs every block in full
-// (Vtestbench__Syms::runAllBlocks) forms the outputs at every run.
+// This record lives beside the model instances, not in them; it is a kept record of the activity
+// layer (frame/kept_records.h), so a model that runs every block in full forms the outputs at every run.
 #pragma once
 
-#include <cstdint>
+#include "frame/kept_records.h"
 
 struct CsrDerivedRecord {
-    bool current;           // the outputs were formed from the sources as they stand
-    std::uint64_t skipped;  // runs that left the outputs as they were (for tests and measurements)
+    KeptParts parts;  // bit 0: the outputs were formed from the sources as they stand; kept: runs that
+                      // left them as they were
 };

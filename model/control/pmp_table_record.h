@@ -10,18 +10,21 @@
 // hart's descriptors with its record only when they are marked, and while all four harts' tables
 // hold their loads and none is marked, one test covers the four.
 //
-// This record lives beside the model instances, not in them; a model that runs every block in full
-// (Vtestbench__Syms::runAllBlocks) loads the tables at every clock.
+// This record lives beside the model instances, not in them; it is a kept record of the activity
+// layer (frame/kept_records.h), so a model that runs every block in full loads the tables at every clock.
 #pragma once
 
 #include <cstdint>
 
+#include "frame/kept_records.h"
 #include "verilated.h"
 
 struct PmpTableRecord {
     IData regions[4][17];    // the packed descriptors of the hart's last load
     CData wrap[4];           // and its wrap vector (right after the descriptors, as in the model's state)
-    bool valid[4];           // the hart's tables hold the load of the descriptors above
+    KeptParts parts;         // bit k: hart k's tables hold the load of its descriptors above; kept: marked
+                             // harts whose descriptors were found unchanged (the clocks that leave all
+                             // four are not counted)
     bool written[4];         // the system block wrote the hart's descriptors since the register stage compared them
     std::uint64_t loads[4];  // loads of the hart's tables so far (the PMP checks' memos compare it, hart/pmp_memo.h)
 };

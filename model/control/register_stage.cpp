@@ -124,20 +124,22 @@ inline void pmp_table(const IData (&words)[17], IData (&table)[2][PMP_REGIONS][P
 
 // Each hart's tables, unless they hold the load of the same descriptors already (see
 // control/pmp_table_record.h). Out of line: the tables are rarely loaded.
-__attribute__((noinline)) void pmp_tables_load(Vtestbench__Syms* __restrict vlSymsp, bool full) {
+__attribute__((noinline)) void pmp_tables_load(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     PmpTableRecord& r = vlSymsp->pmpTables;
     for (unsigned h = 0; h < 4; ++h) {
         const bool written = r.written[h];
         r.written[h] = false;
-        if (!full && r.valid[h]
+        if (vt_kept::armed(vlSymsp, r.parts, 1u << h)
             && (!written
                 || (r.wrap[h] == c.pmp_hi_wrap[h]
-                    && std::memcmp(r.regions[h], c.pmp_regions[h], sizeof r.regions[h]) == 0)))
+                    && std::memcmp(r.regions[h], c.pmp_regions[h], sizeof r.regions[h]) == 0))) {
+            vt_kept::count(r.parts);
             continue;
+        }
         std::memcpy(r.regions[h], c.pmp_regions[h], sizeof r.regions[h]);
         r.wrap[h] = c.pmp_hi_wrap[h];
-        r.valid[h] = true;
+        vt_kept::arm(vlSymsp, r.parts, 1u << h);
         ++r.loads[h];  // the PMP checks' memos see the new tables (hart/pmp_memo.h)
         pmp_table(c.pmp_regions[h], c.pmp_region[h], std::make_integer_sequence<unsigned, PMP_REGIONS>{});
         // Bit j of the wrap vector to bit 7 - j.
@@ -152,15 +154,12 @@ __attribute__((noinline)) void pmp_tables_load(Vtestbench__Syms* __restrict vlSy
 }
 
 inline void pmp_tables(Vtestbench__Syms* __restrict vlSymsp) {
-    const PmpTableRecord& r = vlSymsp->pmpTables;
-    std::uint32_t all_valid, any_written;
-    static_assert(sizeof r.valid == sizeof all_valid && sizeof r.written == sizeof any_written && sizeof(bool) == 1,
-                  "four flags in one word");
-    std::memcpy(&all_valid, r.valid, sizeof all_valid);
+    PmpTableRecord& r = vlSymsp->pmpTables;
+    std::uint32_t any_written;
+    static_assert(sizeof r.written == sizeof any_written && sizeof(bool) == 1, "four flags in one word");
     std::memcpy(&any_written, r.written, sizeof any_written);
-    const bool full = vlSymsp->runAllBlocks;
-    if (!full && all_valid == 0x01010101u && any_written == 0) return;
-    pmp_tables_load(vlSymsp, full);
+    if (vt_kept::armed(vlSymsp, r.parts, 0xF) == 0xF && any_written == 0) return;  // not counted: every clock
+    pmp_tables_load(vlSymsp);
 }
 
 // ---- Core-local read words ----
@@ -349,15 +348,14 @@ unsigned debug_captures_next(Vtestbench__Syms* __restrict vlSymsp) {
     OcdCaptureNext& n = c.ocd_cap_nx;
 
     const bool idle = c.ocd_enable && !c.ocd_soft_reset;
-    // The next values start as the registers (registers hold unless loaded) for a model that runs
-    // every block. No block reads the snapshot indices, so this block loads them at once, registers
-    // and next values alike (the post block commits them, with every other group, only for a model
-    // that runs every block). Each other group joins where its loads are computed below.
-    unsigned groups = 0;
-    if (vlSymsp->runAllBlocks) {
-        groups = ocd_capture::kAll;
-        next_values_all(c);
-    }
+    // The next values start as the registers (registers hold unless loaded) where the record does
+    // not show them equal already (control/register_stage_record.h). No block reads the snapshot
+    // indices, so this block loads them at once, registers and next values alike (the post block
+    // commits them, with every other group, only where the record did not hold). Each other group
+    // joins where its loads are computed below.
+    unsigned groups = ocd_capture::kAll & ~static_cast<unsigned>(vt_kept::armed(vlSymsp, vlSymsp->ocdCaptureLoads.held,
+                                                                                ocd_capture::kAll));
+    if (groups) next_values_all(c);
 
     if (c.ocd_capture_req) {
         groups |= kFirstStrobe;
@@ -419,5 +417,7 @@ void Vtestbench_processor_core::_sequent__core__soc_capture_words(Vtestbench__Sy
 void Vtestbench_processor_core::_sequent__core__soc_capture_post(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     sys_bus_write_word_stage(vlSymsp);
-    move_groups<true>(c, c.ocd_cap_nx, vlSymsp->ocdCaptureLoads.groups);
+    OcdCaptureLoads& loads = vlSymsp->ocdCaptureLoads;
+    move_groups<true>(c, c.ocd_cap_nx, loads.groups);
+    vt_kept::arm(vlSymsp, loads.held, ocd_capture::kAll);  // not counted: nearly every edge leaves groups out
 }

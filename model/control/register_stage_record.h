@@ -6,11 +6,15 @@
 // the same words. A group that does not load at an edge therefore needs neither its next values
 // rebuilt from the registers nor its commit: the first block computes the groups that load, notes
 // them here, and the post block commits those. The snapshot indices, which no block reads, are
-// loaded by the first block itself, registers and next values alike. A model that runs every block
-// in full (Vtestbench__Syms::runAllBlocks) rebuilds and commits every group.
+// loaded by the first block itself, registers and next values alike. That the next values equal the
+// registers is a kept record of the activity layer (frame/kept_records.h): the post block arms every
+// group after its commit, and a group not armed (at the first edge, after the settle, and always in a
+// model that runs every block in full) is rebuilt from its registers and committed.
 //
 // This record lives beside the model instances, not in them.
 #pragma once
+
+#include "frame/kept_records.h"
 
 namespace ocd_capture {
 
@@ -27,4 +31,6 @@ enum : unsigned {
 
 struct OcdCaptureLoads {
     unsigned groups;  // the groups loaded at the last edge of the register stage
+    KeptParts held;   // bit g (ocd_capture::k...): group g's next values equal its registers (not
+                      // counted: nearly every edge leaves groups out)
 };

@@ -97,31 +97,29 @@ namespace {
 // The cycle's open past an armed record's quick test.
 [[gnu::noinline]] bool open_checked(Vtestbench__Syms* __restrict vlSymsp) {
     FpuQuiet& q = vlSymsp->fpuQuiet;
-    if (vlSymsp->runAllBlocks) {
-        q.skip = q.armed = q.tracking = false;
-        return false;
-    }
     const Core& c = vlSymsp->core;
+    const bool armed = vt_kept::armed(vlSymsp, q.parts, kFpuRecorded) != 0;
+    const bool tracking = vt_kept::armed(vlSymsp, q.parts, kFpuTracking) != 0;
     const std::uint64_t small = small_inputs(c);
-    const bool same = (q.armed || (q.tracking && q.clean && q.sawPlainPass)) && same_inputs(q.inputs, c, small);
-    if (q.armed && same) {  // the state is still the recorded one: nothing ran since
+    const bool same = (armed || (tracking && q.clean && q.sawPlainPass)) && same_inputs(q.inputs, c, small);
+    if (armed && same) {  // the state is still the recorded one: nothing ran since
         q.skip = true;
-        ++q.skipped;
+        vt_kept::count(q.parts);
         return true;
     }
-    if (q.tracking && q.clean && q.sawPlainPass && same && same_state(q, c)) {
-        q.armed = true;
-        q.tracking = false;
+    if (tracking && q.clean && q.sawPlainPass && same && same_state(q, c)) {
+        vt_kept::invalidate(q.parts, kFpuTracking);
+        vt_kept::arm(vlSymsp, q.parts, kFpuRecorded);
         q.skip = true;
-        ++q.skipped;
+        vt_kept::count(q.parts);
         return true;
     }
     // This cycle runs, compared against the state it starts from.
-    if (!q.armed) record_state(q, c);  // an armed record already holds it
+    if (!armed) record_state(q, c);  // an armed record already holds it
     q.inputs = take(c, small);
-    q.armed = false;
+    vt_kept::invalidate(q.parts, kFpuRecorded);
     q.skip = false;
-    q.tracking = true;
+    vt_kept::arm(vlSymsp, q.parts, kFpuTracking);
     q.clean = true;
     q.sawPlainPass = false;
     return false;
@@ -134,7 +132,7 @@ bool vt_fpu_quiet::open_cycle(Vtestbench__Syms* __restrict vlSymsp) {
     q.opened = true;
     // An armed record and the same small inputs with no arbiter latching (so no operands count): the
     // state is still the recorded one, nothing ran since.
-    if (q.armed && !vlSymsp->runAllBlocks) {
+    if (vt_kept::armed(vlSymsp, q.parts, kFpuRecorded)) {
         const Core& c = vlSymsp->core;
         std::uint16_t rstn, state;
         std::uint32_t ops;
@@ -145,7 +143,7 @@ bool vt_fpu_quiet::open_cycle(Vtestbench__Syms* __restrict vlSymsp) {
         const std::uint64_t small = (rstn & 0x0101u) | (std::uint64_t{requests} << 16);
         if ((state & 0xFF) != 1 && (state >> 8) != 1 && small == q.inputs.small) {
             q.skip = true;
-            ++q.skipped;
+            vt_kept::count(q.parts);
             return true;
         }
     }

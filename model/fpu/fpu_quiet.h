@@ -15,13 +15,15 @@
 // after all the other FPU blocks but the status unpack, ends each pass's bookkeeping.
 //
 // This bookkeeping lives beside the model instances (Vtestbench__Syms::fpuQuiet), not in them: the
-// model state is exactly the state of a pass that runs every block; a model that runs every block
-// in full (Vtestbench__Syms::runAllBlocks) never skips.
+// model state is exactly the state of a pass that runs every block. The recorded cycle and the
+// tracked one are the parts of a kept record of the activity layer (frame/kept_records.h), so a model
+// that runs every block in full neither records nor skips.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
+#include "frame/kept_records.h"
 #include "verilated.h"
 
 class Vtestbench__Syms;
@@ -35,16 +37,20 @@ struct FpuQuietInputs {
     std::uint64_t rs[2][3];  // per FPU: the latched holder's three operands
 };
 
+// The parts of FpuQuiet::parts.
+enum : std::uint64_t {
+    kFpuRecorded = 1,  // the recorded cycle left the state as it found it
+    kFpuTracking = 2,  // the current cycle runs and is compared against the recorded state
+};
+
 struct FpuQuiet {
     bool opened;    // this pass has opened its cycle (an arbiter ran)
     bool skip;      // the current cycle's passes skip the FPU blocks
-    bool armed;     // the recorded cycle left the state as it found it
-    bool tracking;  // the current cycle runs and is compared against the recorded state
+    KeptParts parts;  // kFpuRecorded, kFpuTracking; kept: cycles skipped so far
     bool clean;     // every pass of the tracked cycle so far left the recorded state
     bool sawPlainPass;  // the tracked cycle had a pass without an arbiter
     FpuQuietInputs inputs;                      // the inputs of the recorded cycle
     unsigned char state[kFpuQuietStateBytes];   // the state at the recorded cycle's start
-    std::uint64_t skipped;  // cycles skipped so far (for tests and measurements)
 };
 
 namespace vt_fpu_quiet {
@@ -76,8 +82,11 @@ inline void pass_end(Syms* __restrict vlSymsp) {
         static_assert(sizeof c.fpu_rstn == 2);
         std::uint16_t rstn;
         std::memcpy(&rstn, c.fpu_rstn, sizeof rstn);
-        if ((rstn & 0x0101u) != (q.inputs.small & 0xFFFF)) q.skip = q.armed = q.tracking = false;
-    } else if (q.tracking && q.clean) {
+        if ((rstn & 0x0101u) != (q.inputs.small & 0xFFFF)) {
+            q.skip = false;
+            vt_kept::invalidate(q.parts);
+        }
+    } else if (vt_kept::armed(vlSymsp, q.parts, kFpuTracking) && q.clean) {
         pass_end_tracked(vlSymsp);
     }
     q.opened = false;

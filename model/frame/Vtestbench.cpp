@@ -60,6 +60,7 @@ void Vtestbench::_eval_initial(Vtestbench__Syms* __restrict vlSymsp) {
 void Vtestbench::_eval_settle(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench* const __restrict t = vlSymsp->TOPp;
     vt_layer::invalidate(vlSymsp->layer);  // the settle writes anywhere: every declared step runs next
+    vt_kept::invalidate_all(vlSymsp);       // and every kept record's block forms all of its parts
     Vtestbench_amba_apb0_peripherals::_settle__apb0__peripheral_outputs(vlSymsp);
     _settle__top__output_ports(vlSymsp);
     Vtestbench_processor_core::_settle__core__comb_logic(vlSymsp);

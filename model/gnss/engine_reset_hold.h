@@ -6,15 +6,15 @@
 // low find them in place: the block then leaves them as they are and computes only what depends on
 // its inputs. The first edge with the reset high ends the hold.
 //
-// This bookkeeping lives beside the model instances, not in them; a model that runs every block in
-// full (Vtestbench__Syms::runAllBlocks) writes the reset values at every edge.
+// This bookkeeping lives beside the model instances, not in them; it is a kept record of the
+// activity layer (frame/kept_records.h), so a model that runs every block in full writes the reset
+// values at every edge.
 #pragma once
 
-#include <cstdint>
+#include "frame/kept_records.h"
 
 struct EngineResetHold {
-    bool held[4];            // the engine's reset values are in place
-    std::uint64_t kept[4];   // edges that found them in place (for tests and measurements)
+    KeptParts parts;  // bit k: engine k's reset values are in place; kept: edges that found them so
 };
 
 struct EngineResetHolds {
@@ -22,9 +22,10 @@ struct EngineResetHolds {
 };
 
 // True when the reset edge of engine k may leave the reset values in place; records the edge.
-inline bool reset_values_in_place(EngineResetHold& h, int k, bool runAllBlocks) {
-    const bool in_place = h.held[k] && !runAllBlocks;
-    h.held[k] = true;
-    h.kept[k] += in_place;
+template <typename Syms>
+inline bool reset_values_in_place(const Syms* s, EngineResetHold& h, int k) {
+    const bool in_place = vt_kept::armed(s, h.parts, 1u << k) != 0;
+    vt_kept::arm(s, h.parts, 1u << k);
+    if (in_place) vt_kept::count(h.parts);
     return in_place;
 }

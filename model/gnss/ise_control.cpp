@@ -245,11 +245,11 @@ void active_edge(Core& c, int k);
     Core& c = vlSymsp->core;
     EngineResetHold& hold = vlSymsp->engineResetHolds.ise;
     if (!c.hart_ise_rstn[k]) {
-        if (!reset_values_in_place(hold, k, vlSymsp->runAllBlocks)) reset_edge(c, k);
+        if (!reset_values_in_place(vlSymsp, hold, k)) reset_edge(c, k);
         latch_request(c, k);
         return;
     }
-    hold.held[k] = false;
+    vt_kept::invalidate(hold.parts, 1u << k);
     if (!vlSymsp->runAllBlocks && resting_edge(c, k)) return;  // a model run in full takes the full edge
     active_edge(c, k);
 }

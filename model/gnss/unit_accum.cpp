@@ -899,7 +899,7 @@ void accum_outputs(Unit& g, bool alt_ports, const Moved& m);
     moved.epoch = epoch_enable(g, op);
     unit_memory(c, g, u);
     multiplier_operands(g);
-    if (moved.dumped | all) vlSymsp->unitDumps.current[u] &= static_cast<CData>(all ? 0 : ~moved.dumped);
+    if (moved.dumped) vt_kept::invalidate(vlSymsp->unitDumps.parts, std::uint64_t{moved.dumped} << (8 * u));
     const bool alt_ports = bit(c.ise_unit_evt_sel[u >> 1], u & 1);
     accum_outputs(g, alt_ports, all ? kMovedAll : moved);
 }

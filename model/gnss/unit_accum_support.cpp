@@ -176,9 +176,10 @@ void dump_publish(Vtestbench__Syms* __restrict vlSymsp, int u) {
                      g.seq_mac_smooth_idle, g.seq_mac_delta, g.seq_mac_result, g.seq_mac_chan_ref,
                      g.seq_mac_mul32_in_a, g.seq_mac_mul32_in_b);
     // Only the channels whose dumps the accumulate-and-dump block may have changed since.
-    CData& current = vlSymsp->unitDumps.current[u];
-    const unsigned stale = vlSymsp->runAllBlocks ? 0xFF : ~current & 0xFF;
-    current = 0xFF;
+    KeptParts& parts = vlSymsp->unitDumps.parts;
+    const std::uint64_t unit = std::uint64_t{0xFF} << (8 * u);
+    const unsigned stale = static_cast<unsigned>((~vt_kept::armed(vlSymsp, parts, unit) & unit) >> (8 * u));
+    vt_kept::arm(vlSymsp, parts, unit);
     publish_outputs(c, u, stale);
 }
 

@@ -1061,7 +1061,7 @@ void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u);
 
 [[gnu::noinline, gnu::cold]] void reset_edge(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u) {
     reset_registers(g);
-    vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));  // the scaled levels cleared
+    vt_kept::invalidate(vlSymsp->unitCmds.levels, 1U << u);  // the scaled levels cleared
 }
 
 // One body for the eight units (the unit and its number passed): a clock walks through one copy of it.
@@ -1114,15 +1114,13 @@ inline void scale_levels(Unit& g, unsigned chans) {
 
 // The channels whose lock level or scale shift differs from those of the record (a record that
 // is not yet formed: all eight), and the record brought up to date.
-inline unsigned levels_to_scale(const Unit& g, UnitCmdRecord& record, int u) {
-    UnitCmdRecord::Values& r = record.unit[u];
+inline unsigned levels_to_scale(const Unit& g, UnitCmdRecord::Values& r, bool armed) {
     const uint64_t shifts = row8(g.chan_scale_shift);
     QData moved = shifts ^ r.shift;
     for (int ch = 0; ch < 8; ++ch) moved |= g.chan_lock_level[ch] ^ r.level[ch];
-    const unsigned bit = 1U << u;
-    if (!moved && (record.formed & bit)) return 0;
+    if (!moved && armed) return 0;
     unsigned chans = 0xFF;
-    if (record.formed & bit) {
+    if (armed) {
         chans = 0;
         const uint64_t x = shifts ^ r.shift;
         const unsigned shift_moved =
@@ -1132,7 +1130,6 @@ inline unsigned levels_to_scale(const Unit& g, UnitCmdRecord& record, int u) {
     }
     std::memcpy(r.level, g.chan_lock_level, sizeof r.level);
     r.shift = shifts;
-    record.formed |= static_cast<CData>(bit);
     return chans;
 }
 
@@ -1266,8 +1263,10 @@ namespace {
 template <bool kRest>
 void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u) {
     Core& c = vlSymsp->core;
-    if (!kRest && vlSymsp->runAllBlocks) vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));
-    outputs<kRest>(c, g, u, levels_to_scale(g, vlSymsp->unitCmds, u));
+    KeptParts& levels = vlSymsp->unitCmds.levels;
+    const unsigned chans = levels_to_scale(g, vlSymsp->unitCmds.unit[u], vt_kept::armed(vlSymsp, levels, 1U << u));
+    vt_kept::arm(vlSymsp, levels, 1U << u);
+    outputs<kRest>(c, g, u, chans);
 }
 
 }  // namespace

@@ -201,19 +201,28 @@ namespace {
                                                  uint64_t codes) {
     UnitCmdRecord& record = vlSymsp->unitCmds;
     route_channels(record.route[u], g, codes);
-    record.routed |= static_cast<CData>(1U << u);
     select_routed(vlSymsp->core, g, record.route[u], u);
     timed_start_stop(vlSymsp->core, g, u >> 1, u & 1);
 }
 
-// The selection through the unit's routing, rebuilt when a channel's select code moved (a model
-// run in full selects as above). The rare paths are tail calls: the common one saves no registers.
+// A unit with no routing (at the first selection, and always in a model run in full): the selection
+// as above, and the routing built for the next.
+[[gnu::noinline, gnu::cold]] void select_unrouted(Vtestbench__Syms* __restrict vlSymsp, GnssUnitState& g, int u,
+                                                 uint64_t codes) {
+    select_in_full(vlSymsp->core, u);
+    UnitCmdRecord& record = vlSymsp->unitCmds;
+    route_channels(record.route[u], g, codes);
+    vt_kept::arm(vlSymsp, record.routes, 1U << u);
+}
+
+// The selection through the unit's routing, rebuilt when a channel's select code moved. The rare
+// paths are tail calls: the common one saves no registers.
 [[gnu::noinline, gnu::noclone]] void select_samples(Vtestbench__Syms* __restrict vlSymsp, GnssUnitState& g, int u) {
-    if (vlSymsp->runAllBlocks) return select_in_full(vlSymsp->core, u);
     const UnitCmdRecord& record = vlSymsp->unitCmds;
     const UnitCmdRecord::Route& route = record.route[u];
     const uint64_t codes = unit_rows::row(g.chan_src_sel);
-    if (!(record.routed & (1U << u)) || codes != route.src_sel) return select_rerouted(vlSymsp, g, u, codes);
+    if (!vt_kept::armed(vlSymsp, record.routes, 1U << u)) return select_unrouted(vlSymsp, g, u, codes);
+    if (codes != route.src_sel) return select_rerouted(vlSymsp, g, u, codes);
     select_routed(vlSymsp->core, g, route, u);
     timed_start_stop(vlSymsp->core, g, u >> 1, u & 1);
 }
@@ -407,14 +416,15 @@ void tap_products_outputs(Vtestbench__Syms* __restrict vlSymsp, GnssUnitState& g
     std::memcpy(&rq, r.q, sizeof rq);
     unsigned form = nonzero_lanes16(c0 ^ r0) | nonzero_lanes16(c1 ^ r1) << 4 | nonzero_bytes((vi ^ ri) | (vq ^ rq));
     const unsigned bit = 1U << u;
-    if (!(vlSymsp->unitTaps.formed & bit) || vlSymsp->runAllBlocks) form = 0xFF;
+    KeptParts& parts = vlSymsp->unitTaps.parts;
+    if (!vt_kept::armed(vlSymsp, parts, bit)) form = 0xFF;
     if (form) {
         for (unsigned left = form; left; left &= left - 1) {
             const int ch = __builtin_ctz(left);
             form_taps(g, ch, now.codes[ch], now.i[ch], now.q[ch]);
         }
         r = now;
-        vlSymsp->unitTaps.formed |= static_cast<CData>(bit);
+        vt_kept::arm(vlSymsp, parts, bit);
     }
     step_and_sequencer_outputs(g);
 }

@@ -316,10 +316,10 @@ void viterbi_decoder(Vtestbench__Syms* __restrict vlSymsp, int k) {
     if (!c.hart_viterbi_rstn[k]) {
         // Reset values in place: the read word and the selection below read only registers the
         // register logic leaves alone, so the last edge's values stand as well.
-        if (reset_values_in_place(hold, k, vlSymsp->runAllBlocks)) return;
+        if (reset_values_in_place(vlSymsp, hold, k)) return;
         reset_edge(n, c.vit_surv[k]);
     } else {
-        hold.held[k] = false;
+        vt_kept::invalidate(hold.parts, 1u << k);
         // The idle edge's short path is not taken in a model that runs every block in full.
         const bool full = vlSymsp->runAllBlocks;
         if (!full && idle_edge(n)) idle_step(n);

@@ -215,13 +215,12 @@ void Vtestbench_tlproc_simulator::_combo__sim__bank_clocks(Vtestbench__Syms* __r
 // them, memory/bank_read_record.h); the core's capture takes those banks next.
 void Vtestbench_tlproc_simulator::_multiclk__sim__bank_read_outputs(Vtestbench__Syms* __restrict vlSymsp) {
     BankReadRecord& r = vlSymsp->bankRead;
-    const bool all = vlSymsp->runAllBlocks;
-    const unsigned banks = all ? 0xFu : (~r.packClean & 0xFu);
-    const unsigned wide = all ? 0xFu : r.packWide;
-    r.packClean = 0xF;
-    r.packWide = 0;
-    r.captureClean &= static_cast<std::uint8_t>(~banks);
-    r.packSkipped += 0x0112122312232334ull >> (4 * banks) & 0xF;  // nibble n: 4 - (bits set in n)
+    const unsigned clean = static_cast<unsigned>(vt_kept::armed(vlSymsp, r.pack, 0xFF));
+    const unsigned banks = ~clean & 0xFu;
+    const unsigned wide = ~clean >> 4 & 0xFu;
+    vt_kept::arm(vlSymsp, r.pack, 0xFF);
+    vt_kept::invalidate(r.capture, banks);
+    vt_kept::count(r.pack, 0x0112122312232334ull >> (4 * banks) & 0xF);  // nibble n: 4 - (bits set in n)
     if (banks) pack_read_outputs(vlSymsp, banks, wide);
 }
 
@@ -308,9 +307,8 @@ void Vtestbench_tlproc_simulator::_settle__sim__bank_clocks_and_ports(Vtestbench
         sim.bank_rf64_rd_b[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_b[k] & 0x1F];
     }
     pack_read_outputs(vlSymsp);
-    vlSymsp->bankRead.packClean = 0;  // packed here, outside the records: every bank pending
-    vlSymsp->bankRead.packWide = 0xF;
-    vlSymsp->bankRead.captureClean = 0;
+    vt_kept::invalidate(vlSymsp->bankRead.pack);  // packed here, outside the records: every bank pending
+    vt_kept::invalidate(vlSymsp->bankRead.capture);
 }
 
 // Time-zero settle, second part: the vectors the core's second settle recomputes.

@@ -108,8 +108,7 @@ __attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSy
 
     // The packing step repacks this bank's read words (memory/bank_read_record.h): a ported edge
     // may move any of its read registers.
-    vlSymsp->bankRead.packClean &= static_cast<std::uint8_t>(~bit);
-    vlSymsp->bankRead.packWide |= static_cast<std::uint8_t>(bit);
+    vt_kept::invalidate(vlSymsp->bankRead.pack, bit | bit << 4);
 
     // 1. Array reads.
     bank_icache_reads<k>(sim, p, icd_rd, ict_rd);
@@ -190,7 +189,7 @@ __attribute__((noinline)) void bank_edge_reads(Vtestbench__Syms* __restrict vlSy
     Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
     const BankPortFields& p = sim.bank_port[k];
     constexpr unsigned bit = 1u << k;
-    vlSymsp->bankRead.packClean &= static_cast<std::uint8_t>(~bit);  // its other read registers stay
+    vt_kept::invalidate(vlSymsp->bankRead.pack, bit);  // its other read registers stay
     bank_icache_reads<k>(sim, p, rd4 & 0x10000u, rd4 & 0x1000000u);
     bank_rf_edge<k>(sim, p, rf32_oh, rf64_oh, rd4 & 1u, rd4 & 0x100u, false);
 }

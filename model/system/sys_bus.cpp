@@ -288,14 +288,15 @@ void sys_bus_next_state(Vtestbench_processor_core& c, bool full) { next_values(c
 void sys_bus_next_state_gated(Vtestbench__Syms* vlSymsp) {
     Vtestbench_processor_core& c = vlSymsp->core;
     SysBusRest& rest = vlSymsp->sysBusRest;
-    if (rest.armed && !vlSymsp->runAllBlocks) {
+    if (vt_kept::armed(vlSymsp, rest.parts, 1)) {
         if (requests_present(c) == 0 && (c.mret_vec & c.resv_valid & 0xF) == 0) {
-            ++rest.skipped;
+            vt_kept::count(rest.parts);
             return;
         }
         ++rest.woken;
     }
-    rest.armed = next_values(c, vlSymsp->runAllBlocks);
+    vt_kept::invalidate(rest.parts);
+    if (next_values(c, vlSymsp->runAllBlocks)) vt_kept::arm(vlSymsp, rest.parts, 1);
 }
 
 void sys_bus_capture_stage(Vtestbench__Syms* vlSymsp) {
@@ -317,7 +318,7 @@ void sys_bus_write_word_stage(Vtestbench__Syms* vlSymsp) {
 void sys_bus_response_stage(Vtestbench__Syms* vlSymsp) {
     Vtestbench_processor_core& c = vlSymsp->core;
     if (!vlSymsp->simtop.sys_rstn) {
-        vlSymsp->sysBusRest.armed = false;  // the reset loads registers from other values
+        vt_kept::invalidate(vlSymsp->sysBusRest.parts);  // the reset loads registers from other values
         c.sys_bus_grant_ptr = 0x01;
         c.sys_bus_grant_ptr_idx = 0;
         c.sys_req_grant = 0x01;

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "frame/bits.h"
+#include "frame/kept_records.h"
 
 class Vtestbench__Syms;
 class Vtestbench_processor_core;
@@ -33,10 +34,11 @@ void sys_bus_next_state(Vtestbench_processor_core& core, bool full);
 // request bits and byte enables of the eight masters (`sys_bus_req`, `sys_bus_master_be`), the
 // harts' trap returns (`mret_vec`, against `resv_valid`). Every reset branch of the loads, and the
 // time-zero settle, unarms the record. Not model state: it lives beside the instances
-// (Vtestbench__Syms::sysBusRest); a model that runs every block never skips.
+// (Vtestbench__Syms::sysBusRest), a kept record of the activity layer (frame/kept_records.h), so a
+// model that runs every block never skips.
 struct SysBusRest {
-    bool armed;              // the last run found the bus at rest, and no reset has come since
-    std::uint64_t skipped;   // runs left out
+    KeptParts parts;         // bit 0: the last run found the bus at rest, and no reset has come since;
+                             // kept: runs left out
     std::uint64_t woken;     // runs made while armed: a request or a trap return came
 };
 

@@ -846,7 +846,7 @@ __attribute__((noinline)) void pmp_descriptors(Vtestbench__Syms* __restrict vlSy
 // The first function's reset (out of line: the edge saves fewer registers without it).
 __attribute__((noinline)) void system_block_reset(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    vlSymsp->sysBusRest.armed = false;  // the reset loads the bus registers from other values
+    vt_kept::invalidate(vlSymsp->sysBusRest.parts);  // the reset loads the bus registers from other values
     sys_bus_reset(c);
     refill_reset(c);
     refill_hart_regs_reset(c);
@@ -908,7 +908,7 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     line_store_enable_edge(c, states_before);
 
     // The next values left the bus at rest: its registers keep them (every register in full).
-    sys_bus_load(vlSymsp, c, !full && vlSymsp->sysBusRest.armed);
+    sys_bus_load(vlSymsp, c, vt_kept::armed(vlSymsp, vlSymsp->sysBusRest.parts, 1) != 0);
 
     core_local_acks_edge(c);
     core_timer_edge(c, full);
@@ -1004,7 +1004,7 @@ inline __attribute__((always_inline)) void system_block_post(Vtestbench__Syms* _
     dev4_read_word_hart0(c);
 
     if constexpr (in_reset) {
-        vlSymsp->sysBusRest.armed = false;  // the port registers below are not the bus's next values
+        vt_kept::invalidate(vlSymsp->sysBusRest.parts);  // the port registers below are not the bus's next values
         c.exit_pending = 0;
         c.exit_hart_mask = 0;
         c.exit_data = 0;

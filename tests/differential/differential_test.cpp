@@ -326,14 +326,14 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips 
     for (tick = 1; tick <= run.ticks; ++tick) {
         std::uint64_t before[8];
         for (int u = 0; u < 8; ++u) before[u] = vt_unit_quiet::skipped(syms, u);
-        const std::uint64_t fpuBefore = fpuQuiet.skipped;
+        const std::uint64_t fpuBefore = fpuQuiet.parts.kept;
         const std::uint64_t fftBefore = pair.fast().__VlSymsp->layer.sequent__core__hart0_fft.skipped;
         std::uint64_t hartBefore[4];
         for (int k = 0; harts && k < 4; ++k) hartBefore[k] = hartSkipCount(pair.fast(), k);
         pair.tick([](Vtestbench& m) { m.clk = !m.clk; });
         if (!check("clock")) return tick;
         if (fpuSkips && pair.fast().clk) {
-            if (fpuQuiet.skipped != fpuBefore) ++fpuSkips->skipped;
+            if (fpuQuiet.parts.kept != fpuBefore) ++fpuSkips->skipped;
             else if (fpuSkips->skipped) fpuSkips->woke = true;
         }
         if (fftSkips && pair.fast().clk) {
@@ -469,7 +469,7 @@ TEST(Differential, QuietFpusAreSkippedAndWakeOnOperations) {
     CycleSkips busy;
     const std::uint64_t ran = runBoth(pair, {std::string(FIRMWARE_DIR) + "/bench_busy4.srec", 4000}, nullptr, &busy);
     EXPECT_GT(busy.skipped, ran / 2 - 50);
-    EXPECT_EQ(pair.reference().__VlSymsp->fpuQuiet.skipped, 0u);
+    EXPECT_EQ(pair.reference().__VlSymsp->fpuQuiet.parts.kept, 0u);
 
     ModelPair fp;
     CycleSkips ops;
@@ -729,10 +729,11 @@ TEST(Differential, EnginesHeldInResetKeepTheirValuesUntilReleased) {
     for (const auto& e : engines) {
         // Hart 0's extension control keeps its reset values while it is held; those of harts 1-3 are
         // declared held steps (below), whose edges in reset are skipped after the first.
-        EXPECT_GT(e.fast.kept[0], 10u) << e.engine << " of hart 0";
+        EXPECT_GT(e.fast.parts.kept, 10u) << e.engine;
+        EXPECT_EQ(e.full.parts.kept, 0u) << e.engine;
         for (int k = 0; k < 4; ++k) {
-            EXPECT_EQ(e.fast.held[k], k != 0) << e.engine << " of hart " << k;
-            EXPECT_EQ(e.full.kept[k], 0u) << e.engine << " of hart " << k;
+            EXPECT_EQ((e.fast.parts.armed >> k) & 1, k != 0 ? 1u : 0u) << e.engine << " of hart " << k;
+            EXPECT_EQ(e.full.parts.armed, 0u) << e.engine;
         }
     }
     // The FFT engines, the Viterbi decoders and the extension controls of harts 1-3 are declared
@@ -918,17 +919,17 @@ TEST(Differential, BankPortStepsSkipUnmovedWordsAndWakeOnRequests) {
     const BankReadRecord& read = idle.fast().__VlSymsp->bankRead;
     const std::uint64_t rising = ran / 2;
     EXPECT_GT(bankUnpackSkips(*idle.fast().__VlSymsp).first, 5 * rising);  // five of six on nearly every edge
-    EXPECT_GT(read.packSkipped, 3 * rising);
-    EXPECT_GT(read.captureSkipped, 3 * rising);
+    EXPECT_GT(read.pack.kept, 3 * rising);
+    EXPECT_GT(read.capture.kept, 3 * rising);
     const Vtestbench__Syms& ref = *idle.reference().__VlSymsp;
-    EXPECT_EQ(bankUnpackSkips(ref).first + ref.bankRead.packSkipped + ref.bankRead.captureSkipped, 0u);
+    EXPECT_EQ(bankUnpackSkips(ref).first + ref.bankRead.pack.kept + ref.bankRead.capture.kept, 0u);
 
     ModelPair busy;
     runBoth(busy, {std::string(FIRMWARE_DIR) + "/amo_lrsc_cached.srec", 20000});
     const Vtestbench__Syms& fast = *busy.fast().__VlSymsp;
     EXPECT_GT(bankUnpackSkips(fast).first, 1000u);
     EXPECT_GT(bankUnpackSkips(fast).second, 100u);
-    EXPECT_GT(fast.bankRead.packSkipped, 1000u);
+    EXPECT_GT(fast.bankRead.pack.kept, 1000u);
 }
 
 // The system bus's next-state logic is left out while the bus rests: on the idle firmware, whose hart
@@ -939,26 +940,26 @@ TEST(Differential, RestingSystemBusIsSkippedAndWakesOnRequests) {
     ModelPair idle;
     const std::uint64_t ran = runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000});
     const SysBusRest& rest = idle.fast().__VlSymsp->sysBusRest;
-    EXPECT_GT(rest.skipped, ran / 2 - 100);
-    EXPECT_EQ(idle.reference().__VlSymsp->sysBusRest.skipped, 0u);
+    EXPECT_GT(rest.parts.kept, ran / 2 - 100);
+    EXPECT_EQ(idle.reference().__VlSymsp->sysBusRest.parts.kept, 0u);
 
     // A reset: the loads of its rising passes unarm the record, so every rising pass in reset runs
     // the logic.
     Difference d;
     if (idle.fast().clk) idle.tick([](Vtestbench& m) { m.clk = 0; });
-    ASSERT_TRUE(rest.armed);
+    ASSERT_TRUE(rest.parts.armed & 1);
     idle.tick([](Vtestbench& m) { m.rstn = 0; });
     for (int i = 0; i < 6; ++i) {
-        const std::uint64_t before = rest.skipped;
+        const std::uint64_t before = rest.parts.kept;
         idle.tick([](Vtestbench& m) { m.clk = !m.clk; });
-        if (idle.fast().clk) { EXPECT_EQ(rest.skipped, before) << "a rising pass in reset runs the logic"; }
+        if (idle.fast().clk) { EXPECT_EQ(rest.parts.kept, before) << "a rising pass in reset runs the logic"; }
     }
     EXPECT_FALSE(idle.differ(d)) << describe(d);
 
     ModelPair busy;
     runBoth(busy, {std::string(FIRMWARE_DIR) + "/bench_busy1.srec", 4000});
     const SysBusRest& woken = busy.fast().__VlSymsp->sysBusRest;
-    EXPECT_GT(woken.skipped, 100u);
+    EXPECT_GT(woken.parts.kept, 100u);
     EXPECT_GT(woken.woken, 10u);
 }
 

@@ -62,7 +62,7 @@ UNSEEN_READS = {
 
 # The skips' own bookkeeping, not followed: functions defined in these files or with these names.
 # (A lambda handed to one of them is still part of the function that writes it.)
-BOOKKEEPING_FILES = re.compile(r'(_quiet\.h|_quiet\.cpp|_record\.h|'
+BOOKKEEPING_FILES = re.compile(r'(_quiet\.h|_quiet\.cpp|_record\.h|kept_records\.h|'
                                r'_memo\.h|edge_copies\.h|layer_runtime\.h|Vtestbench_layer\.cpp)$')
 BOOKKEEPING_NAMES = re.compile(r'(_set$|^visit_)')
 

@@ -142,9 +142,9 @@ TEST_F(CsrFixture, RegisterFollowingOutputsAreFormedOnlyWhenTheirSourcesMayMove)
         SCOPED_TRACE(r.what);
         edge();  // the requests of the row before have dropped
         c().csr_mtvec[kHart] = kByHand;
-        const std::uint64_t skipped = record.skipped;
+        const std::uint64_t skipped = record.parts.kept;
         edge();
-        EXPECT_EQ(record.skipped, skipped + 1);
+        EXPECT_EQ(record.parts.kept, skipped + 1);
         EXPECT_EQ(c().csr_mtvec[kHart], kByHand);
         r.raise();
         EXPECT_EQ(c().csr_mtvec[kHart], 0x400u);

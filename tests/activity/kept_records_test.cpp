@@ -1,0 +1,326 @@
+// The kept records (model/frame/kept_records.h, VT_KEPT_RECORDS): every listed record's blocks, run
+// with the record as a firmware run left it, write what the same blocks write in a model that runs
+// every block in full, on real states; and a record that compares its inputs itself, armed on one
+// real state, leaves nothing stale on another, or on a mix of the two states member by member (its
+// producers' marks set as a writer of those inputs would set them). A listed record without a row
+// here, or whose states never arm it, fails.
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Driver.h"
+#include "RomLoader.h"
+#include "Vtestbench.h"
+#include "Vtestbench__Syms.h"
+#include "member_table.h"
+#include "state_layout.h"
+
+namespace {
+
+using Syms = Vtestbench__Syms;
+using Core = Vtestbench_processor_core;
+
+// Real states: firmware runs as the host runs them, stopped at a tick.
+struct Snapshot {
+    const char* image;
+    std::uint64_t ticks;
+};
+
+// The units tracking and dumping, the FFT engine's transform, four busy harts, atomics through the
+// data caches, PMP regions with atomics, floating-point flags, traps, an idle hart.
+const Snapshot kSnapshots[] = {
+    {"bench_gnss_all.srec", 20000}, {"bench_gnss_all.srec", 26001}, {"gnss_track.srec", 30000},
+    {"bench_busy4.srec", 3000},     {"amo_lrsc_cached.srec", 4000}, {"pmp_atomics.srec", 6000},
+    {"fp_check.srec", 5000},        {"traps.srec", 3000},           {"bench_idle.srec", 2000},
+};
+
+std::unique_ptr<Vtestbench> runTo(const Snapshot& s) {
+    auto m = std::make_unique<Vtestbench>("SNAPSHOT");
+    m->rstn = 0;
+    m->clk = 0;
+    m->eval();
+    for (int t = 1; t <= 100; ++t) {
+        m->clk = !m->clk;
+        m->eval();
+    }
+    m->rstn = 1;
+    loadRom(*m, std::string(FIRMWARE_DIR) + "/" + s.image);
+    for (std::uint64_t t = 1; t <= s.ticks && !m->sim_finish; ++t) {
+        m->clk = !m->clk;
+        m->eval();
+        loopbackGpio(*m);
+        loopbackPins(*m);
+    }
+    return m;
+}
+
+// A listed record's blocks (in pass order) and, for a record that compares its inputs itself, the
+// marks its producers set when they write those inputs (nullptr: its producers' marks are all it
+// has, so only states that the run itself reached count).
+struct KeptRow {
+    const char* parts;  // as listed in VT_KEPT_RECORDS
+    void (*run)(Syms*);
+    void (*inputsWritten)(Syms*);
+    bool mixes = true;  // run on mixes of two states too (not for blocks whose short paths of their own
+                        // rely on their inputs moving only as the pass moves them)
+};
+
+template <void (*... Blocks)(Syms*)>
+void blocks(Syms* s) {
+    (Blocks(s), ...);
+}
+
+void noMarks(Syms*) {}
+
+const KeptRow kRows[] = {
+    {"csrDerived.parts", blocks<Core::_sequent__core__csr_file>, nullptr},
+    {"unitTaps.parts",
+     blocks<Core::_sequent__core__unit0_tap_products, Core::_sequent__core__unit1_tap_products,
+            Core::_sequent__core__unit2_tap_products, Core::_sequent__core__unit3_tap_products,
+            Core::_sequent__core__unit4_tap_products, Core::_sequent__core__unit5_tap_products,
+            Core::_sequent__core__unit6_tap_products, Core::_sequent__core__unit7_tap_products>,
+     noMarks},
+    {"unitDumps.parts",
+     blocks<Core::_sequent__core__unit0_dump_publish, Core::_sequent__core__unit1_dump_publish,
+            Core::_sequent__core__unit2_dump_publish, Core::_sequent__core__unit3_dump_publish,
+            Core::_sequent__core__unit4_dump_publish, Core::_sequent__core__unit5_dump_publish,
+            Core::_sequent__core__unit6_dump_publish, Core::_sequent__core__unit7_dump_publish>,
+     nullptr},
+    {"unitCmds.levels",
+     blocks<Core::_sequent__core__unit0_cmd_regs, Core::_sequent__core__unit1_cmd_regs,
+            Core::_sequent__core__unit2_cmd_regs, Core::_sequent__core__unit3_cmd_regs,
+            Core::_sequent__core__unit4_cmd_regs, Core::_sequent__core__unit5_cmd_regs,
+            Core::_sequent__core__unit6_cmd_regs, Core::_sequent__core__unit7_cmd_regs>,
+     noMarks, false},
+    {"unitCmds.routes",
+     blocks<Core::_multiclk__core__unit0_sample_select, Core::_multiclk__core__unit1_sample_select,
+            Core::_multiclk__core__unit2_sample_select, Core::_multiclk__core__unit3_sample_select,
+            Core::_multiclk__core__unit4_sample_select, Core::_multiclk__core__unit5_sample_select,
+            Core::_multiclk__core__unit6_sample_select, Core::_multiclk__core__unit7_sample_select>,
+     noMarks},
+    {"pmpTables.parts", blocks<Core::_sequent__core__soc_capture>,
+     [](Syms* s) {
+         for (bool& w : s->pmpTables.written) w = true;  // as the PMP expansion marks the harts it wrote
+     }},
+    {"bankRead.pack", blocks<Vtestbench_tlproc_simulator::_multiclk__sim__bank_read_outputs>, nullptr},
+    {"bankRead.capture", blocks<Core::_multiclk__core__bank_read_capture>, nullptr},
+    {"sysBusRest.parts", blocks<Core::_sequent__core__system_block, Core::_combo__core__hazards_bus_arbiter>,
+     nullptr},
+    {"ocdCaptureLoads.held", blocks<Core::_sequent__core__soc_capture, Core::_sequent__core__soc_capture_post>,
+     nullptr},
+    {"engineResetHolds.viterbi.parts",
+     blocks<Core::_sequent__core__hart0_viterbi, Core::_sequent__core__hart1_viterbi, Core::_sequent__core__hart2_viterbi,
+            Core::_sequent__core__hart3_viterbi>,
+     nullptr},
+    {"engineResetHolds.ise.parts",
+     blocks<Core::_sequent__core__hart0_gnss_extension_control, Core::_sequent__core__hart1_gnss_extension_control,
+            Core::_sequent__core__hart2_gnss_extension_control, Core::_sequent__core__hart3_gnss_extension_control>,
+     nullptr},
+    // A rising clock's pass of the FPUs' blocks, from the arbiters (which open the cycle) to the status
+    // unpack (after the datapath, which ends the pass).
+    {"fpuQuiet.parts",
+     blocks<Core::_sequent__core__fpu0_arbiter, Core::_sequent__core__fpu1_arbiter, Core::_sequent__core__fpu0_op_queues,
+            Core::_sequent__core__fpu0_result_hold, Core::_sequent__core__fpu1_op_queues,
+            Core::_sequent__core__fpu1_result_hold, Core::_combo__core__fpu_iter_stages,
+            Core::_multiclk__core__fpu_dispatch, Core::_sequent__core__fpu0_flags, Core::_sequent__core__fpu1_flags,
+            Core::_multiclk__core__fpu0_exec, Core::_multiclk__core__fpu1_exec, Core::_combo__core__fpu_datapath,
+            Core::_multiclk__core__fpu_status_unpack>,
+     nullptr},
+};
+
+// The listed records, their parts and counts.
+struct Listed {
+    const char* parts;
+    KeptParts& (*of)(Syms*);
+};
+
+#define VT_KEPT_LISTED(record, parts, what) {#record "." #parts, [](Syms* s) -> KeptParts& { return s->record.parts; }},
+const Listed kListed[] = {VT_KEPT_RECORDS(VT_KEPT_LISTED)};
+#undef VT_KEPT_LISTED
+
+// Every kept record from one model to another (the records' values with their parts).
+void copyRecords(Syms& to, const Syms& from) {
+#define VT_KEPT_COPY(record, parts, what) to.record = from.record;
+    VT_KEPT_RECORDS(VT_KEPT_COPY)
+#undef VT_KEPT_COPY
+}
+
+unsigned char* base(Vtestbench& m, bool top) {
+    return top ? reinterpret_cast<unsigned char*>(&m) : reinterpret_cast<unsigned char*>(m.__VlSymsp);
+}
+
+// The other states a record armed on one is run on: each one whole, and mixes of the two.
+constexpr unsigned kMixes = 4;
+static_assert(kMixes >= 3, "T whole, a mix with T's values, a mix with values of neither");
+
+std::string label(const Snapshot& s) { return std::string(s.image) + "@" + std::to_string(s.ticks); }
+
+class KeptRecords : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        for (const Snapshot& s : kSnapshots) snapshots_.push_back(runTo(s));
+        kept_ = std::make_unique<Vtestbench>("KEPT");
+        full_ = std::make_unique<Vtestbench>("FULL");
+        full_->__VlSymsp->runAllBlocks = true;
+        mixed_ = std::make_unique<Vtestbench>("MIXED");
+        layout_ = std::make_unique<vt_state::StateLayout>(*kept_, *full_);
+    }
+    static void TearDownTestSuite() {
+        snapshots_.clear();
+        kept_.reset();
+        full_.reset();
+        mixed_.reset();
+        layout_.reset();
+    }
+
+    static void copyState(Vtestbench& to, Vtestbench& from) {
+        for (const vt_state::Range& r : layout_->ranges())
+            std::memcpy(base(to, r.top) + r.begin, base(from, r.top) + r.begin, r.end - r.begin);
+    }
+
+    // Mix k of S and T: T's state whole (k = 0), else S with about half of its members (a choice of
+    // its own for each k) taken from T, so that some of a record's inputs move while others stay; in
+    // the last mix those members take values of neither (an input that real states never move). What
+    // the row's blocks write (`outputs`: what the record says is current) stays as in S.
+    static Vtestbench& mix(Vtestbench& s, Vtestbench& t, unsigned k, const std::vector<bool>& outputs) {
+        if (k == 0) return t;
+        copyState(*mixed_, s);
+        std::uint64_t h = 0x9E3779B97F4A7C15ull * k;
+        const std::vector<vt_state::MemberTable::Entry>& entries = vt_state::memberTable().entries();
+        for (std::size_t j = 0; j < entries.size(); ++j) {
+            const vt_state::MemberTable::Entry& e = entries[j];
+            h ^= h << 13;
+            h ^= h >> 7;
+            h ^= h << 17;
+            if (!(h & 1) || outputs[j]) continue;
+            unsigned char* to = base(*mixed_, e.top) + e.begin;
+            const unsigned char* from = base(t, e.top) + e.begin;
+            for (std::size_t i = 0; i < e.end - e.begin; ++i)
+                to[i] = k < kMixes - 1 ? from[i] : static_cast<unsigned char>(~(to[i] ^ from[i]) ^ 0x5A);
+        }
+        return *mixed_;
+    }
+
+    // The members the row's blocks write: those that a run in full on S, or on S with every member
+    // set apart (its bytes flipped by one of three patterns), leaves with other values.
+    static std::vector<bool> outputsOf(const KeptRow& row, Vtestbench& s) {
+        const std::vector<vt_state::MemberTable::Entry>& entries = vt_state::memberTable().entries();
+        std::vector<bool> out(entries.size());
+        for (const unsigned char flip : {0x00, 0xFF, 0x5A, 0x81}) {
+            copyState(*full_, s);
+            for (const vt_state::MemberTable::Entry& e : entries)
+                for (std::size_t i = e.begin; i < e.end; ++i) base(*full_, e.top)[i] ^= flip;
+            copyState(*mixed_, *full_);
+            row.run(full_->__VlSymsp);
+            for (std::size_t j = 0; j < entries.size(); ++j) {
+                const vt_state::MemberTable::Entry& e = entries[j];
+                if (std::memcmp(base(*full_, e.top) + e.begin, base(*mixed_, e.top) + e.begin, e.end - e.begin) != 0)
+                    out[j] = true;
+            }
+        }
+        return out;
+    }
+
+    // The row's blocks on `state` in both models, the kept one with `records`' records (and, with
+    // `marks`, its producers' marks); the first difference named, empty when none. `keptMoved` counts
+    // the runs that found parts armed and the work they counted as left out.
+    static std::string compare(const KeptRow& row, const Listed& listed, Vtestbench& state, Vtestbench& records,
+                               bool marks, std::uint64_t& keptMoved) {
+        copyState(*kept_, state);
+        copyRecords(*kept_->__VlSymsp, *records.__VlSymsp);
+        if (marks) {
+            // A state the records did not see: only the row's record is kept, with its marks.
+            const KeptParts parts = listed.of(kept_->__VlSymsp);
+            vt_kept::invalidate_all(kept_->__VlSymsp);
+            listed.of(kept_->__VlSymsp) = parts;
+            row.inputsWritten(kept_->__VlSymsp);
+        }
+        copyState(*full_, state);
+        const KeptParts before = listed.of(kept_->__VlSymsp);
+        row.run(kept_->__VlSymsp);
+        row.run(full_->__VlSymsp);
+        keptMoved += listed.of(kept_->__VlSymsp).kept - before.kept + (before.armed != 0);
+        vt_state::Difference d;
+        if (!layout_->firstDifference(*kept_, *full_, d)) return {};
+        std::ostringstream os;
+        os << d.member << " (kept 0x" << std::hex << d.fast << ", in full 0x" << d.reference << ")";
+        return os.str();
+    }
+
+    static std::vector<std::unique_ptr<Vtestbench>> snapshots_;
+    static std::unique_ptr<Vtestbench> kept_;
+    static std::unique_ptr<Vtestbench> full_;
+    static std::unique_ptr<Vtestbench> mixed_;
+    static std::unique_ptr<vt_state::StateLayout> layout_;
+};
+
+std::vector<std::unique_ptr<Vtestbench>> KeptRecords::snapshots_;
+std::unique_ptr<Vtestbench> KeptRecords::kept_;
+std::unique_ptr<Vtestbench> KeptRecords::full_;
+std::unique_ptr<Vtestbench> KeptRecords::mixed_;
+std::unique_ptr<vt_state::StateLayout> KeptRecords::layout_;
+
+// Every listed record has exactly one row here, and every row a listed record.
+TEST_F(KeptRecords, EveryListedRecordHasARow) {
+    std::set<std::string> listed, rows;
+    for (const Listed& l : kListed) listed.insert(l.parts);
+    for (const KeptRow& r : kRows) EXPECT_TRUE(rows.insert(r.parts).second) << r.parts << " has two rows";
+    EXPECT_EQ(listed, rows);
+}
+
+TEST_F(KeptRecords, BlocksWithTheirRecordsWriteWhatTheyWriteInFull) {
+    const std::size_t n = snapshots_.size();
+    for (const KeptRow& row : kRows) {
+        SCOPED_TRACE(row.parts);
+        const Listed* listed = nullptr;
+        for (const Listed& l : kListed)
+            if (std::string(l.parts) == row.parts) listed = &l;
+        ASSERT_NE(listed, nullptr);
+        std::uint64_t keptOwn = 0, keptForeign = 0;
+        int failures = 0;
+        for (std::size_t si = 0; si < n && failures < 3; ++si) {
+            Vtestbench& s = *snapshots_[si];
+            // The record as the run left it, on its own state.
+            std::string d = compare(row, *listed, s, s, false, keptOwn);
+            if (!d.empty()) {
+                ADD_FAILURE() << row.parts << " on " << label(kSnapshots[si]) << ": " << d;
+                ++failures;
+            }
+            if (!row.inputsWritten) continue;
+            // Armed on S (its blocks run there once: S1), then on every other state T and mixes of S1
+            // and T.
+            const std::vector<bool> outputs = outputsOf(row, s);
+            copyState(*kept_, s);
+            copyRecords(*kept_->__VlSymsp, *s.__VlSymsp);
+            row.run(kept_->__VlSymsp);
+            auto armedOnS = std::make_unique<Vtestbench>("ARMED");
+            copyState(*armedOnS, *kept_);
+            copyRecords(*armedOnS->__VlSymsp, *kept_->__VlSymsp);
+            for (std::size_t ti = 0; ti < n && failures < 3; ++ti) {
+                if (ti == si) continue;
+                for (unsigned k = 0; k < (row.mixes ? kMixes : 1) && failures < 3; ++k) {
+                    d = compare(row, *listed, mix(*armedOnS, *snapshots_[ti], k, outputs), *armedOnS, true, keptForeign);
+                    if (!d.empty()) {
+                        ADD_FAILURE() << row.parts << " armed on " << label(kSnapshots[si]) << ", run on "
+                                      << (k ? "a mix of it and " : "") << label(kSnapshots[ti]) << ": " << d;
+                        ++failures;
+                    }
+                }
+            }
+        }
+        // Otherwise the states above never reach the record: choose others.
+        EXPECT_GT(keptOwn, 0u) << row.parts << ": no state armed it";
+        if (row.inputsWritten) EXPECT_GT(keptForeign, 0u) << row.parts << ": no other state armed it";
+    }
+}
+
+}  // namespace
