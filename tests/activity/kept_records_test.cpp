@@ -319,7 +319,9 @@ TEST_F(KeptRecords, BlocksWithTheirRecordsWriteWhatTheyWriteInFull) {
         }
         // Otherwise the states above never reach the record: choose others.
         EXPECT_GT(keptOwn, 0u) << row.parts << ": no state armed it";
-        if (row.inputsWritten) EXPECT_GT(keptForeign, 0u) << row.parts << ": no other state armed it";
+        if (row.inputsWritten) {
+            EXPECT_GT(keptForeign, 0u) << row.parts << ": no other state armed it";
+        }
     }
 }
 
