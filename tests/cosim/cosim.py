@@ -28,10 +28,6 @@ PLATFORMS = {
     'qemu': dict(text=0x80000000, ram=0x80100000, bank=0x80200000, save=0x80300000),
 }
 SIG_OFF = 0x400          # signature buffer, from the save area
-CHIP_UART = 0xE0000100
-CHIP_EXIT = 0x40000000
-QEMU_UART = 0x10000000
-QEMU_FINISHER = 0x100000
 
 
 def sig_names():
@@ -60,7 +56,7 @@ def platform_head(name, gen):
             '    j trap_entry',
             '1:  li t0, 0xF0070000', '    li t1, 1', '    sw t1, 0(t0)',             # instruction cache on
             '    li t0, 0xF0072000', '    li t1, %d' % int(gen.dcache), '    sw t1, 0(t0)',  # data cache
-            '    li t0, 0x%x' % CHIP_UART, '    li t1, 2', '    sw t1, 4(t0)',        # UART 0: divisor 2, 8N1
+            '    li t0, 0x%x' % D.CHIP_UART, '    li t1, 2', '    sw t1, 4(t0)',        # UART 0: divisor 2, 8N1
             '    sw zero, 12(t0)', '    li t1, 3', '    sw t1, 8(t0)',
         ]
     out += [
@@ -74,21 +70,7 @@ def platform_head(name, gen):
         '    j common_start',
         'putc:',
     ]
-    if name == 'chip':
-        out += ['    li t0, 0x%x' % CHIP_UART,
-                '1:  lw t1, 0(t0)', '    andi t1, t1, 4', '    beqz t1, 1b',
-                '    sw a0, 16(t0)', '    ret',
-                'finish:',
-                '    li t0, 0x%x' % CHIP_UART,
-                '1:  lw t1, 0(t0)', '    andi t1, t1, 4', '    beqz t1, 1b',
-                '2:  lw t1, 0(t0)', '    andi t1, t1, 2', '    beqz t1, 2b',
-                '    li t0, 0x%x' % CHIP_EXIT, '    sw zero, 0(t0)', '3:  j 3b']
-    else:
-        out += ['    li t0, 0x%x' % QEMU_UART,
-                '1:  lbu t1, 5(t0)', '    andi t1, t1, 0x20', '    beqz t1, 1b',
-                '    sb a0, 0(t0)', '    ret',
-                'finish:',
-                '    li t0, 0x%x' % QEMU_FINISHER, '    li t1, 0x5555', '    sw t1, 0(t0)', '3:  j 3b']
+    out += D.console(name)
     return out
 
 
@@ -116,18 +98,7 @@ def common_text(gen, body):
     out += ['    .balign 64', 'body_start:'] + body + ['body_end:'] + ['    addi x0, x0, 0'] * 4
     # Signature.
     s = SIG_OFF
-    out += ['    csrrw a0, mscratch, a0']
-    reserved = getattr(gen, 'reserved', G.RESERVED)
-    for r in range(1, 32):
-        if (r in reserved and r != G.ACC) or r == 10:
-            out.append('    sw zero, %d(a0)' % (s + 4 * r))
-        else:
-            out.append('    sw x%d, %d(a0)' % (r, s + 4 * r))
-    out += ['    csrr t0, mscratch', '    sw t0, %d(a0)' % (s + 40)]
-    for r in range(32):
-        out.append('    fsd f%d, %d(a0)' % (r, s + 128 + 8 * r))
-    out += ['    csrr t0, fcsr', '    sw t0, %d(a0)' % (s + 4 * 96),
-            '    lw t0, 16(a0)', '    sw t0, %d(a0)' % (s + 4 * 97)]
+    out += D.save_registers(s, getattr(gen, 'reserved', G.RESERVED), G.ACC)
     for i in range(G.MAX_TRAPS):
         for w in range(3):
             out += ['    lw t0, %d(a0)' % (32 + 16 * i + 4 * w), '    sw t0, %d(a0)' % (s + 4 * (98 + 3 * i + w))]
@@ -137,9 +108,7 @@ def common_text(gen, body):
     # Print: "SIG", the words as raw little-endian bytes, "END".
     out += ['    addi a1, a0, %d' % s, '    li a2, %d' % G.SIG_WORDS]
     out += D.print_text('SIG\n')
-    out += ['4:  lw a3, 0(a1)', '    li a4, 4',
-            '5:  andi a0, a3, 255', '    call putc', '    srli a3, a3, 8', '    addi a4, a4, -1', '    bnez a4, 5b',
-            '    addi a1, a1, 4', '    addi a2, a2, -1', '    bnez a2, 4b']
+    out += D.print_words()
     out += D.print_text('END\n')
     out += ['    j finish']
     # Trap handler: log (mcause, mepc from the body's start, mtval) and return past the instruction.

@@ -165,8 +165,11 @@ class Generator:
 
     def offset(self, region, size):
         """An aligned offset in the region, most near a line boundary, many at recent addresses."""
+        return self.offset_below(region, size, C_END if region == 'rom' else REGION_BYTES)
+
+    def offset_below(self, region, size, limit):
+        """offset() within the region's first limit bytes."""
         rng = self.rng
-        limit = C_END if region == 'rom' else REGION_BYTES
         if self.recent and rng.random() < 0.45:
             reg, off = rng.choice(self.recent)
             if reg == region or rng.random() < 0.3:

@@ -60,10 +60,6 @@ PLATFORMS = {
     'qemu': dict(text=0x80000000, data=0x80100000, bank=0x80200000, bank_span=HART_SPAN, shared=0x80300000),
 }
 GO_OFF = 0x100           # QEMU's start word, from the shared counters
-CHIP_UART = 0xE0000100
-CHIP_EXIT = 0x40000000
-QEMU_UART = 0x10000000
-QEMU_FINISHER = 0x100000
 
 
 def ram_sums(ram_bytes):
@@ -124,21 +120,7 @@ class SmpGenerator(G.Generator):
             off -= off % size
             self.recent = (self.recent + [(region, off)])[-6:]
             return off
-        if self.recent and rng.random() < 0.45:
-            reg, off = rng.choice(self.recent)
-            if reg == region or rng.random() < 0.3:
-                off = off - off % size
-                if off + size <= limit:
-                    return off
-        if rng.random() < 0.7:
-            line = rng.randrange(limit // 32)
-            off = line * 32 + rng.choice([0, 4, 8, 24, 28, 30, 31])
-        else:
-            off = rng.randrange(limit)
-        off -= off % size
-        off = min(off, limit - size)
-        self.recent = (self.recent + [(region, off)])[-6:]
-        return off
+        return self.offset_below(region, size, limit)
 
     def make(self, cls):
         rng = self.rng
@@ -246,22 +228,9 @@ def hart_text(h, gen, items, platform):
     out += ['    .balign 64', '%sbody_start:' % pre] + body + ['%sbody_end:' % pre] + ['    addi x0, x0, 0'] * 4
     # Signature.
     s = SIG_OFF
-    out += ['    csrrw a0, mscratch, a0']
-    for r in range(1, 32):
-        if (r in RESERVED and r != G.ACC) or r == 10:
-            out.append('    sw zero, %d(a0)' % (s + 4 * r))
-        else:
-            out.append('    sw x%d, %d(a0)' % (r, s + 4 * r))
-    out += ['    csrr t0, mscratch', '    sw t0, %d(a0)' % (s + 40)]
-    for r in range(32):
-        out.append('    fsd f%d, %d(a0)' % (r, s + 128 + 8 * r))
-    out += ['    csrr t0, fcsr', '    sw t0, %d(a0)' % (s + 4 * 96),
-            '    lw t0, 16(a0)', '    sw t0, %d(a0)' % (s + 4 * 97)]
+    out += D.save_registers(s, RESERVED, G.ACC)
     # (the log holds four words per trap, the signature three)
-    out += ['    addi t1, a0, 32', '    addi t2, a0, %d' % (s + 4 * 98), '    li t4, %d' % G.MAX_TRAPS,
-            '1:  lw t0, 0(t1)', '    sw t0, 0(t2)', '    lw t0, 4(t1)', '    sw t0, 4(t2)',
-            '    lw t0, 8(t1)', '    sw t0, 8(t2)', '    addi t1, t1, 16', '    addi t2, t2, 12',
-            '    addi t4, t4, -1', '    bnez t4, 1b']
+    out += D.copy_trap_log(s, G.MAX_TRAPS)
     cs = s + 4 * (98 + 3 * G.MAX_TRAPS)
     n, size = ram_sums(gen.ram_bytes)
     out += D.checksums(G.RAM, cs, n, size)
@@ -301,7 +270,7 @@ def program(seed, gens, items, platform):
     out += park(platform)
     out += ['boot:']
     if platform == 'chip':
-        out += ['    li t0, 0x%x' % CHIP_UART, '    li t1, 2', '    sw t1, 4(t0)',        # UART 0: divisor 2, 8N1
+        out += ['    li t0, 0x%x' % D.CHIP_UART, '    li t1, 2', '    sw t1, 4(t0)',        # UART 0: divisor 2, 8N1
                 '    sw zero, 12(t0)', '    li t1, 3', '    sw t1, 8(t0)']
     out += ['    li t0, 0x%x' % p['shared']]
     for k, v in enumerate(shared_init(seed)):
@@ -340,27 +309,10 @@ def program(seed, gens, items, platform):
     out += ['    fence'] + D.print_text('SIG\n')
     blocks = [(p['data'] + h * HART_SPAN + SAVE_OFF + SIG_OFF, sig_len(gens[h].ram_bytes)) for h in harts]
     for base, n in blocks + [(p['shared'], SHARED_WORDS)]:
-        out += ['    li a1, 0x%x' % base, '    li a2, %d' % n,
-                '4:  lw a3, 0(a1)', '    li a4, 4',
-                '5:  andi a0, a3, 255', '    call putc', '    srli a3, a3, 8', '    addi a4, a4, -1', '    bnez a4, 5b',
-                '    addi a1, a1, 4', '    addi a2, a2, -1', '    bnez a2, 4b']
+        out += ['    li a1, 0x%x' % base, '    li a2, %d' % n] + D.print_words()
     out += D.print_text('END\n')
     out += ['    j finish', 'putc:']
-    if platform == 'chip':
-        out += ['    li t0, 0x%x' % CHIP_UART,
-                '1:  lw t1, 0(t0)', '    andi t1, t1, 4', '    beqz t1, 1b',
-                '    sw a0, 16(t0)', '    ret',
-                'finish:',
-                '    li t0, 0x%x' % CHIP_UART,
-                '1:  lw t1, 0(t0)', '    andi t1, t1, 4', '    beqz t1, 1b',
-                '2:  lw t1, 0(t0)', '    andi t1, t1, 2', '    beqz t1, 2b',
-                '    li t0, 0x%x' % CHIP_EXIT, '    sw zero, 0(t0)', '3:  j 3b']
-    else:
-        out += ['    li t0, 0x%x' % QEMU_UART,
-                '1:  lbu t1, 5(t0)', '    andi t1, t1, 0x20', '    beqz t1, 1b',
-                '    sb a0, 0(t0)', '    ret',
-                'finish:',
-                '    li t0, 0x%x' % QEMU_FINISHER, '    li t1, 0x5555', '    sw t1, 0(t0)', '3:  j 3b']
+    out += D.console(platform)
     out += ['    .section .rodata']
     for h in harts:
         out += ['    .balign 64', 'h%d_consts:' % h] + ['    .word 0x%08x' % w for w in gens[h].consts.words()]

@@ -182,5 +182,68 @@ def checksums(base, dest, count, granule):
             '    sw t3, 0(t1)', '    addi t1, t1, 4', '    addi t2, t2, -1', '    bnez t2, 2b']
 
 
+# The console and the end of a run on each platform: the chip's UART 0 and its exit register, QEMU's
+# 16550 UART and its test finisher.
+CHIP_UART = 0xE0000100
+CHIP_EXIT = 0x40000000
+QEMU_UART = 0x10000000
+QEMU_FINISHER = 0x100000
+
+
+def console(platform):
+    """The lines after the `putc:` label: the platform's putc (a0 the byte) and `finish:`, which
+    waits for the chip's UART to drain before the exit write."""
+    if platform == 'chip':
+        return ['    li t0, 0x%x' % CHIP_UART,
+                '1:  lw t1, 0(t0)', '    andi t1, t1, 4', '    beqz t1, 1b',
+                '    sw a0, 16(t0)', '    ret',
+                'finish:',
+                '    li t0, 0x%x' % CHIP_UART,
+                '1:  lw t1, 0(t0)', '    andi t1, t1, 4', '    beqz t1, 1b',
+                '2:  lw t1, 0(t0)', '    andi t1, t1, 2', '    beqz t1, 2b',
+                '    li t0, 0x%x' % CHIP_EXIT, '    sw zero, 0(t0)', '3:  j 3b']
+    return ['    li t0, 0x%x' % QEMU_UART,
+            '1:  lbu t1, 5(t0)', '    andi t1, t1, 0x20', '    beqz t1, 1b',
+            '    sb a0, 0(t0)', '    ret',
+            'finish:',
+            '    li t0, 0x%x' % QEMU_FINISHER, '    li t1, 0x5555', '    sw t1, 0(t0)', '3:  j 3b']
+
+
+def save_registers(s, reserved, acc, fp_wait=False):
+    """Lines that store, at offset s from a0 (the save area, swapped out of mscratch): x1-x31 (the
+    reserved registers but the accumulator, and a0 itself, as 0), the body's a0 from mscratch,
+    f0-f31, fcsr (after an FP operation when fp_wait, so that flags in flight are in) and the trap
+    count."""
+    out = ['    csrrw a0, mscratch, a0']
+    for r in range(1, 32):
+        if (r in reserved and r != acc) or r == 10:
+            out.append('    sw zero, %d(a0)' % (s + 4 * r))
+        else:
+            out.append('    sw x%d, %d(a0)' % (r, s + 4 * r))
+    out += ['    csrr t0, mscratch', '    sw t0, %d(a0)' % (s + 40)]
+    for r in range(32):
+        out.append('    fsd f%d, %d(a0)' % (r, s + 128 + 8 * r))
+    out += (['    fmv.x.w x0, f0'] if fp_wait else []) + [
+        '    csrr t0, fcsr', '    sw t0, %d(a0)' % (s + 4 * 96),
+        '    lw t0, 16(a0)', '    sw t0, %d(a0)' % (s + 4 * 97)]
+    return out
+
+
+def copy_trap_log(s, max_traps):
+    """Lines that copy the trap log (four words per trap from a0 + 32) into the signature at offset
+    s + 4 * 98 (three words per trap)."""
+    return ['    addi t1, a0, 32', '    addi t2, a0, %d' % (s + 4 * 98), '    li t4, %d' % max_traps,
+            '1:  lw t0, 0(t1)', '    sw t0, 0(t2)', '    lw t0, 4(t1)', '    sw t0, 4(t2)',
+            '    lw t0, 8(t1)', '    sw t0, 8(t2)', '    addi t1, t1, 16', '    addi t2, t2, 12',
+            '    addi t4, t4, -1', '    bnez t4, 1b']
+
+
+def print_words():
+    """Lines that print a2 words from a1 on, each as four raw little-endian bytes."""
+    return ['4:  lw a3, 0(a1)', '    li a4, 4',
+            '5:  andi a0, a3, 255', '    call putc', '    srli a3, a3, 8', '    addi a4, a4, -1', '    bnez a4, 5b',
+            '    addi a1, a1, 4', '    addi a2, a2, -1', '    bnez a2, 4b']
+
+
 def print_text(text):
     return sum((['    li a0, %d' % ord(ch), '    call putc'] for ch in text), [])

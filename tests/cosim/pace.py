@@ -105,22 +105,9 @@ def hart_text(h, gen, items, pace):
     out += ['    .balign 64', '%sbody_start:' % p] + body + ['%sbody_end:' % p] + ['    addi x0, x0, 0'] * 4
     # Signature: registers first, then the rest with the registers free.
     s = SIG_OFF - SAVE_OFF
-    out += ['    csrrw a0, mscratch, a0']
-    for reg in range(1, 32):
-        if (reg in P.RESERVED and reg != G.ACC) or reg == 10:
-            out.append('    sw zero, %d(a0)' % (s + 4 * reg))
-        else:
-            out.append('    sw x%d, %d(a0)' % (reg, s + 4 * reg))
-    out += ['    csrr t0, mscratch', '    sw t0, %d(a0)' % (s + 40)]
-    for fr in range(32):
-        out.append('    fsd f%d, %d(a0)' % (fr, s + 128 + 8 * fr))
-    out += ['    fmv.x.w x0, f0', '    csrr t0, fcsr', '    sw t0, %d(a0)' % (s + 4 * 96),
-            '    lw t0, 16(a0)', '    sw t0, %d(a0)' % (s + 4 * 97)]
+    out += D.save_registers(s, P.RESERVED, G.ACC, fp_wait=True)
     # (the log holds four words per trap, the signature three)
-    out += ['    addi t1, a0, 32', '    addi t2, a0, %d' % (s + 4 * 98), '    li t4, %d' % P.MAX_TRAPS,
-            '1:  lw t0, 0(t1)', '    sw t0, 0(t2)', '    lw t0, 4(t1)', '    sw t0, 4(t2)',
-            '    lw t0, 8(t1)', '    sw t0, 8(t2)', '    addi t1, t1, 16', '    addi t2, t2, 12',
-            '    addi t4, t4, -1', '    bnez t4, 1b']
+    out += D.copy_trap_log(s, P.MAX_TRAPS)
     cs = s + 4 * (98 + 3 * P.MAX_TRAPS)
     for k, base in enumerate((G.RAM, G.BANK)):
         out += D.checksums(base, cs + 4 * k * (G.REGION_BYTES // G.LINE), G.REGION_BYTES // G.LINE, G.LINE)
