@@ -21,6 +21,7 @@
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
 #include "member_table.h"
+#include "snapshot_runs.h"
 #include "state_layout.h"
 
 namespace {
@@ -28,11 +29,8 @@ namespace {
 using Syms = Vtestbench__Syms;
 using Core = Vtestbench_processor_core;
 
-// Real states: firmware runs as the host runs them, stopped at a tick.
-struct Snapshot {
-    const char* image;
-    std::uint64_t ticks;
-};
+using vt_snapshots::Snapshot;
+using vt_snapshots::runTo;
 
 // The units tracking and dumping, the FFT engine's transform, four busy harts, atomics through the
 // data caches, PMP regions with atomics, floating-point flags, traps, an idle hart.
@@ -42,25 +40,6 @@ const Snapshot kSnapshots[] = {
     {"fp_check.srec", 5000},        {"traps.srec", 3000},           {"bench_idle.srec", 2000},
 };
 
-std::unique_ptr<Vtestbench> runTo(const Snapshot& s) {
-    auto m = std::make_unique<Vtestbench>("SNAPSHOT");
-    m->rstn = 0;
-    m->clk = 0;
-    m->eval();
-    for (int t = 1; t <= 100; ++t) {
-        m->clk = !m->clk;
-        m->eval();
-    }
-    m->rstn = 1;
-    loadRom(*m, std::string(FIRMWARE_DIR) + "/" + s.image);
-    for (std::uint64_t t = 1; t <= s.ticks && !m->sim_finish; ++t) {
-        m->clk = !m->clk;
-        m->eval();
-        loopbackGpio(*m);
-        loopbackPins(*m);
-    }
-    return m;
-}
 
 // A listed record's blocks (in pass order) and, for a record that compares its inputs itself, the
 // marks its producers set when they write those inputs (nullptr: its producers' marks are all it

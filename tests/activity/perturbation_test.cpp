@@ -33,6 +33,7 @@
 #include "Vtestbench__Syms.h"
 #include "member_table.h"
 #include "perturbation_steps.h"
+#include "snapshot_runs.h"
 #include "state_layout.h"
 
 namespace {
@@ -41,15 +42,8 @@ using vt_perturbation::DeclaredMember;
 using vt_perturbation::DeclaredStep;
 using vt_state::MemberTable;
 
-// Real states: firmware runs as the host runs them (reset ticks, image, clock ticks with the pad
-// loop-backs), a byte stream sent into one UART from the host side, stopped at a tick.
-struct Snapshot {
-    const char* image;
-    std::uint64_t ticks;
-    int uart;   // the UART the host sends bytes to, -1 for none
-    bool pins;  // the timers' capture pins (4-7, 20-23), GPIO pins 8-11 and both I2C peripherals' lines driven
-                // with changing patterns
-};
+using vt_snapshots::Snapshot;
+using vt_snapshots::runTo;
 
 // UART 0 receiving (the DMA image, its line high at the first tick, low at the second), UART 1
 // receiving (the echo image, the same), SPI master 0 in loop-back in mid-transfer (its input high,
@@ -69,47 +63,6 @@ const Snapshot kSnapshots[] = {
     {"bench_busy4.srec", 3000, -1, false},    {"amo_lrsc_cached.srec", 4000, -1, false},
 };
 
-void feedUart(Vtestbench& m, int uart, std::uint64_t tick) {
-    CData* data[3] = {&m.uart_tx_data_0, &m.uart_tx_data_1, &m.uart_tx_data_2};
-    CData* request[3] = {&m.uart_tx_request_0, &m.uart_tx_request_1, &m.uart_tx_request_2};
-    CData* ack[3] = {&m.uart_tx_ack_0, &m.uart_tx_ack_1, &m.uart_tx_ack_2};
-    static const char kText[] = "perturb the sets: 0123456789 #";
-    if (*request[uart] && *ack[uart]) {
-        *request[uart] = 0;
-    } else if (!*request[uart] && !*ack[uart]) {
-        *data[uart] = static_cast<CData>(kText[(tick / 7) % (sizeof kText - 2)]);
-        *request[uart] = 1;
-    }
-}
-
-std::unique_ptr<Vtestbench> runTo(const Snapshot& s) {
-    auto m = std::make_unique<Vtestbench>("SNAPSHOT");
-    m->rstn = 0;
-    m->clk = 0;
-    m->eval();
-    for (int t = 1; t <= 100; ++t) {
-        m->clk = !m->clk;
-        m->eval();
-    }
-    m->rstn = 1;
-    loadRom(*m, std::string(FIRMWARE_DIR) + "/" + s.image);
-    for (std::uint64_t t = 1; t <= s.ticks && !m->sim_finish; ++t) {
-        m->clk = !m->clk;
-        if (s.uart >= 0) feedUart(*m, s.uart, t);
-        m->eval();
-        loopbackGpio(*m);
-        loopbackPins(*m);
-        if (s.pins) {
-            m->gpio_in = (m->gpio_in & ~0xF00FF0u) | (((t / 40) & 0xF) << 4) | (((t / 60) & 0xF) << 20) |
-                         (((t / 50) & 0xF) << 8);
-            m->i2c_master_scl_in = (t / 30) & 1;
-            m->i2c_master_sda_in = (t / 45) & 1;
-            m->i2c_slave_scl_in = (t / 20) & 1;
-            m->i2c_slave_sda_in = (t / 70) & 1;
-        }
-    }
-    return m;
-}
 
 // Runs of a block in a row on each pair of states.
 constexpr int kEdges = 64;
