@@ -91,19 +91,12 @@ inline void copy_bytes(unsigned char* __restrict to, const unsigned char* __rest
 namespace vt_each {
 void _multiclk__core__fpu_exec(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_enable_gate(Vtestbench__Syms* __restrict vlSymsp);
-void _multiclk__core__hart_execute(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_fft_flag_pair(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp);
-void _multiclk__core__hart_issue_enable(Vtestbench__Syms* __restrict vlSymsp);
-void _multiclk__core__hart_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp);
-void _multiclk__core__hart_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);
-void _multiclk__core__hart_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_mem_flag_pair(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_mem_tag_hit(Vtestbench__Syms* __restrict vlSymsp);
-void _multiclk__core__hart_next_pc(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_rs_bypass(Vtestbench__Syms* __restrict vlSymsp);
-void _multiclk__core__hart_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__fpu_arbiter(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__fpu_flags(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__hart_enable(Vtestbench__Syms* __restrict vlSymsp);
@@ -1225,43 +1218,36 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             Vtestbench_processor_core::_multiclk__core__hart_block_match(vlSymsp);
         }
-        if (vlSymsp->core.hart_mem_rstn[1] && vlSymsp->core.hart_mem_rstn[2] && vlSymsp->core.hart_mem_rstn[3]) {  // copies 0-3 of _multiclk__core__hart_mem_block_tags out of reset: one call
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_mem_rstn[1]);
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_mem_rstn[2]);
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_mem_rstn[3]);
-            vt_each::_multiclk__core__hart_mem_block_tags(vlSymsp);
-        } else {
-            {  // pos hart_clk[0], neg hart_mem_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                Vtestbench_processor_core::_multiclk__core__hart0_mem_block_tags(vlSymsp);
+        {  // pos hart_clk[0], neg hart_mem_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+            Vtestbench_processor_core::_multiclk__core__hart0_mem_block_tags(vlSymsp);
+        }
+        if (vlSymsp->core.hart_mem_rstn[1]) {  // held units side by side: multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags
+            {  // pos hart_clk[1], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_mem_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_block_tags(vlSymsp);
             }
-            if (vlSymsp->core.hart_mem_rstn[1]) {  // held units side by side: multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags
-                {  // pos hart_clk[1], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_mem_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_block_tags(vlSymsp);
-                }
-                {  // pos hart_clk[2], neg hart_mem_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_mem_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_block_tags(vlSymsp);
-                }
-                {  // pos hart_clk[3], neg hart_mem_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_mem_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_block_tags(vlSymsp);
-                }
-            } else if (!vt_layer::heldRunSkips_held_run10(vlSymsp)) {
-                {  // pos hart_clk[1], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_mem_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_block_tags(vlSymsp);
-                }
-                {  // pos hart_clk[2], neg hart_mem_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_mem_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_block_tags(vlSymsp);
-                }
-                {  // pos hart_clk[3], neg hart_mem_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_mem_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_block_tags(vlSymsp);
-                }
-                vt_layer::heldRunRecord_held_run10(vlSymsp);
+            {  // pos hart_clk[2], neg hart_mem_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_mem_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_block_tags(vlSymsp);
             }
+            {  // pos hart_clk[3], neg hart_mem_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_mem_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run10(vlSymsp)) {
+            {  // pos hart_clk[1], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_mem_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_mem_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_mem_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_mem_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_mem_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run10(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_local_read_copy(vlSymsp);
@@ -1282,43 +1268,36 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
             Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(vlSymsp);
         }
-        if (vlSymsp->core.hart_rstn[1] && vlSymsp->core.hart_rstn[2] && vlSymsp->core.hart_rstn[3]) {  // copies 0-3 of _multiclk__core__hart_next_pc out of reset: one call
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1]);
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2]);
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3]);
-            vt_each::_multiclk__core__hart_next_pc(vlSymsp);
-        } else {
-            {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
-                Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
+        {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
+            Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
+        }
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
+            {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart1_next_pc(vlSymsp);
             }
-            if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
-                {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart1_next_pc(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart2_next_pc(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
-                }
-            } else if (!vt_layer::heldRunSkips_held_run11(vlSymsp)) {
-                {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart1_next_pc(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart2_next_pc(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
-                }
-                vt_layer::heldRunRecord_held_run11(vlSymsp);
+            {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart2_next_pc(vlSymsp);
             }
+            {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run11(vlSymsp)) {
+            {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart1_next_pc(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart2_next_pc(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run11(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_status_merge(vlSymsp);
@@ -1338,81 +1317,67 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             vt_each::_multiclk__core__hart_fp_operand_bypass(vlSymsp);  // copies 0-3
             vt_layer::heldEachRecord_held_run12(vlSymsp);
         }
-        if (vlSymsp->core.hart_rstn[1] && vlSymsp->core.hart_rstn[2] && vlSymsp->core.hart_rstn[3]) {  // copies 0-3 of _multiclk__core__hart_local_ram_index out of reset: one call
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1]);
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2]);
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3]);
-            vt_each::_multiclk__core__hart_local_ram_index(vlSymsp);
-        } else {
-            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
-                Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
-            }
-            if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
-                }
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_index(vlSymsp);
-                }
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
-                }
-            } else if (!vt_layer::heldRunSkips_held_run13(vlSymsp)) {
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
-                }
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_index(vlSymsp);
-                }
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
-                }
-                vt_layer::heldRunRecord_held_run13(vlSymsp);
-            }
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
+            Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
         }
-        if (vlSymsp->core.hart_rstn[1] && vlSymsp->core.hart_rstn[2] && vlSymsp->core.hart_rstn[3]) {  // copies 0-3 of _multiclk__core__hart_issue_enable out of reset: one call
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1]);
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2]);
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3]);
-            vt_each::_multiclk__core__hart_issue_enable(vlSymsp);
-        } else {
-            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
             }
-            if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
-                }
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_enable(vlSymsp);
-                }
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
-                }
-            } else if (!vt_layer::heldRunSkips_held_run14(vlSymsp)) {
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
-                }
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_enable(vlSymsp);
-                }
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
-                }
-                vt_layer::heldRunRecord_held_run14(vlSymsp);
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_index(vlSymsp);
             }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run13(vlSymsp)) {
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_index(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run13(vlSymsp);
+        }
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+            Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
+        }
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_enable(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run14(vlSymsp)) {
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_enable(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run14(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__sys_bus_req_fields(vlSymsp);
@@ -1964,43 +1929,36 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg ext_rstn, neg periph_rstn
             Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
         }
-        if (vlSymsp->core.hart_rstn[1] && vlSymsp->core.hart_rstn[2] && vlSymsp->core.hart_rstn[3]) {  // copies 0-3 of _multiclk__core__hart_execute out of reset: one call
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1]);
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2]);
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3]);
-            vt_each::_multiclk__core__hart_execute(vlSymsp);
-        } else {
-            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
+        {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+            Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
+        }
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
             }
-            if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
-                {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_execute(vlSymsp)) vt_layer::_multiclk__core__hart2_execute(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
-                }
-            } else if (!vt_layer::heldRunSkips_held_run20(vlSymsp)) {
-                {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_execute(vlSymsp)) vt_layer::_multiclk__core__hart2_execute(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
-                }
-                vt_layer::heldRunRecord_held_run20(vlSymsp);
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_execute(vlSymsp)) vt_layer::_multiclk__core__hart2_execute(vlSymsp);
             }
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run20(vlSymsp)) {
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_execute(vlSymsp)) vt_layer::_multiclk__core__hart2_execute(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run20(vlSymsp);
         }
         Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);
         vt_layer::_combo__core__hazards_bus_arbiterRan(vlSymsp);
@@ -2020,81 +1978,67 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             vt_layer::_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp);
         }
-        if (vlSymsp->core.hart_rstn[1] && vlSymsp->core.hart_rstn[2] && vlSymsp->core.hart_rstn[3]) {  // copies 0-3 of _multiclk__core__hart_viterbi_regs out of reset: one call
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1]);
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_rstn[2]);
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3]);
-            vt_each::_multiclk__core__hart_viterbi_regs(vlSymsp);
-        } else {
-            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[0]
-                Vtestbench_processor_core::_multiclk__core__hart0_viterbi_regs(vlSymsp);
-            }
-            if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart2_viterbi_regs(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
-                }
-            } else if (!vt_layer::heldRunSkips_held_run21(vlSymsp)) {
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart2_viterbi_regs(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
-                }
-                vt_layer::heldRunRecord_held_run21(vlSymsp);
-            }
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[0]
+            Vtestbench_processor_core::_multiclk__core__hart0_viterbi_regs(vlSymsp);
         }
-        if (vlSymsp->core.hart_rstn[1] && vlSymsp->core.hart_rstn[2] && vlSymsp->core.hart_rstn[3]) {  // copies 0-3 of _multiclk__core__hart_local_ram_addr out of reset: one call
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1]);
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2]);
-            (void)vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3]);
-            vt_each::_multiclk__core__hart_local_ram_addr(vlSymsp);
-        } else {
-            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
             }
-            if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_addr(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
-                }
-            } else if (!vt_layer::heldRunSkips_held_run22(vlSymsp)) {
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_addr(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
-                }
-                vt_layer::heldRunRecord_held_run22(vlSymsp);
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart2_viterbi_regs(vlSymsp);
             }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run21(vlSymsp)) {
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run21(vlSymsp);
+        }
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+            Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
+        }
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run22(vlSymsp)) {
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run22(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__periph_irq_merge(vlSymsp);

@@ -460,30 +460,6 @@ def each_record(layer, run):
             '}', '']
 
 
-def released(layer, block):
-    """The release of a held unit of one step whose reset is high, as its test in the pass takes it
-    (vt_layer_rt::held_step_released: unarmed, its change count moved), or None for another unit."""
-    u = layer.held_unit_of.get(block)
-    if u is None or u.each or len(u.members) != 1:
-        return None
-    return 'vt_layer_rt::held_step_released(vlSymsp->layer.%s, vlSymsp->layer.%s, %s)' % (
-        u.name, u.family, valuesmod.ref(u.reset.instance, u.reset.path))
-
-
-def writes_reset(layer, blocks, resets):
-    """Whether one of the steps owns or writes a member of the arrays of the given resets (held units)."""
-    names = set()
-    for b in resets:
-        r = layer.held_unit_of[b].reset
-        names.add((r.instance, r.path.split('[')[0]))
-    for b in blocks:
-        s = layer.by_block[b]
-        for m in list(s.own) + list(s.writes):
-            if (m.instance, m.path.split('[')[0].split('.')[0]) in names:
-                return True
-    return False
-
-
 def call_lines(layer, block, plain_call):
     """The reset high is tested in place (a running hart's blocks pay no call), then the inline test;
     the out-of-line run (and record) only when it does not skip. A held copy side by side runs plainly

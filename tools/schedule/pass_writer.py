@@ -9,10 +9,8 @@ The pass in order:
 - the rest of the list twice:
   - for a clock pass (`clock`): a trigger with a clock of the family fires untested; the runs below take
     one test (or none) for several steps: the correlator units' blocks (skipped at once when every unit
-    is quiet, `unitsQuiet`), held copies side by side (held.py), a plain copy 0 of a replicated design
-    followed by a run of held units that is exactly its other copies (while every copy's reset is high,
-    each copy's record released and all copies in their one call), held units side by side, the copies
-    of a replicated design in one call (vt_each::<prefix><suffix>, model/frame/replicas.h), and a run of
+    is quiet, `unitsQuiet`), held copies side by side (held.py), held units side by side, the copies of
+    a replicated design in one call (vt_each::<prefix><suffix>, model/frame/replicas.h), and a run of
     steps tested on their terms (one test of all their terms first);
   - for any other pass (`other`): each trigger tested on its terms, a run of triggered steps behind one
     test that the pass has an edge at all;
@@ -389,50 +387,6 @@ class PassWriter:
         out.append('        }')
         return j
 
-    def held_copies_run(self, i):
-        """Copy 0 of a replicated design (plain) right before a run of held units that is exactly its
-        other copies, each a held step of its own (held units side by side): while every copy's reset
-        is high, each copy's record is released as its own test would (unarmed, its change count
-        moved) and the copies run in their all-copies call; else copy 0 and the run as written alone.
-        The releases touch only the layer's records, which no block reads, and no copy writes a reset of
-        the copies (checked on the declared copies; copy 0 is the same design), so taking them first
-        leaves every block's inputs as they were."""
-        run = self.copy_run(i) if self.layer is not None else None
-        if run is None or run[1] < 3:
-            return None
-        design, n = run
-        steps = self.steps
-        first = steps[i]
-        if not self.fires_untested(i) or self.wraps(first.block) or i in self.opens or i in self.closes:
-            return None
-        copies = [steps[k].block for k in range(i + 1, i + n)]
-        for k in range(i + 1, i + n):
-            if not self.fires_untested(k) or k in self.opens or k in self.closes or \
-                    not heldmod.runs_first(self.layer, steps[k].block) or \
-                    heldmod.released(self.layer, steps[k].block) is None:
-                return None
-        k = i + n
-        if k < len(steps) and self.fires_untested(k) and k not in self.opens and k not in self.closes and \
-                heldmod.runs_first(self.layer, steps[k].block):
-            return None  # the held run goes on past the copies
-        if heldmod.writes_reset(self.layer, copies, copies):
-            return None
-        out = self.out
-        resets = ' && '.join(heldmod.released(self.layer, b).rsplit(', ', 1)[1][:-1] for b in copies)
-        out.append('        if (%s) {  // copies 0-%d of %s%s out of reset: one call' % (
-            resets, n - 1, design[0], design[1]))
-        out += ['            (void)%s;' % heldmod.released(self.layer, b) for b in copies]
-        out.append('            vt_each::%s%s(vlSymsp);' % design)
-        self.each.add(design)
-        out.append('        } else {')
-        at = len(out)
-        self.emit(i, first, 'clock', '        ', False)
-        if self.held_run(i + 1) != i + n:
-            raise ListError('%s: the held run after copy 0 is not its copies' % first.block)
-        out[at:] = ['    ' + text for text in out[at:]]
-        out.append('        }')
-        return i + n
-
     def held_run(self, i):
         """Held units side by side (two or more steps from i on that fire untested on a clock pass, with
         no port copy or unit window among them): while the first one's reset is low, one test for all of
@@ -530,8 +484,7 @@ class PassWriter:
             self.out += ['        ' + text for text in self.layer.clock_locals()]
         i = self.first_sample + 1
         while i < len(steps):
-            for run in (self.unit_run, self.held_each_run, self.held_copies_run, self.held_run, self.each_call,
-                        self.tested_run):
+            for run in (self.unit_run, self.held_each_run, self.held_run, self.each_call, self.tested_run):
                 j = run(i)
                 if j is not None:
                     i = j
