@@ -45,6 +45,12 @@ struct KeptParts {
 
 namespace vt_kept {
 
+// A block may take its short path at rest (a test of its inputs, no record): not in a model run in full.
+template <typename Syms>
+inline __attribute__((always_inline)) bool may_rest(const Syms* s) {
+    return !s->runAllBlocks;
+}
+
 // The parts of `which` that a block may take as they are (none in a model run in full).
 template <typename Syms>
 inline __attribute__((always_inline)) std::uint64_t armed(const Syms* s, const KeptParts& r, std::uint64_t which) {
