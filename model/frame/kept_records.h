@@ -41,7 +41,8 @@ struct KeptParts {
     X(ocdCaptureLoads, held, "the debugger's capture groups: bit g, group g's next values equal its registers") \
     X(engineResetHolds, viterbi.parts, "the Viterbi decoders held in reset: bit k, hart k's reset values in place") \
     X(engineResetHolds, ise.parts, "the extension controls held in reset: bit k, hart k's reset values in place") \
-    X(fpuQuiet, parts, "the FPUs with no operation: kFpuRecorded, kFpuTracking (fpu/fpu_quiet.h)")
+    X(fpuQuiet, parts, "the FPUs with no operation: kFpuRecorded, kFpuTracking (fpu/fpu_quiet.h)")      \
+    X(ocdQuiet, parts, "the debugger's edges at rest: bit 0, the tracked edge left its registers as they were")
 
 namespace vt_kept {
 

@@ -113,6 +113,11 @@ const KeptRow kRows[] = {
             Core::_multiclk__core__fpu0_exec, Core::_multiclk__core__fpu1_exec, Core::_combo__core__fpu_datapath,
             Core::_multiclk__core__fpu_status_unpack>,
      nullptr},
+    // The debugger's three blocks; the record holds their inputs, and their registers only they write.
+    {"ocdQuiet.parts",
+     blocks<Core::_sequent__core__reset_cause_ocd_link, Core::_sequent__core__ocd_commands,
+            Core::_sequent__core__ocd_bank_select>,
+     nullptr},
 };
 
 // The listed records, their parts and counts.
