@@ -42,7 +42,8 @@ struct KeptParts {
     X(engineResetHolds, viterbi.parts, "the Viterbi decoders held in reset: bit k, hart k's reset values in place") \
     X(engineResetHolds, ise.parts, "the extension controls held in reset: bit k, hart k's reset values in place") \
     X(fpuQuiet, parts, "the FPUs with no operation: kFpuRecorded, kFpuTracking (fpu/fpu_quiet.h)")      \
-    X(ocdQuiet, parts, "the debugger's edges at rest: bit 0, the tracked edge left its registers as they were")
+    X(ocdQuiet, parts, "the debugger's edges at rest: bit 0, the tracked edge left its registers as they were") \
+    X(apbQuiet, sample_capture.parts, "the sample capture unit's idle edge: bit 0, its last run left its set as it was")
 
 namespace vt_kept {
 

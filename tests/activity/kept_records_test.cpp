@@ -118,6 +118,8 @@ const KeptRow kRows[] = {
      blocks<Core::_sequent__core__reset_cause_ocd_link, Core::_sequent__core__ocd_commands,
             Core::_sequent__core__ocd_bank_select>,
      nullptr},
+    // The system block, whose edge runs the sample capture unit's.
+    {"apbQuiet.sample_capture.parts", blocks<Core::_sequent__core__system_block>, nullptr},
 };
 
 // The listed records, their parts and counts.
