@@ -83,7 +83,7 @@ void apb_slave_selects(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     const Vtestbench_amba_apb0_decoder& d = vlSymsp->apb0dec;
     const unsigned psel = a.apb_psel & 1;
-    if (!psel && !vlSymsp->runAllBlocks) {  // no transfer: every select is 0
+    if (!psel && vt_kept::may_rest(vlSymsp)) {  // no transfer: every select is 0
         std::memset(a.uart_psel, 0, offsetof(Apb0State, wdt_psel) - offsetof(Apb0State, uart_psel) + 1);
         return;
     }

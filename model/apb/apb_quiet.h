@@ -15,7 +15,9 @@
 // record leaves them out of the skip test (only the unit's own run can have changed them since they
 // were recorded, and it did not run). The record lives beside the model instances
 // (Vtestbench__Syms::apbQuiet), not in them: the model state is exactly the state of a pass that runs
-// every block.
+// every block. Whether the last run left the set as it was is a kept record of the activity layer
+// (frame/kept_records.h, bit 0 of `parts`; its count the edges skipped), so a model that runs every
+// block in full never skips.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +26,7 @@
 
 #include "verilated.h"
 #include "frame/bits.h"
+#include "frame/kept_records.h"
 
 // A block's visit and the lambda that calls it are inlined into the skip test, so every value's
 // place in the record is a constant and the test is a straight run of loads and compares.
@@ -31,10 +34,9 @@
 
 template <unsigned N>
 struct QuietRecord {
-    bool armed;                          // the last run of the block left its set as it was
+    KeptParts parts;                     // bit 0: the last run of the block left its set as it was
     unsigned bytes;                      // size of the recorded set
     unsigned char set[N];                // the set as the last run left it
-    std::uint64_t skipped;               // edges skipped so far (for tests and measurements)
     std::uint64_t woke;                  // runs after a skipped edge (the set changed)
 };
 
@@ -150,28 +152,29 @@ private:
 // tests that, `run_unskipped` runs the block otherwise.
 // A run that records the set before and after the block (out of line: the armed test before it is
 // all that an edge at rest takes).
-template <unsigned N, typename Visit, typename Run>
-[[gnu::noinline]] void run_recorded(QuietRecord<N>& q, Visit& visit, Run& run_block) {
+template <typename Syms, unsigned N, typename Visit, typename Run>
+[[gnu::noinline]] void run_recorded(const Syms* s, QuietRecord<N>& q, Visit& visit, Run& run_block) {
+    vt_kept::invalidate(q.parts);
     Store<N> before(q.set);
     visit(before);
     q.bytes = before.size();
     run_block();
     Same<N> after(q.set);
     visit(after);
-    q.armed = q.bytes != 0 && after.same(q.bytes);
+    if (q.bytes != 0 && after.same(q.bytes)) vt_kept::arm(s, q.parts, 1);
 }
 
 // The armed test alone: true when the edge is skipped (the record armed, the set as recorded);
 // a skipped edge calls `skipped_edge` (a block whose set holds a value that the block provably
 // steps the same way at every such edge, passed normalised, applies that step there). Inline: at
 // rest it is all that an edge takes.
-template <unsigned N, typename Visit, typename Skipped>
-APB_QUIET_INLINE inline bool skipped(QuietRecord<N>& q, bool all, Visit&& visit, Skipped&& skipped_edge) {
-    if (all || !q.armed) return false;
+template <typename Syms, unsigned N, typename Visit, typename Skipped>
+APB_QUIET_INLINE inline bool skipped(const Syms* s, QuietRecord<N>& q, Visit&& visit, Skipped&& skipped_edge) {
+    if (!vt_kept::armed(s, q.parts, 1)) return false;
     Same<N, true> now(q.set);
     visit(now);
     if (now.same(q.bytes)) {
-        ++q.skipped;
+        vt_kept::count(q.parts);
         skipped_edge();
         return true;
     }
@@ -182,20 +185,19 @@ APB_QUIET_INLINE inline bool skipped(QuietRecord<N>& q, bool all, Visit&& visit,
 // An edge that the armed test did not skip. `moving` (a test of the block's own state) tells that
 // this edge will change the set, or that the block is at work and rests too briefly for a record to
 // pay: the block runs without taking the record (unarmed, so a later edge takes it again).
-// `all` (the model runs every block in full) runs it every time and keeps the record unarmed.
-template <unsigned N, typename Visit, typename Run, typename Moving>
-APB_QUIET_INLINE inline void run_unskipped(QuietRecord<N>& q, bool all, Visit&& visit, Run&& run_block,
+template <typename Syms, unsigned N, typename Visit, typename Run, typename Moving>
+APB_QUIET_INLINE inline void run_unskipped(const Syms* s, QuietRecord<N>& q, Visit&& visit, Run&& run_block,
                                            Moving&& moving) {
-    if (all || moving()) {
-        q.armed = false;
+    if (moving()) {
+        vt_kept::invalidate(q.parts);
         run_block();
         return;
     }
-    run_recorded(q, visit, run_block);
+    run_recorded(s, q, visit, run_block);
 }
 
 // The time-zero settle writes registers the unit owns (between the start-up's passes): the record is
 // then unarmed, and the unit's next edge runs it.
-inline void disarm_all(ApbQuiet& q) { q.sample_capture.armed = false; }
+inline void disarm_all(ApbQuiet& q) { vt_kept::invalidate(q.sample_capture.parts); }
 
 }  // namespace apb_quiet

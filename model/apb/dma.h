@@ -35,7 +35,7 @@ inline bool dma_selections_at_rest(const Vtestbench__Syms* __restrict vlSymsp) {
     std::memcpy(&lo, &a.dma_tx_cand, 8);
     std::memcpy(&hi, &a.dma_tx_cand + 8, 8);
     std::memcpy(&carry, a.dma_first_carry, 8);
-    return (lo | hi) == 0 && carry == kDmaCarriesSettled && !vlSymsp->runAllBlocks;
+    return (lo | hi) == 0 && carry == kDmaCarriesSettled && vt_kept::may_rest(vlSymsp);
 }
 
 inline void dma_handshake_selects(Vtestbench__Syms* __restrict vlSymsp) {

@@ -124,7 +124,7 @@ void dma_handshake_step(Vtestbench__Syms* __restrict vlSymsp) {
     std::memcpy(&cand4, &a.dma_tx_cand, 4);
     std::memcpy(&cand2, &a.dma_tx_cand + 4, 2);
     if ((cand4 | cand2) == 0 && carry4 == static_cast<std::uint32_t>(kSettled) &&
-        carry2 == static_cast<std::uint16_t>(kSettled) && !vlSymsp->runAllBlocks) {
+        carry2 == static_cast<std::uint16_t>(kSettled) && vt_kept::may_rest(vlSymsp)) {
         std::memset(&a.dma_tx_first, 0, 6);
         return;
     }
@@ -140,7 +140,7 @@ void dma_fetch_step(Vtestbench__Syms* __restrict vlSymsp) {
     std::uint64_t carry = 0, cand = 0;
     std::memcpy(&carry, a.dma_first_carry + 6, 2);
     std::memcpy(&cand, &a.dma_fetch_cand, 2);
-    if (cand == 0 && carry == (kSettled & 0xFFFFULL) && !vlSymsp->runAllBlocks) {
+    if (cand == 0 && carry == (kSettled & 0xFFFFULL) && vt_kept::may_rest(vlSymsp)) {
         std::memset(&a.dma_fetch_first, 0, 2);
         return;
     }

@@ -1106,13 +1106,12 @@ namespace {
 [[gnu::noinline]] void reset_cause_edge(Vtestbench__Syms* __restrict vlSymsp, std::uint64_t in) {
     Core& c = vlSymsp->core;
     OcdQuiet& q = vlSymsp->ocdQuiet;
-    if (!vlSymsp->runAllBlocks) {
-        q.armed = q.linkSkipped = false;
-        if (at_rest(c)) {
-            q.tracking = true;
-            q.link = in;
-            record_registers(q, c);
-        }
+    vt_kept::invalidate(q.parts);
+    q.linkSkipped = false;
+    if (at_rest(c)) {
+        q.tracking = true;
+        q.link = in;
+        record_registers(q, c);
     }
 
     // The engine, later in this pass, sees the sequencer's flags as they were before the edge.
@@ -1143,14 +1142,11 @@ namespace {
 
 void Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(Vtestbench__Syms* __restrict vlSymsp) {
     OcdQuiet& q = vlSymsp->ocdQuiet;
-    std::uint64_t in = 0;
-    if (!vlSymsp->runAllBlocks) {
-        in = link_inputs(vlSymsp);
-        q.tracking = false;
-        if (q.armed && in == q.link) {
-            q.linkSkipped = true;
-            return;
-        }
+    const std::uint64_t in = link_inputs(vlSymsp);
+    q.tracking = false;
+    if (vt_kept::armed(vlSymsp, q.parts, 1) && in == q.link) {
+        q.linkSkipped = true;
+        return;
     }
     reset_cause_edge(vlSymsp, in);
 }
@@ -1172,7 +1168,7 @@ void Vtestbench_processor_core::_sequent__core__ocd_commands(Vtestbench__Syms* _
             q.commandsSkipped = true;
             return;
         }
-        q.armed = false;  // runs on registers that the skipped block left as they were; not tracked
+        vt_kept::invalidate(q.parts);  // runs on registers that the skipped block left as they were; not tracked
     } else if (q.tracking) {
         q.commands = command_inputs(vlSymsp);
         if (q.commands & kDevice11Writes) q.tracking = false;
@@ -1262,10 +1258,10 @@ void Vtestbench_processor_core::_sequent__core__ocd_bank_select(Vtestbench__Syms
     if (q.commandsSkipped) {
         if (bank_inputs(vlSymsp) == q.bank) {
             bank_fill_words(c);
-            ++q.skipped;
+            vt_kept::count(q.parts);
             return;
         }
-        q.armed = false;
+        vt_kept::invalidate(q.parts);
     } else if (q.tracking) {
         q.bank = bank_inputs(vlSymsp);
     }
@@ -1281,7 +1277,7 @@ namespace {
     OcdQuiet& q = vlSymsp->ocdQuiet;
     if (q.tracking) {
         q.tracking = false;
-        q.armed = same_registers(q, vlSymsp->core);
+        if (same_registers(q, vlSymsp->core)) vt_kept::arm(vlSymsp, q.parts, 1);
     }
 }
 

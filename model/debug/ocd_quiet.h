@@ -17,20 +17,22 @@
 // refills: a skipped bank-select block still forms those words.
 //
 // This bookkeeping lives beside the model instances (Vtestbench__Syms::ocdQuiet), not in them: the
-// model state is exactly the state of a pass that runs every block; a model that runs every block
-// in full (Vtestbench__Syms::runAllBlocks) never skips.
+// model state is exactly the state of a pass that runs every block. Whether the tracked edge left the
+// registers as they were is a kept record of the activity layer (frame/kept_records.h, bit 0 of
+// `parts`; its count the edges skipped), so a model that runs every block in full never skips.
 #pragma once
 
 #include <cstdint>
 
+#include "frame/kept_records.h"
+
 constexpr unsigned kOcdQuietRegisterBytes = 640;  // the debugger's registers and outputs (checked)
 
 struct OcdQuiet {
-    bool armed;           // the tracked edge left the registers as they were
+    KeptParts parts;      // bit 0: the tracked edge left the registers as they were
     bool tracking;        // this edge started at rest: its registers are compared after the last block
     bool linkSkipped;     // this edge skipped the reset-cause block
     bool commandsSkipped; // this edge skipped the reset-cause block and the command engine
     std::uint64_t link, commands, bank;  // each block's inputs at the tracked edge
     unsigned char registers[kOcdQuietRegisterBytes];  // the registers where the tracked edge started
-    std::uint64_t skipped;  // edges skipped so far (for tests and measurements)
 };

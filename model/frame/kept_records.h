@@ -41,9 +41,17 @@ struct KeptParts {
     X(ocdCaptureLoads, held, "the debugger's capture groups: bit g, group g's next values equal its registers") \
     X(engineResetHolds, viterbi.parts, "the Viterbi decoders held in reset: bit k, hart k's reset values in place") \
     X(engineResetHolds, ise.parts, "the extension controls held in reset: bit k, hart k's reset values in place") \
-    X(fpuQuiet, parts, "the FPUs with no operation: kFpuRecorded, kFpuTracking (fpu/fpu_quiet.h)")
+    X(fpuQuiet, parts, "the FPUs with no operation: kFpuRecorded, kFpuTracking (fpu/fpu_quiet.h)")      \
+    X(ocdQuiet, parts, "the debugger's edges at rest: bit 0, the tracked edge left its registers as they were") \
+    X(apbQuiet, sample_capture.parts, "the sample capture unit's idle edge: bit 0, its last run left its set as it was")
 
 namespace vt_kept {
+
+// A block may take its short path at rest (a test of its inputs, no record): not in a model run in full.
+template <typename Syms>
+inline __attribute__((always_inline)) bool may_rest(const Syms* s) {
+    return !s->runAllBlocks;
+}
 
 // The parts of `which` that a block may take as they are (none in a model run in full).
 template <typename Syms>

@@ -250,7 +250,7 @@ void active_edge(Core& c, int k);
         return;
     }
     vt_kept::invalidate(hold.parts, 1u << k);
-    if (!vlSymsp->runAllBlocks && resting_edge(c, k)) return;  // a model run in full takes the full edge
+    if (vt_kept::may_rest(vlSymsp) && resting_edge(c, k)) return;  // a model run in full takes the full edge
     active_edge(c, k);
 }
 

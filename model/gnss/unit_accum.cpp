@@ -881,7 +881,7 @@ void accum_outputs(Unit& g, bool alt_ports, const Moved& m);
     // Each step returns the channels whose registers it may have changed: the values recomputed
     // after the registers change only for those.
     const Op op = (g.chan_rst_active & 1) ? kNone : decode_op(g);
-    const bool all = vlSymsp->runAllBlocks;
+    const bool all = !vt_kept::may_rest(vlSymsp);
     Moved moved;
     moved.summed = correlators(g, moved.dumped);
     moved.lock = lock_detector(g);

@@ -245,7 +245,7 @@ void preload(Unit& g) {
     const IData scale_sq_prod = g.seq_scale_sq.prod_lo;
     const Product wa_mul{g.seq_wa_mul.prod_lo, g.seq_wa_mul.prod_hi};
     const Product wb_mul{g.seq_wb_mul.prod_lo, g.seq_wb_mul.prod_hi};
-    const bool full = vlSymsp->runAllBlocks;
+    const bool full = !vt_kept::may_rest(vlSymsp);
     shared_step(c, g, u);
     const unsigned copies = bank_step(g, full);
     carrier_step(g, full);

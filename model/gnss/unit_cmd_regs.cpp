@@ -1070,7 +1070,7 @@ void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u);
     bool rest = false;
     if (!c.unit_rstn[u]) {
         reset_edge(vlSymsp, g, u);
-    } else if (!vlSymsp->runAllBlocks && at_rest(c, g, u)) {  // a model run in full takes the copy
+    } else if (vt_kept::may_rest(vlSymsp) && at_rest(c, g, u)) {  // a model run in full takes the copy
         clocked_edge<true>(c, g, g, u);
         rest = true;
     } else {

@@ -391,7 +391,7 @@ void vt_unit_quiet::close_tracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
 bool vt_unit_quiet::all_quiet(Vtestbench__Syms* __restrict vlSymsp, std::uint64_t rise, std::uint64_t fall,
                              const UnitWindowEdges& edges) {
     UnitQuietShared& shared = vlSymsp->unitQuietShared;
-    if ((shared.streaking | (fall & edges.anyFall)) != 0 || vlSymsp->runAllBlocks) {
+    if ((shared.streaking | (fall & edges.anyFall)) != 0 || !vt_kept::may_rest(vlSymsp)) {
         // A unit at work, a reset edge or a model that runs every block: the units' blocks run, and the
         // shared inputs are brought up to date by the first open that needs them.
         shared.current = false;

@@ -321,7 +321,7 @@ void viterbi_decoder(Vtestbench__Syms* __restrict vlSymsp, int k) {
     } else {
         vt_kept::invalidate(hold.parts, 1u << k);
         // The idle edge's short path is not taken in a model that runs every block in full.
-        const bool full = vlSymsp->runAllBlocks;
+        const bool full = !vt_kept::may_rest(vlSymsp);
         if (!full && idle_edge(n)) idle_step(n);
         else clocked_step(n, c.vit_surv[k], full);
     }

@@ -136,7 +136,7 @@ void Vtestbench_testbench::_sequent__tb__baud_dividers(Vtestbench__Syms* __restr
     std::uint32_t rx_clk, run;
     std::memcpy(&rx_clk, tb.console_rx_clk, sizeof rx_clk);
     std::memcpy(&run, tb.baud_run, sizeof run);
-    if (!(divs[0] | divs[1] | divs[2]) && ((rx_clk | run) & 0xFFFFFFu) == 0 && !vlSymsp->runAllBlocks) {
+    if (!(divs[0] | divs[1] | divs[2]) && ((rx_clk | run) & 0xFFFFFFu) == 0 && vt_kept::may_rest(vlSymsp)) {
         static_assert(sizeof tb.tx_div_clk == 3);
         std::memset(tb.tx_div_clk, 0, sizeof tb.tx_div_clk);
         return;

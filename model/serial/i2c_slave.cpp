@@ -161,7 +161,7 @@ void i2c_slave_port_step(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     // At rest the short step (a model that runs every block in full takes the full one).
     if (!((a.i2c_slave_psel | a.i2c_slave_port_state | a.i2c_slave_read_held) & 1) &&
-        !(a.i2c_slave_port_state & 2) && !(((a.dma_rx_sel | a.dma_sel) >> kBit) & 1) && !vlSymsp->runAllBlocks) {
+        !(a.i2c_slave_port_state & 2) && !(((a.dma_rx_sel | a.dma_sel) >> kBit) & 1) && vt_kept::may_rest(vlSymsp)) {
         port_step_at_rest(a);
         return;
     }

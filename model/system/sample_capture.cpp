@@ -935,7 +935,7 @@ namespace {
 [[gnu::noinline]] void dev4_edge_unskipped(Vtestbench__Syms* vlSymsp) {
     CData engine = 0;
     apb_quiet::run_unskipped(
-        vlSymsp->apbQuiet.sample_capture, vlSymsp->runAllBlocks,
+        vlSymsp, vlSymsp->apbQuiet.sample_capture,
         [&](auto& v) APB_QUIET_INLINE { dev4_edge_set(vlSymsp, v, engine); }, [&] { dev4_edge_run(vlSymsp); },
         // A playback group in the buffer or the shift registers (the edge loads the shift
         // registers, moves the replay index or ends the group), or a playback running (between
@@ -952,7 +952,7 @@ void dev4_edge(Vtestbench__Syms* vlSymsp) {
     // The transfer engine's state as the record holds it (0xFF: idle, alternating between 0 and 5).
     CData engine = 0;
     if (apb_quiet::skipped(
-            vlSymsp->apbQuiet.sample_capture, vlSymsp->runAllBlocks,
+            vlSymsp, vlSymsp->apbQuiet.sample_capture,
             [&](auto& v) APB_QUIET_INLINE { dev4_edge_set(vlSymsp, v, engine); },
             [&] {
                 if (engine == kEngineIdle) vlSymsp->core.cap_xfer_state ^= 5;

@@ -1030,7 +1030,7 @@ inline __attribute__((always_inline)) void system_block_post(Vtestbench__Syms* _
         c.port4_last = 1;
         c.port4_pending = 0;
         dev4_reset(c);
-        vlSymsp->apbQuiet.sample_capture.armed = false;  // the reset wrote the unit's own registers
+        apb_quiet::disarm_all(vlSymsp->apbQuiet);  // the reset wrote the unit's own registers
         dev4_publish_read_words(c);
         return;
     }

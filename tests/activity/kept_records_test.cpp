@@ -2,8 +2,9 @@
 // with the record as a firmware run left it, write what the same blocks write in a model that runs
 // every block in full, on real states; and a record that compares its inputs itself, armed on one
 // real state, leaves nothing stale on another, or on a mix of the two states member by member (its
-// producers' marks set as a writer of those inputs would set them). A listed record without a row
-// here, or whose states never arm it, fails.
+// producers' marks set as a writer of those inputs would set them); and armed on such a mix, on the
+// mix with each of its blocks' inputs moved alone. A listed record without a row here, or whose states
+// never arm it, fails.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -113,6 +114,13 @@ const KeptRow kRows[] = {
             Core::_multiclk__core__fpu0_exec, Core::_multiclk__core__fpu1_exec, Core::_combo__core__fpu_datapath,
             Core::_multiclk__core__fpu_status_unpack>,
      nullptr},
+    // The debugger's three blocks; the record holds their inputs, and their registers only they write.
+    {"ocdQuiet.parts",
+     blocks<Core::_sequent__core__reset_cause_ocd_link, Core::_sequent__core__ocd_commands,
+            Core::_sequent__core__ocd_bank_select>,
+     nullptr},
+    // The system block, whose edge runs the sample capture unit's.
+    {"apbQuiet.sample_capture.parts", blocks<Core::_sequent__core__system_block>, nullptr},
 };
 
 // The listed records, their parts and counts.
@@ -209,6 +217,94 @@ protected:
         return out;
     }
 
+    // The members the row's blocks read on S (outside what they write): those that, flipped alone,
+    // change what a run in full writes. A mix moves about half of them at once, so one that the record
+    // leaves out hides behind another that moves with it; each is also moved alone (see the test).
+    static std::vector<std::size_t> inputsOf(const KeptRow& row, Vtestbench& s, const std::vector<bool>& outputs) {
+        const std::vector<vt_state::MemberTable::Entry>& entries = vt_state::memberTable().entries();
+        // What the run writes: `outputs`, and the members it writes with values that the uniform
+        // flips there leave alike (a copy of a member), found with a flip of each member's own.
+        std::vector<bool> writes = outputs;
+        for (const unsigned seed : {1u, 2u}) {
+            copyState(*full_, s);
+            for (std::size_t j = 0; j < entries.size(); ++j) {
+                const vt_state::MemberTable::Entry& e = entries[j];
+                const auto pattern = static_cast<unsigned char>((j * 0x9Du + seed * 0x3Bu) | 1u);
+                for (std::size_t i = e.begin; i < e.end; ++i) base(*full_, e.top)[i] ^= pattern;
+            }
+            copyState(*mixed_, *full_);
+            row.run(full_->__VlSymsp);
+            for (std::size_t j = 0; j < entries.size(); ++j) {
+                const vt_state::MemberTable::Entry& e = entries[j];
+                if (std::memcmp(base(*full_, e.top) + e.begin, base(*mixed_, e.top) + e.begin, e.end - e.begin) != 0)
+                    writes[j] = true;
+            }
+        }
+        std::vector<std::size_t> written;
+        std::vector<vt_state::Range> registers;  // the other members but the memories, as runs of bytes
+        for (std::size_t j = 0; j < entries.size(); ++j) {
+            const vt_state::MemberTable::Entry& e = entries[j];
+            if (writes[j]) {
+                written.push_back(j);
+            } else if (e.end - e.begin <= 4096) {
+                if (!registers.empty() && registers.back().top == e.top && registers.back().end == e.begin)
+                    registers.back().end = e.end;
+                else
+                    registers.push_back(vt_state::Range{nullptr, e.top, e.begin, e.end});
+            }
+        }
+        const auto sameWritten = [&](Vtestbench& a, Vtestbench& b) {
+            for (const std::size_t o : written) {
+                const vt_state::MemberTable::Entry& e = entries[o];
+                if (std::memcmp(base(a, e.top) + e.begin, base(b, e.top) + e.begin, e.end - e.begin) != 0) return false;
+            }
+            return true;
+        };
+        const auto flip = [&](const vt_state::MemberTable::Entry& e) {
+            for (std::size_t i = e.begin; i < e.end; ++i) base(*full_, e.top)[i] ^= 0xFF;
+        };
+        copyState(*full_, s);
+        row.run(full_->__VlSymsp);
+        copyState(*mixed_, *full_);  // what the run writes on S
+        std::vector<std::size_t> in;
+        for (std::size_t j = 0; j < entries.size(); ++j) {
+            if (writes[j]) continue;
+            for (const std::size_t o : written) {  // S again: the run writes only these
+                const vt_state::MemberTable::Entry& e = entries[o];
+                std::memcpy(base(*full_, e.top) + e.begin, base(s, e.top) + e.begin, e.end - e.begin);
+            }
+            flip(entries[j]);
+            row.run(full_->__VlSymsp);
+            if (!sameWritten(*full_, *mixed_)) in.push_back(j);
+            flip(entries[j]);
+            // A run that took another path may have written other registers too: S's values again (the
+            // memories left out of this: a write there only adds inputs to try).
+            for (const vt_state::Range& r : registers) {
+                unsigned char* to = base(*full_, r.top) + r.begin;
+                const unsigned char* from = base(s, r.top) + r.begin;
+                if (std::memcmp(to, from, r.end - r.begin) != 0) std::memcpy(to, from, r.end - r.begin);
+            }
+        }
+        return in;
+    }
+
+    // S with member j alone taken from the first other state in which it differs (with a value of
+    // neither when none does).
+    static Vtestbench& movedAlone(Vtestbench& s, std::size_t si, std::size_t j) {
+        const vt_state::MemberTable::Entry& e = vt_state::memberTable().entries()[j];
+        copyState(*mixed_, s);
+        unsigned char* to = base(*mixed_, e.top) + e.begin;
+        for (std::size_t ti = 0; ti < snapshots_.size(); ++ti) {
+            const unsigned char* from = base(*snapshots_[ti], e.top) + e.begin;
+            if (ti != si && std::memcmp(to, from, e.end - e.begin) != 0) {
+                std::memcpy(to, from, e.end - e.begin);
+                return *mixed_;
+            }
+        }
+        for (std::size_t i = 0; i < e.end - e.begin; ++i) to[i] ^= 0xA5;
+        return *mixed_;
+    }
+
     // The row's blocks on `state` in both models, the kept one with `records`' records (and, with
     // `marks`, its producers' marks); the first difference named, empty when none. `keptMoved` counts
     // the runs that found parts armed and the work they counted as left out.
@@ -293,6 +389,29 @@ TEST_F(KeptRecords, BlocksWithTheirRecordsWriteWhatTheyWriteInFull) {
                                       << (k ? "a mix of it and " : "") << label(kSnapshots[ti]) << ": " << d;
                         ++failures;
                     }
+                }
+            }
+            // And armed on M, the last mix of S1 and the next state (some of the blocks' inputs with
+            // values of neither, so that reads under a condition that no real state meets count),
+            // then run on M with each of the blocks' inputs there moved alone: a record that leaves
+            // out an input is found though every mix above moves another one with it.
+            if (!row.mixes) continue;
+            const std::size_t next = (si + 1) % n;
+            copyState(*kept_, mix(*armedOnS, *snapshots_[next], kMixes - 1, outputs));
+            copyRecords(*kept_->__VlSymsp, *armedOnS->__VlSymsp);
+            row.run(kept_->__VlSymsp);
+            auto armedOnMix = std::make_unique<Vtestbench>("ARMED_MIX");
+            copyState(*armedOnMix, *kept_);
+            copyRecords(*armedOnMix->__VlSymsp, *kept_->__VlSymsp);
+            const std::vector<vt_state::MemberTable::Entry>& entries = vt_state::memberTable().entries();
+            for (const std::size_t j : inputsOf(row, *armedOnMix, outputs)) {
+                if (failures >= 3) break;
+                d = compare(row, *listed, movedAlone(*armedOnMix, si, j), *armedOnMix, true, keptForeign);
+                if (!d.empty()) {
+                    ADD_FAILURE() << row.parts << " armed on a mix of " << label(kSnapshots[si]) << " and "
+                                  << label(kSnapshots[next]) << ", run on it with " << entries[j].name
+                                  << " alone moved: " << d;
+                    ++failures;
                 }
             }
         }

@@ -91,8 +91,8 @@ public:
         return received_;
     }
 
-    std::uint64_t skipped() const { return fast_->__VlSymsp->ocdQuiet.skipped; }
-    std::uint64_t referenceSkipped() const { return reference_->__VlSymsp->ocdQuiet.skipped; }
+    std::uint64_t skipped() const { return fast_->__VlSymsp->ocdQuiet.parts.kept; }
+    std::uint64_t referenceSkipped() const { return reference_->__VlSymsp->ocdQuiet.parts.kept; }
     bool differs() const { return differs_; }
 
 private:

@@ -507,9 +507,9 @@ TEST(Differential, IdleSampleCaptureIsSkippedAndWakesOnRegisterWrites) {
         runBoth(pair, {std::string(FIRMWARE_DIR) + "/" + image, 40000});
         EXPECT_TRUE(pair.fast().sim_finish) << image;
         const auto& fast = pair.fast().__VlSymsp->apbQuiet.sample_capture;
-        EXPECT_GT(fast.skipped, 1000u) << image;
+        EXPECT_GT(fast.parts.kept, 1000u) << image;
         EXPECT_GT(fast.woke, 0u) << image;
-        EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.sample_capture.skipped, 0u) << image;
+        EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.sample_capture.parts.kept, 0u) << image;
     }
 }
 
@@ -546,10 +546,10 @@ TEST(Differential, IdleSampleCaptureAndI2cSlaveWakeAfterAReset) {
     ASSERT_TRUE(run(200, 1));
     EXPECT_EQ(core.cap_gpio_in, 1);
     EXPECT_EQ(apb0.i2c_slave_scl_s2, 1);
-    const std::uint64_t captureSkipped = quiet.sample_capture.skipped;
+    const std::uint64_t captureSkipped = quiet.sample_capture.parts.kept;
     const std::uint64_t slaveSkipped = vt_layer::skips(pair.fast().__VlSymsp->layer, pair.fast().__VlSymsp->layer.sequent__apb0__i2c_slave.skipped);
     ASSERT_TRUE(run(40, 1));
-    EXPECT_GE(quiet.sample_capture.skipped, captureSkipped + 19) << "the idle unit skips its edges";
+    EXPECT_GE(quiet.sample_capture.parts.kept, captureSkipped + 19) << "the idle unit skips its edges";
     EXPECT_GE(vt_layer::skips(pair.fast().__VlSymsp->layer, pair.fast().__VlSymsp->layer.sequent__apb0__i2c_slave.skipped), slaveSkipped + 19)
         << "the idle slave skips its edges";
 
@@ -559,7 +559,7 @@ TEST(Differential, IdleSampleCaptureAndI2cSlaveWakeAfterAReset) {
     ASSERT_TRUE(run(200, 1));
     EXPECT_EQ(core.cap_gpio_in, 1) << "the unit's edges run again after the reset";
     EXPECT_EQ(apb0.i2c_slave_scl_s2, 1) << "the slave's edges run again after the reset";
-    EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.sample_capture.skipped, 0u);
+    EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.sample_capture.parts.kept, 0u);
     EXPECT_EQ(vt_layer::skips(pair.reference().__VlSymsp->layer, pair.reference().__VlSymsp->layer.sequent__apb0__i2c_slave.skipped), 0u);
 }
 
