@@ -101,7 +101,7 @@ void Core::_settle__core__pipeline_bypass(Vtestbench__Syms* __restrict vlSymsp) 
 
     // 13. Next states of the system bus's masters and of its data phase. The settle may have written
     // the bus registers anywhere: the next pass computes the next values in full (sys_bus.h).
-    sys_bus_next_state(c, vlSymsp->runAllBlocks);
+    sys_bus_next_state(c, !vt_kept::may_rest(vlSymsp));
     vt_kept::invalidate(vlSymsp->sysBusRest.parts);
 
     // 14. Execute datapath: first floating-point source, adder, shifter, compares, address

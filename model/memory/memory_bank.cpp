@@ -224,7 +224,7 @@ __attribute__((always_inline)) inline void bank_edge(Vtestbench__Syms* __restric
     const unsigned rd4 = (rd_en >> k) & 0x01010101u;
     const unsigned port_en = p.icache_data_ways | p.icache_tag_ways | p.dcache_lanes | p.dtag_a_ways |
                              p.dtag_b_ways | p.lmem_a_be | p.lmem_b_be;
-    const bool all = vlSymsp->runAllBlocks;
+    const bool all = !vt_kept::may_rest(vlSymsp);
     if ((other_en | port_en | all) == 0) {
         if ((rd4 | rf32_oh | rf64_oh) != 0) bank_edge_reads<k>(vlSymsp, rf32_oh, rf64_oh, rd4);
         return;

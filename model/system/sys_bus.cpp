@@ -296,7 +296,7 @@ void sys_bus_next_state_gated(Vtestbench__Syms* vlSymsp) {
         ++rest.woken;
     }
     vt_kept::invalidate(rest.parts);
-    if (next_values(c, vlSymsp->runAllBlocks)) vt_kept::arm(vlSymsp, rest.parts, 1);
+    if (next_values(c, !vt_kept::may_rest(vlSymsp))) vt_kept::arm(vlSymsp, rest.parts, 1);
 }
 
 void sys_bus_capture_stage(Vtestbench__Syms* vlSymsp) {

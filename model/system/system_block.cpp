@@ -891,7 +891,7 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     }
 
     // A model that runs every block in full takes none of the shortcuts below.
-    const bool full = vlSymsp->runAllBlocks;
+    const bool full = !vt_kept::may_rest(vlSymsp);
     // Start and stop requests consume earlier device-1 requests before this edge's decode.
     hart_requests_edge(c, full);
     dev1_edge(c);
@@ -1035,7 +1035,7 @@ inline __attribute__((always_inline)) void system_block_post(Vtestbench__Syms* _
         return;
     }
 
-    aux_outputs_edge(c, vlSymsp->runAllBlocks);
+    aux_outputs_edge(c, !vt_kept::may_rest(vlSymsp));
     master4_handover(c);
 
     // Exit logic: reads the port request of the clock before the edge (the port registers are
@@ -1076,7 +1076,7 @@ inline __attribute__((always_inline)) void system_block_post(Vtestbench__Syms* _
     c.exit_data_valid = data_valid;
     c.exit_fired_mask = fired_mask;
 
-    aux_pops_edge(c, vlSymsp->runAllBlocks);
+    aux_pops_edge(c, !vt_kept::may_rest(vlSymsp));
     dev4_edge(vlSymsp);
 
     c.ram_addr = n.ram_addr;
