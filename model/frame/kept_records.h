@@ -41,7 +41,12 @@ struct KeptParts {
     X(ocdCaptureLoads, held, "the debugger's capture groups: bit g, group g's next values equal its registers") \
     X(engineResetHolds, viterbi.parts, "the Viterbi decoders held in reset: bit k, hart k's reset values in place") \
     X(engineResetHolds, ise.parts, "the extension controls held in reset: bit k, hart k's reset values in place") \
-    X(fpuQuiet, parts, "the FPUs with no operation: kFpuRecorded, kFpuTracking (fpu/fpu_quiet.h)")
+    X(fpuQuiet, parts, "the FPUs with no operation: kFpuRecorded, kFpuTracking (fpu/fpu_quiet.h)")           \
+    X(pmpMemo, parts, "the PMP checks' memos: bit 2k + copy, hart k's memo of that copy holds a kept result")  \
+    X(decodeMemo, parts, "the decoder's memo of control words: bit 0, its entries may be taken")           \
+    X(macStage, copies, "the memory-access controllers' staging copies: bit k, hart k's copies hold its registers") \
+    X(macStage, rest, "the memory-access controllers at rest: bit k, hart k's last memory-access run left it so") \
+    X(macStage, entry, "the memory-access controllers' skipped entry selects: bit k, hart k's of this edge")
 
 namespace vt_kept {
 
@@ -64,6 +69,13 @@ inline __attribute__((always_inline)) void invalidate(KeptParts& r, std::uint64_
 
 // Work left out: n parts (or one run) taken as they were.
 inline __attribute__((always_inline)) void count(KeptParts& r, std::uint64_t n = 1) { r.kept += n; }
+
+// Whether a block may take a short path that finds its inputs at rest, with no record (never in a
+// model run in full, whose blocks take their full paths).
+template <typename Syms>
+inline __attribute__((always_inline)) bool may_rest(const Syms* s) {
+    return !s->runAllBlocks;
+}
 
 // Every listed record unarmed (the settle writes anywhere).
 template <typename Syms>
