@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The read-set lint: what each declared step's block reads and writes, from clang's AST, against its sets.
 
-  read_sets_lint.py --build BUILD_DIR [--verbose] [--step NAME]...
+  read_sets_lint.py --build BUILD_DIR [--verbose] [--step NAME]... [--kept PART]...
 
 For every step of tools/schedule/designs/*.sets (sets.py), the lint finds the translation unit that
 defines the block (its per-copy entry macro or its definition), parses it with clang-query using the
@@ -25,6 +25,19 @@ reaches.
 Any warning fails the run as a failure does, so that the tree stays without one and a new one is
 seen at once; an UNSEEN_READS entry that the lint no longer needs (the read is seen, or no longer
 declared) is a failure too.
+
+The kept records' parts (model/frame/kept_records.h) are held to their blocks in
+tools/schedule/designs/kept.follows (kept_follows.py: forms, follows, compares, ignores, keeps). Without
+--step (or with --kept PART), the lint follows every block of the pass (evaluation_functions.txt; a block split into steps, each
+step) and
+the forms of every part, and records each call of vt_kept::arm, invalidate and invalidate_all with the
+members that name the part (through a reference variable bound to a member too; a part reached only
+through a reference parameter, `EngineResetHold& h`, names every part of that struct's type):
+  FAIL  a block that writes a member a part follows, and neither unarms the part nor arms it (in any
+        of the functions it calls, the records' own code included) nor is one the part `keeps`
+  FAIL  a read of a part's forms outside its follows, compares and ignores, or a write outside its
+        follows (what the forms write is what the part holds)
+  FAIL  a part VT_KEPT_RECORDS lists without its block in kept.follows, or a block of no listed part
 
 Results are cached per translation unit (BUILD_DIR/read_sets_lint/), keyed by the unit's text, every
 model header, the flags and this script: a run after a change parses only what the change touches.
@@ -902,6 +915,7 @@ def kept_checks(program, root, entries, only):
     # (b) What forms a part reads only what it follows or compares.
     for p in parts:
         allowed = {(m.struct, m.field) for m in p.follows + p.compares + p.ignores}
+        followed = {(m.struct, m.field) for m in p.follows}
         for form in p.forms:
             # `source:function` names the unit of a function that others define under the same name.
             unit, _, fn = form.rpartition(':')
@@ -911,15 +925,24 @@ def kept_checks(program, root, entries, only):
             if tu is None:
                 failures.append(f'{p.where}: {p.name} forms {fn}, which no parsed unit defines')
                 continue
-            reads = trace(program, tu, fn)[0]
+            reads, writes = trace(program, tu, fn)[:2]
             for key, where in sorted(reads.items()):
                 if key not in allowed:
                     failures.append(f'{rel(where, root)}: {fn}, which forms kept part {p.name}, reads {key[0]}.{key[1]}, '
                                     f'which the part neither follows, compares nor ignores ({p.where})')
+            # What the forms write is what the part holds: another writer of it unarms the part.
+            for key, where in sorted(writes.items()):
+                if key not in followed:
+                    failures.append(f'{rel(where, root)}: {fn}, which forms kept part {p.name}, writes {key[0]}.{key[1]}, '
+                                    f'which the part does not follow ({p.where})')
     # (a) Every block of the pass that writes what a part follows unarms it, or arms it itself.
-    # (The settles are not blocks of the pass: the frame's settle unarms every part.)
+    # (The settles are not blocks of the pass: the frame's settle unarms every part.) A block split
+    # into steps is followed step by step (the schedule's `step` lines).
+    in_pass = set()
     with open(os.path.join(root, 'tools/schedule/evaluation_functions.txt')) as f:
-        in_pass = {line.split()[0] for line in f if line.strip() and not line.startswith('#')}
+        in_pass |= {line.split()[0] for line in f if line.strip() and not line.startswith('#')}
+    with open(os.path.join(root, 'model/frame/Vtestbench_schedule.txt')) as f:
+        in_pass |= {m.group(1) for m in re.finditer(r'^\s+step\s+(\w+)', f.read(), re.M)}
     for block, src in sorted(entries.items()):
         if block not in in_pass:
             continue
