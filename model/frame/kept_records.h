@@ -10,13 +10,15 @@
 // names the counts that moved in a tick that differs; the correlator units' records, used by every
 // unit at every edge, count nothing: that costs their clock measurably). In a model that runs every block in full
 // (Vtestbench__Syms::runAllBlocks) no part is armed and none arms: the blocks there form everything
-// at every run, so the block's code never asks which model it runs in. The frame's settle unarms
-// every listed record (`vt_kept::invalidate_all`).
+// at every run, so the block's code never asks which model it runs in; a short path that keeps no
+// record (inputs at rest: return) asks `vt_kept::may_rest`. The frame's settle unarms every listed
+// record (`vt_kept::invalidate_all`).
 //
 // Every kept record is one line of VT_KEPT_RECORDS below: its place in the symbol table and what its
 // parts hold (the blocks that take from each are in the kept records' test, which fails for a line
-// without them). A record whose shape the declared layer cannot express yet is listed here, not
-// tested by hand in its block.
+// without them; what each part follows is in tools/schedule/designs/kept.follows, which the read-set
+// lint holds the blocks to). A record whose shape the declared layer cannot express yet is listed
+// here, not tested by hand in its block.
 #pragma once
 
 #include <cstdint>
