@@ -11,9 +11,6 @@
 // changes to the copies wait for the memory-access block's commit: an entry select with no
 // memory-access run after it loads in full the next time.
 //
-// This bookkeeping lives beside the model instances, not in them. A model that runs every block in
-// full loads the copies at every entry select.
-//
 // A controller at rest is left as it is. A memory-access run that ends with no queue entry, request,
 // fill, invalidation, snoop or device-7 action in progress, and with every register the two blocks
 // write at rest already holding what such a run writes (`mac_at_rest`, mem_access.cpp, lists them),
