@@ -12,6 +12,7 @@
 #include "control/csr_map.h"
 
 #include "Vtestbench__Syms.h"
+#include "frame/kept_records.h"
 #include "frame/bits.h"
 #include "hart/control_codes.h"
 
@@ -172,7 +173,7 @@ __attribute__((noinline)) void access_check_busy(Core& c, bool full) {
 void Vtestbench_processor_core::_multiclk__core__csr_access_check(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     using namespace hart_lanes;
-    const bool full = vlSymsp->runAllBlocks;
+    const bool full = !vt_kept::may_rest(vlSymsp);
     // At rest the access check and the bank indices take their short paths, here with no call.
     const Lanes csr_flag = nz(load(c.mem_csr));
     if (full || csr_flag != 0 || (c.user_mode & 0xFu) != 0 || ((c.ocd_bsel_w1024 | c.ocd_bsel_w128) & 0xFu) != 0

@@ -15,6 +15,7 @@
 #include "control/csr_map.h"
 
 #include "Vtestbench__Syms.h"
+#include "frame/kept_records.h"
 #include "frame/bits.h"
 #include "system/guard.h"
 #include "system/sys_bus.h"
@@ -322,7 +323,7 @@ inline __attribute__((always_inline)) void csr_file_edge(Vtestbench__Syms* __res
     bool sources_moved = true;
     if (kRest) sources_moved = clock_edge<true>(c, false);
     else if (!vlSymsp->simtop.sys_rstn) reset(c);
-    else sources_moved = clock_edge<false>(c, vlSymsp->runAllBlocks);
+    else sources_moved = clock_edge<false>(c, !vt_kept::may_rest(vlSymsp));
 
     sys_bus_response_stage(vlSymsp);
 

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "Vtestbench__Syms.h"
+#include "frame/kept_records.h"
 #include "frame/bits.h"
 #include "control/csr_map.h"
 #include "control/local_bus.h"
@@ -587,7 +588,7 @@ inline void sample_memory_windows(Core& c) {
 
 void Vtestbench_processor_core::_multiclk__core__local_bus_read(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    core_local_decode(c, vlSymsp->runAllBlocks);
+    core_local_decode(c, !vt_kept::may_rest(vlSymsp));
     apb_request_codes(c);
     hart_local_selects(c);
     sample_memory_windows(c);

@@ -70,10 +70,11 @@ public:
     // The pass's record of the sample capture unit's idle edge (not model state: see apb/apb_quiet.h).
     ApbQuiet apbQuiet = {};
     // The harts' last PMP check results, per hart: fetch check, load/store check (see hart/pmp_memo.h).
-    PmpMemo pmpMemo[4][2] = {};
+    PmpMemos pmpMemo = {};
     // The harts' recently decoded instruction words and their control words (see hart/decode_memo.h).
     HartDecodeMemo decodeMemo = {};
-    // The memory-access controllers whose staging copies hold their registers (see hart/mac_stage_record.h).
+    // The memory-access controllers whose staging copies hold their registers, and those at rest (a kept
+    // record: see hart/mac_stage_record.h).
     MacStageRecord macStage = {};
     // The descriptors of the register stage's last load of each hart's PMP tables (see control/pmp_table_record.h).
     PmpTableRecord pmpTables = {};

@@ -10,13 +10,15 @@
 // names the counts that moved in a tick that differs; the correlator units' records, used by every
 // unit at every edge, count nothing: that costs their clock measurably). In a model that runs every block in full
 // (Vtestbench__Syms::runAllBlocks) no part is armed and none arms: the blocks there form everything
-// at every run, so the block's code never asks which model it runs in. The frame's settle unarms
-// every listed record (`vt_kept::invalidate_all`).
+// at every run, so the block's code never asks which model it runs in; a short path that keeps no
+// record (inputs at rest: return) asks `vt_kept::may_rest`. The frame's settle unarms every listed
+// record (`vt_kept::invalidate_all`).
 //
 // Every kept record is one line of VT_KEPT_RECORDS below: its place in the symbol table and what its
 // parts hold (the blocks that take from each are in the kept records' test, which fails for a line
-// without them). A record whose shape the declared layer cannot express yet is listed here, not
-// tested by hand in its block.
+// without them; what each part follows is in tools/schedule/designs/kept.follows, which the read-set
+// lint holds the blocks to). A record whose shape the declared layer cannot express yet is listed
+// here, not tested by hand in its block.
 #pragma once
 
 #include <cstdint>
@@ -41,17 +43,16 @@ struct KeptParts {
     X(ocdCaptureLoads, held, "the debugger's capture groups: bit g, group g's next values equal its registers") \
     X(engineResetHolds, viterbi.parts, "the Viterbi decoders held in reset: bit k, hart k's reset values in place") \
     X(engineResetHolds, ise.parts, "the extension controls held in reset: bit k, hart k's reset values in place") \
-    X(fpuQuiet, parts, "the FPUs with no operation: kFpuRecorded, kFpuTracking (fpu/fpu_quiet.h)")      \
-    X(ocdQuiet, parts, "the debugger's edges at rest: bit 0, the tracked edge left its registers as they were") \
-    X(apbQuiet, sample_capture.parts, "the sample capture unit's idle edge: bit 0, its last run left its set as it was")
+    X(fpuQuiet, parts, "the FPUs with no operation: kFpuRecorded, kFpuTracking (fpu/fpu_quiet.h)")                           \
+    X(ocdQuiet, parts, "the debugger's edges at rest: bit 0, the tracked edge left its registers as they were")              \
+    X(apbQuiet, sample_capture.parts, "the sample capture unit's idle edge: bit 0, its last run left its set as it was")     \
+    X(pmpMemo, parts, "the PMP checks' memos: bit 2k + copy, hart k's memo of that copy holds a kept result")                \
+    X(decodeMemo, parts, "the decoder's memo of control words: bit 0, its entries may be taken")                             \
+    X(macStage, copies, "the memory-access controllers' staging copies: bit k, hart k's copies hold its registers")          \
+    X(macStage, rest, "the memory-access controllers at rest: bit k, hart k's last memory-access run left it so")            \
+    X(macStage, entry, "the memory-access controllers' skipped entry selects: bit k, hart k's of this edge")
 
 namespace vt_kept {
-
-// A block may take its short path at rest (a test of its inputs, no record): not in a model run in full.
-template <typename Syms>
-inline __attribute__((always_inline)) bool may_rest(const Syms* s) {
-    return !s->runAllBlocks;
-}
 
 // The parts of `which` that a block may take as they are (none in a model run in full).
 template <typename Syms>
@@ -72,6 +73,13 @@ inline __attribute__((always_inline)) void invalidate(KeptParts& r, std::uint64_
 
 // Work left out: n parts (or one run) taken as they were.
 inline __attribute__((always_inline)) void count(KeptParts& r, std::uint64_t n = 1) { r.kept += n; }
+
+// Whether a block may take a short path that finds its inputs at rest, with no record (never in a
+// model run in full, whose blocks take their full paths).
+template <typename Syms>
+inline __attribute__((always_inline)) bool may_rest(const Syms* s) {
+    return !s->runAllBlocks;
+}
 
 // Every listed record unarmed (the settle writes anywhere).
 template <typename Syms>

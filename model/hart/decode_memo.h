@@ -10,13 +10,17 @@
 // four and the other three bytes 0. Hart k's bytes lie k bytes further on, so the stage merges the
 // lanes into the state from byte k of each run on, 16 bytes at a time (hart/hart_decode.cpp).
 //
-// This bookkeeping lives beside the model instances, not in them (its values are a function of
-// the word the decoder reads): the model state is exactly the state of a pass that decodes every
-// word. A model that runs every block in full does not use it.
+// This record lives beside the model instances, not in them (its values are a function of the word
+// the decoder reads): the model state is exactly the state of a pass that decodes every word. It is
+// a kept record of the activity layer (frame/kept_records.h) with one part: its entries may be
+// taken. Nothing that part follows can move (a control word is a function of its word alone), so
+// an unarmed memo is one the decoder has not used since the record was unarmed: the decode fills
+// the entry it needs and arms the part. A model that runs every block in full does not use it.
 #pragma once
 
 #include <cstdint>
 
+#include "frame/kept_records.h"
 #include "hart/decode_table.h"
 
 struct HartDecodeMemo {
@@ -33,6 +37,6 @@ struct HartDecodeMemo {
     // The entry a word is kept in (a multiplicative hash of the whole word).
     static unsigned slot(std::uint32_t word) { return (word * 0x9E3779B1u) >> 24; }
 
+    KeptParts parts;  // bit 0: the entries may be taken; kept: decodes answered from the memo
     Entry entries[kEntries];
-    std::uint64_t hits;  // decodes answered from the memo (for tests and measurements)
 };

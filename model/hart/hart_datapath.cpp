@@ -6,6 +6,7 @@
 // loads the registers no block of the same edge reads, and leaves the others as pending values
 // that the post function commits later in the pass.
 #include "Vtestbench__Syms.h"
+#include "frame/kept_records.h"
 #include "hart/hart_datapath.h"
 #include "replicas.h"
 #include "hart/control_codes.h"
@@ -361,7 +362,7 @@ void hart_datapath(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.dp_post_ex_load[k] = c.id_to_ex[k];
     if (c.id_to_ex[k]) load_execute_stage(c, k);
     load_captures(c, k);
-    load_fp_operands(c, k, vlSymsp->runAllBlocks);
+    load_fp_operands(c, k, !vt_kept::may_rest(vlSymsp));
     step_local_ram(c, k);
 
 }
@@ -455,7 +456,7 @@ void hart_datapath_post(Vtestbench__Syms* __restrict vlSymsp, int k) {
 // model that runs every block in full steps them anyway).
 [[gnu::always_inline]] inline void hart_sample_lines(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    if (!vlSymsp->runAllBlocks && sample_lines_at_zero(c, k)) return;
+    if (vt_kept::may_rest(vlSymsp) && sample_lines_at_zero(c, k)) return;
     step_sample_streams(c, k);
 }
 

@@ -2,6 +2,7 @@
 // the decode-owned execute-, memory- and write-back-stage registers, the trap value and the reset
 // synchronisers of the memory-access controller and the GNSS extension. Hart 3's copy also exports its load/store request.
 #include "Vtestbench__Syms.h"
+#include "frame/kept_records.h"
 #include "replicas.h"
 #include "hart/decode_table.h"
 
@@ -156,7 +157,7 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
         c.ise_reg_req_pending[k] = c.ise_reg_pending_next[k];
         // Once both synchronisers are through, they keep their values until the hart's next reset.
         if (!(c.hart_ise_rstn[k] && c.hart_mem_rstn[k] && (c.ise_rst_sync[k] & c.mem_rst_sync[k]) == 7)
-            || vlSymsp->runAllBlocks) {
+            || !vt_kept::may_rest(vlSymsp)) {
             c.hart_ise_rstn[k] = c.ise_rst_sync[k] == 7;
             c.ise_rst_sync[k] = static_cast<CData>(((c.ise_rst_sync[k] << 1) | 1) & 7);
             c.hart_mem_rstn[k] = c.mem_rst_sync[k] == 7;
@@ -190,16 +191,17 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
         base = c.id_pc[k] << 1;
         offset = imm_j(w);
     } else {
-        if (vlSymsp->runAllBlocks) {
+        if (!vt_kept::may_rest(vlSymsp)) {
             local.d = decode::decode_word(w);
             dp = &local.d;
         } else {
             HartDecodeMemo& memo = vlSymsp->decodeMemo;
             HartDecodeMemo::Entry& e = memo.entries[HartDecodeMemo::slot(w)];
-            if (!(e.valid && e.word == w)) {
+            if (!(vt_kept::armed(vlSymsp, memo.parts, 1) && e.valid && e.word == w)) {
                 fill_entry(e, w);
+                vt_kept::arm(vlSymsp, memo.parts, 1);
             } else {
-                ++memo.hits;
+                vt_kept::count(memo.parts);
             }
             dp = &e.decoded;
             lanes = e.lanes;

@@ -7,6 +7,7 @@
 // edge; the stages are therefore updated from the last one to the first, so that each stage reads
 // its predecessor before that one changes. The outputs are recomputed afterwards, reset included.
 #include "Vtestbench__Syms.h"
+#include "frame/kept_records.h"
 #include "hart_muldiv.h"
 #include "replicas.h"
 #include "hart/control_codes.h"
@@ -455,8 +456,8 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
     if (!c.hart_rstn[k]) {
         reset_registers(c, k);
     } else {
-        steady = started(c, k, vlSymsp->runAllBlocks);
-        muldiv_moved = clock_edge(c, vlSymsp->apb0, k, vlSymsp->runAllBlocks, steady);
+        steady = started(c, k, !vt_kept::may_rest(vlSymsp));
+        muldiv_moved = clock_edge(c, vlSymsp->apb0, k, !vt_kept::may_rest(vlSymsp), steady);
     }
     update_outputs(c, k, muldiv_moved, steady);
 }

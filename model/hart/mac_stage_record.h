@@ -11,9 +11,6 @@
 // changes to the copies wait for the memory-access block's commit: an entry select with no
 // memory-access run after it loads in full the next time.
 //
-// This bookkeeping lives beside the model instances, not in them. A model that runs every block in
-// full loads the copies at every entry select.
-//
 // A controller at rest is left as it is. A memory-access run that ends with no queue entry, request,
 // fill, invalidation, snoop or device-7 action in progress, and with every register the two blocks
 // write at rest already holding what such a run writes (`mac_at_rest`, mem_access.cpp, lists them),
@@ -21,15 +18,19 @@
 // load, no RAM write by another master to snoop) is skipped, and so is the memory-access run after
 // it when its own inputs are quiet too (no response, load, store, fence, device-7 select or
 // core-local write): such runs would write every register with the value it holds. A reset run
-// ends the rest; an entry select that runs ends the skip of its edge. A model that runs every
-// block in full skips nothing.
+// ends the rest; an entry select that runs ends the skip of its edge, and the rest, which the
+// memory-access run after it forms again.
+//
+// This record lives beside the model instances, not in them; it is a kept record of the activity
+// layer (frame/kept_records.h), so a model that runs every block in full arms none of its parts: it
+// loads the copies at every entry select and skips nothing.
 #pragma once
 
-#include <cstdint>
+#include "frame/kept_records.h"
 
 struct MacStageRecord {
-    bool current[4];       // hart k's staging copies equal its registers
-    bool rest[4];          // hart k's controller is at rest (its last memory-access run said so)
-    bool entrySkipped[4];  // hart k's entry select of this edge was skipped
-    std::uint64_t skips;   // memory-access runs skipped (for tests)
+    KeptParts copies;  // bit k: hart k's staging copies equal its registers
+    KeptParts rest;    // bit k: hart k's controller is at rest (its last memory-access run said so)
+    KeptParts entry;   // bit k: hart k's entry select of this edge was skipped; kept: memory-access runs
+                       // skipped after it
 };

@@ -6,6 +6,7 @@
 // pipeline; the memory access (late in the pass) computes the request state machine and commits
 // the staging copies, so the blocks in between still see its registers as they were before the edge.
 #include "Vtestbench__Syms.h"
+#include "frame/kept_records.h"
 #include "replicas.h"
 #include "frame/bits.h"
 
@@ -422,10 +423,10 @@ void entry_select_full(Vtestbench__Syms* __restrict vlSymsp, int k);
     Vtestbench_processor_core& c = vlSymsp->core;
     MacStaging& s = c.mac_stage[k];
     MacStageRecord& record = vlSymsp->macStage;
-    bool& stageCurrent = record.current[k];
-    record.rest[k] = false;
-    record.entrySkipped[k] = false;
-    stageCurrent = false;
+    const std::uint64_t part = std::uint64_t{1} << k;
+    vt_kept::invalidate(record.rest, part);
+    vt_kept::invalidate(record.entry, part);
+    vt_kept::invalidate(record.copies, part);
     stage_reset(s);
     c.mac_head_taken[k] = 0;
     c.mac_write_pending[k] = 0;
@@ -472,20 +473,22 @@ void entry_select_full(Vtestbench__Syms* __restrict vlSymsp, int k);
     MacStaging& s = c.mac_stage[k];
 
     MacStageRecord& record = vlSymsp->macStage;
-    bool& stageCurrent = record.current[k];
+    const std::uint64_t part = std::uint64_t{1} << k;
     if (!c.hart_mem_rstn[k]) {
         entry_select_reset(vlSymsp, k);
         return;
     }
 
-    record.entrySkipped[k] = false;
+    // The run ends the skip of this edge and the rest, which the memory-access run after it forms again.
+    vt_kept::invalidate(record.entry, part);
+    vt_kept::invalidate(record.rest, part);
 
     // The copies already hold the registers when the memory-access block ran last (mac_stage_record.h).
-    if (stageCurrent && !vlSymsp->runAllBlocks) s.queue_write = 0;
+    if (vt_kept::armed(vlSymsp, record.copies, part)) s.queue_write = 0;
     else stage_load(c, k, s);
-    stageCurrent = false;
+    vt_kept::invalidate(record.copies, part);
     // A model that runs every block takes the full rules, so that the reference pass checks these.
-    if (!vlSymsp->runAllBlocks && entry_select_draining(c, k, s)) return;
+    if (vt_kept::may_rest(vlSymsp) && entry_select_draining(c, k, s)) return;
     entry_select_full(vlSymsp, k);
 }
 
@@ -709,11 +712,12 @@ void entry_select_full(Vtestbench__Syms* __restrict vlSymsp, int k);
 [[gnu::noinline]] void hart_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     MacStageRecord& record = vlSymsp->macStage;
-    if (c.hart_mem_rstn[k] && record.rest[k] && record.current[k] && !vlSymsp->runAllBlocks
+    const std::uint64_t part = std::uint64_t{1} << k;
+    if (c.hart_mem_rstn[k] && vt_kept::armed(vlSymsp, record.rest, part) && vt_kept::armed(vlSymsp, record.copies, part)
         && entry_inputs_quiet(c, k)) {
         c.mac_stage[k].queue_write = 0;
-        record.current[k] = false;
-        record.entrySkipped[k] = true;
+        vt_kept::invalidate(record.copies, part);
+        vt_kept::arm(vlSymsp, record.entry, part);
         return;
     }
     entry_select_run(vlSymsp, k);
@@ -810,12 +814,13 @@ void mem_access_full(Vtestbench__Syms* __restrict vlSymsp, int k);
     Vtestbench_processor_core& c = vlSymsp->core;
     MacStaging& s = c.mac_stage[k];
     MacStageRecord& record = vlSymsp->macStage;
+    const std::uint64_t part = std::uint64_t{1} << k;
     stage_reset(s);
     stage_commit(c, k, s);
     s.queue_write = 0;
-    record.current[k] = true;
-    record.rest[k] = false;
-    record.entrySkipped[k] = false;
+    vt_kept::arm(vlSymsp, record.copies, part);
+    vt_kept::invalidate(record.rest, part);
+    vt_kept::invalidate(record.entry, part);
     publish_status(c, k);
 }
 
@@ -824,21 +829,23 @@ void mem_access_full(Vtestbench__Syms* __restrict vlSymsp, int k);
     MacStaging& s = c.mac_stage[k];
 
     MacStageRecord& record = vlSymsp->macStage;
+    const std::uint64_t part = std::uint64_t{1} << k;
     if (!c.hart_mem_rstn[k]) {
         mem_access_reset(vlSymsp, k);
         return;
     }
-    record.entrySkipped[k] = false;
+    vt_kept::invalidate(record.entry, part);
     // A model that runs every block takes the full rules, so that the reference pass checks these.
-    if (!vlSymsp->runAllBlocks) {
+    if (vt_kept::may_rest(vlSymsp)) {
         if (mem_access_draining(c, k, s)) {
-            record.current[k] = true;
-            record.rest[k] = drained_at_rest(c, k);
+            vt_kept::arm(vlSymsp, record.copies, part);
+            vt_kept::invalidate(record.rest, part);
+            if (drained_at_rest(c, k)) vt_kept::arm(vlSymsp, record.rest, part);
             return;
         }
         if (mem_access_filling(c, k, s)) {  // state 2: not at rest
-            record.current[k] = true;
-            record.rest[k] = false;
+            vt_kept::arm(vlSymsp, record.copies, part);
+            vt_kept::invalidate(record.rest, part);
             return;
         }
     }
@@ -1078,9 +1085,11 @@ void mem_access_full(Vtestbench__Syms* __restrict vlSymsp, int k);
     // The state machine's own registers move only in a state other than 0 or on a request, and
     // their copies hold them otherwise (mac_stage_record.h).
     stage_commit_staged(c, k, s);
-    if (!machineIdle || vlSymsp->runAllBlocks) stage_commit_machine(c, k, s);
-    record.current[k] = true;
-    record.rest[k] = !vlSymsp->runAllBlocks && mac_at_rest(c, k);
+    if (!machineIdle || !vt_kept::may_rest(vlSymsp)) stage_commit_machine(c, k, s);
+    const std::uint64_t part = std::uint64_t{1} << k;
+    vt_kept::arm(vlSymsp, record.copies, part);
+    vt_kept::invalidate(record.rest, part);
+    if (vt_kept::may_rest(vlSymsp) && mac_at_rest(c, k)) vt_kept::arm(vlSymsp, record.rest, part);
     publish_status(c, k);
 }
 
@@ -1091,10 +1100,11 @@ void mem_access_full(Vtestbench__Syms* __restrict vlSymsp, int k);
 [[gnu::noinline]] void hart_mem_access(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     MacStageRecord& record = vlSymsp->macStage;
-    if (record.entrySkipped[k] && c.hart_mem_rstn[k] && access_inputs_quiet(c, k)) {
-        record.entrySkipped[k] = false;
-        record.current[k] = true;
-        ++record.skips;
+    const std::uint64_t part = std::uint64_t{1} << k;
+    if (vt_kept::armed(vlSymsp, record.entry, part) && c.hart_mem_rstn[k] && access_inputs_quiet(c, k)) {
+        vt_kept::invalidate(record.entry, part);
+        vt_kept::arm(vlSymsp, record.copies, part);
+        vt_kept::count(record.entry);
         return;
     }
     mem_access_run(vlSymsp, k);

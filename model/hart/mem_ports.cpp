@@ -2,6 +2,7 @@
 // compares, the integer register-file write port with the debugger's address match, and the
 // packed bank port vectors with the on-chip debugger's take-over.
 #include "Vtestbench__Syms.h"
+#include "frame/kept_records.h"
 #include "memory/packed_bits.h"
 #include "replicas.h"
 #include "hart/control_codes.h"
@@ -306,7 +307,7 @@ static_assert(offsetof(CoreMemPortState, bank_22b_b_set) == offsetof(CoreMemPort
 
 [[gnu::always_inline]] inline void form_bank_22b_b_index(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    if ((c.ocd_take_dcache_tag & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
+    if ((c.ocd_take_dcache_tag & 0xFu) == 0 && vt_kept::may_rest(vlSymsp)) {
         // The debugger takes no tag array: the harts' set indices as they are (the per-hart selects
         // below give the same, and run in a model that runs every block in full).
         const hart_lanes::Lanes sets = hart_lanes::load(c.bank_22b_b_set);
@@ -327,7 +328,7 @@ static_assert(offsetof(CoreMemPortState, bank_22b_b_set) == offsetof(CoreMemPort
 
 [[gnu::always_inline]] inline void form_bank_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    if (((c.ocd_take_icache_data | c.ocd_take_icache_tag) & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
+    if (((c.ocd_take_icache_data | c.ocd_take_icache_tag) & 0xFu) == 0 && vt_kept::may_rest(vlSymsp)) {
         // The debugger takes no instruction array: the refill's way enables as they are (not in a
         // model that runs every block in full, which takes the per-hart selects below).
         c.bank_ctrl[0] = static_cast<CData>(pack_lanes<2>(hart_lanes::load(c.refill_data_way)));
@@ -348,7 +349,7 @@ static_assert(offsetof(CoreMemPortState, bank_22b_b_set) == offsetof(CoreMemPort
 
 [[gnu::always_inline]] inline void form_bank_lmem_request(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    if ((c.ocd_take_lmem_b & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
+    if ((c.ocd_take_lmem_b & 0xFu) == 0 && vt_kept::may_rest(vlSymsp)) {
         // The debugger takes no port B: the FFT engines' requests as they are.
         c.bank_lmem_en = c.fft_bank_req & 0xFu;
         c.bank_lmem_addr = static_cast<QData>(c.fft_bank_addr[0] & 0x1FFFu) | (static_cast<QData>(c.fft_bank_addr[1] & 0x1FFFu) << 13)
@@ -376,7 +377,7 @@ static_assert(offsetof(CoreMemPortState, bank_22b_b_set) == offsetof(CoreMemPort
 
 [[gnu::always_inline]] inline void form_bank_lmem_wdata(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    if ((c.ocd_take_lmem_b & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
+    if ((c.ocd_take_lmem_b & 0xFu) == 0 && vt_kept::may_rest(vlSymsp)) {
         std::memcpy(c.bank_lmem_wdata, c.fft_bank_wdata_vec, sizeof c.bank_lmem_wdata);
         return;
     }
@@ -387,7 +388,7 @@ static_assert(offsetof(CoreMemPortState, bank_22b_b_set) == offsetof(CoreMemPort
 
 [[gnu::always_inline]] inline void form_bank_22b_a_request(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    if ((c.ocd_take_dcache_tag & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
+    if ((c.ocd_take_dcache_tag & 0xFu) == 0 && vt_kept::may_rest(vlSymsp)) {
         // The debugger takes no tag array: the memory-access controllers' requests as they are.
         using hart_lanes::load;
         c.bank_22b_a_ctrl[0] = static_cast<CData>(pack_lanes<2>(load(c.mac_tag_fill_we_out)));
@@ -428,7 +429,7 @@ static_assert(offsetof(CoreMemPortState, bank_22b_b_set) == offsetof(CoreMemPort
 
 [[gnu::always_inline]] inline void form_bank_rf64_write(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    if (((c.ocd_take_rf64_en | c.ocd_take_rf64_data) & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
+    if (((c.ocd_take_rf64_en | c.ocd_take_rf64_data) & 0xFu) == 0 && vt_kept::may_rest(vlSymsp)) {
         // The debugger takes no FP register file: the harts' write ports as they are.
         c.bank_rf64_wr_en = c.hart_rf64_wr_en & 0xFu;
         c.bank_rf64_wr_index = pack_lanes<5>(hart_lanes::load(c.hart_rf64_wr_index));
@@ -452,7 +453,7 @@ static_assert(offsetof(CoreMemPortState, bank_22b_b_set) == offsetof(CoreMemPort
 
 [[gnu::always_inline]] inline void form_bank_512e_wdata(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    if ((c.ocd_take_dcache_data & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
+    if ((c.ocd_take_dcache_data & 0xFu) == 0 && vt_kept::may_rest(vlSymsp)) {
         std::memcpy(c.bank_512e_wdata, c.hart_dcache_wdata, sizeof c.bank_512e_wdata);
         return;
     }
@@ -675,7 +676,7 @@ __attribute__((noinline)) void hart_ports_with_debugger(Core& c) {
     c.soc_req_addr[4] = c.ocd_addr;
     c.soc_req_wdata[4] = static_cast<IData>(c.ocd_data0);
     address_match(c, c.ocd_break_valid);
-    if (((c.ocd_rf_sel | c.ocd_lmem_sel | c.ocd_local_sel) & 0xFu) == 0 && !vlSymsp->runAllBlocks) hart_ports_own(c);
+    if (((c.ocd_rf_sel | c.ocd_lmem_sel | c.ocd_local_sel) & 0xFu) == 0 && vt_kept::may_rest(vlSymsp)) hart_ports_own(c);
     else hart_ports_with_debugger(c);
 }
 

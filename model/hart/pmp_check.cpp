@@ -1,5 +1,6 @@
 // PMP fetch and data checks of the harts: combinational, recomputed from the region table.
 #include "Vtestbench__Syms.h"
+#include "frame/kept_records.h"
 #include "hart/pmp_memo.h"
 #include "replicas.h"
 
@@ -22,7 +23,7 @@ inline void store_match(const PmpMatch& m, SData& ge_high, SData& lt_high, SData
 [[gnu::noinline]] void pmp_fetch_check_run(Vtestbench__Syms* __restrict vlSymsp, int k, IData addr) {
     Vtestbench_processor_core& c = vlSymsp->core;
     PmpMatch m;
-    if (pmp_memo_match(vlSymsp->pmpMemo[k][PMP_FETCH_COPY], vlSymsp->runAllBlocks, vlSymsp->pmpTables.loads[k],
+    if (pmp_memo_match(vlSymsp, vlSymsp->pmpMemo, k, PMP_FETCH_COPY, vlSymsp->pmpTables.loads[k],
                        c.pmp_region[k][PMP_FETCH_COPY], c.pmp_region_flags[k][PMP_FETCH_COPY], addr, 0, m))
         return;
     store_match(m, c.pmp_fetch_ge_high[k], c.pmp_fetch_lt_high[k], c.pmp_fetch_lt_low[k], c.pmp_fetch_ge_low[k],
@@ -32,7 +33,7 @@ inline void store_match(const PmpMatch& m, SData& ge_high, SData& lt_high, SData
 
 [[gnu::always_inline]] inline void hart_pmp_fetch_check(Vtestbench__Syms* __restrict vlSymsp, int k) {
     const IData addr = (vlSymsp->core.ex_pc[k] & 0x7FFFFFFFu) << 1;
-    if (pmp_memo_holds(vlSymsp->pmpMemo[k][PMP_FETCH_COPY], vlSymsp->runAllBlocks, vlSymsp->pmpTables.loads[k], addr, 0))
+    if (pmp_memo_holds(vlSymsp, vlSymsp->pmpMemo, k, PMP_FETCH_COPY, vlSymsp->pmpTables.loads[k], addr, 0))
         return;
     pmp_fetch_check_run(vlSymsp, k, addr);
 }
@@ -42,7 +43,7 @@ inline void store_match(const PmpMatch& m, SData& ge_high, SData& lt_high, SData
 [[gnu::noinline]] void pmp_data_check_run(Vtestbench__Syms* __restrict vlSymsp, int k, CData rd, CData wr) {
     Vtestbench_processor_core& c = vlSymsp->core;
     PmpMatch m;
-    if (pmp_memo_match(vlSymsp->pmpMemo[k][PMP_DATA_COPY], vlSymsp->runAllBlocks, vlSymsp->pmpTables.loads[k],
+    if (pmp_memo_match(vlSymsp, vlSymsp->pmpMemo, k, PMP_DATA_COPY, vlSymsp->pmpTables.loads[k],
                        c.pmp_region[k][PMP_DATA_COPY], c.pmp_region_flags[k][PMP_DATA_COPY], c.mem_addr[k],
                        static_cast<CData>(rd | (wr << 1)), m))
         return;
@@ -55,7 +56,7 @@ inline void store_match(const PmpMatch& m, SData& ge_high, SData& lt_high, SData
     const Vtestbench_processor_core& c = vlSymsp->core;
     const CData rd = c.mem_sys_req[k] & 1;
     const CData wr = static_cast<CData>((c.mem_sys_be_any[k] & 1) | (c.mem_amo_op[k] != 0));
-    if (pmp_memo_kept(vlSymsp->pmpMemo[k][PMP_DATA_COPY], vlSymsp->runAllBlocks, vlSymsp->pmpTables.loads[k],
+    if (pmp_memo_kept(vlSymsp, vlSymsp->pmpMemo, k, PMP_DATA_COPY, vlSymsp->pmpTables.loads[k],
                       c.mem_addr[k], static_cast<CData>(rd | (wr << 1))))
         return;
     pmp_data_check_run(vlSymsp, k, rd, wr);

@@ -15,19 +15,22 @@
 // result with the access bits of the check the outputs hold (`pmp_memo_holds`, `pmp_memo_kept`,
 // `pmp_memo_match`).
 //
-// This bookkeeping lives beside the model instances, not in them (its values are a function of
-// the model state the checks read): the model state is exactly the state of a pass that computes
-// every check. A model that runs every block in full does not use it.
+// This record lives beside the model instances, not in them (its values are a function of the
+// model state the checks read): the model state is exactly the state of a pass that computes every
+// check. It is a kept record of the activity layer (frame/kept_records.h): a memo holds a kept
+// result while its part is armed, which its check's refill does; the record compares the tables'
+// load count itself. A model that runs every block in full arms none, and computes every check.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "frame/kept_records.h"
 #include "hart/pmp.h"
 
+// The memo of one check (of one hart's fetch or data copy of the tables).
 struct PmpMemo {
-    bool valid;
     std::uint64_t loads;  // the table's load count (PmpTableRecord::loads) at the kept result
     IData first, last;  // the address range of the kept result, both ends included
     PmpMatch match;
@@ -38,10 +41,19 @@ struct PmpMemo {
     std::uint64_t unchanged;  // checks left out as their outputs held them already
 };
 
+// Every check's memo: hart k's fetch and data checks (copies PMP_FETCH_COPY, PMP_DATA_COPY).
+struct PmpMemos {
+    KeptParts parts;  // bit 2k + copy: hart k's memo of that copy holds a kept result
+    PmpMemo memo[4][2];
+    static constexpr std::uint64_t part(int k, int copy) { return std::uint64_t{1} << (2 * k + copy); }
+};
+
 // A check that does not take the kept result: the match in full, and the range it holds for.
-[[gnu::noinline]] static PmpMatch pmp_memo_refill(PmpMemo& memo,
+template <typename Syms>
+[[gnu::noinline]] static PmpMatch pmp_memo_refill(const Syms* s, PmpMemos& memos, int k, int copy,
                                                   const IData (&table)[PMP_REGIONS][PMP_REGION_WORDS],
                                                   SData flags, IData addr, std::uint64_t loads) {
+    PmpMemo& memo = memos.memo[k][copy];
     // Every bound: a comparison with it changes its outcome only where the address crosses it.
     IData first = 0;
     IData last = 0xFFFFFFFFu;
@@ -59,7 +71,7 @@ struct PmpMemo {
     memo.first = first;
     memo.last = last;
     memo.match = pmp_region_match(table, flags, addr);
-    memo.valid = true;
+    vt_kept::arm(s, memos.parts, PmpMemos::part(k, copy));
     return memo.match;
 }
 
@@ -68,10 +80,14 @@ struct PmpMemo {
 }
 
 // Whether the check the outputs hold is this one (no load of the table since, the same address and
-// access bits): the check is then left out, counted in `unchanged`. Never when runAll is set.
-[[gnu::always_inline]] static inline bool pmp_memo_kept(PmpMemo& memo, bool runAll, std::uint64_t loads, IData addr,
-                                                        CData access) {
-    if (runAll || memo.keptKey != pmp_kept_key(addr, access) || memo.loads != loads) return false;
+// access bits): the check is then left out, counted in `unchanged`. Never while its part is unarmed.
+template <typename Syms>
+[[gnu::always_inline]] static inline bool pmp_memo_kept(const Syms* s, PmpMemos& memos, int k, int copy,
+                                                        std::uint64_t loads, IData addr, CData access) {
+    PmpMemo& memo = memos.memo[k][copy];
+    if (!vt_kept::armed(s, memos.parts, PmpMemos::part(k, copy)) || memo.keptKey != pmp_kept_key(addr, access)
+        || memo.loads != loads)
+        return false;
     ++memo.unchanged;
     return true;
 }
@@ -80,19 +96,20 @@ struct PmpMemo {
 // is this one (no load of the table since, the same address and access bits: counted in `unchanged`),
 // or the table is the same, the address lies in the kept result's range and the access bits are
 // those of the check the outputs hold (which stored the kept result, the memo's one writer being the
-// checks through it: counted in `hits`). Never when runAll is set. Inline and small, so that such a
-// check costs no call (the fetch check's: its access bits never change, while the data check's
-// change with the accesses, and its in-range test is left to pmp_memo_match).
-[[gnu::always_inline]] static inline bool pmp_memo_holds(PmpMemo& memo, bool runAll, std::uint64_t loads, IData addr,
-                                                         CData access) {
-    if (runAll || memo.loads != loads) return false;
+// checks through it: counted in `hits`). Never while its part is unarmed. Inline and small, so that
+// such a check costs no call (the fetch check's: its access bits never change, while the data
+// check's change with the accesses, and its in-range test is left to pmp_memo_match).
+template <typename Syms>
+[[gnu::always_inline]] static inline bool pmp_memo_holds(const Syms* s, PmpMemos& memos, int k, int copy,
+                                                         std::uint64_t loads, IData addr, CData access) {
+    PmpMemo& memo = memos.memo[k][copy];
+    if (!vt_kept::armed(s, memos.parts, PmpMemos::part(k, copy)) || memo.loads != loads) return false;
     const std::uint64_t key = pmp_kept_key(addr, access);
     if (memo.keptKey == key) {
         ++memo.unchanged;
         return true;
     }
-    // Bit 40 of the kept key: the outputs hold a check, so the memo is filled (the check that keeps
-    // them also fills it, or finds it filled).
+    // Bit 40 of the kept key: the outputs hold a check (the memo is filled: its part is armed).
     if ((memo.keptKey ^ key) >> 32 == 0 && addr - memo.first <= memo.last - memo.first) {
         memo.keptKey = key;
         ++memo.hits;
@@ -102,28 +119,26 @@ struct PmpMemo {
 }
 
 // A check that pmp_memo_holds or pmp_memo_kept did not leave out: the region match to store in `m`, from the kept result
-// when the table is the same and the address lies in its range, else in full (always in full when
-// runAll is set, and then nothing is kept). True when the outputs hold that match already: the kept
-// result taken with the access bits of the check the outputs hold (which stored the kept result, the
-// memo's one writer being the checks through it), so that the stores are left out.
-static inline bool pmp_memo_match(PmpMemo& memo, bool runAll, std::uint64_t loads,
+// when the part is armed, the table is the same and the address lies in its range, else in full
+// (always in full in a model run in full, where the part is never armed). True when the outputs
+// hold that match already: the kept result taken with the access bits of the check the outputs hold
+// (which stored the kept result, the memo's one writer being the checks through it), so that the
+// stores are left out.
+template <typename Syms>
+static inline bool pmp_memo_match(const Syms* s, PmpMemos& memos, int k, int copy, std::uint64_t loads,
                                   const IData (&table)[PMP_REGIONS][PMP_REGION_WORDS], SData flags, IData addr,
                                   CData access, PmpMatch& m) {
-    if (runAll) {
-        memo.keptKey = 0;
-        m = pmp_region_match(table, flags, addr);
-        return false;
-    }
+    PmpMemo& memo = memos.memo[k][copy];
     const std::uint64_t key = pmp_kept_key(addr, access);
     const bool sameAccess = (memo.keptKey ^ key) >> 32 == 0;  // bit 40: the outputs hold a check
-    const bool sameTable = memo.valid && memo.loads == loads;
+    const bool sameTable = vt_kept::armed(s, memos.parts, PmpMemos::part(k, copy)) && memo.loads == loads;
     memo.keptKey = key;
     if (sameTable && addr - memo.first <= memo.last - memo.first) {
         ++memo.hits;
         m = memo.match;
         return sameAccess;
     }
-    m = pmp_memo_refill(memo, table, flags, addr, loads);
+    m = pmp_memo_refill(s, memos, k, copy, table, flags, addr, loads);
     return false;
 }
 

@@ -60,6 +60,12 @@ void blocks(Syms* s) {
 
 void noMarks(Syms*) {}
 
+const auto macEdge =
+    blocks<Core::_sequent__core__hart0_mem_entry_select, Core::_sequent__core__hart1_mem_entry_select,
+           Core::_sequent__core__hart2_mem_entry_select, Core::_sequent__core__hart3_mem_entry_select,
+           Core::_sequent__core__hart0_mem_access, Core::_sequent__core__hart1_mem_access,
+           Core::_sequent__core__hart2_mem_access, Core::_sequent__core__hart3_mem_access>;
+
 const KeptRow kRows[] = {
     {"csrDerived.parts", blocks<Core::_sequent__core__csr_file>, nullptr},
     {"unitTaps.parts",
@@ -104,6 +110,22 @@ const KeptRow kRows[] = {
      blocks<Core::_sequent__core__hart0_gnss_extension_control, Core::_sequent__core__hart1_gnss_extension_control,
             Core::_sequent__core__hart2_gnss_extension_control, Core::_sequent__core__hart3_gnss_extension_control>,
      nullptr},
+    {"pmpMemo.parts",
+     blocks<Core::_multiclk__core__hart0_pmp_fetch_check, Core::_multiclk__core__hart1_pmp_fetch_check,
+            Core::_multiclk__core__hart2_pmp_fetch_check, Core::_multiclk__core__hart3_pmp_fetch_check,
+            Core::_multiclk__core__hart0_pmp_data_check, Core::_multiclk__core__hart1_pmp_data_check,
+            Core::_multiclk__core__hart2_pmp_data_check, Core::_multiclk__core__hart3_pmp_data_check>,
+     [](Syms* s) {
+         for (std::uint64_t& n : s->pmpTables.loads) ++n;  // as the register stage counts a load of the tables
+     }},
+    {"decodeMemo.parts",
+     blocks<Core::_sequent__core__hart0_decode, Core::_sequent__core__hart1_decode, Core::_sequent__core__hart2_decode,
+            Core::_sequent__core__hart3_decode>,
+     nullptr},
+    // The memory-access controllers' two halves, entry select then memory access, as an edge runs them.
+    {"macStage.copies", macEdge, nullptr},
+    {"macStage.rest", macEdge, nullptr},
+    {"macStage.entry", macEdge, nullptr},
     // A rising clock's pass of the FPUs' blocks, from the arbiters (which open the cycle) to the status
     // unpack (after the datapath, which ends the pass).
     {"fpuQuiet.parts",

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The read-set lint: what each declared step's block reads and writes, from clang's AST, against its sets.
 
-  read_sets_lint.py --build BUILD_DIR [--verbose] [--step NAME]...
+  read_sets_lint.py --build BUILD_DIR [--verbose] [--step NAME]... [--kept PART]...
 
 For every step of tools/schedule/designs/*.sets (sets.py), the lint finds the translation unit that
 defines the block (its per-copy entry macro or its definition), parses it with clang-query using the
@@ -26,11 +26,25 @@ Any warning fails the run as a failure does, so that the tree stays without one 
 seen at once; an UNSEEN_READS entry that the lint no longer needs (the read is seen, or no longer
 declared) is a failure too.
 
+The kept records' parts (model/frame/kept_records.h) are held to their blocks in
+tools/schedule/designs/kept.follows (kept_follows.py: forms, follows, compares, ignores, keeps). Without
+--step (or with --kept PART), the lint follows every block of the pass (evaluation_functions.txt; a block split into steps, each
+step) and
+the forms of every part, and records each call of vt_kept::arm, invalidate and invalidate_all with the
+members that name the part (through a reference variable bound to a member too; a part reached only
+through a reference parameter, `EngineResetHold& h`, names every part of that struct's type):
+  FAIL  a block that writes a member a part follows, and neither unarms the part nor arms it (in any
+        of the functions it calls, the records' own code included) nor is one the part `keeps`
+  FAIL  a read of a part's forms outside its follows, compares and ignores, or a write outside its
+        follows (what the forms write is what the part holds)
+  FAIL  a part VT_KEPT_RECORDS lists without its block in kept.follows, or a block of no listed part
+
 Results are cached per translation unit (BUILD_DIR/read_sets_lint/), keyed by the unit's text, every
 model header, the flags and this script: a run after a change parses only what the change touches.
 """
 import argparse
 import concurrent.futures
+import fnmatch
 import hashlib
 import json
 import os
@@ -41,6 +55,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import blocks  # noqa: E402
+import kept_follows  # noqa: E402
 import sets  # noqa: E402
 
 ROOT = sets.ROOT if hasattr(sets, 'ROOT') else os.path.normpath(
@@ -370,6 +385,18 @@ def params_of(root):
     return out
 
 
+def const_refs_of(root):
+    """For each parameter: whether it is a reference (or pointer) to const, through which the
+    function only reads."""
+    out = []
+    for c in root.children:
+        if c.kind == 'ParmVarDecl':
+            m = re.search(r"'([^']*)'(?::'[^']*')?(?: cinit)?\s*$", c.text)
+            t = m.group(1) if m else ''
+            out.append(t.startswith('const ') and ('&' in t or '*' in t) and '&&' not in t)
+    return out
+
+
 def callee_context(callee, call_args, ctx):
     """The parameters of a callee that the call's arguments fix, with the caller's known values."""
     out = {}
@@ -505,13 +532,19 @@ def analyse(text):
             continue
         prev = re.search(r'prev (0x[0-9a-f]+)', root.text)
         f = {'name': name, 'type': ftype, 'file': root.file, 'line': root.line, 'params': params_of(root),
-             'prev': prev.group(1) if prev else None}
+             'const_refs': const_refs_of(root), 'prev': prev.group(1) if prev else None}
         f['skip'] = bool(BOOKKEEPING_FILES.search(root.file or '') or BOOKKEEPING_NAMES.search(name))
         acc = []
         calls = []
+        kept = []
         bindings = {}
+        kept_refs = {}  # reference variables bound to a member: the members on the way to it
         # Reference and pointer variables bound to a member: the indices on the way to it.
         for n in preorder(root):
+            if n.kind == 'VarDecl' and n.children and '&' in n.text:
+                init = strip(n.children[0])
+                if init is not None and init.kind == 'MemberExpr':
+                    kept_refs[n.addr] = kept_chain(init, owner, kept_refs)
             if n.kind == 'VarDecl' and n.children and ('&' in n.text or '*' in n.text):
                 init = strip(n.children[0])
                 if init is not None and init.kind == 'ArraySubscriptExpr' and len(init.children) == 2:
@@ -573,6 +606,12 @@ def analyse(text):
                     args = []
                     if call is not None and call.kind in ('CallExpr', 'CXXMemberCallExpr'):
                         args = [value_of(a) for a in call.children[1:]]
+                        op = KEPT_OPS.get(m.group(3))
+                        if op is not None and ('KeptParts' in m.group(4) or op[1] is None) and \
+                                (op[1] is None or len(call.children) > op[1]):
+                            # A kept record's part armed or unarmed: the member path of the part.
+                            chain = kept_chain(call.children[op[1]], owner, kept_refs) if op[1] is not None else []
+                            kept.append([op[0], chain, n.file, n.line, guards(n, root)])
                     calls.append([m.group(2), m.group(3), m.group(4), args, guards(n, root)])
                 else:
                     pm = re.search(r"ParmVar 0x[0-9a-f]+ '(\w+)'", n.text)
@@ -590,8 +629,39 @@ def analyse(text):
                                 add(s_, fl, kind, n)
         f['accesses'] = acc
         f['calls'] = calls
+        f['kept'] = kept
         u['functions'][root.addr] = f
     return u
+
+
+# The kept records' interface (model/frame/kept_records.h): the calls that arm or unarm a part, and
+# the argument that names it (None: every part).
+KEPT_OPS = {'arm': ('arm', 2), 'invalidate': ('invalidate', 1), 'invalidate_all': ('invalidate_all', None)}
+
+
+def kept_chain(node, owner, refs=None):
+    """The members on the way to a kept part, innermost first: [[struct, member]...], as far as the
+    expression names them (through a reference variable bound to a member, as far as its binding
+    names them)."""
+    out = []
+    n = strip(node)
+    while n is not None:
+        if n.kind == 'DeclRefExpr' and refs:
+            m = re.search(r" Var (0x[0-9a-f]+) '", n.text)
+            if m and m.group(1) in refs:
+                out += refs[m.group(1)]
+            break
+        if n.kind == 'MemberExpr':
+            m = re.search(r'(?:\.|->)(\w+) (0x[0-9a-f]+)\s*$', n.text)
+            if not m:
+                break
+            out.append([owner.get(m.group(2), ''), m.group(1)])
+            n = strip(n.children[0]) if n.children else None
+        elif n.kind == 'ArraySubscriptExpr' and n.children:
+            n = strip(n.children[0])
+        else:
+            break
+    return out
 
 
 def preorder(node):
@@ -675,8 +745,10 @@ class Program:
         self.by_addr = {}  # unit -> {declaration addr: definition addr}
         self.by_name = {}  # unit -> {(name, type): addr}
         self.anywhere = {}  # (name, type) -> (unit, addr), for calls into another unit
+        self.records = {}   # record -> [bases, [[field, type]...]], from every unit
 
     def add(self, tu, u):
+        self.records.update(u['records'])
         funcs = u['functions']
         self.units[tu] = funcs
         ba = self.by_addr.setdefault(tu, {})
@@ -733,7 +805,9 @@ def trace(program, tu, block):
                 t = program.resolve(utu, addr, name, ftype)
                 callee = program.units[t[0]][t[1]] if t else None
                 if not callee or callee['skip'] or index >= len(callee['params']):
-                    kind = 'rw'
+                    # Not followed: read and perhaps written, or only read through a reference to const.
+                    const = callee and index < len(callee.get('const_refs', [])) and callee['const_refs'][index]
+                    kind = 'r' if const else 'rw'
                 else:
                     cctx = callee_context(callee, call_args, ctx)
                     uses = callee.get('param_uses', {}).get(callee['params'][index], [])
@@ -755,6 +829,141 @@ def trace(program, tu, block):
             callee = program.units[t[0]][t[1]]
             todo.append((t, tuple(sorted(callee_context(callee, call_args, ctx).items()))))
     return reads, writes, unresolved, {k for k, _ in seen}, indexed
+
+
+def kept_ops(program, tu, name):
+    """The kept parts a block (or function) arms and unarms, through every call it makes (the
+    records' own code included): [(op, chain, where)]."""
+    start = [(tu, a) for a, f in program.units[tu].items() if f['name'] == name]
+    seen = set()
+    todo = [(k, ()) for k in start]
+    out = []
+    while todo:
+        key, ctx_items = todo.pop()
+        if (key, ctx_items) in seen:
+            continue
+        seen.add((key, ctx_items))
+        utu, a = key
+        f = program.units[utu][a]
+        ctx = dict(ctx_items)
+        for op, chain, file, line, gs in f.get('kept', []):
+            if taken(gs, ctx):
+                out.append((op, chain, f'{file}:{line}'))
+        for addr, cname, ftype, call_args, gs in f['calls']:
+            if not taken(gs, ctx):
+                continue
+            t = program.resolve(utu, addr, cname, ftype)
+            if t:
+                callee = program.units[t[0]][t[1]]
+                todo.append((t, tuple(sorted(callee_context(callee, call_args, ctx).items()))))
+    return out
+
+
+def listed_chain(records, part):
+    """The members on the way from the symbol table to a listed part (`record.parts`), innermost
+    first, or None when the records do not declare them."""
+    cur = 'Vtestbench__Syms'
+    out = []
+    for seg in part.split('.'):
+        fields = []
+        todo = [cur]
+        while todo:
+            r = records.get(todo.pop())
+            if r:
+                todo += r[0]
+                fields += r[1]
+        t = next((ft for fn, ft in fields if fn == seg), None)
+        if t is None:
+            return None
+        out.append([cur, seg])
+        cur = base_type(t)
+    return out[::-1]
+
+
+def kept_checks(program, root, entries, only):
+    """The kept parts against their declared follows (kept_follows.py): every block that writes a
+    member a part follows unarms the part or arms it; what forms a part reads nothing else."""
+    failures = []
+    try:
+        parts = kept_follows.load(root)
+    except sets.SetsError as e:
+        return [str(e)]
+    names = kept_follows.listed(root)
+    declared = {}
+    for p in parts:
+        if p.name in declared:
+            failures.append(f'{p.where}: {p.name} has a block already ({declared[p.name].where})')
+        declared[p.name] = p
+    for n in names:
+        if n not in declared:
+            failures.append(f'{n}: a kept part of VT_KEPT_RECORDS without its block in {kept_follows.FOLLOWS}')
+    for p in parts:
+        if p.name not in names:
+            failures.append(f'{p.where}: {p.name} is not a part VT_KEPT_RECORDS lists')
+    parts = [p for p in parts if p.name in names and (not only or p.name in only)]
+    chains = {}
+    for p in parts:
+        chains[p.name] = listed_chain(program.records, p.name)
+        if chains[p.name] is None:
+            failures.append(f'{p.where}: {p.name}: the symbol table declares no such member')
+    parts = [p for p in parts if chains[p.name] is not None]
+
+    def names_part(chain, part):
+        full = chains[part.name]
+        return bool(chain) and full[:len(chain)] == chain
+
+    # (b) What forms a part reads only what it follows or compares.
+    for p in parts:
+        allowed = {(m.struct, m.field) for m in p.follows + p.compares + p.ignores}
+        followed = {(m.struct, m.field) for m in p.follows}
+        for form in p.forms:
+            # `source:function` names the unit of a function that others define under the same name.
+            unit, _, fn = form.rpartition(':')
+            tu = next((u for u, funcs in sorted(program.units.items())
+                       if (not unit or u.endswith('/' + unit)) and any(f['name'] == fn for f in funcs.values())),
+                      None)
+            if tu is None:
+                failures.append(f'{p.where}: {p.name} forms {fn}, which no parsed unit defines')
+                continue
+            reads, writes = trace(program, tu, fn)[:2]
+            for key, where in sorted(reads.items()):
+                if key not in allowed:
+                    failures.append(f'{rel(where, root)}: {fn}, which forms kept part {p.name}, reads {key[0]}.{key[1]}, '
+                                    f'which the part neither follows, compares nor ignores ({p.where})')
+            # What the forms write is what the part holds: another writer of it unarms the part.
+            for key, where in sorted(writes.items()):
+                if key not in followed:
+                    failures.append(f'{rel(where, root)}: {fn}, which forms kept part {p.name}, writes {key[0]}.{key[1]}, '
+                                    f'which the part does not follow ({p.where})')
+    # (a) Every block of the pass that writes what a part follows unarms it, or arms it itself.
+    # (The settles are not blocks of the pass: the frame's settle unarms every part.) A block split
+    # into steps is followed step by step (the schedule's `step` lines).
+    in_pass = set()
+    with open(os.path.join(root, 'tools/schedule/evaluation_functions.txt')) as f:
+        in_pass |= {line.split()[0] for line in f if line.strip() and not line.startswith('#')}
+    with open(os.path.join(root, 'model/frame/Vtestbench_schedule.txt')) as f:
+        in_pass |= {m.group(1) for m in re.finditer(r'^\s+step\s+(\w+)', f.read(), re.M)}
+    for block, src in sorted(entries.items()):
+        if block not in in_pass:
+            continue
+        tu = os.path.realpath(src)
+        if tu not in program.units or not any(f['name'] == block for f in program.units[tu].values()):
+            continue
+        writes = trace(program, tu, block)[1]
+        ops = None
+        for p in parts:
+            follows = {(m.struct, m.field) for m in p.follows}
+            hit = sorted((k, w) for k, w in writes.items() if k in follows)
+            if not hit or any(fnmatch.fnmatchcase(block, pat) for pat in p.keeps):
+                continue
+            if ops is None:
+                ops = kept_ops(program, tu, block)
+            if any(op == 'invalidate_all' or names_part(chain, p) for op, chain, _ in ops):
+                continue
+            (st, fl), where = hit[0]
+            failures.append(f'{rel(where, root)}: {block} writes {st}.{fl}, which kept part {p.name} follows '
+                            f'({p.where}), and neither unarms the part (vt_kept::invalidate) nor arms it')
+    return failures
 
 
 def concrete_indices(idx, ctx):
@@ -824,7 +1033,9 @@ def main():
     p.add_argument('--verbose', action='store_true')
     p.add_argument('--step', action='append', default=[])
     p.add_argument('--jobs', type=int, default=3)
+    p.add_argument('--kept', action='append', default=[])
     args = p.parse_args()
+    kept = not args.step or bool(args.kept)
 
     steps = sets.load(args.root)
     if args.step:
@@ -858,13 +1069,15 @@ def main():
             for src, fut in futures.items():
                 program.add(src, fut.result())
 
-    load(sorted({os.path.realpath(entries[s.block]) for s in steps if s.block in entries}))
+    # The kept parts' checks follow every block of the pass.
+    followed = sorted(entries) if kept else [s.block for s in steps if s.block in entries]
+    load(sorted({os.path.realpath(entries[b]) for b in followed}))
     # Calls into functions another unit defines: load the units that define them, until none is left.
     for _ in range(4):
         names = set()
-        for step in steps:
-            if step.block in entries:
-                names |= trace(program, os.path.realpath(entries[step.block]), step.block)[2]
+        for b in followed:
+            if any(f['name'] == b for f in program.units[os.path.realpath(entries[b])].values()):
+                names |= trace(program, os.path.realpath(entries[b]), b)[2]
         more = definers(args.root, names) - set(program.units)
         if not more:
             break
@@ -937,6 +1150,17 @@ def main():
                 continue
             warnings.append(f'{step.block}: declared read {m.instance}.{m.path} is never read by the block'
                             + (' or the other members of its group' if len(members) > 1 else ''))
+    if kept:
+        # The units that define the kept parts' forms, where no block's unit does.
+        try:
+            forms = {f.rpartition(':')[2] for p_ in kept_follows.load(args.root) for f in p_.forms}
+        except sets.SetsError:
+            forms = set()
+        defined = {f['name'] for funcs in program.units.values() for f in funcs.values()}
+        more = definers(args.root, forms - defined) - set(program.units)
+        if more:
+            load(sorted(more))
+        failures += kept_checks(program, args.root, entries, set(args.kept))
     if not args.step:
         for key in sorted(set(UNSEEN_READS) - unseen_used):
             failures.append(f'{key[0]}: UNSEEN_READS names {key[1]}, which its step does not declare')

@@ -9,6 +9,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import held as heldmod  # noqa: E402
+import kept_follows  # noqa: E402
 import layer  # noqa: E402
 import memo  # noqa: E402
 import schedule_list  # noqa: E402
@@ -171,6 +172,57 @@ class Reading(unittest.TestCase):
                 problems = listing(text)
                 self.assertEqual(len(problems), 1, problems)
                 self.assertIn(message, problems[0])
+
+
+class KeptFollows(unittest.TestCase):
+    KEPT = """kept partRecord.parts   # a comment
+  forms   part_outputs other.cpp:part_outputs
+  follows apb0.part[k].a_en .. a_flag
+  follows PartRegs::a_port
+  compares Apb0State::sel .. vec
+  ignores apb0.bus
+  keeps   _sequent__apb0__part*
+kept groupRecord.parts
+"""
+
+    def test_each_part_reads_its_members_as_structs_and_fields(self):
+        r = Root(self, {'part.sets': PART, 'kept.follows': self.KEPT})
+        parts = kept_follows.load(r.root)
+        self.assertEqual([p.name for p in parts], ['partRecord.parts', 'groupRecord.parts'])
+        p = parts[0]
+        self.assertEqual(p.forms, ['part_outputs', 'other.cpp:part_outputs'])
+        self.assertEqual([(m.struct, m.field) for m in p.follows],
+                         [('PartRegs', 'a_en'), ('PartRegs', 'a_count'), ('PartRegs', 'a_flag'), ('PartRegs', 'a_port')])
+        self.assertEqual([(m.struct, m.field) for m in p.compares], [('Apb0State', 'sel'), ('Apb0State', 'vec')])
+        self.assertEqual([(m.struct, m.field) for m in p.ignores], [('Apb0State', 'bus')])
+        self.assertEqual(p.keeps, ['_sequent__apb0__part*'])
+        self.assertEqual((parts[1].forms, parts[1].follows), ([], []))
+
+    def test_the_listed_parts_are_read_from_the_list(self):
+        r = Root(self, {'part.sets': PART})
+        os.makedirs(os.path.join(r.root, 'model', 'frame'))
+        with open(os.path.join(r.root, kept_follows.KEPT_HEADER), 'w') as f:
+            f.write('#define VT_KEPT_RECORDS(X) \\\n    X(partRecord, parts, "a, b") \\\n'
+                    '    X(holds, viterbi.parts, "c")\n\nnamespace vt_kept {}\n')
+        self.assertEqual(kept_follows.listed(r.root), ['partRecord.parts', 'holds.viterbi.parts'])
+
+    def test_faults_are_named_with_their_line(self):
+        cases = [
+            ('  follows apb0.bus\n', 'kept.follows:1: a line before any "kept" line'),
+            ('kept\n', 'kept.follows:1: a part starts with'),
+            ('kept a.parts\n  forms\n', 'kept.follows:2: "forms" names'),
+            ('kept a.parts\n  reads apb0.bus\n', 'kept.follows:2: cannot read'),
+            ('kept a.parts\n  follows PartRegs::nothing\n', 'PartRegs declares no "nothing"'),
+            ('kept a.parts\n  follows Nothing::a_en\n', 'no struct "Nothing"'),
+            ('kept a.parts\n  follows PartRegs::a_word .. a_en\n', 'a_en comes before a_word'),
+            ('kept a.parts\n  follows apb0.part[k].nothing\n', 'no member "nothing"'),
+        ]
+        for text, message in cases:
+            with self.subTest(message=message):
+                r = Root(self, {'part.sets': PART, 'kept.follows': text})
+                with self.assertRaises(sets.SetsError) as e:
+                    kept_follows.load(r.root)
+                self.assertIn(message, str(e.exception))
 
 
 class Generating(unittest.TestCase):

@@ -74,7 +74,7 @@ public:
     // (hart/mac_stage_record.h), unless a test that writes nothing by hand keeps it.
     bool keep_stage_record = false;
     void eval_blocks() {
-        if (!keep_stage_record) syms->macStage.current[k] = false;
+        if (!keep_stage_record) vt_kept::invalidate(syms->macStage.copies, std::uint64_t{1} << k);
         entry_select(syms, k);
         mem_access(syms, k);
     }

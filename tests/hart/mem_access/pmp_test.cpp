@@ -173,7 +173,7 @@ TEST_F(PmpCheck, EachHartReadsItsOwnTableCopy) {
 // computes it again. Every result, kept or computed, equals the full match.
 TEST_F(PmpCheck, KeptResultIsTakenOnlyForTheSameTableAndRange) {
     load_table(0, kEntries);
-    const PmpMemo& memo = syms->pmpMemo[0][PMP_FETCH_COPY];
+    const PmpMemo& memo = syms->pmpMemo.memo[0][PMP_FETCH_COPY];
     auto fetchExpect = [&](IData addr, bool hit, int fault) {
         SCOPED_TRACE(::testing::Message() << "address 0x" << std::hex << addr);
         const std::uint64_t before = memo.hits;
@@ -222,14 +222,14 @@ TEST_F(PmpCheck, KeptResultIsTakenOnlyForTheSameTableAndRange) {
             }
         }
     }
-    EXPECT_GT(syms->pmpMemo[1][PMP_DATA_COPY].hits, 0u);
+    EXPECT_GT(syms->pmpMemo.memo[1][PMP_DATA_COPY].hits, 0u);
 }
 
 // A check whose table, flag word, address and access bits are those of the last check is left out
 // (its outputs hold that check already); a change of any of them computes it again.
 TEST_F(PmpCheck, CheckOfUnchangedInputsIsLeftOutAndAnyChangeComputesIt) {
     load_table(1, kEntries);
-    const PmpMemo& memo = syms->pmpMemo[1][PMP_DATA_COPY];
+    const PmpMemo& memo = syms->pmpMemo.memo[1][PMP_DATA_COPY];
     const struct {
         const char* change;
         IData addr;
@@ -270,7 +270,7 @@ TEST_F(PmpCheck, CheckOfUnchangedInputsIsLeftOutAndAnyChangeComputesIt) {
         EXPECT_EQ(c.pmp_data_inside[1], m.inside);
     }
     // The fetch check likewise.
-    const PmpMemo& fetchMemo = syms->pmpMemo[1][PMP_FETCH_COPY];
+    const PmpMemo& fetchMemo = syms->pmpMemo.memo[1][PMP_FETCH_COPY];
     fetch(1, 0x00008000);
     const std::uint64_t before = fetchMemo.unchanged;
     fetch(1, 0x00008000);
@@ -292,10 +292,10 @@ TEST_F(PmpCheck, ModelRunningEveryBlockComputesEveryCheck) {
         EXPECT_EQ(c.pmp_data_fault[2], 1);
         EXPECT_EQ(c.pmp_data_lock_fault[2], 1);
     }
-    EXPECT_EQ(syms->pmpMemo[2][PMP_FETCH_COPY].hits, 0u);
-    EXPECT_EQ(syms->pmpMemo[2][PMP_DATA_COPY].hits, 0u);
-    EXPECT_EQ(syms->pmpMemo[2][PMP_FETCH_COPY].unchanged, 0u);
-    EXPECT_EQ(syms->pmpMemo[2][PMP_DATA_COPY].unchanged, 0u);
+    EXPECT_EQ(syms->pmpMemo.memo[2][PMP_FETCH_COPY].hits, 0u);
+    EXPECT_EQ(syms->pmpMemo.memo[2][PMP_DATA_COPY].hits, 0u);
+    EXPECT_EQ(syms->pmpMemo.memo[2][PMP_FETCH_COPY].unchanged, 0u);
+    EXPECT_EQ(syms->pmpMemo.memo[2][PMP_DATA_COPY].unchanged, 0u);
 }
 
 }  // namespace

@@ -159,11 +159,11 @@ TEST(StagingRecord, EntrySelectAfterACommitStartsFromTheCopies) {
         h.syms->runAllBlocks = runAll;
         h.keep_stage_record = true;
         h.edges(2);
-        ASSERT_TRUE(h.syms->macStage.current[1]);
+        ASSERT_EQ(h.syms->macStage.copies.armed >> 1 & 1, runAll ? 0u : 1u);
         c.mac_stage[1].mac_lr = 1;  // the register is 0
         MacHarness::entry_select(h.syms, 1);
         EXPECT_EQ(c.mac_stage[1].mac_lr, runAll ? 0 : 1) << "runAllBlocks " << runAll;
-        EXPECT_FALSE(h.syms->macStage.current[1]);
+        EXPECT_EQ(h.syms->macStage.copies.armed >> 1 & 1, 0u);
     }
 }
 
@@ -178,7 +178,7 @@ TEST(StagingRecord, EntrySelectWithoutCommitLeavesTheNextOneToLoad) {
     h.present_load(0x40000100);  // the cache is off: a miss, waiting for its fill
     h.edge();
     ASSERT_EQ(c.mac_state[2], 2);
-    ASSERT_TRUE(h.syms->macStage.current[2]);
+    ASSERT_EQ(h.syms->macStage.copies.armed >> 2 & 1, 1u);
     MacHarness::set(c.sys_bus_resp_valid, 2, true);
     MacHarness::set(c.sys_bus_err, 2, true);
     MacHarness::entry_select(h.syms, 2);
@@ -216,7 +216,7 @@ TEST(StagingRecord, ControllerAtRestSkipsWhileItsInputsAreQuietAndWakesOnEachOfT
         }
     };
     quiet(4);
-    EXPECT_GT(skip.syms->macStage.skips, 0u);
+    EXPECT_GT(skip.syms->macStage.entry.kept, 0u);
     both("cache on", [](MacHarness& h) { h.dev7_write(0x2000, 1); });
     quiet(3);
     both("store", [](MacHarness& h) { h.present_store(0x40000200, 0x11223344); h.edge(); });
@@ -248,14 +248,14 @@ TEST(StagingRecord, ControllerAtRestSkipsWhileItsInputsAreQuietAndWakesOnEachOfT
     quiet(3);
     both("invalidate all", [](MacHarness& h) { h.dev7_write(0x2004, 1); });
     quiet(50);
-    EXPECT_EQ(full.syms->macStage.skips, 0u);
-    EXPECT_GT(skip.syms->macStage.skips, quietEdges / 2);
-    EXPECT_LE(skip.syms->macStage.skips, quietEdges);
+    EXPECT_EQ(full.syms->macStage.entry.kept, 0u);
+    EXPECT_GT(skip.syms->macStage.entry.kept, quietEdges / 2);
+    EXPECT_LE(skip.syms->macStage.entry.kept, quietEdges);
 
     // A reset run ends the rest.
     skip.c.hart_mem_rstn[0] = 0;
     skip.eval_blocks();
-    EXPECT_FALSE(skip.syms->macStage.rest[0]);
+    EXPECT_EQ(skip.syms->macStage.rest.armed & 1, 0u);
 }
 
 // A store queue draining while the bus holds its writes back and other masters' RAM writes are

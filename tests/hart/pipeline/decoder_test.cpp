@@ -280,9 +280,9 @@ TEST_F(Decoder, KeptControlWordsEqualAFreshDecode) {
         SCOPED_TRACE(r.name);
         decode(r.word);
         expectRow(r);
-        const std::uint64_t hits = memo.hits;
+        const std::uint64_t hits = memo.parts.kept;
         decode(r.word);  // the same word again: from the memo
-        EXPECT_EQ(memo.hits, hits + 1);
+        EXPECT_EQ(memo.parts.kept, hits + 1);
         expectRow(r);
     }
 
@@ -295,12 +295,12 @@ TEST_F(Decoder, KeptControlWordsEqualAFreshDecode) {
     }
     ASSERT_EQ(HartDecodeMemo::slot(other.word), HartDecodeMemo::slot(add.word));
     ASSERT_NE(other.word, add.word);
-    std::uint64_t hits = memo.hits;
+    std::uint64_t hits = memo.parts.kept;
     for (const Row* r : {&add, static_cast<const Row*>(&other), &add, static_cast<const Row*>(&other)}) {
         decode(r->word);
         expectRow(*r);
     }
-    EXPECT_EQ(memo.hits, hits);
+    EXPECT_EQ(memo.parts.kept, hits);
 
     // A trap entry neither reads nor changes the kept words.
     c.exc_entry_q[0] = 1;
@@ -308,11 +308,11 @@ TEST_F(Decoder, KeptControlWordsEqualAFreshDecode) {
     EXPECT_EQ(flags(), JMP);
     c.exc_entry_q[0] = 0;
     decode(other.word);
-    EXPECT_EQ(memo.hits, hits + 1);
+    EXPECT_EQ(memo.parts.kept, hits + 1);
     expectRow(other);
 
     // A model that runs every block in full decodes every word and keeps nothing.
-    hits = memo.hits;
+    hits = memo.parts.kept;
     syms_->runAllBlocks = true;
     for (const Row& r : rows()) {
         SCOPED_TRACE(r.name);
@@ -320,7 +320,7 @@ TEST_F(Decoder, KeptControlWordsEqualAFreshDecode) {
         decode(r.word);
         expectRow(r);
     }
-    EXPECT_EQ(memo.hits, hits);
+    EXPECT_EQ(memo.parts.kept, hits);
 }
 
 TEST_F(Decoder, SecondWordOfThePairIsSelectedByTagHitBitOne) {
