@@ -877,6 +877,8 @@ def listed_chain(records, part):
             return None
         out.append([cur, seg])
         cur = base_type(t)
+        if cur not in records and '<' in cur:
+            cur = cur.split('<')[0]  # a class template's member: the template's record
     return out[::-1]
 
 
