@@ -7,6 +7,11 @@ add_test(NAME read_sets_lint
                  --build ${CMAKE_BINARY_DIR} --clang-query ${CLANG_QUERY})
 # A cold cache parses every unit that defines a declared block: minutes on a loaded machine.
 set_tests_properties(read_sets_lint PROPERTIES TIMEOUT 600 LABELS activity)
+# What the lint sees a block read and write, on a small unit of its own.
+add_test(NAME read_sets_lint_cases
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/schedule/test_read_sets_lint.py
+                 --clang-query ${CLANG_QUERY})
+set_tests_properties(read_sets_lint_cases PROPERTIES LABELS activity)
 
 # The perturbation test's table of steps is generated from the declarations: it must be current.
 add_test(NAME perturbation_steps_current

@@ -1,7 +1,8 @@
 // The I2C slave's edge cases clock by clock, through the bridge: each case performs the register
 // accesses of its script and drives the slave's line inputs at fixed edges, and states the edge
 // (counted from the script's start, every edge of the bus transfers included) at which its
-// registers, lines and interrupt request change.
+// registers, lines and interrupt request change. A master's SCL and SDA levels meet the slave's
+// outputs on a wired-AND bus.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,14 +13,41 @@
 namespace {
 
 IData reg(unsigned index) { return kI2cSlaveBase + 4 * index; }
-constexpr unsigned kStatus = 0, kControl = 1, kCommand = 2, kFilter = 3, kTx = 7, kIrqEnable = 9;
+constexpr unsigned kStatus = 0, kControl = 1, kCommand = 2, kFilter = 3, kTiming = 4, kAddress = 6, kTx = 7,
+                   kIrqEnable = 9;
+constexpr int kScl = -1, kSda = -2;
 
 struct Step {
     int edge;
-    int index;   // a register access, or -1: the SCL input set to `value`
+    int index;   // a register access, or kScl / kSda: the master's level on that line set to `value`
     bool write;
     IData value;
 };
+
+// A master writing `address` (7-bit, direction write) and one data byte, eight edges a bit: SDA
+// set while SCL is low, SCL high two edges later and low four edges after that. START at edge 0,
+// the address bits from edge 8, the data bits from edge 96; for each acknowledge clock the master
+// releases SDA, raises SCL two edges later (the slave stretches it) and lowers it at 86 and 174.
+std::vector<Step> write_one_byte(unsigned address, unsigned data) {
+    std::vector<Step> s = {{0, kSda, false, 0}, {4, kScl, false, 0}};
+    auto byte = [&](int edge, unsigned value) {
+        for (int i = 7; i >= 0; --i, edge += 8) {
+            s.push_back({edge, kSda, false, (value >> i) & 1});
+            s.push_back({edge + 2, kScl, false, 1});
+            s.push_back({edge + 6, kScl, false, 0});
+        }
+    };
+    auto ack_clock = [&](int edge) {
+        s.push_back({edge, kSda, false, 1});
+        s.push_back({edge + 2, kScl, false, 1});
+        s.push_back({edge + 14, kScl, false, 0});
+    };
+    byte(8, address << 1);
+    ack_clock(72);
+    byte(96, data);
+    ack_clock(160);
+    return s;
+}
 
 struct SlaveCase {
     const char* name;
@@ -41,11 +69,29 @@ const SlaveCase kCases[] = {
     // Filter length 3: a 2-clock glitch on SCL never reaches the engine; a level held 3 samples
     // does, at the fifth edge that sees the pin changed.
     {"filter length 3", {{kControl, 1}, {kFilter, 3}},
-     {{0, -1, false, 0}, {2, -1, false, 1}, {10, -1, false, 0}}, 20,
+     {{0, kScl, false, 0}, {2, kScl, false, 1}, {10, kScl, false, 0}}, 20,
      {{"scl", "0=1 14=0"}}},
     // Disabling: the enable falls at the write's edge, the lines stay released.
     {"disable releases the lines", {{kControl, 1}}, {{0, kControl, true, 0}}, 6,
      {{"scl_o", "0=1"}, {"en", "0=1 2=0"}}},
+    // Own address 0x50 with automatic address and data acknowledge, setup count 2, hold count 3.
+    // The engine sees SCL low after the eighth address bit at 72 and pulls SCL low; hold count + 1
+    // edges later (76) it pulls SDA low; setup count + 1 edges after that (79) it releases SCL.
+    // The master's acknowledge clock is seen high from 82 and low at 88: SCL held again, and hold
+    // count + 1 edges later (92) both lines are released for the data byte. After its eighth bit
+    // (SCL seen low at 160) the same: SDA low at 164, SCL released at 167; the acknowledge clock
+    // seen low at 176, both released at 180.
+    {"receive with setup 2, hold 3", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}},
+     write_one_byte(0x50, 0xC3), 184,
+     {{"scl_o", "0=1 72=0 79=1 88=0 92=1 160=0 167=1 176=0 180=1"},
+      {"sda_o", "0=1 76=0 92=1 164=0 180=1"}, {"rx", "0=0 162=195"}}},
+    // Counts 0: each held phase ends at the next edge, the received byte's acknowledge at once
+    // with the push (161). The master's clocks are those above; its acknowledge clocks are seen
+    // high earlier (77, 165) and low at the same edges.
+    {"receive with setup 0, hold 0", {{kAddress, 0x50}, {kTiming, 0}, {kControl, 0x2D}},
+     write_one_byte(0x50, 0xC3), 184,
+     {{"scl_o", "0=1 72=0 74=1 88=0 89=1 160=0 162=1 176=0 177=1"},
+      {"sda_o", "0=1 73=0 89=1 161=0 177=1"}, {"rx", "0=0 162=195"}}},
 };
 
 TEST(I2cSlaveTiming, EdgeCasesChangeOnTheirClock) {
@@ -64,14 +110,26 @@ TEST(I2cSlaveTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("irq", [&] { return a.i2c_slave_irq; });
         tr.probe("scl", [&] { return a.i2c_slave_scl; });
         tr.probe("scl_o", [&] { return a.i2c_slave_scl_o; });
+        tr.probe("sda_o", [&] { return a.i2c_slave_sda_o; });
+        tr.probe("rx", [&] { return a.i2c_slave_rx_data; });
         tr.probe("en", [&] { return a.i2c_slave_en; });
+        // The bus: each line the wired AND of the master's level and the slave's output.
+        CData master_scl = 1, master_sda = 1;
+        auto bus = [&] {
+            b.top.i2c_slave_scl_in = master_scl & a.i2c_slave_scl_out;
+            b.top.i2c_slave_sda_in = master_sda & a.i2c_slave_sda_out;
+            vt_layer::invalidate(b.s->layer);  // inputs set outside the pass
+        };
         int edge = -1;
-        b.after_edge = [&] { tr.sample(++edge); };
+        b.after_edge = [&] {
+            tr.sample(++edge);
+            bus();
+        };
         for (const Step& s : c.script) {
             while (edge + 1 < s.edge) b.edge();
-            if (s.index < 0) {
-                b.top.i2c_slave_scl_in = static_cast<CData>(s.value);
-                vt_layer::invalidate(b.s->layer);  // an input set outside the pass
+            if (s.index == kScl || s.index == kSda) {
+                (s.index == kScl ? master_scl : master_sda) = static_cast<CData>(s.value);
+                bus();
             } else if (s.write) {
                 b.write(reg(s.index), s.value);
             } else {

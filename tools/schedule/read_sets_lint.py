@@ -14,7 +14,8 @@ Every use of a member of a state struct (a struct or module class whose members 
 a read, a write or both, from where it stands: an rvalue is a read, the left side of `=` a write, a
 compound assignment or increment both, a member bound to a non-const reference or whose address is
 taken a read (and perhaps a write), a whole struct copied a read of all its members (assigned: a
-write of all of them). Members are keyed by (struct, field), whatever instance or copy the path
+write of all of them). A local reference bound to a member that is not a struct (or to either side
+of a conditional) stands for it: each use of the reference is a use of the member. Members are keyed by (struct, field), whatever instance or copy the path
 reaches.
 
   FAIL  a member the block reads that is in none of its step's reads, own or writes
@@ -518,6 +519,30 @@ def ref_binding(node):
             [value_of(a) for a in p.children[1:]]]
 
 
+def bound_members(init, owner, state, recs):
+    """The members of state structs, records excepted, that a reference's initialiser names (either
+    side of a conditional; an element of an array member): [(struct, field, member node)]."""
+    e = strip(init)
+    if e is None:
+        return []
+    if e.kind == 'ConditionalOperator' and len(e.children) == 3:
+        return bound_members(e.children[1], owner, state, recs) + bound_members(e.children[2], owner, state, recs)
+    if e.kind == 'ArraySubscriptExpr' and len(e.children) == 2:
+        e = strip(e.children[0])
+        if e is None:
+            return []
+    if e.kind != 'MemberExpr':
+        return []
+    m = re.search(r'(?:\.|->)(\w+) (0x[0-9a-f]+)\s*$', e.text)
+    if not m or m.group(2) not in owner or owner[m.group(2)] not in state:
+        return []
+    q = QUOTED.search(e.text)
+    t = base_type(q.group(1)) if q else ''
+    if t in recs and t in state:
+        return []
+    return [(owner[m.group(2)], m.group(1), e)]
+
+
 def analyse(text):
     roots = parse_dump(text)
     recs, owner = records_of([r for r in roots if r.kind == 'CXXRecordDecl'])
@@ -539,6 +564,8 @@ def analyse(text):
         kept = []
         bindings = {}
         kept_refs = {}  # reference variables bound to a member: the members on the way to it
+        # Reference variables bound to a member that is not a record: their uses are its accesses.
+        refs = {}
         # Reference and pointer variables bound to a member: the indices on the way to it.
         for n in preorder(root):
             if n.kind == 'VarDecl' and n.children and '&' in n.text:
@@ -554,6 +581,10 @@ def analyse(text):
                         bindings[n.addr] = [inner[0] + [value_of(init.children[1])], None]
                 elif init is not None and init.kind == 'MemberExpr':
                     bindings[n.addr] = subscripts(init, bindings)
+            if n.kind == 'VarDecl' and n.children and re.search(r"'[^']*&'", n.text) and '&&' not in n.text:
+                targets = bound_members(n.children[0], owner, state, recs)
+                if targets:
+                    refs[n.addr] = targets
 
         def add(s_, fl, kind, n):
             idx = subscripts(n, bindings) if n.kind == 'MemberExpr' else [[], None]
@@ -614,6 +645,13 @@ def analyse(text):
                             kept.append([op[0], chain, n.file, n.line, guards(n, root)])
                     calls.append([m.group(2), m.group(3), m.group(4), args, guards(n, root)])
                 else:
+                    vm = re.search(r" Var (0x[0-9a-f]+) '", n.text)
+                    if vm and vm.group(1) in refs:
+                        kind = ref_binding(n) or access_kind(n)
+                        if kind:
+                            for s_, fl, target in refs[vm.group(1)]:
+                                acc.append([s_, fl, kind, n.file, n.line, guards(n, root),
+                                            subscripts(target, bindings)])
                     pm = re.search(r"ParmVar 0x[0-9a-f]+ '(\w+)'", n.text)
                     if pm and pm.group(1) in f['params']:
                         kind = access_kind(n)

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Checks of what the read-set lint (read_sets_lint.py) sees a block read and write, on a small unit of
+its own parsed with clang-query (run by CTest as read_sets_lint_cases).
+
+  test_read_sets_lint.py [--clang-query PATH]
+"""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import read_sets_lint as lint  # noqa: E402
+
+CLANG_QUERY = 'clang-query'
+
+# A module class of the model (its name makes its members state) and one block per case.
+UNIT = """
+typedef unsigned char CData;
+typedef unsigned short SData;
+struct Regs { CData en; SData count; };
+class Vtestbench_amba_apb0_peripherals {
+  public:
+    CData flag;
+    CData vec;
+    CData other;
+    SData lines[3];
+    Regs regs[2];
+};
+struct Vtestbench__Syms { Vtestbench_amba_apb0_peripherals apb0; };
+
+void set_line(SData& line, CData v) { line = v; }
+
+void direct_write(Vtestbench__Syms* s) { s->apb0.lines[1] = s->apb0.flag; }
+void write_through_reference(Vtestbench__Syms* s) {
+    SData& line = s->apb0.lines[1];
+    if (s->apb0.flag) line = 1;
+}
+void read_through_reference(Vtestbench__Syms* s) {
+    const CData& v = s->apb0.vec;
+    s->apb0.flag = v;
+}
+void either_side(Vtestbench__Syms* s, bool wide) {
+    CData& v = wide ? s->apb0.vec : s->apb0.other;
+    v = 0;
+}
+void reference_handed_on(Vtestbench__Syms* s) {
+    SData& line = s->apb0.lines[2];
+    set_line(line, s->apb0.flag);
+}
+void record_reference(Vtestbench__Syms* s) {
+    Regs& r = s->apb0.regs[1];
+    r.count = r.en;
+}
+"""
+
+CLASS = 'Vtestbench_amba_apb0_peripherals'
+
+
+def ref(field, struct=CLASS):
+    return (struct, field)
+
+
+# Block: (the members it reads, the members it writes).
+CASES = {
+    'direct_write': ({ref('flag')}, {ref('lines')}),
+    'write_through_reference': ({ref('flag')}, {ref('lines')}),
+    'read_through_reference': ({ref('vec')}, {ref('flag')}),
+    'either_side': (set(), {ref('vec'), ref('other')}),
+    'reference_handed_on': ({ref('flag')}, {ref('lines')}),
+    'record_reference': ({ref('en', 'Regs')}, {ref('count', 'Regs')}),
+}
+
+
+class Accesses(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        model = os.path.join(cls.tmp.name, 'model')
+        os.makedirs(model)
+        cls.tu = os.path.join(model, 'unit.cpp')
+        with open(cls.tu, 'w') as f:
+            f.write(UNIT)
+        cache = os.path.join(cls.tmp.name, 'cache')
+        os.makedirs(cache)
+        cls.program = lint.Program()
+        cls.program.add(cls.tu, lint.extract(cls.tu, ['-std=c++17'], CLANG_QUERY, cache, b''))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_each_block_reads_and_writes_what_it_names(self):
+        for block, (want_reads, want_writes) in CASES.items():
+            with self.subTest(block=block):
+                reads, writes, _, _, _ = lint.trace(self.program, self.tu, block)
+                self.assertEqual(set(writes), want_writes)
+                self.assertEqual(set(reads) - want_writes, want_reads)
+
+
+if __name__ == '__main__':
+    if len(sys.argv) > 2 and sys.argv[1] == '--clang-query':
+        CLANG_QUERY = sys.argv[2]
+        del sys.argv[1:3]
+    unittest.main()
