@@ -31,12 +31,7 @@ SIG_OFF = 0x400          # signature buffer, from the save area
 
 
 def sig_names():
-    names = ['x%d' % i for i in range(32)]
-    for i in range(32):
-        names += ['f%d.lo' % i, 'f%d.hi' % i]
-    names += ['fcsr', 'trap count']
-    for i in range(G.MAX_TRAPS):
-        names += ['trap %d mcause' % i, 'trap %d mepc offset' % i, 'trap %d mtval' % i]
+    names = D.register_names(G.MAX_TRAPS)
     for region in ('ram', 'bank'):
         for line in range(G.REGION_BYTES // G.LINE):
             names.append('%s line 0x%03x checksum' % (region, line * G.LINE))
@@ -113,18 +108,7 @@ def common_text(gen, body):
     out += ['    j finish']
     # Trap handler: log (mcause, mepc from the body's start, mtval) and return past the instruction.
     # (a family with a handler of its own brings it)
-    trap = ['    .balign 4', 'trap_entry:',
-            '    csrrw a0, mscratch, a0',
-            '    sw t1, 0(a0)', '    sw t2, 4(a0)', '    sw t3, 8(a0)',
-            '    lw t1, 16(a0)', '    li t2, %d' % G.MAX_TRAPS, '    bgeu t1, t2, 1f',
-            '    slli t2, t1, 4', '    add t2, t2, a0',
-            '    csrr t3, mcause', '    sw t3, 32(t2)',
-            '    csrr t3, mepc', '    sub t3, t3, x%d' % G.BODY, '    sw t3, 36(t2)',
-            '    csrr t3, mtval', '    sw t3, 40(t2)',
-            '1:  addi t1, t1, 1', '    sw t1, 16(a0)',
-            '    csrr t3, mepc', '    addi t3, t3, 4', '    csrw mepc, t3',
-            '    lw t1, 0(a0)', '    lw t2, 4(a0)', '    lw t3, 8(a0)',
-            '    csrrw a0, mscratch, a0', '    mret']
+    trap = D.trap_handler(G.MAX_TRAPS, G.BODY)
     out += gen.trap_handler() if hasattr(gen, 'trap_handler') else trap
     out += ['    .section .rodata', '    .balign 8', 'consts:']
     out += ['    .word 0x%08x' % w for w in gen.consts.words()]

@@ -73,12 +73,7 @@ def sig_len(ram_bytes):
 
 
 def sig_names(h, ram_bytes):
-    names = ['x%d' % i for i in range(32)]
-    for i in range(32):
-        names += ['f%d.lo' % i, 'f%d.hi' % i]
-    names += ['fcsr', 'trap count']
-    for i in range(G.MAX_TRAPS):
-        names += ['trap %d mcause' % i, 'trap %d mepc offset' % i, 'trap %d mtval' % i]
+    names = D.register_names(G.MAX_TRAPS)
     n, size = ram_sums(ram_bytes)
     names += ['ram bytes 0x%04x-0x%04x checksum' % (k * size, k * size + size - 1) for k in range(n)]
     names += ['bank line 0x%03x checksum' % (k * G.LINE) for k in range(G.REGION_BYTES // G.LINE)]
@@ -287,18 +282,7 @@ def program(seed, gens, items, platform):
         out += ['    li t0, 0x%x' % (p['shared'] + GO_OFF), '    li t1, 1', '    sw t1, 0(t0)']
     out += ['    j h0_start']
     # Trap handler: log (mcause, mepc from the body's start, mtval) and return past the instruction.
-    out += ['    .balign 4', 'trap_entry:',
-            '    csrrw a0, mscratch, a0',
-            '    sw t1, 0(a0)', '    sw t2, 4(a0)', '    sw t3, 8(a0)',
-            '    lw t1, 16(a0)', '    li t2, %d' % G.MAX_TRAPS, '    bgeu t1, t2, 1f',
-            '    slli t2, t1, 4', '    add t2, t2, a0',
-            '    csrr t3, mcause', '    sw t3, 32(t2)',
-            '    csrr t3, mepc', '    sub t3, t3, x%d' % G.BODY, '    sw t3, 36(t2)',
-            '    csrr t3, mtval', '    sw t3, 40(t2)',
-            '1:  addi t1, t1, 1', '    sw t1, 16(a0)',
-            '    csrr t3, mepc', '    addi t3, t3, 4', '    csrw mepc, t3',
-            '    lw t1, 0(a0)', '    lw t2, 4(a0)', '    lw t3, 8(a0)',
-            '    csrrw a0, mscratch, a0', '    mret']
+    out += D.trap_handler(G.MAX_TRAPS, G.BODY)
     for h in harts:
         out += hart_text(h, gens[h], items[h], platform)
     # Hart 0's report, once every hart is done: each hart's signature, then the counters.

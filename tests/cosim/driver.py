@@ -238,6 +238,37 @@ def copy_trap_log(s, max_traps):
             '    addi t4, t4, -1', '    bnez t4, 1b']
 
 
+def trap_handler(max_traps, body, mepc_offset=()):
+    """Lines of `trap_entry`: logs mcause, mepc as a distance from the body's start (register x`body`;
+    `mepc_offset` lines may rescale that distance in t3) and mtval, four words per trap from a0 + 32
+    with the count at a0 + 16 (at most `max_traps` logged, every one counted), and returns past the
+    instruction; a0 is swapped with mscratch, t1-t3 saved at a0."""
+    return (['    .balign 4', 'trap_entry:',
+             '    csrrw a0, mscratch, a0',
+             '    sw t1, 0(a0)', '    sw t2, 4(a0)', '    sw t3, 8(a0)',
+             '    lw t1, 16(a0)', '    li t2, %d' % max_traps, '    bgeu t1, t2, 1f',
+             '    slli t2, t1, 4', '    add t2, t2, a0',
+             '    csrr t3, mcause', '    sw t3, 32(t2)',
+             '    csrr t3, mepc', '    sub t3, t3, x%d' % body] + list(mepc_offset) + ['    sw t3, 36(t2)',
+             '    csrr t3, mtval', '    sw t3, 40(t2)',
+             '1:  addi t1, t1, 1', '    sw t1, 16(a0)',
+             '    csrr t3, mepc', '    addi t3, t3, 4', '    csrw mepc, t3',
+             '    lw t1, 0(a0)', '    lw t2, 4(a0)', '    lw t3, 8(a0)',
+             '    csrrw a0, mscratch, a0', '    mret'])
+
+
+def register_names(max_traps):
+    """The names of the signature's first words, as save_registers and copy_trap_log write them:
+    x0-x31, f0-f31 (two words each), fcsr, the trap count and three words per logged trap."""
+    names = ['x%d' % i for i in range(32)]
+    for i in range(32):
+        names += ['f%d.lo' % i, 'f%d.hi' % i]
+    names += ['fcsr', 'trap count']
+    for i in range(max_traps):
+        names += ['trap %d mcause' % i, 'trap %d mepc offset' % i, 'trap %d mtval' % i]
+    return names
+
+
 def print_words():
     """Lines that print a2 words from a1 on, each as four raw little-endian bytes."""
     return ['4:  lw a3, 0(a1)', '    li a4, 4',

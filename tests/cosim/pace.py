@@ -47,12 +47,7 @@ def readback(gen):
 
 
 def sig_names(gen):
-    names = ['x%d' % i for i in range(32)]
-    for i in range(32):
-        names += ['f%d.lo' % i, 'f%d.hi' % i]
-    names += ['fcsr', 'trap count']
-    for i in range(P.MAX_TRAPS):
-        names += ['trap %d mcause' % i, 'trap %d mepc offset' % i, 'trap %d mtval' % i]
+    names = D.register_names(P.MAX_TRAPS)
     for region in ('ram', 'bank'):
         for line in range(G.REGION_BYTES // G.LINE):
             names.append('%s line 0x%03x checksum' % (region, line * G.LINE))
@@ -169,19 +164,8 @@ def program(gens, items, pace, full=None):
     out += ['    j h0_start' if 0 in gens else '    j report']
     # Trap handler: log (mcause, mepc from the body's start at the plain pace, mtval), return
     # past the instruction.
-    out += ['    .balign 4', 'trap_entry:',
-            '    csrrw a0, mscratch, a0',
-            '    sw t1, 0(a0)', '    sw t2, 4(a0)', '    sw t3, 8(a0)',
-            '    lw t1, 16(a0)', '    li t2, %d' % P.MAX_TRAPS, '    bgeu t1, t2, 1f',
-            '    slli t2, t1, 4', '    add t2, t2, a0',
-            '    csrr t3, mcause', '    sw t3, 32(t2)',
-            '    csrr t3, mepc', '    sub t3, t3, x%d' % G.BODY,
-            '    addi t3, t3, 4', '    srai t3, t3, %d' % pace.shift, '    addi t3, t3, -4', '    sw t3, 36(t2)',
-            '    csrr t3, mtval', '    sw t3, 40(t2)',
-            '1:  addi t1, t1, 1', '    sw t1, 16(a0)',
-            '    csrr t3, mepc', '    addi t3, t3, 4', '    csrw mepc, t3',
-            '    lw t1, 0(a0)', '    lw t2, 4(a0)', '    lw t3, 8(a0)',
-            '    csrrw a0, mscratch, a0', '    mret']
+    out += D.trap_handler(P.MAX_TRAPS, G.BODY,
+                          ['    addi t3, t3, 4', '    srai t3, t3, %d' % pace.shift, '    addi t3, t3, -4'])
     for h in harts:
         text, _ = hart_text(h, gens[h], items[h], pace)
         out += text
