@@ -812,17 +812,13 @@ def rel(where, root):
     return f'{os.path.relpath(file, root) if file.startswith("/") else file}:{line}'
 
 
-def trace(program, tu, block):
-    """The members a block reads and writes: {(struct, field): where}, both, the names of the calls
-    no parsed unit defines, and the functions followed."""
-    funcs = program.units[tu]
-    start = [(tu, a) for a, f in funcs.items() if f['name'] == block]
-    seen = set()
+def visits(program, tu, name, skip_bookkeeping, seen, unresolved):
+    """The functions a block (or function) reaches through its calls, each once per context of the
+    call (the constant arguments its guards test): yields (unit, function, context). `seen` gets
+    every (function, context) met, `unresolved` the names of the calls no parsed unit defines. With
+    `skip_bookkeeping`, the functions of the skip records' own code are met but not entered."""
+    start = [(tu, a) for a, f in program.units[tu].items() if f['name'] == name]
     todo = [(k, ()) for k in start]
-    reads = {}
-    writes = {}
-    indexed = {}
-    unresolved = set()
     while todo:
         key, ctx_items = todo.pop()
         if (key, ctx_items) in seen:
@@ -830,9 +826,31 @@ def trace(program, tu, block):
         seen.add((key, ctx_items))
         utu, a = key
         f = program.units[utu][a]
-        if f['skip'] and key not in start:
+        if skip_bookkeeping and f['skip'] and key not in start:
             continue
         ctx = dict(ctx_items)
+        yield utu, f, ctx
+        for addr, cname, ftype, call_args, gs in f['calls']:
+            if not taken(gs, ctx):
+                continue
+            t = program.resolve(utu, addr, cname, ftype)
+            if not t:
+                if not cname.startswith('__builtin'):
+                    unresolved.add(cname)
+                continue
+            callee = program.units[t[0]][t[1]]
+            todo.append((t, tuple(sorted(callee_context(callee, call_args, ctx).items()))))
+
+
+def trace(program, tu, block):
+    """The members a block reads and writes: {(struct, field): where}, both, the names of the calls
+    no parsed unit defines, and the functions followed."""
+    reads = {}
+    writes = {}
+    indexed = {}
+    unresolved = set()
+    seen = set()
+    for utu, f, ctx in visits(program, tu, block, True, seen, unresolved):
         for s_, fl, kind, file, line, gs, idx in f['accesses']:
             if not taken(gs, ctx):
                 continue
@@ -856,44 +874,17 @@ def trace(program, tu, block):
                     indexed.setdefault((s_, fl, concrete), where)
             if 'w' in kind:
                 writes.setdefault((s_, fl), where)
-        for addr, name, ftype, call_args, gs in f['calls']:
-            if not taken(gs, ctx):
-                continue
-            t = program.resolve(utu, addr, name, ftype)
-            if not t:
-                if not name.startswith('__builtin'):
-                    unresolved.add(name)
-                continue
-            callee = program.units[t[0]][t[1]]
-            todo.append((t, tuple(sorted(callee_context(callee, call_args, ctx).items()))))
     return reads, writes, unresolved, {k for k, _ in seen}, indexed
 
 
 def kept_ops(program, tu, name):
     """The kept parts a block (or function) arms and unarms, through every call it makes (the
     records' own code included): [(op, chain, where)]."""
-    start = [(tu, a) for a, f in program.units[tu].items() if f['name'] == name]
-    seen = set()
-    todo = [(k, ()) for k in start]
     out = []
-    while todo:
-        key, ctx_items = todo.pop()
-        if (key, ctx_items) in seen:
-            continue
-        seen.add((key, ctx_items))
-        utu, a = key
-        f = program.units[utu][a]
-        ctx = dict(ctx_items)
+    for _, f, ctx in visits(program, tu, name, False, set(), set()):
         for op, chain, file, line, gs in f.get('kept', []):
             if taken(gs, ctx):
                 out.append((op, chain, f'{file}:{line}'))
-        for addr, cname, ftype, call_args, gs in f['calls']:
-            if not taken(gs, ctx):
-                continue
-            t = program.resolve(utu, addr, cname, ftype)
-            if t:
-                callee = program.units[t[0]][t[1]]
-                todo.append((t, tuple(sorted(callee_context(callee, call_args, ctx).items()))))
     return out
 
 
