@@ -162,9 +162,7 @@ void copyRecords(Syms& to, const Syms& from) {
 #undef VT_KEPT_COPY
 }
 
-unsigned char* base(Vtestbench& m, bool top) {
-    return top ? reinterpret_cast<unsigned char*>(&m) : reinterpret_cast<unsigned char*>(m.__VlSymsp);
-}
+using vt_snapshots::base;
 
 // The other states a record armed on one is run on: each one whole, and mixes of the two.
 constexpr unsigned kMixes = 4;
@@ -191,10 +189,7 @@ protected:
         layout_.reset();
     }
 
-    static void copyState(Vtestbench& to, Vtestbench& from) {
-        for (const vt_state::Range& r : layout_->ranges())
-            std::memcpy(base(to, r.top) + r.begin, base(from, r.top) + r.begin, r.end - r.begin);
-    }
+    static void copyState(Vtestbench& to, Vtestbench& from) { vt_snapshots::copyState(*layout_, to, from); }
 
     // Mix k of S and T: T's state whole (k = 0), else S with about half of its members (a choice of
     // its own for each k) taken from T, so that some of a record's inputs move while others stay; in

@@ -72,9 +72,7 @@ std::string label(const Snapshot& s) { return std::string(s.image) + "@" + std::
 // A byte of the state: its offset, and whether it lies in the top object.
 std::uint64_t key(bool top, std::size_t offset) { return (static_cast<std::uint64_t>(top) << 63) | offset; }
 
-unsigned char* base(Vtestbench& m, bool top) {
-    return top ? reinterpret_cast<unsigned char*>(&m) : reinterpret_cast<unsigned char*>(m.__VlSymsp);
-}
+using vt_snapshots::base;
 
 // Byte masks of a set of members: the bits of each byte that the set holds.
 using Masks = std::unordered_map<std::uint64_t, unsigned char>;
@@ -136,10 +134,7 @@ protected:
         differing_.clear();
     }
 
-    static void copyState(Vtestbench& to, Vtestbench& from) {
-        for (const vt_state::Range& r : layout_->ranges())
-            std::memcpy(base(to, r.top) + r.begin, base(from, r.top) + r.begin, r.end - r.begin);
-    }
+    static void copyState(Vtestbench& to, Vtestbench& from) { vt_snapshots::copyState(*layout_, to, from); }
 
     // A byte unlike both a and b.
     static unsigned char unlike(unsigned char a, unsigned char b) {

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "Driver.h"
 #include "RomLoader.h"
 #include "Vtestbench.h"
+#include "state_layout.h"
 
 namespace vt_snapshots {
 
@@ -61,6 +63,17 @@ inline std::unique_ptr<Vtestbench> runTo(const Snapshot& s) {
         }
     }
     return m;
+}
+
+// The first byte of a model's top instance or of its symbol table (what a state range's `top` picks).
+inline unsigned char* base(Vtestbench& m, bool top) {
+    return top ? reinterpret_cast<unsigned char*>(&m) : reinterpret_cast<unsigned char*>(m.__VlSymsp);
+}
+
+// Every byte of the state's ranges copied from one model into another.
+inline void copyState(const vt_state::StateLayout& layout, Vtestbench& to, Vtestbench& from) {
+    for (const vt_state::Range& r : layout.ranges())
+        std::memcpy(base(to, r.top) + r.begin, base(from, r.top) + r.begin, r.end - r.begin);
 }
 
 }  // namespace vt_snapshots
