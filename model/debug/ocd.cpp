@@ -1015,36 +1015,6 @@ void reply_sequencer(Vtestbench__Syms* __restrict vlSymsp) {
 // ---------------------------------------------------------------------------------------------
 // The skip of the debugger's edges at rest (debug/ocd_quiet.h).
 
-// The debugger's registers and outputs, which only its three blocks write: every member of
-// OcdState from `hart_halted` to `ocd_enable_sync`, every register the blocks read back and every
-// output they form. After them come the two bank write words that pass on the banks' fill words
-// (`bank_fill_words`) and the read mux's words, written later in the pass and read by none of the
-// three blocks.
-constexpr std::size_t kRegistersBegin = offsetof(OcdState, hart_halted);
-constexpr std::size_t kRegistersEnd = offsetof(OcdState, ocd_enable_sync) + sizeof(OcdState::ocd_enable_sync);
-static_assert(kRegistersEnd - kRegistersBegin <= kOcdQuietRegisterBytes,
-              "the debugger's registers must fit their record");
-
-const unsigned char* register_bytes(const Core& c) {
-    return reinterpret_cast<const unsigned char*>(static_cast<const OcdState*>(&c)) + kRegistersBegin;
-}
-
-void record_registers(OcdQuiet& q, const Core& c) {
-    std::memcpy(q.registers, register_bytes(c), kRegistersEnd - kRegistersBegin);
-}
-
-bool same_registers(const OcdQuiet& q, const Core& c) {
-    return std::memcmp(q.registers, register_bytes(c), kRegistersEnd - kRegistersBegin) == 0;
-}
-
-// At rest: enabled and not resetting, no dump, the engine idle with no access step and no capture.
-// Then the blocks read no bus, bank, capture or hart-record word and none of the stop and settle
-// states' inputs: what they read besides their registers is their input words' inputs (below).
-bool at_rest(const Core& c) {
-    return c.ocd_enable && !c.ocd_soft_reset && !c.ocd_dump_on && c.ocd_state == kOcdIdle && c.ocd_acc_state == 0
-           && !c.ocd_capture;
-}
-
 // The harts the engine's stop rule stops at this edge (as the rule forms them), a byte of the command
 // engine's input word.
 unsigned stop_word(const Vtestbench__Syms* __restrict vlSymsp) {
@@ -1058,12 +1028,35 @@ unsigned stop_word(const Vtestbench__Syms* __restrict vlSymsp) {
     return stop;
 }
 
-// Each block's inputs as one word (link_inputs, command_inputs, bank_inputs), generated from their
-// declaration in the record's part of tools/schedule/designs/kept.follows, which the read-set lint
-// holds to the blocks: the resets and reset strobes, the harts' device-11 write strobes (their address
+// The span of registers the record compares and each block's inputs as one word (link_inputs,
+// command_inputs, bank_inputs), generated from their declaration in the record's part of
+// tools/schedule/designs/kept.follows, which the read-set lint holds to the blocks: the resets and reset strobes, the harts' device-11 write strobes (their address
 // and data words count only under a strobe, which ends the tracking), the debug channel's valid flag
 // and byte, the stop word and the debug enable.
 #include "debug/ocd_inputs.h"
+
+// The debugger's registers and outputs, which only its three blocks write: every member of
+// OcdState from `hart_halted` to `ocd_enable_sync` (the span the record compares, `compared_bytes`
+// above), every register the blocks read back and every output they form. After them come the two
+// bank write words that pass on the banks' fill words (`bank_fill_words`) and the read mux's words,
+// written later in the pass and read by none of the three blocks.
+static_assert(kComparedEnd - kComparedBegin <= kOcdQuietRegisterBytes, "the debugger's registers must fit their record");
+
+void record_registers(OcdQuiet& q, const Core& c) {
+    std::memcpy(q.registers, compared_bytes(c), kComparedEnd - kComparedBegin);
+}
+
+bool same_registers(const OcdQuiet& q, const Core& c) {
+    return std::memcmp(q.registers, compared_bytes(c), kComparedEnd - kComparedBegin) == 0;
+}
+
+// At rest: enabled and not resetting, no dump, the engine idle with no access step and no capture.
+// Then the blocks read no bus, bank, capture or hart-record word and none of the stop and settle
+// states' inputs: what they read besides their registers is their input words' inputs (above).
+bool at_rest(const Core& c) {
+    return c.ocd_enable && !c.ocd_soft_reset && !c.ocd_dump_on && c.ocd_state == kOcdIdle && c.ocd_acc_state == 0
+           && !c.ocd_capture;
+}
 
 // The bank write words that pass on the banks' fill words where the debugger does not select a bank.
 void bank_fill_words(Core& c) {
