@@ -812,11 +812,12 @@ def rel(where, root):
     return f'{os.path.relpath(file, root) if file.startswith("/") else file}:{line}'
 
 
-def visits(program, tu, name, skip_bookkeeping, seen, unresolved):
+def visits(program, tu, name, skip_bookkeeping, seen, unresolved, stop=frozenset()):
     """The functions a block (or function) reaches through its calls, each once per context of the
     call (the constant arguments its guards test): yields (unit, function, context). `seen` gets
     every (function, context) met, `unresolved` the names of the calls no parsed unit defines. With
-    `skip_bookkeeping`, the functions of the skip records' own code are met but not entered."""
+    `skip_bookkeeping`, the functions of the skip records' own code are met but not entered; the
+    functions named in `stop` are not entered either."""
     start = [(tu, a) for a, f in program.units[tu].items() if f['name'] == name]
     todo = [(k, ()) for k in start]
     while todo:
@@ -826,7 +827,7 @@ def visits(program, tu, name, skip_bookkeeping, seen, unresolved):
         seen.add((key, ctx_items))
         utu, a = key
         f = program.units[utu][a]
-        if skip_bookkeeping and f['skip'] and key not in start:
+        if ((skip_bookkeeping and f['skip']) or f['name'] in stop) and key not in start:
             continue
         ctx = dict(ctx_items)
         yield utu, f, ctx
@@ -842,15 +843,15 @@ def visits(program, tu, name, skip_bookkeeping, seen, unresolved):
             todo.append((t, tuple(sorted(callee_context(callee, call_args, ctx).items()))))
 
 
-def trace(program, tu, block):
+def trace(program, tu, block, stop=frozenset()):
     """The members a block reads and writes: {(struct, field): where}, both, the names of the calls
-    no parsed unit defines, and the functions followed."""
+    no parsed unit defines, and the functions followed (not into those named in `stop`)."""
     reads = {}
     writes = {}
     indexed = {}
     unresolved = set()
     seen = set()
-    for utu, f, ctx in visits(program, tu, block, True, seen, unresolved):
+    for utu, f, ctx in visits(program, tu, block, True, seen, unresolved, stop):
         for s_, fl, kind, file, line, gs, idx in f['accesses']:
             if not taken(gs, ctx):
                 continue
@@ -945,14 +946,10 @@ def kept_checks(program, root, entries, only):
 
     # (b) What forms a part reads only what it follows or compares.
     for p in parts:
-        allowed = {(m.struct, m.field) for m in p.follows + p.compares + p.ignores}
+        allowed = {(m.struct, m.field) for m in p.follows + p.compares + p.ignores + p.counted}
         followed = {(m.struct, m.field) for m in p.follows}
         for form in p.forms:
-            # `source:function` names the unit of a function that others define under the same name.
-            unit, _, fn = form.rpartition(':')
-            tu = next((u for u, funcs in sorted(program.units.items())
-                       if (not unit or u.endswith('/' + unit)) and any(f['name'] == fn for f in funcs.values())),
-                      None)
+            tu, fn = unit_of(program, form)
             if tu is None:
                 failures.append(f'{p.where}: {p.name} forms {fn}, which no parsed unit defines')
                 continue
@@ -966,6 +963,10 @@ def kept_checks(program, root, entries, only):
                 if key not in followed:
                     failures.append(f'{rel(where, root)}: {fn}, which forms kept part {p.name}, writes {key[0]}.{key[1]}, '
                                     f'which the part does not follow ({p.where})')
+    # (c) What each record compares is its declared compares, and each input word's block reads
+    # nothing outside the part's compares and the word's inputs and ignores.
+    for p in parts:
+        failures += compare_checks(program, root, p)
     # (a) Every block of the pass that writes what a part follows unarms it, or arms it itself.
     # (The settles are not blocks of the pass: the frame's settle unarms every part.) A block split
     # into steps is followed step by step (the schedule's `step` lines).
@@ -994,6 +995,83 @@ def kept_checks(program, root, entries, only):
             (st, fl), where = hit[0]
             failures.append(f'{rel(where, root)}: {block} writes {st}.{fl}, which kept part {p.name} follows '
                             f'({p.where}), and neither unarms the part (vt_kept::invalidate) nor arms it')
+    return failures
+
+
+def unit_of(program, name):
+    """The unit that defines a function (`source:function` names the unit of a function that others
+    define under the same name) and the function's name; (None, name) when no parsed unit does."""
+    unit, _, fn = name.rpartition(':')
+    tu = next((u for u, funcs in sorted(program.units.items())
+               if (not unit or u.endswith('/' + unit)) and any(f['name'] == fn for f in funcs.values())), None)
+    return tu, fn
+
+
+def keys(members):
+    return {(m.struct, m.field) for m in members}
+
+
+def compare_checks(program, root, p):
+    """A part's tests against its compares, and its input words against their blocks."""
+    failures = []
+    compares = keys(p.compares) | {k for w in p.words for i in w.inputs for k in keys(i.members)}
+    if (p.compares or p.words) and not p.tests:
+        failures.append(f'{p.where}: {p.name} compares members, and names no tests (the functions in which it '
+                        f'compares them)')
+    followed = keys(p.follows)
+    stop = frozenset(f.rpartition(':')[2] for f in p.forms)
+    read = {}
+    for test in p.tests + [w.function for w in p.words]:
+        tu, fn = unit_of(program, test)
+        if tu is None:
+            failures.append(f'{p.where}: {p.name} tests in {fn}, which no parsed unit defines')
+            continue
+        reads = trace(program, tu, fn, stop - {fn})[0]
+        for key, where in sorted(reads.items()):
+            read.setdefault(key, where)
+            if key not in compares | followed:
+                failures.append(f'{rel(where, root)}: {fn}, in which kept part {p.name} compares, reads '
+                                f'{key[0]}.{key[1]}, which the part neither compares nor follows ({p.where})')
+    # Every compares line is read by the tests: a member; a range, a span of bytes, from its first
+    # member on (or member by member); members read as one word, from the first; each member a
+    # function forms a byte of.
+    lines = [(line, p.where, len(line) > 1) for line in p.compare_lines]
+    for w in p.words:
+        for i in w.inputs:
+            if i.former:
+                lines += [([m], i.where, False) for m in i.members]
+            else:
+                lines.append((i.members, i.where, True))
+    for members, where, span in lines:
+        got = [(m.struct, m.field) in read for m in members]
+        if p.tests and not (all(got) or (span and got[0])):
+            m = members[0]
+            failures.append(f'{where}: {p.name} compares {m.struct}.{m.field}' +
+                            (f' .. {members[-1].field}' if len(members) > 1 else '') +
+                            ', which its tests never read')
+    for w in p.words:
+        tu, fn = unit_of(program, w.block)
+        if tu is None:
+            failures.append(f'{w.where}: the word {w.function} holds the inputs of {w.block}, which no parsed '
+                            f'unit defines')
+            continue
+        allowed = keys(p.compares) | {k for i in w.inputs for k in keys(i.members)} | keys(w.ignores)
+        seen = {}
+        for name in [w.block] + w.runs:
+            utu, ufn = unit_of(program, name)
+            if utu is None:
+                failures.append(f'{w.where}: {w.block} runs {ufn}, which no parsed unit defines')
+                continue
+            for key, where in sorted(trace(program, utu, ufn)[0].items()):
+                seen.setdefault(key, where)
+        for key, where in sorted(seen.items()):
+            if key not in allowed:
+                failures.append(f'{rel(where, root)}: {w.block} reads {key[0]}.{key[1]}, which neither its input word '
+                                f'{w.function} holds nor the part compares or the word ignores ({w.where})')
+        for m in w.ignores:
+            if (m.struct, m.field) not in seen:
+                failures.append(f'{w.where}: the word {w.function} ignores {m.instance}.{m.path}, which '
+                                f'{w.block} never reads')
     return failures
 
 
@@ -1184,7 +1262,8 @@ def main():
     if kept:
         # The units that define the kept parts' forms, where no block's unit does.
         try:
-            forms = {f.rpartition(':')[2] for p_ in kept_follows.load(args.root) for f in p_.forms}
+            forms = {f.rpartition(':')[2] for p_ in kept_follows.load(args.root)
+                     for f in p_.forms + p_.tests + [n for w in p_.words for n in [w.function, w.block] + w.runs]}
         except sets.SetsError:
             forms = set()
         defined = {f['name'] for funcs in program.units.values() for f in funcs.values()}
