@@ -1030,9 +1030,10 @@ unsigned stop_word(const Vtestbench__Syms* __restrict vlSymsp) {
 
 // The span of registers the record compares and each block's inputs as one word (link_inputs,
 // command_inputs, bank_inputs), generated from their declaration in the record's part of
-// tools/schedule/designs/kept.follows, which the read-set lint holds to the blocks: the resets and reset strobes, the harts' device-11 write strobes (their address
-// and data words count only under a strobe, which ends the tracking), the debug channel's valid flag
-// and byte, the stop word and the debug enable.
+// tools/schedule/designs/kept.follows, which the read-set lint holds to the blocks: the resets and
+// reset strobes, the harts' device-11 write strobes (their address and data words count only under a
+// strobe, which ends the tracking), the debug channel's valid flag and byte, the stop word and the
+// debug enable.
 #include "debug/ocd_inputs.h"
 
 // The debugger's registers and outputs, which only its three blocks write: every member of
@@ -1040,7 +1041,8 @@ unsigned stop_word(const Vtestbench__Syms* __restrict vlSymsp) {
 // above), every register the blocks read back and every output they form. After them come the two
 // bank write words that pass on the banks' fill words (`bank_fill_words`) and the read mux's words,
 // written later in the pass and read by none of the three blocks.
-static_assert(kComparedEnd - kComparedBegin <= kOcdQuietRegisterBytes, "the debugger's registers must fit their record");
+static_assert(kComparedEnd - kComparedBegin <= kOcdQuietRegisterBytes,
+              "the debugger's registers must fit their record");
 
 void record_registers(OcdQuiet& q, const Core& c) {
     std::memcpy(q.registers, compared_bytes(c), kComparedEnd - kComparedBegin);
