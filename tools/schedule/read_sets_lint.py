@@ -20,6 +20,12 @@ reaches.
 
   FAIL  a member the block reads that is in none of its step's reads, own or writes
   FAIL  a member the block writes that is in neither its own nor its writes
+  FAIL  a member its step owns or writes by bits only (`own core.retire_vec bit k`) that the block
+        writes another bit of (a write that keeps the member's other bits: `m = with_bit(m, k, b)`,
+        `m = (m & ~mask) | v`, `m |= mask`, `m &= ~mask`, or through a helper handed the member by
+        reference that writes it so; the bits as the copy's constants decide them), or writes whole
+        (any other write); a bit the copy's constants leave unknown is not held, and a write through a
+        pointer is not seen
   warn  a member among its reads that the block never reads (in a group: that no member of the
         group reads, as the group's record is the union of its members' reads), unless UNSEEN_READS
         names it: a read through a wider load that starts at another member
@@ -36,8 +42,13 @@ members that name the part (through a reference variable bound to a member too; 
 through a reference parameter, `EngineResetHold& h`, names every part of that struct's type):
   FAIL  a block that writes a member a part follows, and neither unarms the part nor arms it (in any
         of the functions it calls, the records' own code included) nor is one the part `keeps`
-  FAIL  a read of a part's forms outside its follows, compares and ignores, or a write outside its
-        follows (what the forms write is what the part holds)
+  FAIL  a read of a part's forms outside its follows, compares, ignores and counted, or a write
+        outside its follows (what the forms write is what the part holds)
+  FAIL  a part with compares (or input words) that names no tests; a member its tests read (not
+        followed into its forms) that it neither compares nor follows; a compares line (or a word's
+        input) its tests never read, so that the compares and the code cannot drift
+  FAIL  a read of an input word's block (its runs, followed as a block is) outside the part's
+        compares and the word's inputs and ignores; an ignores line the block never reads
   FAIL  a part VT_KEPT_RECORDS lists without its block in kept.follows, or a block of no listed part
 
 Results are cached per translation unit (BUILD_DIR/read_sets_lint/), keyed by the unit's text, every
@@ -357,6 +368,123 @@ def evaluate(e, ctx):
     return int(a == b) if e[0] == 'eq' else int(a != b)
 
 
+# The helpers that return a value with bits of another replaced: (argument of the value, argument of
+# the bit or the mask, 'bit' or 'mask'). A helper that writes bits of a member handed to it by
+# reference (set_bit, put_bit) is followed into: its writes of the parameter are read as any others.
+BIT_WRITERS = {'with_bit': (0, 1, 'bit'), 'with_mask': (0, 1, 'mask')}
+
+
+def bits_value(node, var_inits, depth=0):
+    """A mask expression: ['mask', e] parts: value_of's forms and ['shl', a, b], ['or', a, b],
+    ['and', a, b], ['inv', a]; a local constant stands for its initialiser. None when unknown."""
+    node = strip(node)
+    if node is None or depth > 8:
+        return None
+    if node.kind in ('CStyleCastExpr', 'CXXStaticCastExpr', 'CXXFunctionalCastExpr') and node.children:
+        return bits_value(node.children[-1], var_inits, depth + 1)
+    if node.kind == 'DeclRefExpr':
+        m = re.search(r" Var (0x[0-9a-f]+) '", node.text)
+        if m and m.group(1) in var_inits:
+            return bits_value(var_inits[m.group(1)], var_inits, depth + 1)
+    if node.kind == 'BinaryOperator' and len(node.children) == 2:
+        for op, name in (("'<<'", 'shl'), ("'|'", 'or'), ("'&'", 'and')):
+            if op in node.text:
+                a, b = (bits_value(c, var_inits, depth + 1) for c in node.children)
+                return [name, a, b] if a and b else None
+    if node.kind == 'UnaryOperator' and "'~'" in node.text and node.children:
+        a = bits_value(node.children[0], var_inits, depth + 1)
+        return ['inv', a] if a else None
+    return value_of(node)
+
+
+def evaluate_bits(e, ctx):
+    """The value of a mask expression with a copy's known parameters; None when unknown."""
+    if e is None:
+        return None
+    if e[0] in ('shl', 'or', 'and'):
+        a, b = evaluate_bits(e[1], ctx), evaluate_bits(e[2], ctx)
+        if a is None or b is None:
+            return None
+        return (a << b) & ((1 << 64) - 1) if e[0] == 'shl' else (a | b if e[0] == 'or' else a & b)
+    if e[0] == 'inv':
+        a = evaluate_bits(e[1], ctx)
+        return None if a is None else ~a & ((1 << 64) - 1)
+    return evaluate(e, ctx)
+
+
+def same_member(node, target):
+    """Whether an expression reads what the write stores to: the member (by its declaration's
+    address) or, for ('param', name), the function's parameter."""
+    node = strip(node)
+    while node is not None and node.kind in ('CStyleCastExpr', 'CXXStaticCastExpr', 'CXXFunctionalCastExpr',
+                                             'ImplicitCastExpr', 'ParenExpr'):
+        node = strip(node.children[-1]) if node.children else None
+    if node is not None and node.kind == 'ArraySubscriptExpr' and node.children:
+        node = strip(node.children[0])
+    if node is not None and isinstance(target, tuple) and node.kind == 'DeclRefExpr':
+        m = re.search(r"ParmVar 0x[0-9a-f]+ '(\w+)'", node.text)
+        return bool(m) and m.group(1) == target[1]
+    if node is None or node.kind != 'MemberExpr':
+        return False
+    m = re.search(r'(?:\.|->)(\w+) (0x[0-9a-f]+)\s*$', node.text)
+    return bool(m) and m.group(2) == target
+
+
+def written_bits(node, target, var_inits):
+    """The bits of a member that a write of it may change: ['mask', expression] when the write keeps
+    the member's other bits (`m = with_bit(m, k, b)`, `m = (m & ~mask) | v`, `m |= mask`, `m &= ~mask`),
+    else 'all'."""
+    top = node
+    p = node.parent
+    while p is not None and (p.kind in ('ParenExpr',) or (p.kind == 'ArraySubscriptExpr' and p.children and
+                                                              p.children[0] is top) or
+                             (p.kind == 'ImplicitCastExpr' and '<ArrayToPointerDecay>' in p.text)):
+        top, p = p, p.parent
+    if p is None:
+        return 'all'
+
+    def kept_except(e):
+        """`(m & ~mask) | v` (either order) or a helper call on m: the mask, else None."""
+        e = strip(e)
+        while e is not None and e.kind in ('CStyleCastExpr', 'CXXStaticCastExpr', 'CXXFunctionalCastExpr',
+                                           'ParenExpr') and e.children:
+            e = strip(e.children[-1])
+        if e is None:
+            return None
+        if e.kind == 'CallExpr' and e.children:
+            callee = strip(e.children[0])
+            m = re.search(r"Function 0x[0-9a-f]+ '(\w+)'", callee.text) if callee is not None else None
+            w = BIT_WRITERS.get(m.group(1)) if m else None
+            if w and len(e.children) > w[1] + 1 and same_member(e.children[1 + w[0]], target):
+                v = bits_value(e.children[1 + w[1]], var_inits)
+                return (['shl', ['const', 1], v] if w[2] == 'bit' else v) if v else ['unknown']
+            return None
+        if e.kind == 'BinaryOperator' and "'|'" in e.text and len(e.children) == 2:
+            for keep in e.children:
+                k = strip(keep)
+                while k is not None and k.kind == 'ParenExpr' and k.children:
+                    k = strip(k.children[0])
+                if k is not None and k.kind == 'BinaryOperator' and "'&'" in k.text and len(k.children) == 2:
+                    for a, b in (k.children, k.children[::-1]):
+                        if same_member(a, target):
+                            inv = bits_value(b, var_inits)
+                            return ['inv', inv] if inv else ['unknown']
+        return None
+
+    if p.kind == 'BinaryOperator' and "'='" in p.text and p.children and p.children[0] is top:
+        mask = kept_except(p.children[1]) if len(p.children) > 1 else None
+        return ['mask', mask] if mask else 'all'
+    if p.kind == 'CompoundAssignOperator' and p.children and p.children[0] is top and len(p.children) > 1:
+        v = bits_value(p.children[1], var_inits)
+        if v is None:
+            return 'all'  # a mask of values: any bit may change
+        if "'&='" in p.text:
+            return ['mask', ['inv', v]]
+        if "'|='" in p.text or "'^='" in p.text:
+            return ['mask', v]
+    return 'all'
+
+
 def guards(node, root):
     """The branches that lead to a node: [[condition, taken]] for the conditions a copy may decide."""
     out = []
@@ -564,10 +692,14 @@ def analyse(text):
         kept = []
         bindings = {}
         kept_refs = {}  # reference variables bound to a member: the members on the way to it
+        bit_writes = []  # [struct, field, written bits, file, line, guards] of each write
+        var_inits = {}   # local constants: their initialisers (for the masks of bit writes)
         # Reference variables bound to a member that is not a record: their uses are its accesses.
         refs = {}
         # Reference and pointer variables bound to a member: the indices on the way to it.
         for n in preorder(root):
+            if n.kind == 'VarDecl' and n.children and re.search(r"'const [^'&*]*'", n.text) and 'cinit' in n.text:
+                var_inits[n.addr] = n.children[0]
             if n.kind == 'VarDecl' and n.children and '&' in n.text:
                 init = strip(n.children[0])
                 if init is not None and init.kind == 'MemberExpr':
@@ -619,10 +751,15 @@ def analyse(text):
                     if bound:
                         acc.append([rec, m.group(1), bound, n.file, n.line, guards(n, root),
                                     subscripts(n, bindings)])
+                        # Handed to a call by reference: the bits the callee writes of its parameter.
+                        bit_writes.append([rec, m.group(1), bound, n.file, n.line, guards(n, root)])
                         continue
                     kind = access_kind(n)
                     if kind:
                         add(rec, m.group(1), kind, n)
+                        if 'w' in kind:
+                            bit_writes.append([rec, m.group(1), written_bits(n, m.group(2), var_inits), n.file,
+                                               n.line, guards(n, root)])
                 elif n.parent is not None and n.parent.kind == 'CXXMemberCallExpr' and m.group(1) != 'operator()':
                     calls.append([m.group(2), m.group(1), '', [], guards(n, root)])
             elif n.kind == 'DeclRefExpr':
@@ -658,6 +795,9 @@ def analyse(text):
                         if kind:
                             f.setdefault('param_uses', {}).setdefault(pm.group(1), []).append(
                                 [kind, guards(n, root)])
+                            if 'w' in kind:
+                                f.setdefault('param_bit_writes', {}).setdefault(pm.group(1), []).append(
+                                    [written_bits(n, ('param', pm.group(1)), var_inits), guards(n, root)])
                     q = QUOTED.search(n.text)
                     t = base_type(q.group(1)) if q else ''
                     if t in recs and t in state:
@@ -668,6 +808,7 @@ def analyse(text):
         f['accesses'] = acc
         f['calls'] = calls
         f['kept'] = kept
+        f['bit_writes'] = bit_writes
         u['functions'][root.addr] = f
     return u
 
@@ -878,6 +1019,35 @@ def trace(program, tu, block, stop=frozenset()):
     return reads, writes, unresolved, {k for k, _ in seen}, indexed
 
 
+def bit_writes(program, tu, block):
+    """The writes of a block, bit by bit: {(struct, field): [(mask, where)]}, the mask an int, 'all' (the
+    write may change every bit) or None (the bits it keeps are not known for this copy)."""
+    def value(bits, ctx):
+        return 'all' if bits == 'all' else evaluate_bits(bits[1], ctx) if bits[1] != ['unknown'] else None
+
+    out = {}
+    for utu, f, ctx in visits(program, tu, block, True, set(), set()):
+        for s_, fl, bits, file, line, gs in f.get('bit_writes', []):
+            if not taken(gs, ctx):
+                continue
+            where = f'{file}:{line}'
+            if bits[0] == 'ref':
+                # As the callee writes the parameter (not followed: not known).
+                _, addr, name, ftype, index, call_args = bits
+                t = program.resolve(utu, addr, name, ftype)
+                callee = program.units[t[0]][t[1]] if t else None
+                if not callee or callee['skip'] or index >= len(callee['params']):
+                    out.setdefault((s_, fl), []).append((None, where))
+                    continue
+                cctx = callee_context(callee, call_args, ctx)
+                for b, g in callee.get('param_bit_writes', {}).get(callee['params'][index], []):
+                    if taken(g, cctx):
+                        out.setdefault((s_, fl), []).append((value(b, cctx), where))
+                continue
+            out.setdefault((s_, fl), []).append((value(bits, ctx), where))
+    return out
+
+
 def kept_ops(program, tu, name):
     """The kept parts a block (or function) arms and unarms, through every call it makes (the
     records' own code included): [(op, chain, where)]."""
@@ -1075,6 +1245,37 @@ def compare_checks(program, root, p):
     return failures
 
 
+def bit_checks(program, tu, step, writes, root):
+    """A member the step owns or writes only by bits (`own x bit k`): the block writes no other bit of
+    it (another copy's), and keeps the others when it writes (with_bit, a mask, `|=`, `&= ~`)."""
+    declared = {}
+    whole = set()
+    for m in step.own + step.writes:
+        if m.bit is None:
+            whole.add((m.struct, m.field))
+        else:
+            declared.setdefault((m.struct, m.field), set()).add(m.bit)
+    fields = {k: v for k, v in declared.items() if k not in whole and k in writes}
+    if not fields:
+        return []
+    out = []
+    found = bit_writes(program, tu, step.block)
+    for key, bits in sorted(fields.items()):
+        mask = sum(1 << b for b in bits)
+        names = ', '.join(str(b) for b in sorted(bits))
+        for got, where in found.get(key, []):
+            if got is None:
+                continue
+            if got == 'all':
+                out.append(f'{step.block} writes every bit of {key[0]}.{key[1]} ({rel(where, root)}), of which its '
+                           f'step declares bit {names} only')
+            elif got & ~mask:
+                other = ', '.join(str(b) for b in range(64) if (got & ~mask) >> b & 1)
+                out.append(f'{step.block} writes bit {other} of {key[0]}.{key[1]} ({rel(where, root)}), which its step '
+                           f'does not declare (bit {names})')
+    return out
+
+
 def concrete_indices(idx, ctx):
     """The index tuples an access reaches: ((record indices, outer first), element index), each an
     int or '*' (unknown); a loop's range gives one tuple per value."""
@@ -1238,6 +1439,7 @@ def main():
             if key not in declared_own | declared_writes:
                 failures.append(f'{step.block} writes {key[0]}.{key[1]} ({where}), which is in neither its own nor '
                                 f'its writes')
+        failures += bit_checks(program, tu, step, writes, args.root)
         read_by[step.block] = set(reads)
         if args.verbose:
             print(f'{step.block}: {len(seen)} functions, {len(reads)} members read, {len(writes)} written'
