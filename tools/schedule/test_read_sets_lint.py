@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Checks of what the read-set lint (read_sets_lint.py) sees a block read and write, and which bits of
-a per-copy vector a copy's block writes, on a small unit of its own parsed with clang-query (run by
-CTest as read_sets_lint_cases).
+"""Checks of what the read-set lint (read_sets_lint.py) sees a block read and write, which bits of a
+per-copy vector a copy's block writes, and what a kept record's tests and input word read against its
+declaration, on a small unit of its own parsed with clang-query (run by CTest as read_sets_lint_cases).
 
   test_read_sets_lint.py [--clang-query PATH]
 """
@@ -77,6 +77,14 @@ void copy2_writes_bit_3(Vtestbench__Syms* s) { bit_by_helper(s, 3); }
 void copy2_writes_bit_0(Vtestbench__Syms* s) { bit_set_and_cleared(s, 0); }
 void copy2_writes_every_bit(Vtestbench__Syms* s) { s->apb0.vec = s->apb0.flag; }
 void copy2_clears_every_bit(Vtestbench__Syms* s) { s->apb0.vec &= s->apb0.flag; }
+
+// A record that compares two members against its copies, and skips a block while the block's input
+// word is that of its tracked edge.
+bool rest_test(const Vtestbench_amba_apb0_peripherals& a, CData flag, CData vec) { return a.flag == flag && a.vec == vec; }
+unsigned long long word_of(Vtestbench__Syms* s) { return s->apb0.flag; }
+void word_block(Vtestbench__Syms* s) {
+    if (s->apb0.flag) s->apb0.other = s->apb0.vec;
+}
 """
 
 CLASS = 'Vtestbench_amba_apb0_peripherals'
@@ -146,6 +154,38 @@ class Accesses(unittest.TestCase):
                 self.assertEqual(len(got), len(want), got)
                 for message, part in zip(got, want):
                     self.assertIn(part + ' %s.vec' % CLASS, message)
+
+    def test_a_record_compares_what_it_declares(self):
+        def member(field):
+            return types.SimpleNamespace(struct=CLASS, field=field, instance='apb0', path=field)
+
+        def part(compares, word_inputs=None, ignores=()):
+            p = lint.kept_follows.KeptPart('rec.parts', 'kept.follows:1')
+            p.compares = [member(f) for f in compares]
+            p.compare_lines = [[m] for m in p.compares]
+            p.tests = ['rest_test']
+            if word_inputs is not None:
+                w = lint.kept_follows.Word('word_of', 'word_block', [], 'kept.follows:5')
+                w.inputs = [lint.kept_follows.Input([member(f)], None, None, 'kept.follows:6') for f in word_inputs]
+                w.ignores = [member(f) for f in ignores]
+                p.words = [w]
+            return p
+        # (compares, the word's inputs, its ignores): the failures, by what they say.
+        cases = [
+            (['flag', 'vec'], None, (), []),
+            (['flag'], None, (), ['reads %s.vec, which the part neither compares nor follows' % CLASS]),
+            (['flag', 'vec', 'other'], None, (), ['compares %s.other, which its tests never read' % CLASS]),
+            (['flag', 'vec'], ['flag'], ['vec'], []),
+            (['flag'], ['flag'], [], ['reads %s.vec, which the part neither compares nor follows' % CLASS,
+                                      'word_block reads %s.vec, which neither its input word' % CLASS]),
+            (['flag', 'vec'], ['flag'], ['vec', 'lines'], ['ignores apb0.lines, which word_block never reads']),
+        ]
+        for compares, inputs, ignores, want in cases:
+            with self.subTest(compares=compares, inputs=inputs, ignores=ignores):
+                got = lint.compare_checks(self.program, self.tmp.name, part(compares, inputs, ignores))
+                self.assertEqual(len(got), len(want), got)
+                for part_text in want:
+                    self.assertTrue(any(part_text in g for g in got), (part_text, got))
 
 
 if __name__ == '__main__':
