@@ -19,7 +19,8 @@ of a conditional) stands for it: each use of the reference is a use of the membe
 reaches.
 
   FAIL  a member the block reads that is in none of its step's reads, own or writes
-  FAIL  a member the block writes that is in neither its own nor its writes
+  FAIL  a member the block writes that is in neither its own nor its writes (where the copy's
+        constants decide the indices: a copy or element of it that they do not name, x[j] for x[k])
   FAIL  a member its step owns or writes by bits only (`own core.retire_vec bit k`) that the block
         writes another bit of (a write that keeps the member's other bits: `m = with_bit(m, k, b)`,
         `m = (m & ~mask) | v`, `m |= mask`, `m &= ~mask`, or through a helper handed the member by
@@ -986,10 +987,12 @@ def visits(program, tu, name, skip_bookkeeping, seen, unresolved, stop=frozenset
 
 def trace(program, tu, block, stop=frozenset()):
     """The members a block reads and writes: {(struct, field): where}, both, the names of the calls
-    no parsed unit defines, and the functions followed (not into those named in `stop`)."""
+    no parsed unit defines, the functions followed (not into those named in `stop`), and the copies
+    and elements it reads and writes: {(struct, field, (record indices, element index)): where}."""
     reads = {}
     writes = {}
     indexed = {}
+    windexed = {}
     unresolved = set()
     seen = set()
     for utu, f, ctx in visits(program, tu, block, True, seen, unresolved, stop):
@@ -1016,7 +1019,9 @@ def trace(program, tu, block, stop=frozenset()):
                     indexed.setdefault((s_, fl, concrete), where)
             if 'w' in kind:
                 writes.setdefault((s_, fl), where)
-    return reads, writes, unresolved, {k for k, _ in seen}, indexed
+                for concrete in concrete_indices(idx, ctx):
+                    windexed.setdefault((s_, fl, concrete), where)
+    return reads, writes, unresolved, {k for k, _ in seen}, indexed, windexed
 
 
 def bit_writes(program, tu, block):
@@ -1245,6 +1250,24 @@ def compare_checks(program, root, p):
     return failures
 
 
+def element_checks(step, windexed, root):
+    """The copy or element of a member the block writes, where the indices are known, against its
+    step's own and writes (`writes x[k]`: not x[j])."""
+    declared = {}
+    for m in step.own + step.writes:
+        declared.setdefault((m.struct, m.field), []).append(declared_indices(m))
+    out = []
+    reported = set()
+    for (st, fl, (rec, elem)), where in sorted(windexed.items(), key=lambda x: str(x)):
+        if (st, fl) not in declared or (st, fl) in reported or covered(rec, elem, declared[(st, fl)]):
+            continue
+        reported.add((st, fl))
+        at = (''.join(f'[{i}]' for i in rec) + ('' if elem is None else f' element [{elem}]')).strip()
+        out.append(f'{step.block} writes {st}.{fl} of {at or "its copy"} ({rel(where, root)}), which is in neither '
+                   f'its own nor its writes')
+    return out
+
+
 def bit_checks(program, tu, step, writes, root):
     """A member the step owns or writes only by bits (`own x bit k`): the block writes no other bit of
     it (another copy's), and keeps the others when it writes (with_bit, a mask, `|=`, `&= ~`)."""
@@ -1411,7 +1434,7 @@ def main():
         if not any(f['name'] == step.block for f in program.units[tu].values()):
             failures.append(f'{step.block}: its definition was not found in {os.path.relpath(tu, args.root)}')
             continue
-        reads, writes, unresolved, seen, indexed = trace(program, tu, step.block)
+        reads, writes, unresolved, seen, indexed, windexed = trace(program, tu, step.block)
         reads = {k: rel(v, args.root) for k, v in reads.items()}
         writes = {k: rel(v, args.root) for k, v in writes.items()}
         declared_reads = {(m.struct, m.field) for m in step.reads}
@@ -1439,6 +1462,7 @@ def main():
             if key not in declared_own | declared_writes:
                 failures.append(f'{step.block} writes {key[0]}.{key[1]} ({where}), which is in neither its own nor '
                                 f'its writes')
+        failures += element_checks(step, windexed, args.root)
         failures += bit_checks(program, tu, step, writes, args.root)
         read_by[step.block] = set(reads)
         if args.verbose:

@@ -77,6 +77,9 @@ void copy2_writes_bit_3(Vtestbench__Syms* s) { bit_by_helper(s, 3); }
 void copy2_writes_bit_0(Vtestbench__Syms* s) { bit_set_and_cleared(s, 0); }
 void copy2_writes_every_bit(Vtestbench__Syms* s) { s->apb0.vec = s->apb0.flag; }
 void copy2_clears_every_bit(Vtestbench__Syms* s) { s->apb0.vec &= s->apb0.flag; }
+void line_of(Vtestbench__Syms* s, unsigned k) { s->apb0.lines[k] = s->apb0.flag; }
+void copy2_line(Vtestbench__Syms* s) { line_of(s, 2); }
+void copy2_writes_line_0(Vtestbench__Syms* s) { line_of(s, 0); }
 
 // A record that compares two members against its copies, and skips a block while the block's input
 // word is that of its tracked edge.
@@ -140,7 +143,7 @@ class Accesses(unittest.TestCase):
     def test_each_block_reads_and_writes_what_it_names(self):
         for block, (want_reads, want_writes) in CASES.items():
             with self.subTest(block=block):
-                reads, writes, _, _, _ = lint.trace(self.program, self.tu, block)
+                reads, writes = lint.trace(self.program, self.tu, block)[:2]
                 self.assertEqual(set(writes), want_writes)
                 self.assertEqual(set(reads) - want_writes, want_reads)
 
@@ -154,6 +157,16 @@ class Accesses(unittest.TestCase):
                 self.assertEqual(len(got), len(want), got)
                 for message, part in zip(got, want):
                     self.assertIn(part + ' %s.vec' % CLASS, message)
+
+    def test_a_copy_writes_only_its_own_element(self):
+        own = lint.sets.Member('apb0', 'lines[2]', CLASS, 'lines', index=2)
+        for block, want in (('copy2_line', 0), ('copy2_writes_line_0', 1)):
+            with self.subTest(block=block):
+                step = types.SimpleNamespace(block=block, own=[own], writes=[])
+                got = lint.element_checks(step, lint.trace(self.program, self.tu, block)[5], self.tmp.name)
+                self.assertEqual(len(got), want, got)
+                if want:
+                    self.assertIn('writes %s.lines of element [0]' % CLASS, got[0])
 
     def test_a_record_compares_what_it_declares(self):
         def member(field):
