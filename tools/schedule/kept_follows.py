@@ -32,8 +32,10 @@ part follows unarm (`vt_kept::invalidate`). The file gives each listed part one 
                                         first member is); a part that compares names its tests
 
 A record that keeps the inputs of its blocks as words (and compares each block's word at its next
-edge) declares them in its part's block, after its other lines; the C++ that forms the words is
-generated from them (kept_inputs.py, run by gen_schedule.py):
+edge) declares them in its part's block, after its other lines; the C++ that forms the words, and the
+span of the part's one compares range (`kComparedBegin`, `kComparedEnd`, `compared_bytes`), is
+generated from them (kept_inputs.py, run by gen_schedule.py). The words' inputs count among the
+part's compares, and the words' functions among its tests:
     inputs  model/debug/ocd_inputs.h    the generated header
     word    link_inputs _sequent__core__reset_cause_ocd_link reset_cause_edge
                                         a word: the function that forms it, the block whose inputs it
