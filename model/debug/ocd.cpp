@@ -1015,52 +1015,9 @@ void reply_sequencer(Vtestbench__Syms* __restrict vlSymsp) {
 // ---------------------------------------------------------------------------------------------
 // The skip of the debugger's edges at rest (debug/ocd_quiet.h).
 
-// The debugger's registers and outputs, which only its three blocks write: every member of
-// OcdState from `hart_halted` to `ocd_enable_sync`, every register the blocks read back and every
-// output they form. After them come the two bank write words that pass on the banks' fill words
-// (`bank_fill_words`) and the read mux's words, written later in the pass and read by none of the
-// three blocks.
-constexpr std::size_t kRegistersBegin = offsetof(OcdState, hart_halted);
-constexpr std::size_t kRegistersEnd = offsetof(OcdState, ocd_enable_sync) + sizeof(OcdState::ocd_enable_sync);
-static_assert(kRegistersEnd - kRegistersBegin <= kOcdQuietRegisterBytes,
-              "the debugger's registers must fit their record");
-
-const unsigned char* register_bytes(const Core& c) {
-    return reinterpret_cast<const unsigned char*>(static_cast<const OcdState*>(&c)) + kRegistersBegin;
-}
-
-void record_registers(OcdQuiet& q, const Core& c) {
-    std::memcpy(q.registers, register_bytes(c), kRegistersEnd - kRegistersBegin);
-}
-
-bool same_registers(const OcdQuiet& q, const Core& c) {
-    return std::memcmp(q.registers, register_bytes(c), kRegistersEnd - kRegistersBegin) == 0;
-}
-
-// At rest: enabled and not resetting, no dump, the engine idle with no access step and no capture.
-// Then the blocks read no bus, bank, capture or hart-record word and none of the stop and settle
-// states' inputs: what they read besides their registers is the inputs declared below.
-bool at_rest(const Core& c) {
-    return c.ocd_enable && !c.ocd_soft_reset && !c.ocd_dump_on && c.ocd_state == kOcdIdle && c.ocd_acc_state == 0
-           && !c.ocd_capture;
-}
-
-// The inputs of the reset-cause block: the external reset and the two reset strobes.
-std::uint64_t link_inputs(const Vtestbench__Syms* __restrict vlSymsp) {
-    const Core& c = vlSymsp->core;
-    return vlSymsp->simtop.ext_rstn | (std::uint64_t{c.core_reset_strobe} << 8)
-           | (std::uint64_t{vlSymsp->apb0.wdt_reset_req} << 16);
-}
-
-// The inputs of the command engine: the external reset, the full-reset strobe, the harts' device-11
-// write strobes (their address and data words count only under a strobe: never tracked), the debug
-// channel's valid flag and byte, and the harts the stop rule stops (as the rule forms them).
-constexpr std::uint64_t kDevice11Writes = std::uint64_t{0xF} << 16;
-
-// The channel's valid flag and byte are read as one word, the acknowledge between them masked off.
-static_assert(offsetof(TestbenchState, dbg_in_data) == offsetof(TestbenchState, dbg_in_valid_n) + 2);
-
-std::uint64_t command_inputs(const Vtestbench__Syms* __restrict vlSymsp) {
+// The harts the engine's stop rule stops at this edge (as the rule forms them), a byte of the command
+// engine's input word.
+unsigned stop_word(const Vtestbench__Syms* __restrict vlSymsp) {
     const Core& c = vlSymsp->core;
     const bool stopping = c.ocd_state == kOcdStop;
     unsigned stop = 0;
@@ -1068,16 +1025,39 @@ std::uint64_t command_inputs(const Vtestbench__Syms* __restrict vlSymsp) {
         const unsigned wanted = (stopping ? 0xFu : (c.ocd_break_hit | c.ocd_watch_hit | c.ocd_hart_stop)) & 0xFu;
         if (wanted != 0) stop = c.retire_vec & c.hart_run & wanted;
     }
-    std::uint32_t channel;
-    std::memcpy(&channel, &vlSymsp->tb.dbg_in_valid_n, sizeof channel);
-    return vlSymsp->simtop.ext_rstn | (std::uint64_t{c.full_reset_strobe} << 8)
-           | (std::uint64_t{c.dev11_wr & 0xFu} << 16) | (std::uint64_t{channel & 0x00FF00FFu} << 24)
-           | (std::uint64_t{stop} << 48);
+    return stop;
 }
 
-// The inputs of the bank-select block (its fill words aside): the external reset and the debug enable.
-std::uint64_t bank_inputs(const Vtestbench__Syms* __restrict vlSymsp) {
-    return vlSymsp->simtop.ext_rstn | (std::uint64_t{vlSymsp->tb.dbg_en} << 8);
+// The span of registers the record compares and each block's inputs as one word (link_inputs,
+// command_inputs, bank_inputs), generated from their declaration in the record's part of
+// tools/schedule/designs/kept.follows, which the read-set lint holds to the blocks: the resets and
+// reset strobes, the harts' device-11 write strobes (their address and data words count only under a
+// strobe, which ends the tracking), the debug channel's valid flag and byte, the stop word and the
+// debug enable.
+#include "debug/ocd_inputs.h"
+
+// The debugger's registers and outputs, which only its three blocks write: every member of
+// OcdState from `hart_halted` to `ocd_enable_sync` (the span the record compares, `compared_bytes`
+// above), every register the blocks read back and every output they form. After them come the two
+// bank write words that pass on the banks' fill words (`bank_fill_words`) and the read mux's words,
+// written later in the pass and read by none of the three blocks.
+static_assert(kComparedEnd - kComparedBegin <= kOcdQuietRegisterBytes,
+              "the debugger's registers must fit their record");
+
+void record_registers(OcdQuiet& q, const Core& c) {
+    std::memcpy(q.registers, compared_bytes(c), kComparedEnd - kComparedBegin);
+}
+
+bool same_registers(const OcdQuiet& q, const Core& c) {
+    return std::memcmp(q.registers, compared_bytes(c), kComparedEnd - kComparedBegin) == 0;
+}
+
+// At rest: enabled and not resetting, no dump, the engine idle with no access step and no capture.
+// Then the blocks read no bus, bank, capture or hart-record word and none of the stop and settle
+// states' inputs: what they read besides their registers is their input words' inputs (above).
+bool at_rest(const Core& c) {
+    return c.ocd_enable && !c.ocd_soft_reset && !c.ocd_dump_on && c.ocd_state == kOcdIdle && c.ocd_acc_state == 0
+           && !c.ocd_capture;
 }
 
 // The bank write words that pass on the banks' fill words where the debugger does not select a bank.
@@ -1171,7 +1151,7 @@ void Vtestbench_processor_core::_sequent__core__ocd_commands(Vtestbench__Syms* _
         vt_kept::invalidate(q.parts);  // runs on registers that the skipped block left as they were; not tracked
     } else if (q.tracking) {
         q.commands = command_inputs(vlSymsp);
-        if (q.commands & kDevice11Writes) q.tracking = false;
+        if (q.commands & kCommandInputsDev11Wr) q.tracking = false;
     }
     command_edge(vlSymsp);
 }

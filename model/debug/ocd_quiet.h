@@ -4,9 +4,12 @@
 // engine, bank selects), all on the rising clk and the falling ext_rstn. Only these blocks write
 // the debugger's registers and outputs. At rest (enabled, not resetting, no dump, the engine idle
 // with no access step and no capture pending) the blocks read, besides those registers, only a short
-// list of inputs, declared beside each block (`linkInputs`, `commandInputs`, `bankInputs` in
-// ocd.cpp): the resets and reset strobes, the debug channel's byte and its valid flag, the harts'
-// device-11 write strobes, the stop word the engine's stop rule forms, and the debug enable.
+// list of inputs, one word per block: the resets and reset strobes, the debug channel's byte and its
+// valid flag, the harts' device-11 write strobes, the stop word the engine's stop rule forms, and the
+// debug enable. The words' inputs are declared once, in the part's block of
+// tools/schedule/designs/kept.follows; their functions (`link_inputs`, `command_inputs`, `bank_inputs`,
+// debug/ocd_inputs.h) are generated from it, and the read-set lint fails a block that reads a member
+// outside its word, the registers and the members the declaration says it reads only off the rest.
 //
 // An edge that starts at rest is tracked: the registers are recorded where the first block starts and
 // compared after the last one. When the edge left them as they were, the next edge with the same

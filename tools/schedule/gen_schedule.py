@@ -15,7 +15,9 @@ What it writes, and the module that writes each:
   and DECL_END (declarations.py);
 - the block index, docs/blocks.md (blocks_index.py; each block's definition found by blocks.py, its
   perturbation shard by gen_perturbation.py);
-- the core's time-zero settle order, model/control/core_settle_blocks.cpp (settle.py).
+- the core's time-zero settle order, model/control/core_settle_blocks.cpp (settle.py);
+- the input words of the kept records that declare them in tools/schedule/designs/kept.follows, the
+  debugger's model/debug/ocd_inputs.h (kept_inputs.py).
 The list is read by schedule_list.py. The perturbation test's table of declared steps has a generator of
 its own (gen_perturbation.py).
 
@@ -33,6 +35,7 @@ import blocks as blocksmod  # noqa: E402
 import blocks_index  # noqa: E402
 import declarations  # noqa: E402
 import gen_perturbation  # noqa: E402
+import kept_inputs  # noqa: E402
 import layer as layermod  # noqa: E402
 import pass_writer  # noqa: E402
 import reference_pass  # noqa: E402
@@ -93,7 +96,7 @@ def outputs():
             (layermod.SOURCE, layer.source(class_of))] + headers + \
         [(blocks_index.INDEX, blocks_index.index(fns, layer, setsmod.load_groups(ROOT), defs, eaches,
                                                  gen_perturbation.shards(ROOT))),
-         (settle.SETTLE_BLOCKS, settle.settle_source(settled))]
+         (settle.SETTLE_BLOCKS, settle.settle_source(settled))] + kept_inputs.headers(ROOT)
 
 
 def main(argv):
@@ -103,7 +106,7 @@ def main(argv):
         return 2
     try:
         files = outputs()
-    except (ListError, setsmod.SetsError, layermod.LayerError) as e:
+    except (ListError, setsmod.SetsError, layermod.LayerError, kept_inputs.InputsError) as e:
         print(e)
         return 1
     stale = []

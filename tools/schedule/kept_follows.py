@@ -19,9 +19,38 @@ part follows unarm (`vt_kept::invalidate`). The file gives each listed part one 
                                         excludes (what the part holds does not depend on it): as for
                                         compares, the forms may read it and its writers need not
                                         invalidate
+    counted core.pmp_region             a member the record follows through a count that its one
+                                        writer steps (the record compares the count): as for compares,
+                                        the forms may read it and its writers need not invalidate
     keeps   _sequent__core__soc_capture   blocks (names or patterns, `*` any text) that write members
                                         the part follows and keep what it holds by their own rule (a
                                         register written with its next value), with the reason
+    tests   levels_to_scale             the functions in which the record compares (followed through
+                                        their calls, but not into the forms): the members they read,
+                                        besides those the part follows, are exactly its compares (a
+                                        range, compared as one span of bytes, counts as read when its
+                                        first member is); a part that compares names its tests
+
+A record that keeps the inputs of its blocks as words (and compares each block's word at its next
+edge) declares them in its part's block, after its other lines; the C++ that forms the words, and the
+span of the part's one compares range (`kComparedBegin`, `kComparedEnd`, `compared_bytes`), is
+generated from them (kept_inputs.py, run by gen_schedule.py). The words' inputs count among the
+part's compares, and the words' functions among its tests:
+    inputs  model/debug/ocd_inputs.h    the generated header
+    word    link_inputs _sequent__core__reset_cause_ocd_link reset_cause_edge
+                                        a word: the function that forms it, the block whose inputs it
+                                        holds and the functions that block runs (followed as the lint
+                                        follows a block): they read nothing outside the part's compares,
+                                        the word's inputs and the word's ignores
+    input   core.core_reset_strobe      a member the word holds, in its bytes from the word's low end
+    input   core.dev11_wr mask 0xF      ... only these bits of it
+    input   tb.dbg_in_valid_n + dbg_in_data   members of one struct read as one word (a power of two
+                                        of bytes from the first), what lies between them masked off
+    input   stop_word core.retire_vec core.hart_run   a byte that a function of the record's own
+                                        code forms (from `vlSymsp`) of these members and the compares
+    ignores core.bank_fill_word         a member the word's block reads that its word need not hold
+                                        (read only off the rest, or at every edge, skipped or not),
+                                        with the reason
 
 Members are written as in the .sets files (tools/schedule/sets.py): `instance.path`, `a .. b` for a
 struct's members from a to b, `[k]` for any copy; or as `Struct::member` (`Struct::a .. b`), the
@@ -29,10 +58,14 @@ member of every instance and copy of the struct. The lint keys them by (struct, 
 the instance or copy. `#` starts a comment. Every part VT_KEPT_RECORDS lists has exactly one block, and every
 block names a listed part: adding a record is its VT_KEPT_RECORDS line and one block here.
 
-Python API (the read-set lint):
+Python API (the read-set lint, kept_inputs.py):
   load(root) -> [KeptPart]     one per block, in file order
   listed(root) -> [name]       the parts VT_KEPT_RECORDS lists (record.parts), in order
-  KeptPart: .name .where .forms [function] .follows .compares .ignores [Member] .keeps [block pattern]
+  KeptPart: .name .where .forms [function] .follows .compares .ignores .counted [Member]
+            .compare_lines [[Member]] (one per compares line) .keeps [block pattern] .tests [function]
+            .header (or None) .words [Word]
+  Word: .function .block .runs [function] .where .inputs [Input] .ignores [Member]
+  Input: .members [Member] .mask (or None) .former (a function's name, or None) .where
 """
 import os
 import re
@@ -42,7 +75,7 @@ import sets
 FOLLOWS = 'tools/schedule/designs/kept.follows'
 KEPT_HEADER = 'model/frame/kept_records.h'
 
-_LINE = re.compile(r'(follows|compares|ignores)\s+(\S+)(?:\s+\.\.\s+(\w+))?$')
+_LINE = re.compile(r'(follows|compares|ignores|counted)\s+(\S+)(?:\s+\.\.\s+(\w+))?$')
 
 
 class KeptPart:
@@ -54,6 +87,29 @@ class KeptPart:
         self.compares = []
         self.ignores = []
         self.keeps = []
+        self.counted = []
+        self.compare_lines = []
+        self.tests = []
+        self.header = None
+        self.words = []
+
+
+class Word:
+    def __init__(self, function, block, runs, where):
+        self.function = function
+        self.block = block
+        self.runs = runs
+        self.where = where
+        self.inputs = []
+        self.ignores = []
+
+
+class Input:
+    def __init__(self, members, mask, former, where):
+        self.members = members
+        self.mask = mask
+        self.former = former
+        self.where = where
 
 
 def listed(root):
@@ -86,11 +142,30 @@ def load(root):
             raise sets.SetsError('%s: a line before any "kept" line' % where)
         part = out[-1]
         words = text.split()
-        if words[0] in ('forms', 'keeps'):
+        if words[0] in ('forms', 'keeps', 'tests'):
             if len(words) < 2:
                 raise sets.SetsError('%s: "%s" names one function or block or more' % (where, words[0]))
             getattr(part, words[0]).extend(words[1:])
             continue
+        if words[0] == 'inputs':
+            if len(words) != 2 or part.header:
+                raise sets.SetsError('%s: a part names one generated header: "inputs PATH"' % where)
+            part.header = words[1]
+            continue
+        if words[0] == 'word':
+            if len(words) < 3 or not part.header:
+                raise sets.SetsError('%s: a word is "word FUNCTION BLOCK [RUNS...]", after "inputs"' % where)
+            part.words.append(Word(words[1], words[2], words[3:], where))
+            continue
+        if part.words:
+            word = part.words[-1]
+            if words[0] == 'input':
+                word.inputs.append(read_input(resolver, words[1:], where))
+                continue
+            if words[0] == 'ignores' and len(words) == 2:
+                word.ignores.append(resolver.resolve(words[1], 0))
+                continue
+            raise sets.SetsError('%s: after a word, only its "input" and "ignores" lines' % where)
         m = _LINE.fullmatch(text.strip())
         if not m:
             raise sets.SetsError('%s: cannot read "%s"' % (where, text.strip()))
@@ -101,7 +176,32 @@ def load(root):
             # Any copy: the lint keys members by struct and member.
             members = resolver.expand(first, last, 0, where) if last else [resolver.resolve(first, 0)]
         getattr(part, kind).extend(members)
+        if kind == 'compares':
+            part.compare_lines.append(members)
     return out
+
+
+def read_input(resolver, words, where):
+    """The words of an `input` line -> Input."""
+    if not words:
+        raise sets.SetsError('%s: "input" names a member or a function' % where)
+    if '.' not in words[0]:
+        # A byte a function forms, of the members named after it.
+        members = [resolver.resolve(w, 0) for w in words[1:]]
+        if not members:
+            raise sets.SetsError('%s: "input %s" names the members the function forms it of' % (where, words[0]))
+        return Input(members, None, words[0], where)
+    mask = None
+    if len(words) >= 3 and words[-2] == 'mask':
+        mask = int(words[-1], 0)
+        words = words[:-2]
+    first = resolver.resolve(words[0], 0)
+    members = [first]
+    if len(words) == 3 and words[1] == '+':
+        members.append(resolver.resolve('%s.%s%s' % (first.instance, first.prefix, words[2]), 0))
+    elif len(words) != 1:
+        raise sets.SetsError('%s: cannot read "input %s"' % (where, ' '.join(words)))
+    return Input(members, mask, None, where)
 
 
 class StructMember:

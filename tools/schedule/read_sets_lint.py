@@ -19,7 +19,14 @@ of a conditional) stands for it: each use of the reference is a use of the membe
 reaches.
 
   FAIL  a member the block reads that is in none of its step's reads, own or writes
-  FAIL  a member the block writes that is in neither its own nor its writes
+  FAIL  a member the block writes that is in neither its own nor its writes (where the copy's
+        constants decide the indices: a copy or element of it that they do not name, x[j] for x[k])
+  FAIL  a member its step owns or writes by bits only (`own core.retire_vec bit k`) that the block
+        writes another bit of (a write that keeps the member's other bits: `m = with_bit(m, k, b)`,
+        `m = (m & ~mask) | v`, `m |= mask`, `m &= ~mask`, or through a helper handed the member by
+        reference that writes it so; the bits as the copy's constants decide them), or writes whole
+        (any other write); a bit the copy's constants leave unknown is not held, and a write through a
+        pointer is not seen
   warn  a member among its reads that the block never reads (in a group: that no member of the
         group reads, as the group's record is the union of its members' reads), unless UNSEEN_READS
         names it: a read through a wider load that starts at another member
@@ -36,8 +43,13 @@ members that name the part (through a reference variable bound to a member too; 
 through a reference parameter, `EngineResetHold& h`, names every part of that struct's type):
   FAIL  a block that writes a member a part follows, and neither unarms the part nor arms it (in any
         of the functions it calls, the records' own code included) nor is one the part `keeps`
-  FAIL  a read of a part's forms outside its follows, compares and ignores, or a write outside its
-        follows (what the forms write is what the part holds)
+  FAIL  a read of a part's forms outside its follows, compares, ignores and counted, or a write
+        outside its follows (what the forms write is what the part holds)
+  FAIL  a part with compares (or input words) that names no tests; a member its tests read (not
+        followed into its forms) that it neither compares nor follows; a compares line (or a word's
+        input) its tests never read, so that the compares and the code cannot drift
+  FAIL  a read of an input word's block (its runs, followed as a block is) outside the part's
+        compares and the word's inputs and ignores; an ignores line the block never reads
   FAIL  a part VT_KEPT_RECORDS lists without its block in kept.follows, or a block of no listed part
 
 Results are cached per translation unit (BUILD_DIR/read_sets_lint/), keyed by the unit's text, every
@@ -357,6 +369,123 @@ def evaluate(e, ctx):
     return int(a == b) if e[0] == 'eq' else int(a != b)
 
 
+# The helpers that return a value with bits of another replaced: (argument of the value, argument of
+# the bit or the mask, 'bit' or 'mask'). A helper that writes bits of a member handed to it by
+# reference (set_bit, put_bit) is followed into: its writes of the parameter are read as any others.
+BIT_WRITERS = {'with_bit': (0, 1, 'bit'), 'with_mask': (0, 1, 'mask')}
+
+
+def bits_value(node, var_inits, depth=0):
+    """A mask expression: ['mask', e] parts: value_of's forms and ['shl', a, b], ['or', a, b],
+    ['and', a, b], ['inv', a]; a local constant stands for its initialiser. None when unknown."""
+    node = strip(node)
+    if node is None or depth > 8:
+        return None
+    if node.kind in ('CStyleCastExpr', 'CXXStaticCastExpr', 'CXXFunctionalCastExpr') and node.children:
+        return bits_value(node.children[-1], var_inits, depth + 1)
+    if node.kind == 'DeclRefExpr':
+        m = re.search(r" Var (0x[0-9a-f]+) '", node.text)
+        if m and m.group(1) in var_inits:
+            return bits_value(var_inits[m.group(1)], var_inits, depth + 1)
+    if node.kind == 'BinaryOperator' and len(node.children) == 2:
+        for op, name in (("'<<'", 'shl'), ("'|'", 'or'), ("'&'", 'and')):
+            if op in node.text:
+                a, b = (bits_value(c, var_inits, depth + 1) for c in node.children)
+                return [name, a, b] if a and b else None
+    if node.kind == 'UnaryOperator' and "'~'" in node.text and node.children:
+        a = bits_value(node.children[0], var_inits, depth + 1)
+        return ['inv', a] if a else None
+    return value_of(node)
+
+
+def evaluate_bits(e, ctx):
+    """The value of a mask expression with a copy's known parameters; None when unknown."""
+    if e is None:
+        return None
+    if e[0] in ('shl', 'or', 'and'):
+        a, b = evaluate_bits(e[1], ctx), evaluate_bits(e[2], ctx)
+        if a is None or b is None:
+            return None
+        return (a << b) & ((1 << 64) - 1) if e[0] == 'shl' else (a | b if e[0] == 'or' else a & b)
+    if e[0] == 'inv':
+        a = evaluate_bits(e[1], ctx)
+        return None if a is None else ~a & ((1 << 64) - 1)
+    return evaluate(e, ctx)
+
+
+def same_member(node, target):
+    """Whether an expression reads what the write stores to: the member (by its declaration's
+    address) or, for ('param', name), the function's parameter."""
+    node = strip(node)
+    while node is not None and node.kind in ('CStyleCastExpr', 'CXXStaticCastExpr', 'CXXFunctionalCastExpr',
+                                             'ImplicitCastExpr', 'ParenExpr'):
+        node = strip(node.children[-1]) if node.children else None
+    if node is not None and node.kind == 'ArraySubscriptExpr' and node.children:
+        node = strip(node.children[0])
+    if node is not None and isinstance(target, tuple) and node.kind == 'DeclRefExpr':
+        m = re.search(r"ParmVar 0x[0-9a-f]+ '(\w+)'", node.text)
+        return bool(m) and m.group(1) == target[1]
+    if node is None or node.kind != 'MemberExpr':
+        return False
+    m = re.search(r'(?:\.|->)(\w+) (0x[0-9a-f]+)\s*$', node.text)
+    return bool(m) and m.group(2) == target
+
+
+def written_bits(node, target, var_inits):
+    """The bits of a member that a write of it may change: ['mask', expression] when the write keeps
+    the member's other bits (`m = with_bit(m, k, b)`, `m = (m & ~mask) | v`, `m |= mask`, `m &= ~mask`),
+    else 'all'."""
+    top = node
+    p = node.parent
+    while p is not None and (p.kind in ('ParenExpr',) or (p.kind == 'ArraySubscriptExpr' and p.children and
+                                                              p.children[0] is top) or
+                             (p.kind == 'ImplicitCastExpr' and '<ArrayToPointerDecay>' in p.text)):
+        top, p = p, p.parent
+    if p is None:
+        return 'all'
+
+    def kept_except(e):
+        """`(m & ~mask) | v` (either order) or a helper call on m: the mask, else None."""
+        e = strip(e)
+        while e is not None and e.kind in ('CStyleCastExpr', 'CXXStaticCastExpr', 'CXXFunctionalCastExpr',
+                                           'ParenExpr') and e.children:
+            e = strip(e.children[-1])
+        if e is None:
+            return None
+        if e.kind == 'CallExpr' and e.children:
+            callee = strip(e.children[0])
+            m = re.search(r"Function 0x[0-9a-f]+ '(\w+)'", callee.text) if callee is not None else None
+            w = BIT_WRITERS.get(m.group(1)) if m else None
+            if w and len(e.children) > w[1] + 1 and same_member(e.children[1 + w[0]], target):
+                v = bits_value(e.children[1 + w[1]], var_inits)
+                return (['shl', ['const', 1], v] if w[2] == 'bit' else v) if v else ['unknown']
+            return None
+        if e.kind == 'BinaryOperator' and "'|'" in e.text and len(e.children) == 2:
+            for keep in e.children:
+                k = strip(keep)
+                while k is not None and k.kind == 'ParenExpr' and k.children:
+                    k = strip(k.children[0])
+                if k is not None and k.kind == 'BinaryOperator' and "'&'" in k.text and len(k.children) == 2:
+                    for a, b in (k.children, k.children[::-1]):
+                        if same_member(a, target):
+                            inv = bits_value(b, var_inits)
+                            return ['inv', inv] if inv else ['unknown']
+        return None
+
+    if p.kind == 'BinaryOperator' and "'='" in p.text and p.children and p.children[0] is top:
+        mask = kept_except(p.children[1]) if len(p.children) > 1 else None
+        return ['mask', mask] if mask else 'all'
+    if p.kind == 'CompoundAssignOperator' and p.children and p.children[0] is top and len(p.children) > 1:
+        v = bits_value(p.children[1], var_inits)
+        if v is None:
+            return 'all'  # a mask of values: any bit may change
+        if "'&='" in p.text:
+            return ['mask', ['inv', v]]
+        if "'|='" in p.text or "'^='" in p.text:
+            return ['mask', v]
+    return 'all'
+
+
 def guards(node, root):
     """The branches that lead to a node: [[condition, taken]] for the conditions a copy may decide."""
     out = []
@@ -564,10 +693,14 @@ def analyse(text):
         kept = []
         bindings = {}
         kept_refs = {}  # reference variables bound to a member: the members on the way to it
+        bit_writes = []  # [struct, field, written bits, file, line, guards] of each write
+        var_inits = {}   # local constants: their initialisers (for the masks of bit writes)
         # Reference variables bound to a member that is not a record: their uses are its accesses.
         refs = {}
         # Reference and pointer variables bound to a member: the indices on the way to it.
         for n in preorder(root):
+            if n.kind == 'VarDecl' and n.children and re.search(r"'const [^'&*]*'", n.text) and 'cinit' in n.text:
+                var_inits[n.addr] = n.children[0]
             if n.kind == 'VarDecl' and n.children and '&' in n.text:
                 init = strip(n.children[0])
                 if init is not None and init.kind == 'MemberExpr':
@@ -619,10 +752,15 @@ def analyse(text):
                     if bound:
                         acc.append([rec, m.group(1), bound, n.file, n.line, guards(n, root),
                                     subscripts(n, bindings)])
+                        # Handed to a call by reference: the bits the callee writes of its parameter.
+                        bit_writes.append([rec, m.group(1), bound, n.file, n.line, guards(n, root)])
                         continue
                     kind = access_kind(n)
                     if kind:
                         add(rec, m.group(1), kind, n)
+                        if 'w' in kind:
+                            bit_writes.append([rec, m.group(1), written_bits(n, m.group(2), var_inits), n.file,
+                                               n.line, guards(n, root)])
                 elif n.parent is not None and n.parent.kind == 'CXXMemberCallExpr' and m.group(1) != 'operator()':
                     calls.append([m.group(2), m.group(1), '', [], guards(n, root)])
             elif n.kind == 'DeclRefExpr':
@@ -658,6 +796,9 @@ def analyse(text):
                         if kind:
                             f.setdefault('param_uses', {}).setdefault(pm.group(1), []).append(
                                 [kind, guards(n, root)])
+                            if 'w' in kind:
+                                f.setdefault('param_bit_writes', {}).setdefault(pm.group(1), []).append(
+                                    [written_bits(n, ('param', pm.group(1)), var_inits), guards(n, root)])
                     q = QUOTED.search(n.text)
                     t = base_type(q.group(1)) if q else ''
                     if t in recs and t in state:
@@ -668,6 +809,7 @@ def analyse(text):
         f['accesses'] = acc
         f['calls'] = calls
         f['kept'] = kept
+        f['bit_writes'] = bit_writes
         u['functions'][root.addr] = f
     return u
 
@@ -812,11 +954,12 @@ def rel(where, root):
     return f'{os.path.relpath(file, root) if file.startswith("/") else file}:{line}'
 
 
-def visits(program, tu, name, skip_bookkeeping, seen, unresolved):
+def visits(program, tu, name, skip_bookkeeping, seen, unresolved, stop=frozenset()):
     """The functions a block (or function) reaches through its calls, each once per context of the
     call (the constant arguments its guards test): yields (unit, function, context). `seen` gets
     every (function, context) met, `unresolved` the names of the calls no parsed unit defines. With
-    `skip_bookkeeping`, the functions of the skip records' own code are met but not entered."""
+    `skip_bookkeeping`, the functions of the skip records' own code are met but not entered; the
+    functions named in `stop` are not entered either."""
     start = [(tu, a) for a, f in program.units[tu].items() if f['name'] == name]
     todo = [(k, ()) for k in start]
     while todo:
@@ -826,7 +969,7 @@ def visits(program, tu, name, skip_bookkeeping, seen, unresolved):
         seen.add((key, ctx_items))
         utu, a = key
         f = program.units[utu][a]
-        if skip_bookkeeping and f['skip'] and key not in start:
+        if ((skip_bookkeeping and f['skip']) or f['name'] in stop) and key not in start:
             continue
         ctx = dict(ctx_items)
         yield utu, f, ctx
@@ -842,15 +985,17 @@ def visits(program, tu, name, skip_bookkeeping, seen, unresolved):
             todo.append((t, tuple(sorted(callee_context(callee, call_args, ctx).items()))))
 
 
-def trace(program, tu, block):
+def trace(program, tu, block, stop=frozenset()):
     """The members a block reads and writes: {(struct, field): where}, both, the names of the calls
-    no parsed unit defines, and the functions followed."""
+    no parsed unit defines, the functions followed (not into those named in `stop`), and the copies
+    and elements it reads and writes: {(struct, field, (record indices, element index)): where}."""
     reads = {}
     writes = {}
     indexed = {}
+    windexed = {}
     unresolved = set()
     seen = set()
-    for utu, f, ctx in visits(program, tu, block, True, seen, unresolved):
+    for utu, f, ctx in visits(program, tu, block, True, seen, unresolved, stop):
         for s_, fl, kind, file, line, gs, idx in f['accesses']:
             if not taken(gs, ctx):
                 continue
@@ -874,7 +1019,38 @@ def trace(program, tu, block):
                     indexed.setdefault((s_, fl, concrete), where)
             if 'w' in kind:
                 writes.setdefault((s_, fl), where)
-    return reads, writes, unresolved, {k for k, _ in seen}, indexed
+                for concrete in concrete_indices(idx, ctx):
+                    windexed.setdefault((s_, fl, concrete), where)
+    return reads, writes, unresolved, {k for k, _ in seen}, indexed, windexed
+
+
+def bit_writes(program, tu, block):
+    """The writes of a block, bit by bit: {(struct, field): [(mask, where)]}, the mask an int, 'all' (the
+    write may change every bit) or None (the bits it keeps are not known for this copy)."""
+    def value(bits, ctx):
+        return 'all' if bits == 'all' else evaluate_bits(bits[1], ctx) if bits[1] != ['unknown'] else None
+
+    out = {}
+    for utu, f, ctx in visits(program, tu, block, True, set(), set()):
+        for s_, fl, bits, file, line, gs in f.get('bit_writes', []):
+            if not taken(gs, ctx):
+                continue
+            where = f'{file}:{line}'
+            if bits[0] == 'ref':
+                # As the callee writes the parameter (not followed: not known).
+                _, addr, name, ftype, index, call_args = bits
+                t = program.resolve(utu, addr, name, ftype)
+                callee = program.units[t[0]][t[1]] if t else None
+                if not callee or callee['skip'] or index >= len(callee['params']):
+                    out.setdefault((s_, fl), []).append((None, where))
+                    continue
+                cctx = callee_context(callee, call_args, ctx)
+                for b, g in callee.get('param_bit_writes', {}).get(callee['params'][index], []):
+                    if taken(g, cctx):
+                        out.setdefault((s_, fl), []).append((value(b, cctx), where))
+                continue
+            out.setdefault((s_, fl), []).append((value(bits, ctx), where))
+    return out
 
 
 def kept_ops(program, tu, name):
@@ -945,14 +1121,10 @@ def kept_checks(program, root, entries, only):
 
     # (b) What forms a part reads only what it follows or compares.
     for p in parts:
-        allowed = {(m.struct, m.field) for m in p.follows + p.compares + p.ignores}
+        allowed = {(m.struct, m.field) for m in p.follows + p.compares + p.ignores + p.counted}
         followed = {(m.struct, m.field) for m in p.follows}
         for form in p.forms:
-            # `source:function` names the unit of a function that others define under the same name.
-            unit, _, fn = form.rpartition(':')
-            tu = next((u for u, funcs in sorted(program.units.items())
-                       if (not unit or u.endswith('/' + unit)) and any(f['name'] == fn for f in funcs.values())),
-                      None)
+            tu, fn = unit_of(program, form)
             if tu is None:
                 failures.append(f'{p.where}: {p.name} forms {fn}, which no parsed unit defines')
                 continue
@@ -966,6 +1138,10 @@ def kept_checks(program, root, entries, only):
                 if key not in followed:
                     failures.append(f'{rel(where, root)}: {fn}, which forms kept part {p.name}, writes {key[0]}.{key[1]}, '
                                     f'which the part does not follow ({p.where})')
+    # (c) What each record compares is its declared compares, and each input word's block reads
+    # nothing outside the part's compares and the word's inputs and ignores.
+    for p in parts:
+        failures += compare_checks(program, root, p)
     # (a) Every block of the pass that writes what a part follows unarms it, or arms it itself.
     # (The settles are not blocks of the pass: the frame's settle unarms every part.) A block split
     # into steps is followed step by step (the schedule's `step` lines).
@@ -995,6 +1171,132 @@ def kept_checks(program, root, entries, only):
             failures.append(f'{rel(where, root)}: {block} writes {st}.{fl}, which kept part {p.name} follows '
                             f'({p.where}), and neither unarms the part (vt_kept::invalidate) nor arms it')
     return failures
+
+
+def unit_of(program, name):
+    """The unit that defines a function (`source:function` names the unit of a function that others
+    define under the same name) and the function's name; (None, name) when no parsed unit does."""
+    unit, _, fn = name.rpartition(':')
+    tu = next((u for u, funcs in sorted(program.units.items())
+               if (not unit or u.endswith('/' + unit)) and any(f['name'] == fn for f in funcs.values())), None)
+    return tu, fn
+
+
+def keys(members):
+    return {(m.struct, m.field) for m in members}
+
+
+def compare_checks(program, root, p):
+    """A part's tests against its compares, and its input words against their blocks."""
+    failures = []
+    compares = keys(p.compares) | {k for w in p.words for i in w.inputs for k in keys(i.members)}
+    if (p.compares or p.words) and not p.tests:
+        failures.append(f'{p.where}: {p.name} compares members, and names no tests (the functions in which it '
+                        f'compares them)')
+    followed = keys(p.follows)
+    stop = frozenset(f.rpartition(':')[2] for f in p.forms)
+    read = {}
+    for test in p.tests + [w.function for w in p.words]:
+        tu, fn = unit_of(program, test)
+        if tu is None:
+            failures.append(f'{p.where}: {p.name} tests in {fn}, which no parsed unit defines')
+            continue
+        reads = trace(program, tu, fn, stop - {fn})[0]
+        for key, where in sorted(reads.items()):
+            read.setdefault(key, where)
+            if key not in compares | followed:
+                failures.append(f'{rel(where, root)}: {fn}, in which kept part {p.name} compares, reads '
+                                f'{key[0]}.{key[1]}, which the part neither compares nor follows ({p.where})')
+    # Every compares line is read by the tests: a member; a range, a span of bytes, from its first
+    # member on (or member by member); members read as one word, from the first; each member a
+    # function forms a byte of.
+    lines = [(line, p.where, len(line) > 1) for line in p.compare_lines]
+    for w in p.words:
+        for i in w.inputs:
+            if i.former:
+                lines += [([m], i.where, False) for m in i.members]
+            else:
+                lines.append((i.members, i.where, True))
+    for members, where, span in lines:
+        got = [(m.struct, m.field) in read for m in members]
+        if p.tests and not (all(got) or (span and got[0])):
+            m = members[0]
+            failures.append(f'{where}: {p.name} compares {m.struct}.{m.field}' +
+                            (f' .. {members[-1].field}' if len(members) > 1 else '') +
+                            ', which its tests never read')
+    for w in p.words:
+        tu, fn = unit_of(program, w.block)
+        if tu is None:
+            failures.append(f'{w.where}: the word {w.function} holds the inputs of {w.block}, which no parsed '
+                            f'unit defines')
+            continue
+        allowed = keys(p.compares) | {k for i in w.inputs for k in keys(i.members)} | keys(w.ignores)
+        seen = {}
+        for name in [w.block] + w.runs:
+            utu, ufn = unit_of(program, name)
+            if utu is None:
+                failures.append(f'{w.where}: {w.block} runs {ufn}, which no parsed unit defines')
+                continue
+            for key, where in sorted(trace(program, utu, ufn)[0].items()):
+                seen.setdefault(key, where)
+        for key, where in sorted(seen.items()):
+            if key not in allowed:
+                failures.append(f'{rel(where, root)}: {w.block} reads {key[0]}.{key[1]}, which neither its input word '
+                                f'{w.function} holds nor the part compares or the word ignores ({w.where})')
+        for m in w.ignores:
+            if (m.struct, m.field) not in seen:
+                failures.append(f'{w.where}: the word {w.function} ignores {m.instance}.{m.path}, which '
+                                f'{w.block} never reads')
+    return failures
+
+
+def element_checks(step, windexed, root):
+    """The copy or element of a member the block writes, where the indices are known, against its
+    step's own and writes (`writes x[k]`: not x[j])."""
+    declared = {}
+    for m in step.own + step.writes:
+        declared.setdefault((m.struct, m.field), []).append(declared_indices(m))
+    out = []
+    reported = set()
+    for (st, fl, (rec, elem)), where in sorted(windexed.items(), key=lambda x: str(x)):
+        if (st, fl) not in declared or (st, fl) in reported or covered(rec, elem, declared[(st, fl)]):
+            continue
+        reported.add((st, fl))
+        at = (''.join(f'[{i}]' for i in rec) + ('' if elem is None else f' element [{elem}]')).strip()
+        out.append(f'{step.block} writes {st}.{fl} of {at or "its copy"} ({rel(where, root)}), which is in neither '
+                   f'its own nor its writes')
+    return out
+
+
+def bit_checks(program, tu, step, writes, root):
+    """A member the step owns or writes only by bits (`own x bit k`): the block writes no other bit of
+    it (another copy's), and keeps the others when it writes (with_bit, a mask, `|=`, `&= ~`)."""
+    declared = {}
+    whole = set()
+    for m in step.own + step.writes:
+        if m.bit is None:
+            whole.add((m.struct, m.field))
+        else:
+            declared.setdefault((m.struct, m.field), set()).add(m.bit)
+    fields = {k: v for k, v in declared.items() if k not in whole and k in writes}
+    if not fields:
+        return []
+    out = []
+    found = bit_writes(program, tu, step.block)
+    for key, bits in sorted(fields.items()):
+        mask = sum(1 << b for b in bits)
+        names = ', '.join(str(b) for b in sorted(bits))
+        for got, where in found.get(key, []):
+            if got is None:
+                continue
+            if got == 'all':
+                out.append(f'{step.block} writes every bit of {key[0]}.{key[1]} ({rel(where, root)}), of which its '
+                           f'step declares bit {names} only')
+            elif got & ~mask:
+                other = ', '.join(str(b) for b in range(64) if (got & ~mask) >> b & 1)
+                out.append(f'{step.block} writes bit {other} of {key[0]}.{key[1]} ({rel(where, root)}), which its step '
+                           f'does not declare (bit {names})')
+    return out
 
 
 def concrete_indices(idx, ctx):
@@ -1132,7 +1434,7 @@ def main():
         if not any(f['name'] == step.block for f in program.units[tu].values()):
             failures.append(f'{step.block}: its definition was not found in {os.path.relpath(tu, args.root)}')
             continue
-        reads, writes, unresolved, seen, indexed = trace(program, tu, step.block)
+        reads, writes, unresolved, seen, indexed, windexed = trace(program, tu, step.block)
         reads = {k: rel(v, args.root) for k, v in reads.items()}
         writes = {k: rel(v, args.root) for k, v in writes.items()}
         declared_reads = {(m.struct, m.field) for m in step.reads}
@@ -1160,6 +1462,8 @@ def main():
             if key not in declared_own | declared_writes:
                 failures.append(f'{step.block} writes {key[0]}.{key[1]} ({where}), which is in neither its own nor '
                                 f'its writes')
+        failures += element_checks(step, windexed, args.root)
+        failures += bit_checks(program, tu, step, writes, args.root)
         read_by[step.block] = set(reads)
         if args.verbose:
             print(f'{step.block}: {len(seen)} functions, {len(reads)} members read, {len(writes)} written'
@@ -1184,7 +1488,8 @@ def main():
     if kept:
         # The units that define the kept parts' forms, where no block's unit does.
         try:
-            forms = {f.rpartition(':')[2] for p_ in kept_follows.load(args.root) for f in p_.forms}
+            forms = {f.rpartition(':')[2] for p_ in kept_follows.load(args.root)
+                     for f in p_.forms + p_.tests + [n for w in p_.words for n in [w.function, w.block] + w.runs]}
         except sets.SetsError:
             forms = set()
         defined = {f['name'] for funcs in program.units.values() for f in funcs.values()}

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Checks of what the read-set lint (read_sets_lint.py) sees a block read and write, on a small unit of
-its own parsed with clang-query (run by CTest as read_sets_lint_cases).
+"""Checks of what the read-set lint (read_sets_lint.py) sees a block read and write, which bits of a
+per-copy vector a copy's block writes, and what a kept record's tests and input word read against its
+declaration, on a small unit of its own parsed with clang-query (run by CTest as read_sets_lint_cases).
 
   test_read_sets_lint.py [--clang-query PATH]
 """
 import os
 import sys
 import tempfile
+import types
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -52,6 +54,40 @@ void record_reference(Vtestbench__Syms* s) {
     Regs& r = s->apb0.regs[1];
     r.count = r.en;
 }
+
+// Copy k's bit of a per-copy vector, written in the shapes the model writes one: each block below is
+// copy 2's, which owns bit 2 of `vec` alone.
+CData with_bit(CData v, unsigned k, bool b) { return static_cast<CData>((v & ~(1u << k)) | (b ? 1u << k : 0u)); }
+void set_bit(CData& v, unsigned k, unsigned b) { v = with_bit(v, k, b & 1U); }
+void bit_by_helper(Vtestbench__Syms* s, unsigned k) { s->apb0.vec = with_bit(s->apb0.vec, k, s->apb0.flag); }
+void bit_by_reference(Vtestbench__Syms* s, unsigned k) { set_bit(s->apb0.vec, k, s->apb0.flag); }
+void bit_by_mask(Vtestbench__Syms* s, unsigned k) {
+    const CData bit = static_cast<CData>(1u << k);
+    s->apb0.vec = static_cast<CData>((s->apb0.vec & ~bit) | (s->apb0.flag ? bit : 0));
+}
+void bit_set_and_cleared(Vtestbench__Syms* s, unsigned k) {
+    if (s->apb0.flag) s->apb0.vec |= static_cast<CData>(1u << k);
+    else s->apb0.vec &= static_cast<CData>(~(1u << k));
+}
+void copy2_helper(Vtestbench__Syms* s) { bit_by_helper(s, 2); }
+void copy2_reference(Vtestbench__Syms* s) { bit_by_reference(s, 2); }
+void copy2_mask(Vtestbench__Syms* s) { bit_by_mask(s, 2); }
+void copy2_set_and_cleared(Vtestbench__Syms* s) { bit_set_and_cleared(s, 2); }
+void copy2_writes_bit_3(Vtestbench__Syms* s) { bit_by_helper(s, 3); }
+void copy2_writes_bit_0(Vtestbench__Syms* s) { bit_set_and_cleared(s, 0); }
+void copy2_writes_every_bit(Vtestbench__Syms* s) { s->apb0.vec = s->apb0.flag; }
+void copy2_clears_every_bit(Vtestbench__Syms* s) { s->apb0.vec &= s->apb0.flag; }
+void line_of(Vtestbench__Syms* s, unsigned k) { s->apb0.lines[k] = s->apb0.flag; }
+void copy2_line(Vtestbench__Syms* s) { line_of(s, 2); }
+void copy2_writes_line_0(Vtestbench__Syms* s) { line_of(s, 0); }
+
+// A record that compares two members against its copies, and skips a block while the block's input
+// word is that of its tracked edge.
+bool rest_test(const Vtestbench_amba_apb0_peripherals& a, CData flag, CData vec) { return a.flag == flag && a.vec == vec; }
+unsigned long long word_of(Vtestbench__Syms* s) { return s->apb0.flag; }
+void word_block(Vtestbench__Syms* s) {
+    if (s->apb0.flag) s->apb0.other = s->apb0.vec;
+}
 """
 
 CLASS = 'Vtestbench_amba_apb0_peripherals'
@@ -69,6 +105,20 @@ CASES = {
     'either_side': (set(), {ref('vec'), ref('other')}),
     'reference_handed_on': ({ref('flag')}, {ref('lines')}),
     'record_reference': ({ref('en', 'Regs')}, {ref('count', 'Regs')}),
+}
+
+
+# Copy 2's blocks that own bit 2 of `vec`: the failures the lint reports for each (the lint before
+# the check by bit passed them all, as each writes a member its step owns).
+BIT_CASES = {
+    'copy2_helper': [],
+    'copy2_reference': [],
+    'copy2_mask': [],
+    'copy2_set_and_cleared': [],
+    'copy2_writes_bit_3': ['writes bit 3 of'],
+    'copy2_writes_bit_0': ['writes bit 0 of', 'writes bit 0 of'],
+    'copy2_writes_every_bit': ['writes every bit of'],
+    'copy2_clears_every_bit': ['writes every bit of'],
 }
 
 
@@ -93,9 +143,62 @@ class Accesses(unittest.TestCase):
     def test_each_block_reads_and_writes_what_it_names(self):
         for block, (want_reads, want_writes) in CASES.items():
             with self.subTest(block=block):
-                reads, writes, _, _, _ = lint.trace(self.program, self.tu, block)
+                reads, writes = lint.trace(self.program, self.tu, block)[:2]
                 self.assertEqual(set(writes), want_writes)
                 self.assertEqual(set(reads) - want_writes, want_reads)
+
+    def test_a_copy_writes_only_its_own_bit(self):
+        own = types.SimpleNamespace(struct=CLASS, field='vec', bit=2)
+        for block, want in BIT_CASES.items():
+            with self.subTest(block=block):
+                step = types.SimpleNamespace(block=block, own=[own], writes=[])
+                writes = lint.trace(self.program, self.tu, block)[1]
+                got = lint.bit_checks(self.program, self.tu, step, writes, self.tmp.name)
+                self.assertEqual(len(got), len(want), got)
+                for message, part in zip(got, want):
+                    self.assertIn(part + ' %s.vec' % CLASS, message)
+
+    def test_a_copy_writes_only_its_own_element(self):
+        own = lint.sets.Member('apb0', 'lines[2]', CLASS, 'lines', index=2)
+        for block, want in (('copy2_line', 0), ('copy2_writes_line_0', 1)):
+            with self.subTest(block=block):
+                step = types.SimpleNamespace(block=block, own=[own], writes=[])
+                got = lint.element_checks(step, lint.trace(self.program, self.tu, block)[5], self.tmp.name)
+                self.assertEqual(len(got), want, got)
+                if want:
+                    self.assertIn('writes %s.lines of element [0]' % CLASS, got[0])
+
+    def test_a_record_compares_what_it_declares(self):
+        def member(field):
+            return types.SimpleNamespace(struct=CLASS, field=field, instance='apb0', path=field)
+
+        def part(compares, word_inputs=None, ignores=()):
+            p = lint.kept_follows.KeptPart('rec.parts', 'kept.follows:1')
+            p.compares = [member(f) for f in compares]
+            p.compare_lines = [[m] for m in p.compares]
+            p.tests = ['rest_test']
+            if word_inputs is not None:
+                w = lint.kept_follows.Word('word_of', 'word_block', [], 'kept.follows:5')
+                w.inputs = [lint.kept_follows.Input([member(f)], None, None, 'kept.follows:6') for f in word_inputs]
+                w.ignores = [member(f) for f in ignores]
+                p.words = [w]
+            return p
+        # (compares, the word's inputs, its ignores): the failures, by what they say.
+        cases = [
+            (['flag', 'vec'], None, (), []),
+            (['flag'], None, (), ['reads %s.vec, which the part neither compares nor follows' % CLASS]),
+            (['flag', 'vec', 'other'], None, (), ['compares %s.other, which its tests never read' % CLASS]),
+            (['flag', 'vec'], ['flag'], ['vec'], []),
+            (['flag'], ['flag'], [], ['reads %s.vec, which the part neither compares nor follows' % CLASS,
+                                      'word_block reads %s.vec, which neither its input word' % CLASS]),
+            (['flag', 'vec'], ['flag'], ['vec', 'lines'], ['ignores apb0.lines, which word_block never reads']),
+        ]
+        for compares, inputs, ignores, want in cases:
+            with self.subTest(compares=compares, inputs=inputs, ignores=ignores):
+                got = lint.compare_checks(self.program, self.tmp.name, part(compares, inputs, ignores))
+                self.assertEqual(len(got), len(want), got)
+                for part_text in want:
+                    self.assertTrue(any(part_text in g for g in got), (part_text, got))
 
 
 if __name__ == '__main__':
