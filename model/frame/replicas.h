@@ -25,6 +25,11 @@
 // larger hart blocks (pipeline registers, decode, datapath, execute stage, memory-access controller)
 // are left to the compiler, which keeps one body and passes the number (forcing them inline saved
 // about 2 % of host instructions but made four busy harts about 20 % slower in wall-clock time).
+// The mid-sized per-hart blocks that run at every clock of a running hart (memory request, next PC,
+// issue and commit control, ALU result, FP write-back bypass, local RAM address, the extension
+// control) are marked noinline: one body for the four copies, whose code a clock of four running
+// harts then fetches once instead of four times (the copy number in a register costs a few host
+// instructions per call; the instruction-cache misses it saves cost more).
 #pragma once
 
 struct Vtestbench__Syms;

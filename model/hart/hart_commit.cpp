@@ -9,7 +9,7 @@ namespace {
 
 
 
-[[gnu::always_inline]] inline void hart_alu_result(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::noinline]] void hart_alu_result(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
 
     // 1. Next value of the wait-for-FPU flag.
@@ -63,7 +63,7 @@ namespace {
     c.wb_data[k] = (c.mem_custom[k] | c.ise_reg_req_pending[k]) != 0 ? c.ise_result[k] : c.alu_result[k];
 }
 
-[[gnu::always_inline]] inline void hart_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::noinline]] void hart_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool halted = bit(c.hart_halted, k);  // 1: the hart may run
     const bool completionAllowed = (c.adv_hist[k] >> 1) & 1;

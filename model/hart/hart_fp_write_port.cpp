@@ -5,7 +5,7 @@
 
 namespace {
 
-[[gnu::always_inline]] inline void hart_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::noinline]] void hart_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const CData bit = static_cast<CData>(1u << k);
 

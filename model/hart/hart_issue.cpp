@@ -22,7 +22,7 @@ namespace {
     c.bus_error_next[k] = strobe ? error : (c.trap_pc_hold[k] && !c.exc_entry_q[k]);
 }
 
-[[gnu::always_inline]] inline void hart_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::noinline]] void hart_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool faultKill = (c.fetch_access_fault[k] | c.mem_fetch_fault[k] | c.bus_access_error[k]
                             | c.fp_disabled_fault[k]) != 0;

@@ -11,7 +11,7 @@ constexpr IData kPcMask = 0x7FFFFFFFu;  // program counters are 31-bit halfword 
 
 
 
-[[gnu::always_inline]] inline void hart_next_pc_eval(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::noinline]] void hart_next_pc_eval(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool user = bit(c.user_mode, k);
     const bool trap = (c.irq_entry_q[k] | c.exc_entry_q[k]) != 0;

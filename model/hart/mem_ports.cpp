@@ -91,7 +91,7 @@ inline void bank_atomic_wdata(Core& c, const unsigned k) {
 // ---------------------------------------------------------------------------------------------
 // Memory request: hands the memory-stage access of hart k to its target.
 
-[[gnu::always_inline]] inline void hart_mem_request(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
+[[gnu::noinline]] void hart_mem_request(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
     Core& c = vlSymsp->core;
     c.exc_commit[k] = c.exc_valid[k] & c.retire[k];
 
