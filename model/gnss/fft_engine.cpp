@@ -956,7 +956,7 @@ void fft_read_muxes(Vtestbench__Syms* __restrict vlSymsp) {
 }
 
 // The local RAM's word index and read enable for the next edge, and the register read word.
-[[gnu::noinline]] void local_ram_addr(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void local_ram_addr(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     const FftEngine& e = c.fft[k];
     const IData addr = c.local_dev_addr[k];

@@ -241,7 +241,7 @@ void active_edge(Core& c, int k);
 // A reset edge that writes the reset values.
 [[gnu::noinline]] void reset_edge(Core& c, int k) { reset_control(c, k); }
 
-[[gnu::noinline]] void gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     EngineResetHold& hold = vlSymsp->engineResetHolds.ise;
     if (!c.hart_ise_rstn[k]) {

@@ -22,7 +22,7 @@ namespace {
     c.bus_error_next[k] = strobe ? error : (c.trap_pc_hold[k] && !c.exc_entry_q[k]);
 }
 
-[[gnu::noinline]] void hart_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool faultKill = (c.fetch_access_fault[k] | c.mem_fetch_fault[k] | c.bus_access_error[k]
                             | c.fp_disabled_fault[k]) != 0;
@@ -115,9 +115,9 @@ VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_issue_enable, hart_is
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_issue_enable, hart_issue_enable, 3)
 VT_EACH(_multiclk__core__hart_issue_enable, hart_issue_enable, 4)
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_issue_ctrl, hart_issue_ctrl, 0)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_issue_ctrl, hart_issue_ctrl, 1)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_issue_ctrl, hart_issue_ctrl, 2)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_issue_ctrl, hart_issue_ctrl, 3)
+VT_ENTRY_SHARED(Vtestbench_processor_core, _multiclk__core__hart1_issue_ctrl, hart_issue_ctrl, 1)
+VT_ENTRY_SHARED(Vtestbench_processor_core, _multiclk__core__hart2_issue_ctrl, hart_issue_ctrl, 2)
+VT_ENTRY_SHARED(Vtestbench_processor_core, _multiclk__core__hart3_issue_ctrl, hart_issue_ctrl, 3)
 VT_EACH(_multiclk__core__hart_issue_ctrl, hart_issue_ctrl, 4)
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_stall_flags, hart_stall_flags, 0)
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_stall_flags, hart_stall_flags, 1)
