@@ -66,10 +66,13 @@ inline void store_match(const PmpMatch& m, SData& ge_high, SData& lt_high, SData
 
 void hart_pmp_data_check(Vtestbench__Syms* __restrict vlSymsp, int k) { pmp_data_check(vlSymsp, k); }
 
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_pmp_fetch_check, hart_pmp_fetch_check, 0)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_pmp_fetch_check, hart_pmp_fetch_check, 1)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_pmp_fetch_check, hart_pmp_fetch_check, 2)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_pmp_fetch_check, hart_pmp_fetch_check, 3)
+// The fetch check runs at every clock of a running hart and is mostly its inline test: its entry
+// points are inlined where the link-time-optimised pass calls them (the compiler's own choice left
+// them out of line, a call and return at each hart's clock).
+VT_ENTRY_INLINE(Vtestbench_processor_core, _multiclk__core__hart0_pmp_fetch_check, hart_pmp_fetch_check, 0)
+VT_ENTRY_INLINE(Vtestbench_processor_core, _multiclk__core__hart1_pmp_fetch_check, hart_pmp_fetch_check, 1)
+VT_ENTRY_INLINE(Vtestbench_processor_core, _multiclk__core__hart2_pmp_fetch_check, hart_pmp_fetch_check, 2)
+VT_ENTRY_INLINE(Vtestbench_processor_core, _multiclk__core__hart3_pmp_fetch_check, hart_pmp_fetch_check, 3)
 VT_EACH(_multiclk__core__hart_pmp_fetch_check, hart_pmp_fetch_check, 4)
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_pmp_data_check, pmp_data_check, 0)
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_pmp_data_check, pmp_data_check, 1)
