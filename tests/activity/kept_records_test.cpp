@@ -43,12 +43,12 @@ const Snapshot kSnapshots[] = {
 
 
 // A listed record's blocks (in pass order) and, for a record that compares its inputs itself, the
-// marks its producers set when they write those inputs (nullptr: its producers' marks are all it
-// has, so only states that the run itself reached count).
+// marks its producers set when they write those inputs, given the model the record was armed on
+// (nullptr: its producers' marks are all it has, so only states that the run itself reached count).
 struct KeptRow {
     const char* parts;  // as listed in VT_KEPT_RECORDS
     void (*run)(Syms*);
-    void (*inputsWritten)(Syms*);
+    void (*inputsWritten)(Syms*, const Syms& armedOn);
     bool mixes = true;  // run on mixes of two states too (not for blocks whose short paths of their own
                         // rely on their inputs moving only as the pass moves them)
 };
@@ -58,7 +58,101 @@ void blocks(Syms* s) {
     (Blocks(s), ...);
 }
 
-void noMarks(Syms*) {}
+void noMarks(Syms*, const Syms&) {}
+
+// A clock pass of the correlator units' windows, as the pass takes it: every unit's quick test at
+// once, else each window opened, its blocks run unless the unit is quiet, and closed.
+#define UNIT_BLOCKS(u)                                                                                    \
+    if (!(skip & (1u << u))) {                                                                           \
+        Core::_sequent__core__unit##u##_arith(s);                                                         \
+        Core::_sequent__core__unit##u##_accum_dump(s);                                                    \
+        Core::_sequent__core__unit##u##_event_flags(s);                                                   \
+        Core::_sequent__core__unit##u##_result_commit(s);                                                 \
+        Core::_sequent__core__unit##u##_code_fetch_select(s);                                             \
+        Core::_multiclk__core__unit##u##_event_line_select(s);                                            \
+        Core::_sequent__core__unit##u##_cmd_regs(s);                                                      \
+        Core::_sequent__core__unit##u##_dump_publish(s);                                                  \
+        Core::_sequent__core__unit##u##_chan_ready_mask(s);                                               \
+        Core::_sequent__core__unit##u##_tap_products(s);                                                  \
+        Core::_sequent__core__unit##u##_code_array_commit(s);                                             \
+        Core::_multiclk__core__unit##u##_chan_mask_merge(s);                                              \
+        Core::_multiclk__core__unit##u##_sample_select(s);                                                \
+        Core::_sequent__core__unit##u##_code_gen(s);                                                      \
+    }
+// (The odd units run their sample selection before their code array's commit: the same blocks,
+// the pass's order within each unit.)
+#define UNIT_BLOCKS_LATE(u)                                                                              \
+    if (!(skip & (1u << u))) {                                                                           \
+        Core::_sequent__core__unit##u##_arith(s);                                                         \
+        Core::_sequent__core__unit##u##_accum_dump(s);                                                    \
+        Core::_sequent__core__unit##u##_event_flags(s);                                                   \
+        Core::_sequent__core__unit##u##_result_commit(s);                                                 \
+        Core::_sequent__core__unit##u##_code_fetch_select(s);                                             \
+        Core::_multiclk__core__unit##u##_event_line_select(s);                                            \
+        Core::_sequent__core__unit##u##_cmd_regs(s);                                                      \
+        Core::_sequent__core__unit##u##_dump_publish(s);                                                  \
+        Core::_sequent__core__unit##u##_chan_ready_mask(s);                                               \
+        Core::_sequent__core__unit##u##_tap_products(s);                                                  \
+        Core::_multiclk__core__unit##u##_sample_select(s);                                                \
+        Core::_sequent__core__unit##u##_code_array_commit(s);                                             \
+        Core::_multiclk__core__unit##u##_chan_mask_merge(s);                                              \
+        Core::_sequent__core__unit##u##_code_gen(s);                                                      \
+    }
+
+void unitWindows(Syms* s) {
+    // The edges of each window on a clock pass: its hart's clock and its own (no reset edge).
+    UnitWindowEdges edges{};
+    for (unsigned u = 0; u < 8; ++u) {
+        edges.rise[u] = (std::uint64_t{1} << (3 + u / 2)) | (std::uint64_t{1} << (9 + u));
+        edges.fall[u] = std::uint64_t{3} << (34 + 2 * u);
+        edges.anyRise |= edges.rise[u];
+        edges.anyFall |= edges.fall[u];
+    }
+    if (vt_unit_quiet::all_quiet(s, edges.anyRise, 0, edges)) return;
+    unsigned skip = 0;
+    for (int u = 0; u < 8; ++u)
+        if (vt_unit_quiet::open(s, u, edges.rise[u], 0)) skip |= 1u << u;
+    UNIT_BLOCKS(0)
+    UNIT_BLOCKS_LATE(1)
+    UNIT_BLOCKS(2)
+    UNIT_BLOCKS_LATE(3)
+    UNIT_BLOCKS(4)
+    UNIT_BLOCKS_LATE(5)
+    UNIT_BLOCKS(6)
+    UNIT_BLOCKS_LATE(7)
+    for (int u = 0; u < 8; ++u) vt_unit_quiet::close(s, u);
+}
+#undef UNIT_BLOCKS
+#undef UNIT_BLOCKS_LATE
+
+// A unit's state (its registers and memory, and the outputs it keeps in the core) is written by its
+// own blocks alone, whose window's close arms the unit only where they left it as the snapshot holds
+// it: a unit whose state is not the one it was armed with is unarmed, as its blocks would leave it.
+void unitStatesWritten(Syms* s, const Syms& armedOn) {
+    const Core& c = s->core;
+    const Core& a = armedOn.core;
+    for (int u = 0; u < 8; ++u) {
+        const int k = u >> 1, bit = u & 1;
+        if (std::memcmp(&c.units[u], &a.units[u], sizeof c.units[u]) != 0 || c.unit_result[u] != a.unit_result[u]
+            || ((c.unit_cmd_ready[k] ^ a.unit_cmd_ready[k]) >> bit & 1))
+            vt_kept::invalidate(s->unitQuiet.parts, std::uint64_t{1} << u);
+    }
+}
+
+// Whole passes of the model through a reset: the rising and falling clocks, the reset held low for a
+// few of them and released, so that the sampled copies of the resets fall and rise. (The layer's
+// records are not kept records: the layer starts unarmed.)
+void resetPulse(Syms* s) {
+    vt_layer::invalidate(s->layer);
+    s->__Vm_didInit = true;  // a model with a firmware run's state
+    Vtestbench& top = *s->TOPp;
+    for (int edge = 0; edge < 64; ++edge) {
+        top.clk = !top.clk;
+        if (edge == 8) top.rstn = 0;
+        if (edge == 24) top.rstn = 1;
+        top.eval();
+    }
+}
 
 const auto macEdge =
     blocks<Core::_sequent__core__hart0_mem_entry_select, Core::_sequent__core__hart1_mem_entry_select,
@@ -93,7 +187,7 @@ const KeptRow kRows[] = {
             Core::_multiclk__core__unit6_sample_select, Core::_multiclk__core__unit7_sample_select>,
      noMarks},
     {"pmpTables.parts", blocks<Core::_sequent__core__soc_capture>,
-     [](Syms* s) {
+     [](Syms* s, const Syms&) {
          for (bool& w : s->pmpTables.written) w = true;  // as the PMP expansion marks the harts it wrote
      }},
     {"bankRead.pack", blocks<Vtestbench_tlproc_simulator::_multiclk__sim__bank_read_outputs>, nullptr},
@@ -115,7 +209,7 @@ const KeptRow kRows[] = {
             Core::_multiclk__core__hart2_pmp_fetch_check, Core::_multiclk__core__hart3_pmp_fetch_check,
             Core::_multiclk__core__hart0_pmp_data_check, Core::_multiclk__core__hart1_pmp_data_check,
             Core::_multiclk__core__hart2_pmp_data_check, Core::_multiclk__core__hart3_pmp_data_check>,
-     [](Syms* s) {
+     [](Syms* s, const Syms&) {
          for (std::uint64_t& n : s->pmpTables.loads) ++n;  // as the register stage counts a load of the tables
      }},
     {"decodeMemo.parts",
@@ -143,6 +237,13 @@ const KeptRow kRows[] = {
      nullptr},
     // The system block, whose edge runs the sample capture unit's.
     {"apbQuiet.sample_capture.parts", blocks<Core::_sequent__core__system_block>, nullptr},
+    // The units' windows of a clock pass; their inputs the record compares itself, their states only
+    // their own blocks write (not on mixes: the units' blocks form their combinational values of
+    // what their edge moved, from registers that only they write).
+    {"unitQuiet.parts", unitWindows, unitStatesWritten, false},
+    // The pass's sampled clock copies, through whole passes whose resets move them (the whole state
+    // compared after them).
+    {"edgeCopies.parts", resetPulse, nullptr},
 };
 
 // The listed records, their parts and counts.
@@ -334,7 +435,7 @@ protected:
             const KeptParts parts = listed.of(kept_->__VlSymsp);
             vt_kept::invalidate_all(kept_->__VlSymsp);
             listed.of(kept_->__VlSymsp) = parts;
-            row.inputsWritten(kept_->__VlSymsp);
+            row.inputsWritten(kept_->__VlSymsp, *records.__VlSymsp);
         }
         copyState(*full_, state);
         const KeptParts before = listed.of(kept_->__VlSymsp);
