@@ -21,6 +21,14 @@
 // unit is timed follows from its own state, which an armed unit's skipped passes keep as its
 // tracked edge found it: the flag taken then still holds.
 //
+// The record is a kept record of the activity layer (frame/kept_records.h): part u of
+// `UnitQuietRecord::parts` is armed while unit u's last tracked edge left its state as it was, so the
+// frame's settle unarms every unit and a model that runs every block in full arms none. The quick
+// tests are words formed from that armed word when a unit arms or unarms (`quickRise`, `heldQuick`);
+// the first refresh of the shared inputs in a pass, which every quick test follows, clears those of
+// units the armed word lost behind their back, in one compare of the two words. The units' state is
+// written by their own blocks alone, and each window's close compares it with its snapshot.
+//
 // This bookkeeping lives beside the model instances, not in them: the model state is exactly the
 // state of a pass that runs every block.
 #pragma once
