@@ -51,6 +51,10 @@ struct KeptRow {
     void (*inputsWritten)(Syms*, const Syms& armedOn);
     bool mixes = true;  // run on mixes of two states too (not for blocks whose short paths of their own
                         // rely on their inputs moving only as the pass moves them)
+    // For a row without mixes: the members that only its blocks write (their state, which moves only
+    // with them). Armed on a real state, the row runs there with each of its blocks' other inputs
+    // moved alone.
+    bool (*ownState)(const std::string& member) = nullptr;
 };
 
 template <void (*... Blocks)(Syms*)>
@@ -61,45 +65,127 @@ void blocks(Syms* s) {
 void noMarks(Syms*, const Syms&) {}
 
 // A clock pass of the correlator units' windows, as the pass takes it: every unit's quick test at
-// once, else each window opened, its blocks run unless the unit is quiet, and closed.
-#define UNIT_BLOCKS(u)                                                                                    \
-    if (!(skip & (1u << u))) {                                                                           \
-        Core::_sequent__core__unit##u##_arith(s);                                                         \
-        Core::_sequent__core__unit##u##_accum_dump(s);                                                    \
-        Core::_sequent__core__unit##u##_event_flags(s);                                                   \
-        Core::_sequent__core__unit##u##_result_commit(s);                                                 \
-        Core::_sequent__core__unit##u##_code_fetch_select(s);                                             \
-        Core::_multiclk__core__unit##u##_event_line_select(s);                                            \
-        Core::_sequent__core__unit##u##_cmd_regs(s);                                                      \
-        Core::_sequent__core__unit##u##_dump_publish(s);                                                  \
-        Core::_sequent__core__unit##u##_chan_ready_mask(s);                                               \
-        Core::_sequent__core__unit##u##_tap_products(s);                                                  \
-        Core::_sequent__core__unit##u##_code_array_commit(s);                                             \
-        Core::_multiclk__core__unit##u##_chan_mask_merge(s);                                              \
-        Core::_multiclk__core__unit##u##_sample_select(s);                                                \
-        Core::_sequent__core__unit##u##_code_gen(s);                                                      \
-    }
-// (The odd units run their sample selection before their code array's commit: the same blocks,
-// the pass's order within each unit.)
-#define UNIT_BLOCKS_LATE(u)                                                                              \
-    if (!(skip & (1u << u))) {                                                                           \
-        Core::_sequent__core__unit##u##_arith(s);                                                         \
-        Core::_sequent__core__unit##u##_accum_dump(s);                                                    \
-        Core::_sequent__core__unit##u##_event_flags(s);                                                   \
-        Core::_sequent__core__unit##u##_result_commit(s);                                                 \
-        Core::_sequent__core__unit##u##_code_fetch_select(s);                                             \
-        Core::_multiclk__core__unit##u##_event_line_select(s);                                            \
-        Core::_sequent__core__unit##u##_cmd_regs(s);                                                      \
-        Core::_sequent__core__unit##u##_dump_publish(s);                                                  \
-        Core::_sequent__core__unit##u##_chan_ready_mask(s);                                               \
-        Core::_sequent__core__unit##u##_tap_products(s);                                                  \
-        Core::_multiclk__core__unit##u##_sample_select(s);                                                \
-        Core::_sequent__core__unit##u##_code_array_commit(s);                                             \
-        Core::_multiclk__core__unit##u##_chan_mask_merge(s);                                              \
-        Core::_sequent__core__unit##u##_code_gen(s);                                                      \
-    }
+// once, else each window opened, its blocks run unless the unit is quiet, and closed, with the
+// hart's copies that the pass makes inside the windows (stream words, command latch, unit resets),
+// in the pass's order.
+enum WindowKind { kOpen, kBlock, kCopy, kClose };
+struct WindowStep {
+    WindowKind kind;
+    int unit;
+    void (*block)(Syms*);
+};
+const WindowStep kUnitWindowSteps[] = {
+    {kOpen, 0, nullptr}, {kBlock, 0, Core::_sequent__core__unit0_arith},
+    {kBlock, 0, Core::_sequent__core__unit0_accum_dump}, {kBlock, 0, Core::_sequent__core__unit0_event_flags},
+    {kOpen, 1, nullptr}, {kBlock, 1, Core::_sequent__core__unit1_arith},
+    {kBlock, 1, Core::_sequent__core__unit1_accum_dump}, {kBlock, 1, Core::_sequent__core__unit1_event_flags},
+    {kOpen, 2, nullptr}, {kBlock, 2, Core::_sequent__core__unit2_arith},
+    {kBlock, 2, Core::_sequent__core__unit2_accum_dump}, {kBlock, 2, Core::_sequent__core__unit2_event_flags},
+    {kOpen, 3, nullptr}, {kBlock, 3, Core::_sequent__core__unit3_arith},
+    {kBlock, 3, Core::_sequent__core__unit3_accum_dump}, {kBlock, 3, Core::_sequent__core__unit3_event_flags},
+    {kOpen, 4, nullptr}, {kBlock, 4, Core::_sequent__core__unit4_arith},
+    {kBlock, 4, Core::_sequent__core__unit4_accum_dump}, {kBlock, 4, Core::_sequent__core__unit4_event_flags},
+    {kOpen, 5, nullptr}, {kBlock, 5, Core::_sequent__core__unit5_arith},
+    {kBlock, 5, Core::_sequent__core__unit5_accum_dump}, {kBlock, 5, Core::_sequent__core__unit5_event_flags},
+    {kOpen, 6, nullptr}, {kBlock, 6, Core::_sequent__core__unit6_arith},
+    {kBlock, 6, Core::_sequent__core__unit6_accum_dump}, {kBlock, 6, Core::_sequent__core__unit6_event_flags},
+    {kOpen, 7, nullptr}, {kBlock, 7, Core::_sequent__core__unit7_arith},
+    {kBlock, 7, Core::_sequent__core__unit7_accum_dump}, {kBlock, 7, Core::_sequent__core__unit7_event_flags},
+    {kBlock, 0, Core::_sequent__core__unit0_result_commit},
+    {kBlock, 0, Core::_sequent__core__unit0_code_fetch_select},
+    {kBlock, 0, Core::_multiclk__core__unit0_event_line_select},
+    {kBlock, 1, Core::_sequent__core__unit1_result_commit},
+    {kBlock, 1, Core::_sequent__core__unit1_code_fetch_select},
+    {kBlock, 1, Core::_multiclk__core__unit1_event_line_select},
+    {kBlock, 2, Core::_sequent__core__unit2_result_commit},
+    {kBlock, 2, Core::_sequent__core__unit2_code_fetch_select},
+    {kBlock, 2, Core::_multiclk__core__unit2_event_line_select},
+    {kBlock, 3, Core::_sequent__core__unit3_result_commit},
+    {kBlock, 3, Core::_sequent__core__unit3_code_fetch_select},
+    {kBlock, 3, Core::_multiclk__core__unit3_event_line_select},
+    {kBlock, 4, Core::_sequent__core__unit4_result_commit},
+    {kBlock, 4, Core::_sequent__core__unit4_code_fetch_select},
+    {kBlock, 4, Core::_multiclk__core__unit4_event_line_select},
+    {kBlock, 5, Core::_sequent__core__unit5_result_commit},
+    {kBlock, 5, Core::_sequent__core__unit5_code_fetch_select},
+    {kBlock, 5, Core::_multiclk__core__unit5_event_line_select},
+    {kBlock, 6, Core::_sequent__core__unit6_result_commit},
+    {kBlock, 6, Core::_sequent__core__unit6_code_fetch_select},
+    {kBlock, 6, Core::_multiclk__core__unit6_event_line_select},
+    {kBlock, 7, Core::_sequent__core__unit7_result_commit},
+    {kBlock, 7, Core::_sequent__core__unit7_code_fetch_select},
+    {kBlock, 7, Core::_multiclk__core__unit7_event_line_select},
+    {kBlock, 0, Core::_sequent__core__unit0_cmd_regs}, {kBlock, 1, Core::_sequent__core__unit1_cmd_regs},
+    {kBlock, 2, Core::_sequent__core__unit2_cmd_regs}, {kBlock, 3, Core::_sequent__core__unit3_cmd_regs},
+    {kBlock, 4, Core::_sequent__core__unit4_cmd_regs}, {kBlock, 5, Core::_sequent__core__unit5_cmd_regs},
+    {kBlock, 6, Core::_sequent__core__unit6_cmd_regs}, {kBlock, 7, Core::_sequent__core__unit7_cmd_regs},
+    {kBlock, 0, Core::_sequent__core__unit0_dump_publish},
+    {kBlock, 0, Core::_sequent__core__unit0_chan_ready_mask},
+    {kBlock, 1, Core::_sequent__core__unit1_dump_publish},
+    {kCopy, -1, Core::_sequent__core__hart0_unit_streams},
+    {kCopy, -1, Core::_sequent__core__hart0_unit_cmd_latch},
+    {kBlock, 1, Core::_sequent__core__unit1_chan_ready_mask},
+    {kBlock, 2, Core::_sequent__core__unit2_dump_publish},
+    {kBlock, 2, Core::_sequent__core__unit2_chan_ready_mask},
+    {kBlock, 3, Core::_sequent__core__unit3_dump_publish},
+    {kCopy, -1, Core::_sequent__core__hart1_unit_streams},
+    {kCopy, -1, Core::_sequent__core__hart1_unit_cmd_latch},
+    {kBlock, 3, Core::_sequent__core__unit3_chan_ready_mask},
+    {kBlock, 4, Core::_sequent__core__unit4_dump_publish},
+    {kBlock, 4, Core::_sequent__core__unit4_chan_ready_mask},
+    {kBlock, 5, Core::_sequent__core__unit5_dump_publish},
+    {kCopy, -1, Core::_sequent__core__hart2_unit_streams},
+    {kCopy, -1, Core::_sequent__core__hart2_unit_cmd_latch},
+    {kBlock, 5, Core::_sequent__core__unit5_chan_ready_mask},
+    {kBlock, 6, Core::_sequent__core__unit6_dump_publish},
+    {kBlock, 6, Core::_sequent__core__unit6_chan_ready_mask},
+    {kBlock, 7, Core::_sequent__core__unit7_dump_publish},
+    {kCopy, -1, Core::_sequent__core__hart3_unit_streams},
+    {kCopy, -1, Core::_sequent__core__hart3_unit_cmd_latch},
+    {kBlock, 7, Core::_sequent__core__unit7_chan_ready_mask},
+    {kBlock, 0, Core::_sequent__core__unit0_tap_products},
+    {kBlock, 0, Core::_sequent__core__unit0_code_array_commit},
+    {kBlock, 0, Core::_multiclk__core__unit0_chan_mask_merge},
+    {kBlock, 1, Core::_sequent__core__unit1_tap_products},
+    {kBlock, 0, Core::_multiclk__core__unit0_sample_select},
+    {kBlock, 1, Core::_multiclk__core__unit1_sample_select},
+    {kBlock, 1, Core::_sequent__core__unit1_code_array_commit},
+    {kBlock, 1, Core::_multiclk__core__unit1_chan_mask_merge},
+    {kBlock, 2, Core::_sequent__core__unit2_tap_products},
+    {kBlock, 2, Core::_sequent__core__unit2_code_array_commit},
+    {kBlock, 2, Core::_multiclk__core__unit2_chan_mask_merge},
+    {kBlock, 3, Core::_sequent__core__unit3_tap_products},
+    {kBlock, 2, Core::_multiclk__core__unit2_sample_select},
+    {kBlock, 3, Core::_multiclk__core__unit3_sample_select},
+    {kBlock, 3, Core::_sequent__core__unit3_code_array_commit},
+    {kBlock, 3, Core::_multiclk__core__unit3_chan_mask_merge},
+    {kBlock, 4, Core::_sequent__core__unit4_tap_products},
+    {kBlock, 4, Core::_sequent__core__unit4_code_array_commit},
+    {kBlock, 4, Core::_multiclk__core__unit4_chan_mask_merge},
+    {kBlock, 5, Core::_sequent__core__unit5_tap_products},
+    {kBlock, 4, Core::_multiclk__core__unit4_sample_select},
+    {kBlock, 5, Core::_multiclk__core__unit5_sample_select},
+    {kBlock, 5, Core::_sequent__core__unit5_code_array_commit},
+    {kBlock, 5, Core::_multiclk__core__unit5_chan_mask_merge},
+    {kBlock, 6, Core::_sequent__core__unit6_tap_products},
+    {kBlock, 6, Core::_sequent__core__unit6_code_array_commit},
+    {kBlock, 6, Core::_multiclk__core__unit6_chan_mask_merge},
+    {kBlock, 7, Core::_sequent__core__unit7_tap_products},
+    {kBlock, 6, Core::_multiclk__core__unit6_sample_select},
+    {kBlock, 7, Core::_multiclk__core__unit7_sample_select},
+    {kBlock, 7, Core::_sequent__core__unit7_code_array_commit},
+    {kBlock, 7, Core::_multiclk__core__unit7_chan_mask_merge},
+    {kCopy, -1, Core::_sequent__core__hart0_unit_resets}, {kBlock, 0, Core::_sequent__core__unit0_code_gen},
+    {kClose, 0, nullptr}, {kBlock, 1, Core::_sequent__core__unit1_code_gen}, {kClose, 1, nullptr},
+    {kCopy, -1, Core::_sequent__core__hart1_unit_resets}, {kBlock, 2, Core::_sequent__core__unit2_code_gen},
+    {kClose, 2, nullptr}, {kBlock, 3, Core::_sequent__core__unit3_code_gen}, {kClose, 3, nullptr},
+    {kCopy, -1, Core::_sequent__core__hart2_unit_resets}, {kBlock, 4, Core::_sequent__core__unit4_code_gen},
+    {kClose, 4, nullptr}, {kBlock, 5, Core::_sequent__core__unit5_code_gen}, {kClose, 5, nullptr},
+    {kCopy, -1, Core::_sequent__core__hart3_unit_resets}, {kBlock, 6, Core::_sequent__core__unit6_code_gen},
+    {kClose, 6, nullptr}, {kBlock, 7, Core::_sequent__core__unit7_code_gen}, {kClose, 7, nullptr}
+};
 
-void unitWindows(Syms* s) {
+void unitWindowsOnce(Syms* s) {
     // The edges of each window on a clock pass: its hart's clock and its own (no reset edge).
     UnitWindowEdges edges{};
     for (unsigned u = 0; u < 8; ++u) {
@@ -108,22 +194,31 @@ void unitWindows(Syms* s) {
         edges.anyRise |= edges.rise[u];
         edges.anyFall |= edges.fall[u];
     }
-    if (vt_unit_quiet::all_quiet(s, edges.anyRise, 0, edges)) return;
-    unsigned skip = 0;
-    for (int u = 0; u < 8; ++u)
-        if (vt_unit_quiet::open(s, u, edges.rise[u], 0)) skip |= 1u << u;
-    UNIT_BLOCKS(0)
-    UNIT_BLOCKS_LATE(1)
-    UNIT_BLOCKS(2)
-    UNIT_BLOCKS_LATE(3)
-    UNIT_BLOCKS(4)
-    UNIT_BLOCKS_LATE(5)
-    UNIT_BLOCKS(6)
-    UNIT_BLOCKS_LATE(7)
-    for (int u = 0; u < 8; ++u) vt_unit_quiet::close(s, u);
+    const bool allQuiet = vt_unit_quiet::all_quiet(s, edges.anyRise, 0, edges);
+    unsigned skip = allQuiet ? 0xFFu : 0u;
+    for (const WindowStep& w : kUnitWindowSteps) {
+        switch (w.kind) {
+        case kOpen:
+            if (!allQuiet && vt_unit_quiet::open(s, w.unit, edges.rise[w.unit], 0)) skip |= 1u << w.unit;
+            break;
+        case kBlock:
+            if (!(skip & (1u << w.unit))) w.block(s);
+            break;
+        case kCopy:
+            w.block(s);
+            break;
+        case kClose:
+            if (!allQuiet) vt_unit_quiet::close(s, w.unit);
+            break;
+        }
+    }
 }
-#undef UNIT_BLOCKS
-#undef UNIT_BLOCKS_LATE
+
+// Two clock passes' windows: what the hart's copies in the first write, the units read in the second.
+void unitWindows(Syms* s) {
+    unitWindowsOnce(s);
+    unitWindowsOnce(s);
+}
 
 // A unit's state (its registers and memory, and the outputs it keeps in the core) is written by its
 // own blocks alone, whose window's close arms the unit only where they left it as the snapshot holds
@@ -240,7 +335,11 @@ const KeptRow kRows[] = {
     // The units' windows of a clock pass; their inputs the record compares itself, their states only
     // their own blocks write (not on mixes: the units' blocks form their combinational values of
     // what their edge moved, from registers that only they write).
-    {"unitQuiet.parts", unitWindows, unitStatesWritten, false},
+    {"unitQuiet.parts", unitWindows, unitStatesWritten, false,
+     [](const std::string& m) {
+         return m.rfind("core.units[", 0) == 0 || m.rfind("core.unit_result", 0) == 0
+                || m.rfind("core.unit_cmd_ready", 0) == 0;
+     }},
     // The pass's sampled clock copies, through whole passes whose resets move them (the whole state
     // compared after them).
     {"edgeCopies.parts", resetPulse, nullptr},
@@ -505,6 +604,22 @@ TEST_F(KeptRecords, BlocksWithTheirRecordsWriteWhatTheyWriteInFull) {
                     if (!d.empty()) {
                         ADD_FAILURE() << row.parts << " armed on " << label(kSnapshots[si]) << ", run on "
                                       << (k ? "a mix of it and " : "") << label(kSnapshots[ti]) << ": " << d;
+                        ++failures;
+                    }
+                }
+            }
+            // Without mixes: armed on S1, run on S1 with each input of the blocks but their own state
+            // moved alone.
+            if (!row.mixes && row.ownState) {
+                const std::vector<vt_state::MemberTable::Entry>& entries = vt_state::memberTable().entries();
+                const auto ins = inputsOf(row, *armedOnS, outputs);
+                for (const std::size_t j : ins) {
+                    if (failures >= 3) break;
+                    if (row.ownState(entries[j].name)) continue;
+                    d = compare(row, *listed, movedAlone(*armedOnS, si, j), *armedOnS, true, keptForeign);
+                    if (!d.empty()) {
+                        ADD_FAILURE() << row.parts << " armed on " << label(kSnapshots[si]) << ", run on it with "
+                                      << entries[j].name << " alone moved: " << d;
                         ++failures;
                     }
                 }
