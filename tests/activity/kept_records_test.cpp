@@ -33,10 +33,12 @@ using Core = Vtestbench_processor_core;
 using vt_snapshots::Snapshot;
 using vt_snapshots::runTo;
 
-// The units tracking and dumping, the FFT engine's transform, four busy harts, atomics through the
-// data caches, PMP regions with atomics, floating-point flags, traps, an idle hart.
+// The units tracking and dumping (and a unit at work on a command), the FFT engine's transform, four
+// busy harts, atomics through the data caches, PMP regions with atomics, floating-point flags, traps,
+// an idle hart.
 const Snapshot kSnapshots[] = {
     {"bench_gnss_all.srec", 20000}, {"bench_gnss_all.srec", 26001}, {"gnss_track.srec", 30000},
+    {"gnss_track.srec", 46101},
     {"bench_busy4.srec", 3000},     {"amo_lrsc_cached.srec", 4000}, {"pmp_atomics.srec", 6000},
     {"fp_check.srec", 5000},        {"traps.srec", 3000},           {"bench_idle.srec", 2000},
 };
