@@ -54,9 +54,8 @@ public:
     Vtestbench_rom_memory rom;                 // ...rom_memory
     Vtestbench_dbg_console dbgcon;             // testbench.dbg_u_console
 
-    // The pass's record of quiet correlator units (not model state: see gnss/unit_quiet.h).
-    UnitQuiet unitQuiet[8] = {};
-    UnitQuietShared unitQuietShared = {};
+    // The pass's record of quiet correlator units (a kept record, not model state: see gnss/unit_quiet.h).
+    UnitQuietRecord unitQuiet = {};
     // The correlator units' channels whose published dumps are current (see gnss/unit_dump_record.h).
     UnitDumpRecord unitDumps = {};
     // The values from which the correlator units' tap products were last formed (see gnss/unit_tap_record.h).
@@ -86,7 +85,8 @@ public:
     EngineResetHolds engineResetHolds = {};
     // The debugger's edges at rest (not model state: see debug/ocd_quiet.h).
     OcdQuiet ocdQuiet = {};
-    // The sampled copies of computed clocks and resets as the last pass found them (see frame/edge_copies.h).
+    // The sampled copies of computed clocks and resets as the last pass found them (a kept record: see
+    // frame/edge_copies.h).
     EdgeCopies edgeCopies = {};
     // The banks whose read words downstream follow their read registers (see memory/bank_read_record.h).
     BankReadRecord bankRead = {};

@@ -6,8 +6,11 @@
 // previous pass found them; when none moved, none has an edge and each recorded value already equals
 // its copy, and the pass leaves out their edge tests and their recording.
 //
-// This record lives beside the model instances, not in them; a model that runs every block in full
-// (Vtestbench__Syms::runAllBlocks) tests and records every copy on every pass.
+// The record is a kept record (frame/kept_records.h): part i, copy i (the copy's byte in the top
+// object), is armed while `seen` holds it as the last pass found it and its recorded value equals it.
+// The pass arms every part when it takes the copies; the frame's settle unarms them all, and a model
+// that runs every block in full (Vtestbench__Syms::runAllBlocks) arms none, so it tests and records
+// every copy on every pass. Nothing is counted: the record is used by every pass.
 #pragma once
 
 #include <cstddef>
@@ -15,20 +18,22 @@
 #include <cstring>
 
 #include "frame/bits.h"
+#include "frame/kept_records.h"
 
 struct EdgeCopies {
-    bool valid;              // `seen` holds the copies as the last pass found them
+    KeptParts parts;         // bit i: copy i as `seen` holds it is the one the last pass found
     unsigned char seen[64];  // the copies' bytes, in their order in the top object
 };
 
-// True when some copy differs from what the last pass found (or there is no record); records them.
+// True when some copy differs from what the last pass found (or a part is unarmed); records them.
 // `copies` is the first copy, N the bytes from there to the first recorded value (the copies and
 // nothing else).
-template <std::size_t N>
-inline __attribute__((always_inline)) bool edge_copies_moved(EdgeCopies& e, const unsigned char* copies, bool all) {
-    static_assert(N <= sizeof e.seen, "the record holds every copy");
-    if (!all && e.valid && !bytes_differ<N>(copies, e.seen)) return false;
+template <std::size_t N, typename Syms>
+inline __attribute__((always_inline)) bool edge_copies_moved(const Syms* s, EdgeCopies& e, const unsigned char* copies) {
+    static_assert(N <= sizeof e.seen && N <= 64, "the record holds every copy, a part each");
+    constexpr std::uint64_t kAll = N == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << N) - 1;
+    if (vt_kept::armed(s, e.parts, kAll) == kAll && !bytes_differ<N>(copies, e.seen)) return false;
     std::memcpy(e.seen, copies, N);
-    e.valid = true;
+    vt_kept::arm(s, e.parts, kAll);
     return true;
 }

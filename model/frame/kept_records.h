@@ -50,7 +50,9 @@ struct KeptParts {
     X(decodeMemo, parts, "the decoder's memo of control words: bit 0, its entries may be taken")                             \
     X(macStage, copies, "the memory-access controllers' staging copies: bit k, hart k's copies hold its registers")          \
     X(macStage, rest, "the memory-access controllers at rest: bit k, hart k's last memory-access run left it so")            \
-    X(macStage, entry, "the memory-access controllers' skipped entry selects: bit k, hart k's of this edge")
+    X(macStage, entry, "the memory-access controllers' skipped entry selects: bit k, hart k's of this edge") \
+    X(unitQuiet, parts, "the correlator units' quiet windows: bit u, unit u's last tracked edge left it as it was") \
+    X(edgeCopies, parts, "the pass's sampled clock copies: bit i, copy i is as the last pass found and recorded it")
 
 namespace vt_kept {
 

@@ -277,21 +277,45 @@ private:
     shared_moved(shared, c, cmds.any() || rest.any());
 }
 
+// The quick test's edge word: the armed edges of a unit that is not timed, else none.
+constexpr std::uint64_t kNoQuickRise = ~std::uint64_t{0};
+
+constexpr std::uint64_t kAllUnits = 0xFF;
+
+// Units unarmed behind their quick tests (the frame's settle, or a model that runs every block): their
+// quick tests cleared, and in a model that runs every block the armed word too.
+[[gnu::noinline]] void quick_unarmed(UnitQuietRecord& r, std::uint64_t armed) {
+    vt_kept::invalidate(r.parts, ~armed);
+    for (int u = 0; u < 8; ++u) {
+        if (((r.shared.quickArmed & ~armed) >> u) & 1) {
+            r.shared.quickRise[u] = kNoQuickRise;
+            r.units[u].heldSamples = false;
+            r.units[u].heldQuick = false;
+        }
+    }
+    r.shared.quickArmed = armed;
+    ++r.shared.quickEpoch;
+}
+
 // Where the first window with an edge opens: the shared copy of the inputs brought up to date. The
 // members are compared where they lie, all in one test; only a change sorts them and gathers them.
-[[gnu::always_inline]] inline void refresh_shared(UnitQuietShared& shared, const Core& c) {
+// Every quick test of the pass comes after it: the units it finds unarmed lose theirs first.
+[[gnu::always_inline]] inline void refresh_shared(Vtestbench__Syms* __restrict vlSymsp) {
+    UnitQuietRecord& r = vlSymsp->unitQuiet;
+    UnitQuietShared& shared = r.shared;
+    const std::uint64_t armed = vt_kept::armed(vlSymsp, r.parts, kAllUnits);
+    if (armed != shared.quickArmed) quick_unarmed(r, armed);
     shared.current = true;
+    const Core& c = vlSymsp->core;
     Differences all(shared.inputs);
     all_inputs(c, all);
     if (all.any()) shared_changed(shared, c);
 }
 
-// The quick test's edge word: the armed edges of a unit that is not timed, else none.
-constexpr std::uint64_t kNoQuickRise = ~std::uint64_t{0};
-
-void set_quick(UnitQuietShared& shared, const UnitQuiet& q, int u) {
-    shared.quickRise[u] = (q.armed && !q.heldSamples && !q.inputs.timed) ? q.rise : kNoQuickRise;
-    ++shared.quickEpoch;
+void set_quick(UnitQuietRecord& r, const UnitQuiet& q, int u, bool armed) {
+    r.shared.quickRise[u] = (armed && !q.heldSamples && !q.inputs.timed) ? q.rise : kNoQuickRise;
+    r.shared.quickArmed = (r.shared.quickArmed & ~(std::uint64_t{1} << u)) | (std::uint64_t{armed} << u);
+    ++r.shared.quickEpoch;
 }
 
 }  // namespace
@@ -301,13 +325,13 @@ namespace {
 // A pass that runs the unit's blocks: a reset edge, or a clock edge that starts tracking.
 [[gnu::noinline]] bool run_unit(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall,
                                bool timed_unit) {
-    UnitQuiet& q = vlSymsp->unitQuiet[u];
-    UnitQuietShared& shared = vlSymsp->unitQuietShared;
-    q.armed = false;
+    UnitQuietRecord& r = vlSymsp->unitQuiet;
+    UnitQuiet& q = r.units[u];
+    UnitQuietShared& shared = r.shared;
+    vt_kept::invalidate(r.parts, std::uint64_t{1} << u);
     q.heldSamples = false;
     q.heldQuick = false;
-    shared.quickRise[u] = kNoQuickRise;
-    ++shared.quickEpoch;
+    set_quick(r, q, u, false);
     if (fall) return false;  // a reset edge: the blocks run and nothing is assumed afterwards
     const Core& c = vlSymsp->core;
     const GnssUnitState& g = c.units[u];
@@ -333,20 +357,22 @@ namespace {
 // The field-by-field compare, or a run.
 [[gnu::noinline]] bool open_compared(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise,
                                     std::uint64_t fall) {
-    UnitQuiet& q = vlSymsp->unitQuiet[u];
+    UnitQuietRecord& r = vlSymsp->unitQuiet;
+    UnitQuiet& q = r.units[u];
     const Core& c = vlSymsp->core;
     const bool timed_unit = timed(c.units[u]);
-    if (!fall && q.armed && q.heldSamples && rise == q.rise && same(q.inputs, c, u, timed_unit, false)
+    const bool armed = vt_kept::armed(vlSymsp, r.parts, std::uint64_t{1} << u) != 0;
+    if (!fall && armed && q.heldSamples && rise == q.rise && same(q.inputs, c, u, timed_unit, false)
         && held(c, u) && selects_late_streams(c.units[u])) {
         // Every edge of the unit's blocks runs its sample selection; it is the only one that moves.
         unit_sample_select_eval(vlSymsp->core, u);
-        q.heldGeneration = vlSymsp->unitQuietShared.heldGeneration;
+        q.heldGeneration = r.shared.heldGeneration;
         ++q.skipped;
         return true;
     }
-    if (!fall && q.armed && !q.heldSamples && rise == q.rise && same(q.inputs, c, u, timed_unit)) {
-        vlSymsp->unitQuietShared.quickGeneration[u] = vlSymsp->unitQuietShared.generation;
-        ++vlSymsp->unitQuietShared.quickEpoch;
+    if (!fall && armed && !q.heldSamples && rise == q.rise && same(q.inputs, c, u, timed_unit)) {
+        r.shared.quickGeneration[u] = r.shared.generation;
+        ++r.shared.quickEpoch;
         ++q.skipped;
         return true;
     }
@@ -356,8 +382,9 @@ namespace {
 }  // namespace
 
 void vt_unit_quiet::close_tracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
-    UnitQuiet& q = vlSymsp->unitQuiet[u];
-    UnitQuietShared& shared = vlSymsp->unitQuietShared;
+    UnitQuietRecord& r = vlSymsp->unitQuiet;
+    UnitQuiet& q = r.units[u];
+    UnitQuietShared& shared = r.shared;
     shared.tracking[u] = false;
     const Core& c = vlSymsp->core;
     const GnssUnitState& g = c.units[u];
@@ -367,17 +394,21 @@ void vt_unit_quiet::close_tracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
                              && q.ready == ((c.unit_cmd_ready[u >> 1] >> (u & 1)) & 1)
                              && q.chanRstn == c.unit_chan_rstn[u]
                              && std::memcmp(q.state + p.head, bytes + p.tail, sizeof(GnssUnitState) - p.tail) == 0;
-    q.armed = outputs_same && std::memcmp(q.state, bytes, p.head) == 0;
+    bool quiet = outputs_same && std::memcmp(q.state, bytes, p.head) == 0;
     q.heldSamples = false;
-    if (outputs_same && !q.armed && !q.inputs.rstn && !((q.inputs.unitEn >> (u & 1)) & 1) && !c.unit_rstn[u]) {
+    if (outputs_same && !quiet && !q.inputs.rstn && !((q.inputs.unitEn >> (u & 1)) & 1) && !c.unit_rstn[u]) {
         // Held in reset: nothing but the sample copy may have moved.
         copy_samples(q.state, g);
-        q.armed = q.heldSamples = std::memcmp(q.state, bytes, p.head) == 0;
+        quiet = q.heldSamples = std::memcmp(q.state, bytes, p.head) == 0;
     }
+    const std::uint64_t bit = std::uint64_t{1} << u;
+    if (quiet) vt_kept::arm(vlSymsp, r.parts, bit);
+    else vt_kept::invalidate(r.parts, bit);
+    const bool armed = vt_kept::armed(vlSymsp, r.parts, bit) != 0;
     // The unit's state stays as the edge left it but the sample copy while its skip holds, so whether
     // it is timed and which streams its channels select hold with it.
-    q.heldQuick = q.heldSamples && !q.inputs.timed && selects_late_streams(g);
-    if (q.armed) {
+    q.heldQuick = armed && q.heldSamples && !q.inputs.timed && selects_late_streams(g);
+    if (quiet) {
         q.streak = 1;
     } else {
         const std::uint32_t n = q.streak ? q.streak : 1;
@@ -385,19 +416,19 @@ void vt_unit_quiet::close_tracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
         shared.streaking |= static_cast<unsigned char>(1U << u);
         q.streak = n >= kUnitActiveStreakMax / 2 ? kUnitActiveStreakMax : n * 2;
     }
-    set_quick(shared, q, u);
+    set_quick(r, q, u, armed);
 }
 
 bool vt_unit_quiet::all_quiet(Vtestbench__Syms* __restrict vlSymsp, std::uint64_t rise, std::uint64_t fall,
                              const UnitWindowEdges& edges) {
-    UnitQuietShared& shared = vlSymsp->unitQuietShared;
+    UnitQuietShared& shared = vlSymsp->unitQuiet.shared;
     if ((shared.streaking | (fall & edges.anyFall)) != 0 || !vt_kept::may_rest(vlSymsp)) {
         // A unit at work, a reset edge or a model that runs every block: the units' blocks run, and the
         // shared inputs are brought up to date by the first open that needs them.
         shared.current = false;
         return false;
     }
-    refresh_shared(shared, vlSymsp->core);
+    refresh_shared(vlSymsp);
     const std::uint64_t unit_rise = rise & edges.anyRise;
     if (!(shared.allQuietValid && shared.allQuietEpoch == shared.quickEpoch
           && shared.allQuietGeneration == shared.generation && shared.allQuietRise == unit_rise)) {
@@ -417,13 +448,13 @@ bool vt_unit_quiet::all_quiet(Vtestbench__Syms* __restrict vlSymsp, std::uint64_
 }
 
 bool vt_unit_quiet::open_checked(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall) {
-    UnitQuietShared& shared = vlSymsp->unitQuietShared;
-    if (!shared.current) refresh_shared(shared, vlSymsp->core);
+    UnitQuietShared& shared = vlSymsp->unitQuiet.shared;
+    if (!shared.current) refresh_shared(vlSymsp);
+    UnitQuiet& q = vlSymsp->unitQuiet.units[u];
     if (!fall && rise == shared.quickRise[u] && shared.quickGeneration[u] == shared.generation) {
-        ++vlSymsp->unitQuiet[u].skipped;
+        ++q.skipped;
         return true;
     }
-    UnitQuiet& q = vlSymsp->unitQuiet[u];
     if (!fall && q.heldQuick && rise == q.rise && q.heldGeneration == shared.heldGeneration) {
         // Held in reset with the inputs of its armed edge but the samples: its sample selection alone.
         unit_sample_select_eval(vlSymsp->core, u);

@@ -21,12 +21,21 @@
 // unit is timed follows from its own state, which an armed unit's skipped passes keep as its
 // tracked edge found it: the flag taken then still holds.
 //
+// The record is a kept record of the activity layer (frame/kept_records.h): part u of
+// `UnitQuietRecord::parts` is armed while unit u's last tracked edge left its state as it was, so the
+// frame's settle unarms every unit and a model that runs every block in full arms none. The quick
+// tests are words formed from that armed word when a unit arms or unarms (`quickRise`, `heldQuick`);
+// the first refresh of the shared inputs in a pass, which every quick test follows, clears those of
+// units the armed word lost behind their back, in one compare of the two words. The units' state is
+// written by their own blocks alone, and each window's close compares it with its snapshot.
+//
 // This bookkeeping lives beside the model instances, not in them: the model state is exactly the
 // state of a pass that runs every block.
 #pragma once
 
 #include <cstdint>
 
+#include "frame/kept_records.h"
 #include "verilated.h"
 
 class Vtestbench__Syms;
@@ -69,6 +78,10 @@ struct UnitQuietShared {
     bool allQuietValid;
     std::uint64_t allQuietEpoch, allQuietGeneration, allQuietRise;
     std::uint64_t allQuietPasses;  // clock passes that skipped every unit at once (each unit's count too)
+    // Bit u: unit u was armed when its quick tests (`quickRise`, `UnitQuiet::heldQuick`) were last set.
+    // The record's armed word can lose bits behind their back (the frame's settle unarms every kept
+    // record; a model that runs every block arms none): the first refresh of a pass then clears them.
+    std::uint64_t quickArmed;
     alignas(16) unsigned char inputs[kUnitQuietSharedBytes];
 };
 
@@ -87,7 +100,6 @@ constexpr std::uint32_t kUnitActiveStreakMax = 64;
 // writes before the window opens (5 to 8; the reset selection takes stream 8) run its sample
 // selection alone where its window opens and skip its other blocks.
 struct UnitQuiet {
-    bool armed;     // the last tracked edge changed nothing (with `heldSamples`: nothing but the samples)
     bool heldSamples;  // armed as a unit held in reset whose sample copy moved
     // Armed as held with its sample copy moving, not timed, every channel on one of the streams 5 to 8:
     // a pass with the armed edges and the inputs but the samples of `heldGeneration` (the shared
@@ -104,6 +116,15 @@ struct UnitQuiet {
     // Passes skipped so far by the unit's own test (for tests and measurements; with the passes that
     // skipped every unit at once, `vt_unit_quiet::skipped`).
     std::uint64_t skipped;
+};
+
+// The units' record: a kept record (frame/kept_records.h) whose part u is armed while unit u's last
+// tracked edge changed nothing (with `UnitQuiet::heldSamples`: nothing but the samples), with the
+// shared inputs and quick tests and each unit's inputs, snapshot and streak that its parts rest on.
+struct UnitQuietRecord {
+    KeptParts parts;  // bit u: unit u's skip is armed (the units count nothing here: see `skipped`)
+    UnitQuietShared shared;
+    UnitQuiet units[8];
 };
 
 // The edges that trigger any of a unit's blocks, per unit and for any unit.
@@ -131,7 +152,7 @@ bool all_quiet(Vtestbench__Syms* __restrict vlSymsp, std::uint64_t rise, std::ui
 // On any other pass, where the first unit window opens: the shared inputs are not yet current.
 template <typename Syms>
 [[gnu::always_inline]] inline void new_pass(Syms* __restrict vlSymsp) {
-    vlSymsp->unitQuietShared.current = false;
+    vlSymsp->unitQuiet.shared.current = false;
 }
 
 // Where unit u's window opens: `rise` and `fall` are the pass's edges that trigger any of the
@@ -139,10 +160,10 @@ template <typename Syms>
 // (a template so that the symbol table's type is complete where it is used).
 template <typename Syms>
 [[gnu::always_inline]] inline bool open(Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall) {
-    UnitQuietShared& shared = vlSymsp->unitQuietShared;
+    UnitQuietShared& shared = vlSymsp->unitQuiet.shared;
     if (!(rise | fall)) return false;
     // A unit at work runs its blocks, untracked, for the rest of its streak (a reset edge ends it).
-    UnitQuiet& q = vlSymsp->unitQuiet[u];
+    UnitQuiet& q = vlSymsp->unitQuiet.units[u];
     if (q.untracked) {
         if (!fall) {
             if (--q.untracked == 0) shared.streaking &= static_cast<unsigned char>(~(1U << u));
@@ -154,7 +175,7 @@ template <typename Syms>
     // The inputs are those of the record if none moved since they were last found current (the
     // time words count only for a timed unit, which compares its own).
     if (shared.current && !fall && rise == shared.quickRise[u] && shared.quickGeneration[u] == shared.generation) {
-        ++vlSymsp->unitQuiet[u].skipped;
+        ++q.skipped;
         return true;
     }
     return open_checked(vlSymsp, u, rise, fall);
@@ -163,13 +184,13 @@ template <typename Syms>
 // The passes that skipped unit u so far: by its own test, and with every unit at once.
 template <typename Syms>
 std::uint64_t skipped(const Syms& syms, int u) {
-    return syms.unitQuiet[u].skipped + syms.unitQuietShared.allQuietPasses;
+    return syms.unitQuiet.units[u].skipped + syms.unitQuiet.shared.allQuietPasses;
 }
 
 // After unit u's last block.
 template <typename Syms>
 [[gnu::always_inline]] inline void close(Syms* __restrict vlSymsp, int u) {
-    if (vlSymsp->unitQuietShared.tracking[u]) close_tracked(vlSymsp, u);
+    if (vlSymsp->unitQuiet.shared.tracking[u]) close_tracked(vlSymsp, u);
 }
 
 }  // namespace vt_unit_quiet

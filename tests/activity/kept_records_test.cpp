@@ -33,24 +33,30 @@ using Core = Vtestbench_processor_core;
 using vt_snapshots::Snapshot;
 using vt_snapshots::runTo;
 
-// The units tracking and dumping, the FFT engine's transform, four busy harts, atomics through the
-// data caches, PMP regions with atomics, floating-point flags, traps, an idle hart.
+// The units tracking and dumping (and a unit at work on a command), the FFT engine's transform, four
+// busy harts, atomics through the data caches, PMP regions with atomics, floating-point flags, traps,
+// an idle hart.
 const Snapshot kSnapshots[] = {
     {"bench_gnss_all.srec", 20000}, {"bench_gnss_all.srec", 26001}, {"gnss_track.srec", 30000},
+    {"gnss_track.srec", 46101},
     {"bench_busy4.srec", 3000},     {"amo_lrsc_cached.srec", 4000}, {"pmp_atomics.srec", 6000},
     {"fp_check.srec", 5000},        {"traps.srec", 3000},           {"bench_idle.srec", 2000},
 };
 
 
 // A listed record's blocks (in pass order) and, for a record that compares its inputs itself, the
-// marks its producers set when they write those inputs (nullptr: its producers' marks are all it
-// has, so only states that the run itself reached count).
+// marks its producers set when they write those inputs, given the model the record was armed on
+// (nullptr: its producers' marks are all it has, so only states that the run itself reached count).
 struct KeptRow {
     const char* parts;  // as listed in VT_KEPT_RECORDS
     void (*run)(Syms*);
-    void (*inputsWritten)(Syms*);
+    void (*inputsWritten)(Syms*, const Syms& armedOn);
     bool mixes = true;  // run on mixes of two states too (not for blocks whose short paths of their own
                         // rely on their inputs moving only as the pass moves them)
+    // For a row without mixes: the members that only its blocks write (their state, which moves only
+    // with them). Armed on a real state, the row runs there with each of its blocks' other inputs
+    // moved alone.
+    bool (*ownState)(const std::string& member) = nullptr;
 };
 
 template <void (*... Blocks)(Syms*)>
@@ -58,7 +64,192 @@ void blocks(Syms* s) {
     (Blocks(s), ...);
 }
 
-void noMarks(Syms*) {}
+void noMarks(Syms*, const Syms&) {}
+
+// A clock pass of the correlator units' windows, as the pass takes it: every unit's quick test at
+// once, else each window opened, its blocks run unless the unit is quiet, and closed, with the
+// hart's copies that the pass makes inside the windows (stream words, command latch, unit resets),
+// in the pass's order.
+enum WindowKind { kOpen, kBlock, kCopy, kClose };
+struct WindowStep {
+    WindowKind kind;
+    int unit;
+    void (*block)(Syms*);
+};
+const WindowStep kUnitWindowSteps[] = {
+    {kOpen, 0, nullptr}, {kBlock, 0, Core::_sequent__core__unit0_arith},
+    {kBlock, 0, Core::_sequent__core__unit0_accum_dump}, {kBlock, 0, Core::_sequent__core__unit0_event_flags},
+    {kOpen, 1, nullptr}, {kBlock, 1, Core::_sequent__core__unit1_arith},
+    {kBlock, 1, Core::_sequent__core__unit1_accum_dump}, {kBlock, 1, Core::_sequent__core__unit1_event_flags},
+    {kOpen, 2, nullptr}, {kBlock, 2, Core::_sequent__core__unit2_arith},
+    {kBlock, 2, Core::_sequent__core__unit2_accum_dump}, {kBlock, 2, Core::_sequent__core__unit2_event_flags},
+    {kOpen, 3, nullptr}, {kBlock, 3, Core::_sequent__core__unit3_arith},
+    {kBlock, 3, Core::_sequent__core__unit3_accum_dump}, {kBlock, 3, Core::_sequent__core__unit3_event_flags},
+    {kOpen, 4, nullptr}, {kBlock, 4, Core::_sequent__core__unit4_arith},
+    {kBlock, 4, Core::_sequent__core__unit4_accum_dump}, {kBlock, 4, Core::_sequent__core__unit4_event_flags},
+    {kOpen, 5, nullptr}, {kBlock, 5, Core::_sequent__core__unit5_arith},
+    {kBlock, 5, Core::_sequent__core__unit5_accum_dump}, {kBlock, 5, Core::_sequent__core__unit5_event_flags},
+    {kOpen, 6, nullptr}, {kBlock, 6, Core::_sequent__core__unit6_arith},
+    {kBlock, 6, Core::_sequent__core__unit6_accum_dump}, {kBlock, 6, Core::_sequent__core__unit6_event_flags},
+    {kOpen, 7, nullptr}, {kBlock, 7, Core::_sequent__core__unit7_arith},
+    {kBlock, 7, Core::_sequent__core__unit7_accum_dump}, {kBlock, 7, Core::_sequent__core__unit7_event_flags},
+    {kBlock, 0, Core::_sequent__core__unit0_result_commit},
+    {kBlock, 0, Core::_sequent__core__unit0_code_fetch_select},
+    {kBlock, 0, Core::_multiclk__core__unit0_event_line_select},
+    {kBlock, 1, Core::_sequent__core__unit1_result_commit},
+    {kBlock, 1, Core::_sequent__core__unit1_code_fetch_select},
+    {kBlock, 1, Core::_multiclk__core__unit1_event_line_select},
+    {kBlock, 2, Core::_sequent__core__unit2_result_commit},
+    {kBlock, 2, Core::_sequent__core__unit2_code_fetch_select},
+    {kBlock, 2, Core::_multiclk__core__unit2_event_line_select},
+    {kBlock, 3, Core::_sequent__core__unit3_result_commit},
+    {kBlock, 3, Core::_sequent__core__unit3_code_fetch_select},
+    {kBlock, 3, Core::_multiclk__core__unit3_event_line_select},
+    {kBlock, 4, Core::_sequent__core__unit4_result_commit},
+    {kBlock, 4, Core::_sequent__core__unit4_code_fetch_select},
+    {kBlock, 4, Core::_multiclk__core__unit4_event_line_select},
+    {kBlock, 5, Core::_sequent__core__unit5_result_commit},
+    {kBlock, 5, Core::_sequent__core__unit5_code_fetch_select},
+    {kBlock, 5, Core::_multiclk__core__unit5_event_line_select},
+    {kBlock, 6, Core::_sequent__core__unit6_result_commit},
+    {kBlock, 6, Core::_sequent__core__unit6_code_fetch_select},
+    {kBlock, 6, Core::_multiclk__core__unit6_event_line_select},
+    {kBlock, 7, Core::_sequent__core__unit7_result_commit},
+    {kBlock, 7, Core::_sequent__core__unit7_code_fetch_select},
+    {kBlock, 7, Core::_multiclk__core__unit7_event_line_select},
+    {kBlock, 0, Core::_sequent__core__unit0_cmd_regs}, {kBlock, 1, Core::_sequent__core__unit1_cmd_regs},
+    {kBlock, 2, Core::_sequent__core__unit2_cmd_regs}, {kBlock, 3, Core::_sequent__core__unit3_cmd_regs},
+    {kBlock, 4, Core::_sequent__core__unit4_cmd_regs}, {kBlock, 5, Core::_sequent__core__unit5_cmd_regs},
+    {kBlock, 6, Core::_sequent__core__unit6_cmd_regs}, {kBlock, 7, Core::_sequent__core__unit7_cmd_regs},
+    {kBlock, 0, Core::_sequent__core__unit0_dump_publish},
+    {kBlock, 0, Core::_sequent__core__unit0_chan_ready_mask},
+    {kBlock, 1, Core::_sequent__core__unit1_dump_publish},
+    {kCopy, -1, Core::_sequent__core__hart0_unit_streams},
+    {kCopy, -1, Core::_sequent__core__hart0_unit_cmd_latch},
+    {kBlock, 1, Core::_sequent__core__unit1_chan_ready_mask},
+    {kBlock, 2, Core::_sequent__core__unit2_dump_publish},
+    {kBlock, 2, Core::_sequent__core__unit2_chan_ready_mask},
+    {kBlock, 3, Core::_sequent__core__unit3_dump_publish},
+    {kCopy, -1, Core::_sequent__core__hart1_unit_streams},
+    {kCopy, -1, Core::_sequent__core__hart1_unit_cmd_latch},
+    {kBlock, 3, Core::_sequent__core__unit3_chan_ready_mask},
+    {kBlock, 4, Core::_sequent__core__unit4_dump_publish},
+    {kBlock, 4, Core::_sequent__core__unit4_chan_ready_mask},
+    {kBlock, 5, Core::_sequent__core__unit5_dump_publish},
+    {kCopy, -1, Core::_sequent__core__hart2_unit_streams},
+    {kCopy, -1, Core::_sequent__core__hart2_unit_cmd_latch},
+    {kBlock, 5, Core::_sequent__core__unit5_chan_ready_mask},
+    {kBlock, 6, Core::_sequent__core__unit6_dump_publish},
+    {kBlock, 6, Core::_sequent__core__unit6_chan_ready_mask},
+    {kBlock, 7, Core::_sequent__core__unit7_dump_publish},
+    {kCopy, -1, Core::_sequent__core__hart3_unit_streams},
+    {kCopy, -1, Core::_sequent__core__hart3_unit_cmd_latch},
+    {kBlock, 7, Core::_sequent__core__unit7_chan_ready_mask},
+    {kBlock, 0, Core::_sequent__core__unit0_tap_products},
+    {kBlock, 0, Core::_sequent__core__unit0_code_array_commit},
+    {kBlock, 0, Core::_multiclk__core__unit0_chan_mask_merge},
+    {kBlock, 1, Core::_sequent__core__unit1_tap_products},
+    {kBlock, 0, Core::_multiclk__core__unit0_sample_select},
+    {kBlock, 1, Core::_multiclk__core__unit1_sample_select},
+    {kBlock, 1, Core::_sequent__core__unit1_code_array_commit},
+    {kBlock, 1, Core::_multiclk__core__unit1_chan_mask_merge},
+    {kBlock, 2, Core::_sequent__core__unit2_tap_products},
+    {kBlock, 2, Core::_sequent__core__unit2_code_array_commit},
+    {kBlock, 2, Core::_multiclk__core__unit2_chan_mask_merge},
+    {kBlock, 3, Core::_sequent__core__unit3_tap_products},
+    {kBlock, 2, Core::_multiclk__core__unit2_sample_select},
+    {kBlock, 3, Core::_multiclk__core__unit3_sample_select},
+    {kBlock, 3, Core::_sequent__core__unit3_code_array_commit},
+    {kBlock, 3, Core::_multiclk__core__unit3_chan_mask_merge},
+    {kBlock, 4, Core::_sequent__core__unit4_tap_products},
+    {kBlock, 4, Core::_sequent__core__unit4_code_array_commit},
+    {kBlock, 4, Core::_multiclk__core__unit4_chan_mask_merge},
+    {kBlock, 5, Core::_sequent__core__unit5_tap_products},
+    {kBlock, 4, Core::_multiclk__core__unit4_sample_select},
+    {kBlock, 5, Core::_multiclk__core__unit5_sample_select},
+    {kBlock, 5, Core::_sequent__core__unit5_code_array_commit},
+    {kBlock, 5, Core::_multiclk__core__unit5_chan_mask_merge},
+    {kBlock, 6, Core::_sequent__core__unit6_tap_products},
+    {kBlock, 6, Core::_sequent__core__unit6_code_array_commit},
+    {kBlock, 6, Core::_multiclk__core__unit6_chan_mask_merge},
+    {kBlock, 7, Core::_sequent__core__unit7_tap_products},
+    {kBlock, 6, Core::_multiclk__core__unit6_sample_select},
+    {kBlock, 7, Core::_multiclk__core__unit7_sample_select},
+    {kBlock, 7, Core::_sequent__core__unit7_code_array_commit},
+    {kBlock, 7, Core::_multiclk__core__unit7_chan_mask_merge},
+    {kCopy, -1, Core::_sequent__core__hart0_unit_resets}, {kBlock, 0, Core::_sequent__core__unit0_code_gen},
+    {kClose, 0, nullptr}, {kBlock, 1, Core::_sequent__core__unit1_code_gen}, {kClose, 1, nullptr},
+    {kCopy, -1, Core::_sequent__core__hart1_unit_resets}, {kBlock, 2, Core::_sequent__core__unit2_code_gen},
+    {kClose, 2, nullptr}, {kBlock, 3, Core::_sequent__core__unit3_code_gen}, {kClose, 3, nullptr},
+    {kCopy, -1, Core::_sequent__core__hart2_unit_resets}, {kBlock, 4, Core::_sequent__core__unit4_code_gen},
+    {kClose, 4, nullptr}, {kBlock, 5, Core::_sequent__core__unit5_code_gen}, {kClose, 5, nullptr},
+    {kCopy, -1, Core::_sequent__core__hart3_unit_resets}, {kBlock, 6, Core::_sequent__core__unit6_code_gen},
+    {kClose, 6, nullptr}, {kBlock, 7, Core::_sequent__core__unit7_code_gen}, {kClose, 7, nullptr}
+};
+
+void unitWindowsOnce(Syms* s) {
+    // The edges of each window on a clock pass: its hart's clock and its own (no reset edge).
+    UnitWindowEdges edges{};
+    for (unsigned u = 0; u < 8; ++u) {
+        edges.rise[u] = (std::uint64_t{1} << (3 + u / 2)) | (std::uint64_t{1} << (9 + u));
+        edges.fall[u] = std::uint64_t{3} << (34 + 2 * u);
+        edges.anyRise |= edges.rise[u];
+        edges.anyFall |= edges.fall[u];
+    }
+    const bool allQuiet = vt_unit_quiet::all_quiet(s, edges.anyRise, 0, edges);
+    unsigned skip = allQuiet ? 0xFFu : 0u;
+    for (const WindowStep& w : kUnitWindowSteps) {
+        switch (w.kind) {
+        case kOpen:
+            if (!allQuiet && vt_unit_quiet::open(s, w.unit, edges.rise[w.unit], 0)) skip |= 1u << w.unit;
+            break;
+        case kBlock:
+            if (!(skip & (1u << w.unit))) w.block(s);
+            break;
+        case kCopy:
+            w.block(s);
+            break;
+        case kClose:
+            if (!allQuiet) vt_unit_quiet::close(s, w.unit);
+            break;
+        }
+    }
+}
+
+// Two clock passes' windows: what the hart's copies in the first write, the units read in the second.
+void unitWindows(Syms* s) {
+    unitWindowsOnce(s);
+    unitWindowsOnce(s);
+}
+
+// A unit's state (its registers and memory, and the outputs it keeps in the core) is written by its
+// own blocks alone, whose window's close arms the unit only where they left it as the snapshot holds
+// it: a unit whose state is not the one it was armed with is unarmed, as its blocks would leave it.
+void unitStatesWritten(Syms* s, const Syms& armedOn) {
+    const Core& c = s->core;
+    const Core& a = armedOn.core;
+    for (int u = 0; u < 8; ++u) {
+        const int k = u >> 1, bit = u & 1;
+        if (std::memcmp(&c.units[u], &a.units[u], sizeof c.units[u]) != 0 || c.unit_result[u] != a.unit_result[u]
+            || ((c.unit_cmd_ready[k] ^ a.unit_cmd_ready[k]) >> bit & 1))
+            vt_kept::invalidate(s->unitQuiet.parts, std::uint64_t{1} << u);
+    }
+}
+
+// Whole passes of the model through a reset: the rising and falling clocks, the reset held low for a
+// few of them and released, so that the sampled copies of the resets fall and rise. (The layer's
+// records are not kept records: the layer starts unarmed.)
+void resetPulse(Syms* s) {
+    vt_layer::invalidate(s->layer);
+    s->__Vm_didInit = true;  // a model with a firmware run's state
+    Vtestbench& top = *s->TOPp;
+    for (int edge = 0; edge < 64; ++edge) {
+        top.clk = !top.clk;
+        if (edge == 8) top.rstn = 0;
+        if (edge == 24) top.rstn = 1;
+        top.eval();
+    }
+}
 
 const auto macEdge =
     blocks<Core::_sequent__core__hart0_mem_entry_select, Core::_sequent__core__hart1_mem_entry_select,
@@ -93,7 +284,7 @@ const KeptRow kRows[] = {
             Core::_multiclk__core__unit6_sample_select, Core::_multiclk__core__unit7_sample_select>,
      noMarks},
     {"pmpTables.parts", blocks<Core::_sequent__core__soc_capture>,
-     [](Syms* s) {
+     [](Syms* s, const Syms&) {
          for (bool& w : s->pmpTables.written) w = true;  // as the PMP expansion marks the harts it wrote
      }},
     {"bankRead.pack", blocks<Vtestbench_tlproc_simulator::_multiclk__sim__bank_read_outputs>, nullptr},
@@ -115,7 +306,7 @@ const KeptRow kRows[] = {
             Core::_multiclk__core__hart2_pmp_fetch_check, Core::_multiclk__core__hart3_pmp_fetch_check,
             Core::_multiclk__core__hart0_pmp_data_check, Core::_multiclk__core__hart1_pmp_data_check,
             Core::_multiclk__core__hart2_pmp_data_check, Core::_multiclk__core__hart3_pmp_data_check>,
-     [](Syms* s) {
+     [](Syms* s, const Syms&) {
          for (std::uint64_t& n : s->pmpTables.loads) ++n;  // as the register stage counts a load of the tables
      }},
     {"decodeMemo.parts",
@@ -143,6 +334,17 @@ const KeptRow kRows[] = {
      nullptr},
     // The system block, whose edge runs the sample capture unit's.
     {"apbQuiet.sample_capture.parts", blocks<Core::_sequent__core__system_block>, nullptr},
+    // The units' windows of a clock pass; their inputs the record compares itself, their states only
+    // their own blocks write (not on mixes: the units' blocks form their combinational values of
+    // what their edge moved, from registers that only they write).
+    {"unitQuiet.parts", unitWindows, unitStatesWritten, false,
+     [](const std::string& m) {
+         return m.rfind("core.units[", 0) == 0 || m.rfind("core.unit_result", 0) == 0
+                || m.rfind("core.unit_cmd_ready", 0) == 0;
+     }},
+    // The pass's sampled clock copies, through whole passes whose resets move them (the whole state
+    // compared after them).
+    {"edgeCopies.parts", resetPulse, nullptr},
 };
 
 // The listed records, their parts and counts.
@@ -334,7 +536,7 @@ protected:
             const KeptParts parts = listed.of(kept_->__VlSymsp);
             vt_kept::invalidate_all(kept_->__VlSymsp);
             listed.of(kept_->__VlSymsp) = parts;
-            row.inputsWritten(kept_->__VlSymsp);
+            row.inputsWritten(kept_->__VlSymsp, *records.__VlSymsp);
         }
         copyState(*full_, state);
         const KeptParts before = listed.of(kept_->__VlSymsp);
@@ -404,6 +606,22 @@ TEST_F(KeptRecords, BlocksWithTheirRecordsWriteWhatTheyWriteInFull) {
                     if (!d.empty()) {
                         ADD_FAILURE() << row.parts << " armed on " << label(kSnapshots[si]) << ", run on "
                                       << (k ? "a mix of it and " : "") << label(kSnapshots[ti]) << ": " << d;
+                        ++failures;
+                    }
+                }
+            }
+            // Without mixes: armed on S1, run on S1 with each input of the blocks but their own state
+            // moved alone.
+            if (!row.mixes && row.ownState) {
+                const std::vector<vt_state::MemberTable::Entry>& entries = vt_state::memberTable().entries();
+                const auto ins = inputsOf(row, *armedOnS, outputs);
+                for (const std::size_t j : ins) {
+                    if (failures >= 3) break;
+                    if (row.ownState(entries[j].name)) continue;
+                    d = compare(row, *listed, movedAlone(*armedOnS, si, j), *armedOnS, true, keptForeign);
+                    if (!d.empty()) {
+                        ADD_FAILURE() << row.parts << " armed on " << label(kSnapshots[si]) << ", run on it with "
+                                      << entries[j].name << " alone moved: " << d;
                         ++failures;
                     }
                 }

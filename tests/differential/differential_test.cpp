@@ -440,7 +440,7 @@ TEST(Differential, QuietUnitsAreSkippedAndWakeOnCommands) {
     UnitSkips busy;
     const std::uint64_t ran = runBoth(pair, {std::string(FIRMWARE_DIR) + "/bench_busy4.srec", 4000}, &busy);
     for (int u = 0; u < 8; ++u) EXPECT_TRUE(busy.skipped[u]) << "unit " << u;
-    EXPECT_GT(pair.fast().__VlSymsp->unitQuietShared.allQuietPasses, ran / 2 - 50);
+    EXPECT_GT(pair.fast().__VlSymsp->unitQuiet.shared.allQuietPasses, ran / 2 - 50);
 
     ModelPair commanded;
     UnitSkips regs;
@@ -448,7 +448,7 @@ TEST(Differential, QuietUnitsAreSkippedAndWakeOnCommands) {
     EXPECT_TRUE(commanded.fast().sim_finish);
     EXPECT_TRUE(regs.skipped[0]);
     EXPECT_TRUE(regs.woke[0]);
-    EXPECT_GT(commanded.fast().__VlSymsp->unitQuietShared.allQuietPasses, 0u);
+    EXPECT_GT(commanded.fast().__VlSymsp->unitQuiet.shared.allQuietPasses, 0u);
 }
 
 // Units held in reset are skipped while their samples move: the playback moves every unit's streams
@@ -1106,7 +1106,7 @@ TEST(Differential, SkipsOfATickAreNamed) {
     pair.tick([](Vtestbench& m) { m.clk = 1; });
     const std::string skipped = pair.skipsInLastTick();
     EXPECT_NE(skipped.find("layer.apb_run_clock_skipped"), std::string::npos) << skipped;
-    EXPECT_NE(skipped.find("unitQuietShared.allQuietPasses"), std::string::npos) << skipped;
+    EXPECT_NE(skipped.find("unitQuiet.shared.allQuietPasses"), std::string::npos) << skipped;
 }
 
 // The member table names every byte of an instance's members, in order and without overlaps, and

@@ -224,7 +224,7 @@ class PassWriter:
             out.append('    // none of these moved since the last pass (frame/edge_copies.h).')
             out.append('    const unsigned char* const copies = &t->__VinpClk__%s;' % copied[0].member)
             out.append('    const bool copiesMoved = edge_copies_moved<Vtestbench::kSampledCopyBytes>(')
-            out.append('        vlSymsp->edgeCopies, copies, vlSymsp->runAllBlocks);')
+            out.append('        vlSymsp, vlSymsp->edgeCopies, copies);')
             for text in direct_edges([e for e in s.sample if not e.source and e not in self.resampled]):
                 out.append('    ' + text)
             out.append('    if (copiesMoved) {')
