@@ -71,6 +71,7 @@ public:
         + sizeof __VinpClk__hart_rstn + sizeof __VinpClk__aux_chan_rstn + sizeof __VinpClk__hart_mem_rstn
         + sizeof __VinpClk__hart_fft_rstn + sizeof __VinpClk__hart_ise_rstn + sizeof __VinpClk__hart_viterbi_rstn
         + sizeof __VinpClk__unit_rstn + sizeof __VinpClk__unit_chan_rstn + sizeof __VinpClk__console_rx_clk;
+    const CData* sampled_copies() const { return &__VinpClk__finish_flag; }
 
     // Value of every edge signal at the end of the previous pass (all start at 1).
     CData __Vclklast__finish_flag;

@@ -123,9 +123,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_tlproc_simulator::_combo__sim__bank_clocks(vlSymsp);
     // Edges of this pass: the directly tested signals, then the sampled copies, unless
     // none of these moved since the last pass (frame/edge_copies.h).
-    const unsigned char* const copies = &t->__VinpClk__finish_flag;
-    const bool copiesMoved = edge_copies_moved<Vtestbench::kSampledCopyBytes>(
-        vlSymsp, vlSymsp->edgeCopies, copies);
+    const bool copiesMoved = edge_copies_moved(vlSymsp, vlSymsp->edgeCopies, *t);
     if ((&apb0.timer16_0_pclk - &apb0.i2c_master_pclk == 9 && &t->__Vclklast__timer16_0_pclk - &t->__Vclklast__i2c_master_pclk == 9) && (lanes<1>(&t->clk) | lanes<1>(&core.core_aux_clk) | lanes<4>(core.hart_clk) | lanes<2>(core.fpu_clk) | lanes<8>(core.unit_clk) | lanes<8>(&apb0.i2c_master_pclk) | lanes<2>(&apb0.i2c_master_pclk + 8) | lanes<4>(sim.bank_clk)) == 0) {
         // none of them rose
     } else if ((&apb0.timer16_0_pclk - &apb0.i2c_master_pclk == 9 && &t->__Vclklast__timer16_0_pclk - &t->__Vclklast__i2c_master_pclk == 9) && ((lanes<1>(&t->clk) ^ kLaneOnes<1>) | lanes<1>(&t->__Vclklast__clk) | (lanes<4>(core.hart_clk) ^ kLaneOnes<4>) | lanes<4>(t->__Vclklast__hart_clk) | (lanes<2>(core.fpu_clk) ^ kLaneOnes<2>) | lanes<2>(t->__Vclklast__fpu_clk) | (lanes<8>(core.unit_clk) ^ kLaneOnes<8>) | lanes<8>(t->__Vclklast__unit_clk) | (lanes<8>(&apb0.i2c_master_pclk) ^ kLaneOnes<8>) | lanes<8>(&t->__Vclklast__i2c_master_pclk) | (lanes<2>(&apb0.i2c_master_pclk + 8) ^ kLaneOnes<2>) | lanes<2>(&t->__Vclklast__i2c_master_pclk + 8) | (lanes<4>(sim.bank_clk) ^ kLaneOnes<4>) | lanes<4>(t->__Vclklast__bank_clk)) == 0) {

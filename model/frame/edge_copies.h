@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "frame/bits.h"
+#include "frame/Vtestbench.h"
 #include "frame/kept_records.h"
 
 struct EdgeCopies {
@@ -26,12 +27,14 @@ struct EdgeCopies {
 };
 
 // True when some copy differs from what the last pass found (or a part is unarmed); records them.
-// `copies` is the first copy, N the bytes from there to the first recorded value (the copies and
-// nothing else).
-template <std::size_t N, typename Syms>
-inline __attribute__((always_inline)) bool edge_copies_moved(const Syms* s, EdgeCopies& e, const unsigned char* copies) {
+// The copies are the top object's, from its first (`sampled_copies`) over `kSampledCopyBytes` bytes
+// (the copies and nothing else).
+template <typename Syms>
+inline __attribute__((always_inline)) bool edge_copies_moved(const Syms* s, EdgeCopies& e, const Vtestbench& t) {
+    constexpr std::size_t N = Vtestbench::kSampledCopyBytes;
     static_assert(N <= sizeof e.seen && N <= 64, "the record holds every copy, a part each");
     constexpr std::uint64_t kAll = N == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << N) - 1;
+    const unsigned char* const copies = t.sampled_copies();
     if (vt_kept::armed(s, e.parts, kAll) == kAll && !bytes_differ<N>(copies, e.seen)) return false;
     std::memcpy(e.seen, copies, N);
     vt_kept::arm(s, e.parts, kAll);

@@ -220,11 +220,13 @@ class PassWriter:
         out = self.out
         if len(s.sample) == len(self.order):
             copied = [e for e in self.order if e.source]
+            if copied[0].member != 'finish_flag':
+                raise SystemExit('the first sampled copy is __VinpClk__%s: Vtestbench::sampled_copies and '
+                                 'kSampledCopyBytes (model/frame/Vtestbench.h) name __VinpClk__finish_flag'
+                                 % copied[0].member)
             out.append('    // Edges of this pass: the directly tested signals, then the sampled copies, unless')
             out.append('    // none of these moved since the last pass (frame/edge_copies.h).')
-            out.append('    const unsigned char* const copies = &t->__VinpClk__%s;' % copied[0].member)
-            out.append('    const bool copiesMoved = edge_copies_moved<Vtestbench::kSampledCopyBytes>(')
-            out.append('        vlSymsp, vlSymsp->edgeCopies, copies);')
+            out.append('    const bool copiesMoved = edge_copies_moved(vlSymsp, vlSymsp->edgeCopies, *t);')
             for text in direct_edges([e for e in s.sample if not e.source and e not in self.resampled]):
                 out.append('    ' + text)
             out.append('    if (copiesMoved) {')
