@@ -393,11 +393,14 @@ TEST_P(PerturbationShard, EveryDeclaredStepWritesTheSameOutputsWhateverLiesOutsi
         const DeclaredStep& step = vt_perturbation::kSteps[index];
         SCOPED_TRACE(step.block);
         Masks outputs;
-        Masks fixed;  // every declared bit but the conditional reads
+        Masks fixed;   // every declared bit but the conditional reads
+        Masks inputs;  // the reads, own and conditions (what a turn-over may change; not the writes alone)
         std::vector<const DeclaredMember*> conditional;
         for (unsigned i = step.first; i < step.first + step.count; ++i) {
             const DeclaredMember& m = vt_perturbation::kMembers[i];
             if (m.kind != vt_perturbation::kRead) addMember(outputs, m.path, m.bit);
+            if (m.kind != vt_perturbation::kWrite) addMember(inputs, m.path, m.bit);
+            if (m.cond) addMember(inputs, m.cond, m.condBit);
             if (m.cond) {
                 conditional.push_back(&m);
                 addMember(fixed, m.cond, m.condBit);
@@ -445,14 +448,20 @@ TEST_P(PerturbationShard, EveryDeclaredStepWritesTheSameOutputsWhateverLiesOutsi
                         ++failures;
                 }
             }
-            // Each declared member turned over alone in S (turnOver), with every member outside the sets
-            // set apart: a read that counts only under a condition no real state holds (a trap entered,
-            // a frozen timer) shows in the state that turns the condition on. A step's reset is not
-            // cleared (its reads `if RESET` count only in a reset that has held the registers at their
-            // reset values), and while it holds the step, only the reset itself is turned over (set).
+            // Each declared input (read, own or condition) turned over alone in S (turnOver), with every
+            // member outside the sets set apart: a read that counts only under a condition no real state
+            // holds (a trap entered, a frozen timer) shows in the state that turns the condition on. A
+            // step's reset is not cleared (its reads `if RESET` count only in a reset that has held the
+            // registers at their reset values), and while it holds the step, only the reset itself is
+            // turned over (set).
             Vtestbench& t = *snapshots_[(si + 1) % n];
-            std::vector<const MemberTable::Entry*> turned(kept.begin(), kept.end());
-            Masks turnedBits = keep;
+            Masks turnedBits;
+            for (const auto& [k, mask] : keep) {
+                const auto in = inputs.find(k);
+                if (in != inputs.end() && (mask & in->second)) turnedBits[k] = static_cast<unsigned char>(mask & in->second);
+            }
+            const std::unordered_set<const MemberTable::Entry*> turnable = touched(turnedBits);
+            std::vector<const MemberTable::Entry*> turned(turnable.begin(), turnable.end());
             if (step.reset) {
                 Masks reset;
                 addMember(reset, step.reset, step.resetBit);
