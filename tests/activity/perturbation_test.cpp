@@ -5,9 +5,12 @@
 // S'' = S with every member outside the sets set to a value unlike both S's and T's (so that an input
 // missing from a declaration shows even where real states agree on it; once per S, T the next state),
 // must write the same bytes to its own and writes in all three, and nothing outside them; the block
-// runs up to kEdges times in a row on each (its inputs held), its outputs compared after each run. A failure names the block, the
-// states, the output that differs and the member outside the sets that made it differ (found by
-// halving the perturbed members), or the member written outside the sets.
+// runs up to kEdges times in a row on each (its inputs held), its outputs compared after each run
+// (until the block turns on a conditional read's condition). A read that counts only in a condition no
+// real state holds is reached by S turned over: S with one declared member turned over (a zero made 1,
+// anything else cleared; one state per member), against its S''. A failure names the block, the states,
+// the output that differs and the member outside the sets that made it differ (found by halving the
+// perturbed members), or the member written outside the sets.
 //
 // The steps are split into kShards tests of their own (every kShards-th step), which CTest runs side by
 // side. The table of steps is generated from the declarations (tools/schedule/gen_perturbation.py;
@@ -16,6 +19,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -51,8 +55,15 @@ using vt_snapshots::runTo;
 // timer 0s capturing from their pins, GPIO inputs with edge interrupts, the I2C master and slave watching
 // their lines, the counter and watchdog counting, an FFT engine at work on the banks' local memory and one
 // in its transform (its memory sequencer reading the local RAM), four
-// busy harts (their hazards, bank requests and system bus moving), and harts' atomics through their data
-// caches (the tag and data arrays' requests moving).
+// busy harts (their hazards, bank requests and system bus moving), harts' atomics through their data
+// caches (the tag and data arrays' requests moving), the four timers frozen by a debugger's stop, and
+// hart 1 entering a trap.
+bool timersFrozen(const Vtestbench& m) {
+    const Vtestbench__Syms& s = *m.__VlSymsp;
+    return (s.core.ocd_freeze & 1) && (s.apb0.timer32[0].en & 1) && (s.apb0.timer32[0].freeze_en & 1);
+}
+bool hart1EntersATrap(const Vtestbench& m) { return m.__VlSymsp->core.exc_entry_q[1] != 0; }
+
 const Snapshot kSnapshots[] = {
     {"dma_uart.srec", 3000, 0, false},        {"dma_uart.srec", 4500, 0, false},
     {"echo1.srec", 5000, 1, false},           {"echo1.srec", 6000, 1, false},
@@ -61,13 +72,19 @@ const Snapshot kSnapshots[] = {
     {"pin_inputs.srec", 1500, -1, true},      {"pin_inputs.srec", 2130, -1, true},
     {"gnss_fft.srec", 30000, -1, false},      {"gnss_fft.srec", 16060, -1, false},
     {"bench_busy4.srec", 3000, -1, false},    {"amo_lrsc_cached.srec", 4000, -1, false},
+    {"freeze_traps.srec", 600, -1, false, timersFrozen, "timers frozen"},
+    {"freeze_traps.srec", 600, -1, false, hart1EntersATrap, "hart 1 enters a trap"},
 };
 
 
 // Runs of a block in a row on each pair of states.
 constexpr int kEdges = 64;
 
-std::string label(const Snapshot& s) { return std::string(s.image) + "@" + std::to_string(s.ticks); }
+std::string label(const Snapshot& s) {
+    std::string out = std::string(s.image) + "@" + std::to_string(s.ticks);
+    if (s.until) out += std::string("+ (") + s.what + ")";
+    return out;
+}
 
 // A byte of the state: its offset, and whether it lies in the top object.
 std::uint64_t key(bool top, std::size_t offset) { return (static_cast<std::uint64_t>(top) << 63) | offset; }
@@ -113,7 +130,9 @@ protected:
         work_ = std::make_unique<Vtestbench>("WORK");
         perturbed_ = std::make_unique<Vtestbench>("PERTURBED");
         probe_ = std::make_unique<Vtestbench>("PROBE");
-        for (Vtestbench* m : {work_.get(), perturbed_.get(), probe_.get()}) m->__VlSymsp->runAllBlocks = true;
+        foreign_ = std::make_unique<Vtestbench>("FOREIGN");
+        for (Vtestbench* m : {work_.get(), perturbed_.get(), probe_.get(), foreign_.get()})
+            m->__VlSymsp->runAllBlocks = true;
         layout_ = std::make_unique<vt_state::StateLayout>(*work_, *perturbed_);
         // The members that differ between each ordered pair of states.
         const std::size_t n = snapshots_.size();
@@ -130,6 +149,7 @@ protected:
         work_.reset();
         perturbed_.reset();
         probe_.reset();
+        foreign_.reset();
         layout_.reset();
         differing_.clear();
     }
@@ -224,10 +244,127 @@ protected:
         return {};
     }
 
+    // Whether a kept member has bits outside the kept ones (that differ between S and T, when given).
+    static bool partly(const Masks& keep, const MemberTable::Entry& e, Vtestbench* s, Vtestbench* t) {
+        for (std::size_t i = e.begin; i < e.end; ++i) {
+            const auto k = keep.find(key(e.top, i));
+            const unsigned char mask = k == keep.end() ? 0 : k->second;
+            const unsigned char bits = s ? base(*s, e.top)[i] ^ base(*t, e.top)[i] : 0xFF;
+            if (bits & ~mask) return true;
+        }
+        return false;
+    }
+
+    // The members a foreign mix sets apart: every member not all kept.
+    static std::vector<const MemberTable::Entry*> apartOf(const Masks& keep,
+                                                          const std::unordered_set<const MemberTable::Entry*>& kept) {
+        std::vector<const MemberTable::Entry*> out;
+        for (const MemberTable::Entry& e : vt_state::memberTable().entries())
+            if (!kept.count(&e) || partly(keep, e, nullptr, nullptr)) out.push_back(&e);
+        return out;
+    }
+
+    // A member's kept bits turned over: where they are all 0, the lowest kept bit of each element set
+    // (a flag, stored as 0 or 1, becomes 1; a field becomes 1), else all of them cleared. Says what
+    // changed (empty when no bit of the member is kept).
+    static std::string turnOver(Vtestbench& m, const MemberTable::Entry& e, const Masks& keep) {
+        unsigned char* d = base(m, e.top);
+        bool zero = true, any = false;
+        for (std::size_t i = e.begin; i < e.end; ++i) {
+            const auto k = keep.find(key(e.top, i));
+            if (k == keep.end() || !k->second) continue;
+            any = true;
+            if (d[i] & k->second) zero = false;
+        }
+        if (!any) return {};
+        for (std::size_t at = e.begin; at < e.end; at += e.element) {
+            bool set = false;
+            for (std::size_t i = at; i < at + e.element && i < e.end; ++i) {
+                const auto k = keep.find(key(e.top, i));
+                if (k == keep.end()) continue;
+                if (!zero) {
+                    d[i] = static_cast<unsigned char>(d[i] & ~k->second);
+                } else if (!set) {
+                    d[i] = static_cast<unsigned char>(d[i] | (k->second & -k->second));
+                    set = true;
+                }
+            }
+        }
+        return "its declared bits of " + e.name + (zero ? " set to 1" : " cleared");
+    }
+
+    // The block run up to kEdges times in a row (its inputs held) on S and on S mixed with T (the
+    // members `take` from T, or set apart from both S's and T's values when `foreign`), its outputs
+    // compared after each run: an input it samples only at some edges of its own sequence (a bit-rate
+    // tick, a shift edge) is reached too. The runs end where the block has turned on the condition of
+    // a conditional read that S's does not hold (`dormant`): from there on the block may read it. A
+    // failure names the member outside the sets that moved the outputs (found by halving the taken
+    // members), or the byte written outside own and writes. `mixed`, when given, is that mix already
+    // made. Returns whether it failed.
+    static bool failsOn(const DeclaredStep& step, const Masks& outputs, const Masks& keep,
+                        const std::unordered_set<const MemberTable::Entry*>& kept,
+                        const std::vector<const DeclaredMember*>& dormant, Vtestbench& s, Vtestbench& t,
+                        const std::vector<const MemberTable::Entry*>& take, bool foreign, const std::string& states,
+                        Vtestbench* mixed = nullptr) {
+        copyState(*work_, s);
+        if (mixed) {
+            copyState(*perturbed_, *mixed);
+        } else {
+            mix(*perturbed_, s, t, keep, kept, take, foreign);
+            copyState(*probe_, *perturbed_);
+            mixed = probe_.get();
+        }
+        std::string differs;
+        int edges = 0;
+        bool awake = false;
+        while (differs.empty() && !awake && edges < kEdges) {
+            step.run(work_->__VlSymsp);
+            step.run(perturbed_->__VlSymsp);
+            ++edges;
+            differs = outputDifference(*work_, *perturbed_, outputs);
+            for (const DeclaredMember* m : dormant)
+                awake = awake || conditionHolds(*work_, m->cond, m->condBit);
+        }
+
+        std::string outside = writtenOutside(*work_, s, outputs);
+        if (outside.empty()) outside = writtenOutside(*perturbed_, *mixed, outputs);
+        if (!outside.empty()) {
+            ADD_FAILURE() << step.block << " on " << states << " writes " << outside
+                          << ", which is in neither its own nor its writes";
+            return true;
+        }
+        if (differs.empty()) return false;
+        // Halve the taken members until one alone moves the outputs.
+        std::vector<const MemberTable::Entry*> suspects = take;
+        auto moves = [&](const std::vector<const MemberTable::Entry*>& subset) {
+            mix(*probe_, s, t, keep, kept, subset, foreign);
+            for (int e = 0; e < edges; ++e) step.run(probe_->__VlSymsp);
+            return !outputDifference(*work_, *probe_, outputs).empty();
+        };
+        while (suspects.size() > 1) {
+            const std::vector<const MemberTable::Entry*> low(suspects.begin(), suspects.begin() + suspects.size() / 2);
+            const std::vector<const MemberTable::Entry*> high(suspects.begin() + suspects.size() / 2, suspects.end());
+            if (moves(low)) suspects = low;
+            else if (moves(high)) suspects = high;
+            else break;  // only members of both halves together move them
+        }
+        std::string culprit;
+        for (const MemberTable::Entry* e : suspects) {
+            if (!culprit.empty()) culprit += ", ";
+            culprit += e->name;
+            if (culprit.size() > 400) break;
+        }
+        ADD_FAILURE() << step.block << " on " << states << ": its output " << differs << " differs after " << edges
+                      << (edges == 1 ? " run" : " runs") << "; the block reads " << culprit
+                      << ", which its declared sets leave out";
+        return true;
+    }
+
     static std::vector<std::unique_ptr<Vtestbench>> snapshots_;
     static std::unique_ptr<Vtestbench> work_;
     static std::unique_ptr<Vtestbench> perturbed_;
     static std::unique_ptr<Vtestbench> probe_;
+    static std::unique_ptr<Vtestbench> foreign_;
     static std::unique_ptr<vt_state::StateLayout> layout_;
     static std::vector<std::vector<const MemberTable::Entry*>> differing_;
 };
@@ -236,6 +373,7 @@ std::vector<std::unique_ptr<Vtestbench>> Perturbation::snapshots_;
 std::unique_ptr<Vtestbench> Perturbation::work_;
 std::unique_ptr<Vtestbench> Perturbation::perturbed_;
 std::unique_ptr<Vtestbench> Perturbation::probe_;
+std::unique_ptr<Vtestbench> Perturbation::foreign_;
 std::unique_ptr<vt_state::StateLayout> Perturbation::layout_;
 std::vector<std::vector<const MemberTable::Entry*>> Perturbation::differing_;
 
@@ -247,16 +385,22 @@ class PerturbationShard : public Perturbation, public ::testing::WithParamInterf
 TEST_P(PerturbationShard, EveryDeclaredStepWritesTheSameOutputsWhateverLiesOutsideItsSets) {
     const std::size_t n = snapshots_.size();
     ASSERT_GT(std::size(vt_perturbation::kSteps), 0u);
-    const std::vector<MemberTable::Entry>& entries = vt_state::memberTable().entries();
+    for (std::size_t si = 0; si < n; ++si) {
+        const bool reached = !kSnapshots[si].until || kSnapshots[si].until(*snapshots_[si]);
+        ASSERT_TRUE(reached) << label(kSnapshots[si]) << ": the run never got there";
+    }
     for (std::size_t index = GetParam(); index < std::size(vt_perturbation::kSteps); index += kShards) {
         const DeclaredStep& step = vt_perturbation::kSteps[index];
         SCOPED_TRACE(step.block);
         Masks outputs;
-        Masks fixed;  // every declared bit but the conditional reads
+        Masks fixed;   // every declared bit but the conditional reads
+        Masks inputs;  // the reads, own and conditions (what a turn-over may change; not the writes alone)
         std::vector<const DeclaredMember*> conditional;
         for (unsigned i = step.first; i < step.first + step.count; ++i) {
             const DeclaredMember& m = vt_perturbation::kMembers[i];
             if (m.kind != vt_perturbation::kRead) addMember(outputs, m.path, m.bit);
+            if (m.kind != vt_perturbation::kWrite) addMember(inputs, m.path, m.bit);
+            if (m.cond) addMember(inputs, m.cond, m.condBit);
             if (m.cond) {
                 conditional.push_back(&m);
                 addMember(fixed, m.cond, m.condBit);
@@ -264,95 +408,99 @@ TEST_P(PerturbationShard, EveryDeclaredStepWritesTheSameOutputsWhateverLiesOutsi
                 addMember(fixed, m.path, m.bit);
             }
         }
+        // The bits a mix keeps of a state: the declared ones, a conditional read while its condition
+        // holds in that state.
+        // The conditional reads whose condition does not hold go to `dormant`.
+        auto keepOf = [&](Vtestbench& s, std::vector<const DeclaredMember*>& dormant) {
+            Masks keep = fixed;
+            dormant.clear();
+            for (const DeclaredMember* m : conditional) {
+                if (conditionHolds(s, m->cond, m->condBit)) addMember(keep, m->path, m->bit);
+                else dormant.push_back(m);
+            }
+            return keep;
+        };
         int failures = 0;
-        // Every ordered pair of real states.
         for (std::size_t si = 0; si < n && failures < 3; ++si) {
+            Vtestbench& s = *snapshots_[si];
+            std::vector<const DeclaredMember*> dormant;
+            const Masks keep = keepOf(s, dormant);
+            const std::unordered_set<const MemberTable::Entry*> kept = touched(keep);
+            // Every ordered pair of real states.
             for (std::size_t ti = 0; ti < n && failures < 3; ++ti) {
                 if (ti == si) continue;
-                Vtestbench& s = *snapshots_[si];
                 Vtestbench& t = *snapshots_[ti];
-                // The bits S' keeps: the declared ones, a conditional read while its condition holds in S.
-                Masks keep = fixed;
-                for (const DeclaredMember* m : conditional)
-                    if (conditionHolds(s, m->cond, m->condBit)) addMember(keep, m->path, m->bit);
-                const std::unordered_set<const MemberTable::Entry*> kept = touched(keep);
-                // Whether a kept member has bits outside the kept ones (that differ between S and T: `differ`).
-                auto partly = [&](const MemberTable::Entry& e, bool differ) {
-                    for (std::size_t i = e.begin; i < e.end; ++i) {
-                        const auto k = keep.find(key(e.top, i));
-                        const unsigned char mask = k == keep.end() ? 0 : k->second;
-                        const unsigned char bits = differ ? base(s, e.top)[i] ^ base(t, e.top)[i] : 0xFF;
-                        if (bits & ~mask) return true;
-                    }
-                    return false;
-                };
                 // The members whose bytes S' takes from T (those that differ and are not all kept), and
                 // those S'' sets apart (every member not all kept).
                 std::vector<const MemberTable::Entry*> fromT;
                 for (const MemberTable::Entry* e : differing_[si * n + ti])
-                    if (!kept.count(e) || partly(*e, true)) fromT.push_back(e);
-                std::vector<const MemberTable::Entry*> apart;
-                for (const MemberTable::Entry& e : entries)
-                    if (!kept.count(&e) || partly(e, false)) apart.push_back(&e);
+                    if (!kept.count(e) || partly(keep, *e, &s, &t)) fromT.push_back(e);
                 for (const bool foreign : {false, true}) {
                     // Foreign values once per state S (with the next state as T): they need no other
                     // pair to reach every byte outside the sets.
                     if (failures >= 3 || (foreign && ti != (si + 1) % n)) break;
-                    const std::vector<const MemberTable::Entry*>& take = foreign ? apart : fromT;
                     const std::string states = label(kSnapshots[si]) +
                                                (foreign ? " with the other bytes unlike its own and those of "
                                                         : " with the other bytes of ") +
                                                label(kSnapshots[ti]);
-                    copyState(*work_, s);
-                    mix(*perturbed_, s, t, keep, kept, take, foreign);
-                    copyState(*probe_, *perturbed_);
-                    // The block's edges one after another, its inputs held: an input it samples only at
-                    // some edges of its own sequence (a bit-rate tick, a shift edge) is reached too.
-                    std::string differs;
-                    int edges = 0;
-                    while (differs.empty() && edges < kEdges) {
-                        step.run(work_->__VlSymsp);
-                        step.run(perturbed_->__VlSymsp);
-                        ++edges;
-                        differs = outputDifference(*work_, *perturbed_, outputs);
-                    }
-
-                    std::string outside = writtenOutside(*work_, s, outputs);
-                    if (outside.empty()) outside = writtenOutside(*perturbed_, *probe_, outputs);
-                    if (!outside.empty()) {
-                        ADD_FAILURE() << step.block << " on " << states << " writes " << outside
-                                      << ", which is in neither its own nor its writes";
+                    if (failsOn(step, outputs, keep, kept, dormant, s, t, foreign ? apartOf(keep, kept) : fromT, foreign,
+                                states))
                         ++failures;
-                        continue;
-                    }
-                    if (differs.empty()) continue;
-                    ++failures;
-                    // Halve the taken members until one alone moves the outputs.
-                    std::vector<const MemberTable::Entry*> suspects = take;
-                    auto moves = [&](const std::vector<const MemberTable::Entry*>& subset) {
-                        mix(*probe_, s, t, keep, kept, subset, foreign);
-                        for (int e = 0; e < edges; ++e) step.run(probe_->__VlSymsp);
-                        return !outputDifference(*work_, *probe_, outputs).empty();
-                    };
-                    while (suspects.size() > 1) {
-                        const std::vector<const MemberTable::Entry*> low(suspects.begin(),
-                                                                          suspects.begin() + suspects.size() / 2);
-                        const std::vector<const MemberTable::Entry*> high(suspects.begin() + suspects.size() / 2,
-                                                                           suspects.end());
-                        if (moves(low)) suspects = low;
-                        else if (moves(high)) suspects = high;
-                        else break;  // only members of both halves together move them
-                    }
-                    std::string culprit;
-                    for (const MemberTable::Entry* e : suspects) {
-                        if (!culprit.empty()) culprit += ", ";
-                        culprit += e->name;
-                        if (culprit.size() > 400) break;
-                    }
-                    ADD_FAILURE() << step.block << " on " << states << ": its output " << differs << " differs after "
-                                  << edges << (edges == 1 ? " run" : " runs") << "; the block reads " << culprit
-                                  << ", which its declared sets leave out";
                 }
+            }
+            // Each declared input (read, own or condition) turned over alone in S (turnOver), with every
+            // member outside the sets set apart: a read that counts only under a condition no real state
+            // holds (a trap entered, a frozen timer) shows in the state that turns the condition on. A
+            // step's reset is not cleared (its reads `if RESET` count only in a reset that has held the
+            // registers at their reset values), and while it holds the step, only the reset itself is
+            // turned over (set).
+            Vtestbench& t = *snapshots_[(si + 1) % n];
+            Masks turnedBits;
+            for (const auto& [k, mask] : keep) {
+                const auto in = inputs.find(k);
+                if (in != inputs.end() && (mask & in->second)) turnedBits[k] = static_cast<unsigned char>(mask & in->second);
+            }
+            const std::unordered_set<const MemberTable::Entry*> turnable = touched(turnedBits);
+            std::vector<const MemberTable::Entry*> turned(turnable.begin(), turnable.end());
+            if (step.reset) {
+                Masks reset;
+                addMember(reset, step.reset, step.resetBit);
+                const std::unordered_set<const MemberTable::Entry*> r = touched(reset);
+                if (conditionHolds(s, step.reset, step.resetBit)) {
+                    for (const auto& [k, mask] : reset) turnedBits[k] = static_cast<unsigned char>(turnedBits[k] & ~mask);
+                } else {
+                    turnedBits = reset;
+                    turned.assign(r.begin(), r.end());
+                }
+            }
+            std::sort(turned.begin(), turned.end());
+            // S'' once; a member turned over in S and in it alike stands for the mix of the turned S,
+            // where the turn leaves the conditions as they were (else the turned S is mixed anew).
+            const std::vector<const MemberTable::Entry*> apart = apartOf(keep, kept);
+            mix(*foreign_, s, t, keep, kept, apart, true);
+            const std::string other = " and the other bytes unlike its own and those of " + label(kSnapshots[(si + 1) % n]);
+            for (const MemberTable::Entry* e : turned) {
+                if (failures >= 3) break;
+                unsigned char* inS = base(s, e->top) + e->begin;
+                unsigned char* inForeign = base(*foreign_, e->top) + e->begin;
+                const std::vector<unsigned char> savedS(inS, inS + (e->end - e->begin));
+                const std::vector<unsigned char> savedForeign(inForeign, inForeign + (e->end - e->begin));
+                const std::string change = turnOver(s, *e, turnedBits);
+                if (change.empty()) continue;
+                const std::string states = label(kSnapshots[si]) + " with " + change + other;
+                std::vector<const DeclaredMember*> dormantT;
+                const Masks keepT = keepOf(s, dormantT);
+                bool failed;
+                if (dormantT == dormant) {
+                    turnOver(*foreign_, *e, turnedBits);
+                    failed = failsOn(step, outputs, keep, kept, dormant, s, t, apart, true, states, foreign_.get());
+                } else {
+                    const std::unordered_set<const MemberTable::Entry*> keptT = touched(keepT);
+                    failed = failsOn(step, outputs, keepT, keptT, dormantT, s, t, apartOf(keepT, keptT), true, states);
+                }
+                std::copy(savedS.begin(), savedS.end(), inS);
+                std::copy(savedForeign.begin(), savedForeign.end(), inForeign);
+                if (failed) ++failures;
             }
         }
     }

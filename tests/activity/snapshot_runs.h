@@ -14,14 +14,20 @@
 namespace vt_snapshots {
 
 // Real states: firmware runs as the host runs them (reset ticks, image, clock ticks with the pad
-// loop-backs), a byte stream sent into one UART from the host side, stopped at a tick.
+// loop-backs), a byte stream sent into one UART from the host side, stopped at a tick, or at the
+// first tick from there on at which a condition holds.
 struct Snapshot {
     const char* image;
     std::uint64_t ticks;
     int uart = -1;      // the UART the host sends bytes to, -1 for none
     bool pins = false;  // the timers' capture pins (4-7, 20-23), GPIO pins 8-11 and both I2C
                         // peripherals' lines driven with changing patterns
+    bool (*until)(const Vtestbench&) = nullptr;  // the condition, if any: the run goes on until it holds
+    const char* what = nullptr;                  // what the condition is, for the state's name
 };
+
+// The ticks a run with a condition may take beyond its first stop before it gives up.
+constexpr std::uint64_t kUntilLimit = 200000;
 
 inline void feedUart(Vtestbench& m, int uart, std::uint64_t tick) {
     CData* data[3] = {&m.uart_tx_data_0, &m.uart_tx_data_1, &m.uart_tx_data_2};
@@ -47,7 +53,8 @@ inline std::unique_ptr<Vtestbench> runTo(const Snapshot& s) {
     }
     m->rstn = 1;
     loadRom(*m, std::string(FIRMWARE_DIR) + "/" + s.image);
-    for (std::uint64_t t = 1; t <= s.ticks && !m->sim_finish; ++t) {
+    for (std::uint64_t t = 1; !m->sim_finish; ++t) {
+        if (t > s.ticks && (!s.until || s.until(*m) || t > s.ticks + kUntilLimit)) break;
         m->clk = !m->clk;
         if (s.uart >= 0) feedUart(*m, s.uart, t);
         m->eval();

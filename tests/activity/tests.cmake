@@ -21,6 +21,7 @@ set_tests_properties(perturbation_steps_current PROPERTIES LABELS activity)
 target_include_directories(activity_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/state_digest)
 target_link_libraries(activity_tests PRIVATE tlsim_member_table)
 foreach(image dma_uart spi_loop apb_timer_irq timer_flag echo1 pin_inputs
-              bench_gnss_all gnss_track bench_busy4 amo_lrsc_cached pmp_atomics fp_check traps bench_idle)
+              bench_gnss_all gnss_track bench_busy4 amo_lrsc_cached pmp_atomics fp_check traps bench_idle
+              freeze_traps)
   add_dependencies(activity_tests firmware_${image})
 endforeach()

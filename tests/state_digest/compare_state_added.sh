@@ -17,6 +17,12 @@ case " \$* " in *" --leave-out core.ocd_state "*) ;; *" --by-name"*) echo "reset
 exec "$build/tools/state_digest/tlsim_state_digest" "\$@"
 STUB
 chmod +x "$old/tools/state_digest/tlsim_state_digest"
+# Its build files (compare-state takes a build's tool only when it is current): built from the build's tool.
+dir=$old/tools/state_digest/CMakeFiles/tlsim_state_digest.dir
+mkdir -p "$dir"
+echo "/usr/bin/c++ CMakeFiles/tlsim_state_digest.dir/state_digest.cpp.o -o tlsim_state_digest" > "$dir/link.txt"
+echo "CMakeFiles/tlsim_state_digest.dir/state_digest.cpp.o: $build/tools/state_digest/tlsim_state_digest" \
+    > "$dir/state_digest.cpp.o.d"
 out=$("$root/scripts/compare-state" --by-name "$old" "$build" "$2" "$3")
 echo "$out"
 [ "$(echo "$out" | grep -c '^left out: ')" = 1 ] || { echo "expected one member left out" >&2; exit 1; }

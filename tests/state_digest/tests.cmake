@@ -19,3 +19,9 @@ add_test(NAME compare_state_added_member
          COMMAND ${PROJECT_SOURCE_DIR}/tests/state_digest/compare_state_added.sh ${CMAKE_BINARY_DIR}
                  ${FIRMWARE_OUTPUT_DIR}/traps.srec 300)
 set_tests_properties(compare_state_added_member PROPERTIES LABELS state_digest)
+# A build whose digest tool is older than a source, header or library it is built from, or whose build
+# files cannot tell, is refused, named with the newer file; a current one compares.
+add_test(NAME compare_state_stale_tool
+         COMMAND ${PROJECT_SOURCE_DIR}/tests/state_digest/compare_state_stale.sh ${CMAKE_BINARY_DIR}
+                 ${FIRMWARE_OUTPUT_DIR}/traps.srec 300)
+set_tests_properties(compare_state_stale_tool PROPERTIES LABELS state_digest)

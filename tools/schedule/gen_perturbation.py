@@ -4,8 +4,9 @@
   gen_perturbation.py           rewrite tests/activity/perturbation_steps.h from tools/schedule/designs/*.sets
   gen_perturbation.py --check   exit 1 (and name the file) when it is not current
 
-One entry per declared step (sets.py: one per block copy): the block's entry point and every member of
-its reads, own and writes, with its bit select and its condition. tests/activity/perturbation_test.cpp
+One entry per declared step (sets.py: one per block copy): the block's entry point, its reset (a held
+or `idle RESET` step's), and every member of its reads, own and writes, with its bit select and its
+condition. tests/activity/perturbation_test.cpp
 runs each block on real states and on the same states with every byte outside the declared sets taken
 from another real state, and compares what the block writes.
 """
@@ -68,6 +69,10 @@ def render(root):
         '    void (*run)(Vtestbench__Syms*);',
         '    unsigned first;  // in kMembers',
         '    unsigned count;',
+        '    // The reset of a held or `idle RESET` step (active low: while it is 0 the block\'s registers',
+        '    // are held at their reset values), and its bit (-1: the whole member); null for none.',
+        '    const char* reset;',
+        '    int resetBit;',
         '};',
         '',
         'inline constexpr DeclaredMember kMembers[] = {',
@@ -81,7 +86,9 @@ def render(root):
                 lines.append(member_line(kind, m))
                 n += 1
         tag = step.block.split('__')[1]
-        entries.append(f'    {{"{step.block}", &{sets.instance_class(tag)}::{step.block}, {first}, {n - first}}},')
+        r = step.reset
+        reset = f'"{r.instance}.{r.path}", {r.bit if r.bit is not None else -1}' if r else 'nullptr, -1'
+        entries.append(f'    {{"{step.block}", &{sets.instance_class(tag)}::{step.block}, {first}, {n - first}, {reset}}},')
     lines += ['};', '', 'inline constexpr DeclaredStep kSteps[] = {'] + entries + [
         '};', '', '}  // namespace vt_perturbation', '']
     return '\n'.join(lines)
