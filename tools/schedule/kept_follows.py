@@ -51,6 +51,18 @@ part's compares, and the words' functions among its tests:
     ignores core.bank_fill_word         a member the word's block reads that its word need not hold
                                         (read only off the rest, or at every edge, skipped or not),
                                         with the reason
+    input   core.fpu_req_op valid 0x01 mask 0x7F   a byte lane of the member counts only with its
+                                        valid bit (bit 0), as 0 without it
+    latch   core.fpu_arb_state 1 core.fpu_arb_grant 1   the word's block latches some inputs: while an
+                                        arbiter's state byte is 1, those of its holder (the grant's bit 1)
+                                        count; the word holds its plain inputs from the low end, then a
+                                        byte per arbiter (the FPUs' model/fpu/fpu_inputs.h)
+    held    core.fpu_req_rm mask 0x7    the holder's member the arbiter's byte holds, with a flag above it
+    operand core.fpu_req_rs1            a holder's member the word has no room for (taken and compared
+                                        beside it, for a latching arbiter only)
+  skips   fpu_exec                      blocks (or functions) the record skips with its words' blocks:
+                                        they read nothing outside the part's compares and its words'
+                                        inputs and ignores
 
 Members are written as in the .sets files (tools/schedule/sets.py): `instance.path`, `a .. b` for a
 struct's members from a to b, `[k]` for any copy; or as `Struct::member` (`Struct::a .. b`), the
@@ -64,8 +76,11 @@ Python API (the read-set lint, kept_inputs.py):
   KeptPart: .name .where .forms [function] .follows .compares .ignores .counted [Member]
             .compare_lines [[Member]] (one per compares line) .keeps [block pattern] .tests [function]
             .header (or None) .words [Word]
-  Word: .function .block .runs [function] .where .inputs [Input] .ignores [Member]
-  Input: .members [Member] .mask (or None) .former (a function's name, or None) .where
+            .skips [function]
+  Word: .function .block .runs [function] .where .inputs [Input] .ignores [Member] .latch (or None)
+  Input: .members [Member] .mask (or None) .former (a function's name, or None) .where .valid (or None)
+         .kind ('input', 'held', 'operand')
+  Latch: .state .grant [Member] .value .bit .where
 """
 import os
 import re

@@ -11,6 +11,13 @@ Each input takes the bytes of its type from the word's low end on (a masked memb
 members read as one word the bytes from the first to the end of the last; a byte a function forms
 one byte), in declaration order; a word holds 64 bits at most.
 
+A word whose block latches some inputs (`latch`: the FPUs' arbiters) holds its plain inputs from the
+low end, then one byte per arbiter: while the arbiter latches, its holder's `held` input with a flag
+above it. The holders' `operand`s, too wide for the word, get the functions that take and compare
+them (`take`, `same_inputs`), beside `plain_inputs` (the word while no arbiter latches) and
+`any_latching`. The lint holds the word's block and the part's `skips` to the part's compares and
+the words' inputs.
+
   headers(root) -> [(path, text)]   used by gen_schedule.py (and its --check)
 """
 import os
