@@ -6,6 +6,9 @@
 // and the iteration chain's fed-back words `fpu_iter_in`), and read four kinds of inputs, all in
 // the arbiters: the FPU resets, the harts' request words (only a word with its valid bit counts),
 // and, while an arbiter latches an operation (state 1), its holder's operands and rounding mode.
+// Those inputs and the compared state are declared in tools/schedule/designs/kept.follows; the code
+// that takes and compares them is generated from there (fpu/fpu_inputs.h), and the read-set lint
+// holds the FPU blocks' reads to the declaration.
 //
 // A cycle runs from one pass in which an arbiter runs (a rising clk edge or a falling FPU reset)
 // to the next. When a whole cycle, every pass of it including at least one pass without an

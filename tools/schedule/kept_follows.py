@@ -51,6 +51,18 @@ part's compares, and the words' functions among its tests:
     ignores core.bank_fill_word         a member the word's block reads that its word need not hold
                                         (read only off the rest, or at every edge, skipped or not),
                                         with the reason
+    input   core.fpu_req_op valid 0x01 mask 0x7F   a byte lane of the member counts only with its
+                                        valid bit (bit 0), as 0 without it
+    latch   core.fpu_arb_state 1 core.fpu_arb_grant 1   the word's block latches some inputs: while an
+                                        arbiter's state byte is 1, those of its holder (the grant's bit 1)
+                                        count; the word holds its plain inputs from the low end, then a
+                                        byte per arbiter (the FPUs' model/fpu/fpu_inputs.h)
+    held    core.fpu_req_rm mask 0x7    the holder's member the arbiter's byte holds, with a flag above it
+    operand core.fpu_req_rs1            a holder's member the word has no room for (taken and compared
+                                        beside it, for a latching arbiter only)
+  skips   fpu_exec                      blocks (or functions) the record skips with its words' blocks:
+                                        they read nothing outside the part's compares and its words'
+                                        inputs and ignores
 
 Members are written as in the .sets files (tools/schedule/sets.py): `instance.path`, `a .. b` for a
 struct's members from a to b, `[k]` for any copy; or as `Struct::member` (`Struct::a .. b`), the
@@ -64,8 +76,11 @@ Python API (the read-set lint, kept_inputs.py):
   KeptPart: .name .where .forms [function] .follows .compares .ignores .counted [Member]
             .compare_lines [[Member]] (one per compares line) .keeps [block pattern] .tests [function]
             .header (or None) .words [Word]
-  Word: .function .block .runs [function] .where .inputs [Input] .ignores [Member]
-  Input: .members [Member] .mask (or None) .former (a function's name, or None) .where
+            .skips [function]
+  Word: .function .block .runs [function] .where .inputs [Input] .ignores [Member] .latch (or None)
+  Input: .members [Member] .mask (or None) .former (a function's name, or None) .where .valid (or None)
+         .kind ('input', 'held', 'operand')
+  Latch: .state .grant [Member] .value .bit .where
 """
 import os
 import re
@@ -90,6 +105,7 @@ class KeptPart:
         self.counted = []
         self.compare_lines = []
         self.tests = []
+        self.skips = []
         self.header = None
         self.words = []
 
@@ -102,13 +118,25 @@ class Word:
         self.where = where
         self.inputs = []
         self.ignores = []
+        self.latch = None  # Latch, or None
 
 
 class Input:
-    def __init__(self, members, mask, former, where):
+    def __init__(self, members, mask, former, where, valid=None, kind='input'):
         self.members = members
         self.mask = mask
         self.former = former
+        self.where = where
+        self.valid = valid  # a lane's valid bits: a lane without them counts as 0 (or None)
+        self.kind = kind    # 'input', or a latched arbiter's 'held' byte or 'operand'
+
+
+class Latch:
+    def __init__(self, state, value, grant, bit, where):
+        self.state = state  # the arbiters' state member, one byte per arbiter
+        self.value = value  # the state in which an arbiter latches
+        self.grant = grant  # the arbiters' grant member: the holder is its bit `bit`
+        self.bit = bit
         self.where = where
 
 
@@ -142,7 +170,7 @@ def load(root):
             raise sets.SetsError('%s: a line before any "kept" line' % where)
         part = out[-1]
         words = text.split()
-        if words[0] in ('forms', 'keeps', 'tests'):
+        if words[0] in ('forms', 'keeps', 'tests', 'skips'):
             if len(words) < 2:
                 raise sets.SetsError('%s: "%s" names one function or block or more' % (where, words[0]))
             getattr(part, words[0]).extend(words[1:])
@@ -165,7 +193,17 @@ def load(root):
             if words[0] == 'ignores' and len(words) == 2:
                 word.ignores.append(resolver.resolve(words[1], 0))
                 continue
-            raise sets.SetsError('%s: after a word, only its "input" and "ignores" lines' % where)
+            if words[0] == 'latch' and len(words) == 5 and word.latch is None:
+                word.latch = Latch(resolver.resolve(words[1], 0), int(words[2], 0), resolver.resolve(words[3], 0),
+                                   int(words[4], 0), where)
+                continue
+            if words[0] in ('held', 'operand') and word.latch is not None:
+                inp = read_input(resolver, words[1:], where)
+                inp.kind = words[0]
+                word.inputs.append(inp)
+                continue
+            raise sets.SetsError('%s: after a word, only its "input", "latch", "held", "operand" and "ignores" '
+                                 'lines' % where)
         m = _LINE.fullmatch(text.strip())
         if not m:
             raise sets.SetsError('%s: cannot read "%s"' % (where, text.strip()))
@@ -192,8 +230,12 @@ def read_input(resolver, words, where):
             raise sets.SetsError('%s: "input %s" names the members the function forms it of' % (where, words[0]))
         return Input(members, None, words[0], where)
     mask = None
+    valid = None
     if len(words) >= 3 and words[-2] == 'mask':
         mask = int(words[-1], 0)
+        words = words[:-2]
+    if len(words) >= 3 and words[-2] == 'valid':
+        valid = int(words[-1], 0)
         words = words[:-2]
     first = resolver.resolve(words[0], 0)
     members = [first]
@@ -201,7 +243,7 @@ def read_input(resolver, words, where):
         members.append(resolver.resolve('%s.%s%s' % (first.instance, first.prefix, words[2]), 0))
     elif len(words) != 1:
         raise sets.SetsError('%s: cannot read "input %s"' % (where, ' '.join(words)))
-    return Input(members, mask, None, where)
+    return Input(members, mask, None, where, valid)
 
 
 class StructMember:

@@ -11,6 +11,13 @@ Each input takes the bytes of its type from the word's low end on (a masked memb
 members read as one word the bytes from the first to the end of the last; a byte a function forms
 one byte), in declaration order; a word holds 64 bits at most.
 
+A word whose block latches some inputs (`latch`: the FPUs' arbiters) holds its plain inputs from the
+low end, then one byte per arbiter: while the arbiter latches, its holder's `held` input with a flag
+above it. The holders' `operand`s, too wide for the word, get the functions that take and compare
+them (`take`, `same_inputs`), beside `plain_inputs` (the word while no arbiter latches) and
+`any_latching`. The lint holds the word's block and the part's `skips` to the part's compares and
+the words' inputs.
+
   headers(root) -> [(path, text)]   used by gen_schedule.py (and its --check)
 """
 import os
@@ -107,7 +114,164 @@ def word_function(word):
     return '\n'.join(lines)
 
 
+def _lanes(m, where):
+    """A member read as one word: its bytes and its elements' bytes."""
+    lane = sets.SCALARS.get(m.ctype)
+    size = lane
+    for d in m.dims:
+        size = size * d if lane and isinstance(d, int) else None
+    if lane is None or size not in (1, 2, 4, 8):
+        raise InputsError('%s: %s.%s is not read as one word of 8 bytes at most' % (where, m.instance, m.path))
+    return size, lane
+
+
+def _bytes(size, pattern, lane):
+    value = 0
+    for n in range(size // lane):
+        value |= pattern << (8 * lane * n)
+    return value
+
+
+def _ex(m):
+    # A member of the instance the record's code names `c`.
+    return 'c.%s' % m.path
+
+
+def latched_word(word):
+    """The C++ of a word whose block latches some inputs (`latch`): its plain inputs from the word's
+    low end, then one byte per arbiter, its holder's `held` input with a flag above it while the
+    arbiter latches (else 0); the `operand`s, which the word has no room for, are taken and compared
+    by `take` and `same_inputs`, for the latching arbiters only."""
+    latch = word.latch
+    where = latch.where
+    arbiters = latch.state.dims[0] if len(latch.state.dims) == 1 else 0
+    if not arbiters or _lanes(latch.state, where) != (arbiters, 1) or latch.grant.dims != latch.state.dims:
+        raise InputsError('%s: the latch names the arbiters\' state and grant bytes, one per arbiter' % where)
+    plain = [i for i in word.inputs if i.kind == 'input']
+    held = [i for i in word.inputs if i.kind == 'held']
+    operands = [i for i in word.inputs if i.kind == 'operand']
+    if len(held) != 1 or any(i.former or len(i.members) != 1 for i in word.inputs):
+        raise InputsError('%s: a latching word holds plain members, one held byte and its operands' % where)
+    fn = word.function
+    state = latch.state
+    lines = ['// The inputs of %s, and where each lies in the word: the plain ones from the low end, then a' % word.block,
+             '// byte per arbiter, which holds its holder\'s %s with a flag while it latches (%s %d).' % (
+                 held[0].members[0].field, state.field, latch.value)]
+    setup = []
+    terms = []
+    shift = 0
+    for n, inp in enumerate(plain):
+        m = inp.members[0]
+        size, lane = _lanes(m, inp.where)
+        ctype = {1: 'std::uint8_t', 2: 'std::uint16_t', 4: 'std::uint32_t', 8: 'std::uint64_t'}[size]
+        bits = (1 << (8 * size)) - 1
+        setup.append('    %s word%d;' % (ctype, n))
+        setup.append('    std::memcpy(&word%d, %s, sizeof word%d);' % (n, _ex(m), n))
+        value = 'word%d' % n
+        if inp.valid is not None:
+            # A lane without its valid bit as 0: the valid bit, multiplied out over the lane's mask.
+            if inp.valid != 1 or inp.mask is None or not inp.mask & 1 or lane != 1:
+                raise InputsError('%s: a byte lane\'s valid bit is its bit 0, kept by its mask' % inp.where)
+            setup.append('    const %s lanes%d = word%d & ((word%d & %s) * %s);' % (
+                ctype, n, n, n, _mask_text(_bytes(size, 1, 1), size), _mask_text(inp.mask, 1)))
+            value = 'lanes%d' % n
+            bits = _bytes(size, inp.mask, 1)
+        elif inp.mask is not None:
+            value = '%s & %s' % (value, _mask_text(inp.mask, size))
+            bits = inp.mask
+        lines.append('constexpr std::uint64_t %s = 0x%Xull << %d;' % (_constant(fn, m.field), bits, shift))
+        terms.append('std::uint64_t{%s}' % value if shift == 0 else '(std::uint64_t{%s} << %d)' % (value, shift))
+        shift += 8 * size
+    rest = shift
+    if rest + 8 * arbiters > 64:
+        raise InputsError('%s: the word %s holds more than 64 bits' % (where, fn))
+    h = held[0]
+    hm = h.members[0]
+    if h.mask is None or h.mask >= 0x80:
+        raise InputsError('%s: a held byte keeps the bits below its flag (mask)' % h.where)
+    flag = 1 << h.mask.bit_length()
+    lines.append('constexpr std::uint64_t %s = 0x%Xull << %d;  // arbiter j: << %d + 8 * j' % (
+        _constant(fn, hm.field), h.mask | flag, rest, rest))
+
+    def pick(m, inp):
+        # A member per requester ([arbiter][requester]) or per hart (requester r of arbiter j: hart 2j + r).
+        if m.dims == [arbiters, 2]:
+            return '%s[j][holder]' % _ex(m)
+        if m.dims == [2 * arbiters]:
+            return '%s[2 * j + holder]' % _ex(m)
+        raise InputsError('%s: %s.%s is neither [arbiter][requester] nor [hart]' % (inp.where, m.instance, m.path))
+
+    hold = '(%s[j] >> %d) & 1' % (_ex(latch.grant), latch.bit)
+    plain_fn = 'plain_inputs'
+    lines += ['',
+              '// The plain inputs: %s.' % ', '.join(i.members[0].field for i in plain),
+              'inline std::uint64_t %s(const Core& c) {' % plain_fn] + setup
+    lines.append('    return ' + ' | '.join(terms) + ';')
+    lines += ['}',
+              '',
+              '// Some arbiter latches (%s %d).' % (state.field, latch.value),
+              'inline bool any_latching(const Core& c) {',
+              '    static_assert(sizeof %s == %d);' % (_ex(state), arbiters)]
+    if arbiters != 2:
+        raise InputsError('%s: two arbiters, one state byte each' % where)
+    lines += ['    std::uint16_t state;',
+              '    std::memcpy(&state, %s, sizeof state);' % _ex(state),
+              '    return (state & 0xFF) == %d || (state >> 8) == %d;' % (latch.value, latch.value),
+              '}',
+              '',
+              '// The word: the plain inputs and, for each arbiter that latches, its holder\'s %s with a flag.' % hm.field,
+              'inline std::uint64_t %s(const Core& c) {' % fn,
+              '    std::uint64_t small = %s(c);' % plain_fn,
+              '    if (any_latching(c)) {',
+              '        for (int j = 0; j < %d; ++j) {' % arbiters,
+              '            if (%s[j] != %d) continue;' % (_ex(state), latch.value),
+              '            const int holder = %s;' % hold,
+              '            small |= std::uint64_t((%s & %d) | %d) << (%d + 8 * j);' % (pick(hm, h), h.mask, flag, rest),
+              '        }',
+              '    }',
+              '    return small;',
+              '}',
+              '',
+              '// An arbiter latches: its byte of the word holds a flag.',
+              'inline bool latching(std::uint64_t small, int j) { return ((small >> (%d + 8 * j)) & 0xFF) != 0; }' % rest,
+              '']
+    count = len(operands)
+    lines += ['// The latching holders\' operands (%s): the word has no room for them.' % ', '.join(
+                  i.members[0].field for i in operands),
+              'static_assert(sizeof(FpuQuietInputs::rs) == %d * %d * sizeof(std::uint64_t));' % (arbiters, count),
+              'inline FpuQuietInputs take(const Core& c, std::uint64_t small) {',
+              '    FpuQuietInputs in{};',
+              '    in.small = small;',
+              '    for (int j = 0; j < %d; ++j) {' % arbiters,
+              '        if (!latching(small, j)) continue;',
+              '        const int holder = %s;' % hold]
+    lines += ['        in.rs[j][%d] = %s;' % (n, pick(i.members[0], i)) for n, i in enumerate(operands)]
+    lines += ['    }',
+              '    return in;',
+              '}',
+              '',
+              '// The inputs now are those recorded: the same word (so the same arbiters latch; the operands of',
+              '// one that does not are 0 in both) and the latching holders\' operands.',
+              'inline bool same_inputs(const FpuQuietInputs& recorded, const Core& c, std::uint64_t small) {',
+              '    if (small != recorded.small) return false;',
+              '    for (int j = 0; j < %d; ++j) {' % arbiters,
+              '        if (!latching(small, j)) continue;',
+              '        const int holder = %s;' % hold]
+    cmp = ['recorded.rs[j][%d] != %s' % (n, pick(i.members[0], i)) for n, i in enumerate(operands)]
+    body = '        if (' + cmp[0]
+    for t in cmp[1:]:
+        if len(body) + len(t) + 4 > 114:
+            lines.append(body)
+            body = '            || ' + t
+        else:
+            body += ' || ' + t
+    lines += [body + ')', '            return false;', '    }', '    return true;', '}']
+    return '\n'.join(lines)
+
+
 def header(part):
+    if any(w.latch for w in part.words):
+        return latched_header(part)
     formers = sorted({i.former for w in part.words for i in w.inputs if i.former})
     out = ['// Generated by tools/schedule/gen_schedule.py (tools/schedule/kept_inputs.py) from the block of',
            '// %s in %s: do not edit. The input words of the blocks the' % (part.name, kept_follows.FOLLOWS),
@@ -121,6 +285,20 @@ def header(part):
     out += [compared_span(part), '']
     for w in part.words:
         out += [word_function(w), '']
+    return '\n'.join(out)
+
+
+def latched_header(part):
+    out = ['// Generated by tools/schedule/gen_schedule.py (tools/schedule/kept_inputs.py) from the block of',
+           '// %s in %s: do not edit. The inputs the record keeps' % (part.name, kept_follows.FOLLOWS),
+           '// (its skip compares them with those of the tracked cycle), and the span of the state it compares.',
+           '//',
+           '// Included within the unnamed namespace of the record\'s code, after <cstddef>, <cstring>,',
+           '// Vtestbench__Syms.h and `using Core` (the class of the instance that holds them).',
+           '']
+    out += [compared_span(part), '']
+    for w in part.words:
+        out += [latched_word(w) if w.latch else word_function(w), '']
     return '\n'.join(out)
 
 

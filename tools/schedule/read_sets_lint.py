@@ -1224,6 +1224,20 @@ def compare_checks(program, root, p):
             failures.append(f'{where}: {p.name} compares {m.struct}.{m.field}' +
                             (f' .. {members[-1].field}' if len(members) > 1 else '') +
                             ', which its tests never read')
+    # The blocks the record skips with its words' blocks read nothing outside the part's compares and
+    # its words' inputs and ignores either.
+    inputs = keys(p.compares) | {k for w in p.words for i in w.inputs for k in keys(i.members)}
+    inputs |= {k for w in p.words for k in keys(w.ignores)}
+    inputs |= {k for w in p.words if w.latch for k in keys([w.latch.state, w.latch.grant])}
+    for name in p.skips:
+        utu, ufn = unit_of(program, name)
+        if utu is None:
+            failures.append(f'{p.where}: {p.name} skips {ufn}, which no parsed unit defines')
+            continue
+        for key, where in sorted(trace(program, utu, ufn)[0].items()):
+            if key not in inputs:
+                failures.append(f'{rel(where, root)}: {ufn}, which kept part {p.name} skips, reads {key[0]}.{key[1]}, '
+                                f'which neither its words hold nor the part compares or its words ignore ({p.where})')
     for w in p.words:
         tu, fn = unit_of(program, w.block)
         if tu is None:
@@ -1231,6 +1245,8 @@ def compare_checks(program, root, p):
                             f'unit defines')
             continue
         allowed = keys(p.compares) | {k for i in w.inputs for k in keys(i.members)} | keys(w.ignores)
+        if w.latch:
+            allowed |= keys([w.latch.state, w.latch.grant])
         seen = {}
         for name in [w.block] + w.runs:
             utu, ufn = unit_of(program, name)
@@ -1489,7 +1505,7 @@ def main():
         # The units that define the kept parts' forms, where no block's unit does.
         try:
             forms = {f.rpartition(':')[2] for p_ in kept_follows.load(args.root)
-                     for f in p_.forms + p_.tests + [n for w in p_.words for n in [w.function, w.block] + w.runs]}
+                     for f in p_.forms + p_.tests + p_.skips + [n for w in p_.words for n in [w.function, w.block] + w.runs]}
         except sets.SetsError:
             forms = set()
         defined = {f['name'] for funcs in program.units.values() for f in funcs.values()}

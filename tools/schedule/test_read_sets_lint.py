@@ -88,6 +88,8 @@ unsigned long long word_of(Vtestbench__Syms* s) { return s->apb0.flag; }
 void word_block(Vtestbench__Syms* s) {
     if (s->apb0.flag) s->apb0.other = s->apb0.vec;
 }
+// A block the record skips with the word's block, which reads a member neither holds.
+void skipped_block(Vtestbench__Syms* s) { s->apb0.other = s->apb0.lines[1] + s->apb0.flag; }
 """
 
 CLASS = 'Vtestbench_amba_apb0_peripherals'
@@ -172,8 +174,9 @@ class Accesses(unittest.TestCase):
         def member(field):
             return types.SimpleNamespace(struct=CLASS, field=field, instance='apb0', path=field)
 
-        def part(compares, word_inputs=None, ignores=()):
+        def part(compares, word_inputs=None, ignores=(), skips=()):
             p = lint.kept_follows.KeptPart('rec.parts', 'kept.follows:1')
+            p.skips = list(skips)
             p.compares = [member(f) for f in compares]
             p.compare_lines = [[m] for m in p.compares]
             p.tests = ['rest_test']
@@ -183,7 +186,7 @@ class Accesses(unittest.TestCase):
                 w.ignores = [member(f) for f in ignores]
                 p.words = [w]
             return p
-        # (compares, the word's inputs, its ignores): the failures, by what they say.
+        # (compares, the word's inputs, its ignores[, the part's skips]): the failures, by what they say.
         cases = [
             (['flag', 'vec'], None, (), []),
             (['flag'], None, (), ['reads %s.vec, which the part neither compares nor follows' % CLASS]),
@@ -192,10 +195,13 @@ class Accesses(unittest.TestCase):
             (['flag'], ['flag'], [], ['reads %s.vec, which the part neither compares nor follows' % CLASS,
                                       'word_block reads %s.vec, which neither its input word' % CLASS]),
             (['flag', 'vec'], ['flag'], ['vec', 'lines'], ['ignores apb0.lines, which word_block never reads']),
+            (['flag', 'vec'], ['flag'], ['vec'], [], ['word_block']),
+            (['flag', 'vec'], ['flag'], ['vec'], ['skipped_block, which kept part rec.parts skips, reads %s.lines' % CLASS],
+             ['skipped_block']),
         ]
-        for compares, inputs, ignores, want in cases:
-            with self.subTest(compares=compares, inputs=inputs, ignores=ignores):
-                got = lint.compare_checks(self.program, self.tmp.name, part(compares, inputs, ignores))
+        for compares, inputs, ignores, want, *skips in cases:
+            with self.subTest(compares=compares, inputs=inputs, ignores=ignores, skips=skips):
+                got = lint.compare_checks(self.program, self.tmp.name, part(compares, inputs, ignores, *skips))
                 self.assertEqual(len(got), len(want), got)
                 for part_text in want:
                     self.assertTrue(any(part_text in g for g in got), (part_text, got))
