@@ -45,6 +45,19 @@ def _constant(function, field):
     return 'k' + ''.join(w[:1].upper() + w[1:] for w in (function + '_' + field).split('_'))
 
 
+def wrapped(lines, head, terms, sep, cont, limit):
+    """The terms joined by sep after head; a line that would pass limit goes to lines and the next
+    starts with cont. Returns the last line."""
+    body = head + terms[0]
+    for t in terms[1:]:
+        if len(body) + len(t) + len(sep) > limit:
+            lines.append(body)
+            body = cont + t
+        else:
+            body += sep + t
+    return body
+
+
 def word_function(word):
     """The C++ of one word's function."""
     setup = []
@@ -103,13 +116,7 @@ def word_function(word):
         raise InputsError('%s: the word %s holds no input' % (word.where, word.function))
     lines = ['// The inputs of %s, and where each lies in the word.' % word.block] + named + [
         'inline std::uint64_t %s(const Vtestbench__Syms* __restrict vlSymsp) {' % word.function] + formed + setup
-    body = '    return ' + terms[0]
-    for t in terms[1:]:
-        if len(body) + len(t) + 3 > 118:
-            lines.append(body)
-            body = '           | ' + t
-        else:
-            body += ' | ' + t
+    body = wrapped(lines, '    return ', terms, ' | ', '           | ', 118)
     lines += [body + ';', '}']
     return '\n'.join(lines)
 
@@ -258,13 +265,7 @@ def latched_word(word):
               '        if (!latching(small, j)) continue;',
               '        const int holder = %s;' % hold]
     cmp = ['recorded.rs[j][%d] != %s' % (n, pick(i.members[0], i)) for n, i in enumerate(operands)]
-    body = '        if (' + cmp[0]
-    for t in cmp[1:]:
-        if len(body) + len(t) + 4 > 114:
-            lines.append(body)
-            body = '            || ' + t
-        else:
-            body += ' || ' + t
+    body = wrapped(lines, '        if (', cmp, ' || ', '            || ', 114)
     lines += [body + ')', '            return false;', '    }', '    return true;', '}']
     return '\n'.join(lines)
 
