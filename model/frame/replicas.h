@@ -25,26 +25,12 @@
 // larger hart blocks (pipeline registers, decode, datapath, execute stage, memory-access controller)
 // are left to the compiler, which keeps one body and passes the number (forcing them inline saved
 // about 2 % of host instructions but made four busy harts about 20 % slower in wall-clock time).
-// The mid-sized per-hart blocks that run at every clock of a running hart (memory request, next PC,
-// issue and commit control, ALU result, FP write-back bypass) keep hart 0's specialised copy and
-// give harts 1-3 one body (VT_ENTRY_SHARED): a clock of four running harts fetches that code twice
-// instead of four times, for a few host instructions per call of the shared body (the copy number
-// in a register), while a program that runs hart 0 alone keeps its code as it was.
 #pragma once
 
 struct Vtestbench__Syms;
 
 #define VT_ENTRY(cls, name, fn, n) \
     void cls::name(Vtestbench__Syms* __restrict vlSymsp) { fn(vlSymsp, n); }
-
-// Copy n through the design's one out-of-line body for the copies that take it (fn not
-// specialised: the number is passed).
-template <auto F, typename K>
-[[gnu::noinline]] void vt_shared_body(Vtestbench__Syms* __restrict vlSymsp, K n) {
-    F(vlSymsp, n);
-}
-#define VT_ENTRY_SHARED(cls, name, fn, n) \
-    void cls::name(Vtestbench__Syms* __restrict vlSymsp) { vt_shared_body<fn>(vlSymsp, n); }
 
 // Copy n inlined where the link-time-optimised pass calls it (a build without link-time
 // optimisation cannot inline it into another file and keeps the call: no warning for that).

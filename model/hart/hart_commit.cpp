@@ -115,9 +115,9 @@ namespace {
 }  // namespace
 
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_alu_result, hart_alu_result, 0)
-VT_ENTRY_SHARED(Vtestbench_processor_core, _multiclk__core__hart1_alu_result, hart_alu_result, 1)
-VT_ENTRY_SHARED(Vtestbench_processor_core, _multiclk__core__hart2_alu_result, hart_alu_result, 2)
-VT_ENTRY_SHARED(Vtestbench_processor_core, _multiclk__core__hart3_alu_result, hart_alu_result, 3)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_alu_result, hart_alu_result, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_alu_result, hart_alu_result, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_alu_result, hart_alu_result, 3)
 VT_EACH(_multiclk__core__hart_alu_result, hart_alu_result, 4)
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_wb_select, hart_wb_select, 0)
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_wb_select, hart_wb_select, 1)
@@ -125,9 +125,9 @@ VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_wb_select, hart_wb_se
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_wb_select, hart_wb_select, 3)
 VT_EACH(_multiclk__core__hart_wb_select, hart_wb_select, 4)
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_commit_ctrl, hart_commit_ctrl, 0)
-VT_ENTRY_SHARED(Vtestbench_processor_core, _multiclk__core__hart1_commit_ctrl, hart_commit_ctrl, 1)
-VT_ENTRY_SHARED(Vtestbench_processor_core, _multiclk__core__hart2_commit_ctrl, hart_commit_ctrl, 2)
-VT_ENTRY_SHARED(Vtestbench_processor_core, _multiclk__core__hart3_commit_ctrl, hart_commit_ctrl, 3)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_commit_ctrl, hart_commit_ctrl, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_commit_ctrl, hart_commit_ctrl, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_commit_ctrl, hart_commit_ctrl, 3)
 VT_EACH(_multiclk__core__hart_commit_ctrl, hart_commit_ctrl, 4)
 
 void Vtestbench_processor_core::_multiclk__core__hart_exception_flags(Vtestbench__Syms* __restrict vlSymsp) {

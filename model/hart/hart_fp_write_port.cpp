@@ -45,6 +45,6 @@ namespace {
 }  // namespace
 
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_fpu_wb_bypass, hart_fpu_wb_bypass, 0)
-VT_ENTRY_SHARED(Vtestbench_processor_core, _multiclk__core__hart1_fpu_wb_bypass, hart_fpu_wb_bypass, 1)
-VT_ENTRY_SHARED(Vtestbench_processor_core, _multiclk__core__hart2_fpu_wb_bypass, hart_fpu_wb_bypass, 2)
-VT_ENTRY_SHARED(Vtestbench_processor_core, _multiclk__core__hart3_fpu_wb_bypass, hart_fpu_wb_bypass, 3)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_fpu_wb_bypass, hart_fpu_wb_bypass, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_fpu_wb_bypass, hart_fpu_wb_bypass, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_fpu_wb_bypass, hart_fpu_wb_bypass, 3)

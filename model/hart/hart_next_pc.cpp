@@ -81,9 +81,9 @@ constexpr IData kPcMask = 0x7FFFFFFFu;  // program counters are 31-bit halfword 
 }  // namespace
 
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_next_pc, hart_next_pc_eval, 0)
-VT_ENTRY_SHARED(Vtestbench_processor_core, _multiclk__core__hart1_next_pc, hart_next_pc_eval, 1)
-VT_ENTRY_SHARED(Vtestbench_processor_core, _multiclk__core__hart2_next_pc, hart_next_pc_eval, 2)
-VT_ENTRY_SHARED(Vtestbench_processor_core, _multiclk__core__hart3_next_pc, hart_next_pc_eval, 3)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_next_pc, hart_next_pc_eval, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_next_pc, hart_next_pc_eval, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_next_pc, hart_next_pc_eval, 3)
 VT_EACH(_multiclk__core__hart_next_pc, hart_next_pc_eval, 4)
 
 // Hart 3's data PMP check sits at its own place in the schedule; it is the other harts' design.

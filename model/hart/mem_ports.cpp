@@ -692,9 +692,9 @@ __attribute__((noinline)) void hart_ports_with_debugger(Core& c) {
 }  // namespace
 
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_mem_request, hart_mem_request, 0)
-VT_ENTRY_SHARED(Vtestbench_processor_core, _multiclk__core__hart1_mem_request, hart_mem_request, 1)
-VT_ENTRY_SHARED(Vtestbench_processor_core, _multiclk__core__hart2_mem_request, hart_mem_request, 2)
-VT_ENTRY_SHARED(Vtestbench_processor_core, _multiclk__core__hart3_mem_request, hart_mem_request, 3)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_mem_request, hart_mem_request, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_mem_request, hart_mem_request, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_mem_request, hart_mem_request, 3)
 VT_EACH(_multiclk__core__hart_mem_request, hart_mem_request, 4)
 VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_request_export, hart_request_export, 0)
 VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_request_export, hart_request_export, 1)

@@ -4,8 +4,7 @@ A block is defined either directly, as a member of its module class:
     void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* __restrict vlSymsp) {
 or, for a copy of a replicated design, by a line of model/frame/replicas.h's macros beside the design:
     VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_pipeline, hart_pipeline, 2)
-    VT_ENTRY_SHARED(...), VT_ENTRY_INLINE(...)   (the same, through the design's one body for several
-                                                copies, or inlined where the pass calls it)
+    VT_ENTRY_INLINE(...)                  (the same, inlined where the pass calls it)
     VT_EACH(_sequent__core__hart_pipeline, hart_pipeline, 4)      (all copies in one call)
     VT_EACH_AT_ONCE(_sequent__core__hart_enable, sample_hart_enable, 4, sample_hart_enables)
                                           (all copies in one call that forms them at once)
@@ -25,7 +24,7 @@ MODEL = 'model'
 
 DIRECT = re.compile(r'^void\s+(\w+)::(_[a-z]+__\w+?__\w+)\s*\(\s*Vtestbench__Syms\b[^)]*\)\s*\{(.*)$', re.M)
 ONE_CALL = re.compile(r'^\s*([\w:]+)\((vlSymsp|\*vlSymsp|vlSymsp->\w+)\);\s*\}\s*$')
-ENTRY = re.compile(r'^VT_ENTRY(?:_SHARED|_INLINE)?\((\w+),\s*(\w+),\s*([\w:]+),\s*(\d+)\)\s*$', re.M)
+ENTRY = re.compile(r'^VT_ENTRY(?:_INLINE)?\((\w+),\s*(\w+),\s*([\w:]+),\s*(\d+)\)\s*$', re.M)
 EACH = re.compile(r'^VT_EACH\((\w+),\s*([\w:]+),\s*(\d+)\)\s*$|'
                   r'^VT_EACH_AT_ONCE\((\w+),\s*([\w:]+),\s*(\d+),\s*([\w:]+)\)\s*$', re.M)
 # The module classes' local alias in some sources (`using Core = Vtestbench_processor_core;`).

@@ -90,16 +90,13 @@ class Definitions(unittest.TestCase):
         self.assertEqual((defs['_sequent__apb0__part1'].function, defs['_sequent__apb0__part1'].copy), ('part_block', 1))
         self.assertEqual(defs['_multiclk__apb0__group'].function, 'group')
         self.assertEqual(defs['_sequent__core__capture'].function, '_sequent__core__capture')
-        # A copy through the design's shared body, or inlined into the pass, is a copy of the design.
-        shared = DESIGN.replace('VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__part1',
-                                'VT_ENTRY_SHARED(Vtestbench_amba_apb0_peripherals, _sequent__apb0__part1')
+        # A copy inlined into the pass is a copy of the design.
         inline = DESIGN.replace('VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__part0',
                                 'VT_ENTRY_INLINE(Vtestbench_amba_apb0_peripherals, _sequent__apb0__part0')
-        for design in (shared, inline):
-            more, found = tree(design + 'VT_EACH(_sequent__apb0__part, part_block, 2)\n').problems()
-            self.assertEqual(found, [])
-            self.assertEqual([(more[b].function, more[b].copy) for b in ('_sequent__apb0__part0', '_sequent__apb0__part1')],
-                             [('part_block', 0), ('part_block', 1)])
+        more, found = tree(inline + 'VT_EACH(_sequent__apb0__part, part_block, 2)\n').problems()
+        self.assertEqual(found, [])
+        self.assertEqual([(more[b].function, more[b].copy) for b in ('_sequent__apb0__part0', '_sequent__apb0__part1')],
+                         [('part_block', 0), ('part_block', 1)])
         # A definition through the module class's local alias counts, with the class it names.
         self.assertEqual(defs['_sequent__core__capture_post'].cls, 'Vtestbench_processor_core')
         self.assertEqual(defs['_sequent__core__capture_post'].path, 'model/control/capture.cpp')
