@@ -90,3 +90,5 @@ void vt_fpu_quiet::pass_end_tracked(Vtestbench__Syms* __restrict vlSymsp) {
 
 static_assert(kHeadBytes + kIterInBytes <= kFpuQuietStateBytes, "the FPUs' state must fit the record");
 static_assert(kComparedEnd == offsetof(FpuState, amo_cmp_ext), "the compared span ends at the atomic ALU's members");
+static_assert(kSmallInputsFpuRstn == vt_fpu_quiet::kResetBits,
+              "a pass's reset test reads the resets where the inputs' word holds them");

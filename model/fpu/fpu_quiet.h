@@ -58,6 +58,10 @@ struct FpuQuiet {
 
 namespace vt_fpu_quiet {
 
+// Where the two FPU resets lie in the recorded inputs' word (its low bytes, as the reset members lie
+// in the state; fpu_quiet.cpp holds this against the generated word's layout).
+constexpr std::uint64_t kResetBits = 0x0101;
+
 // The first arbiter's entry in a pass: opens the cycle. True when the cycle's passes skip the FPU
 // blocks.
 bool open_cycle(Vtestbench__Syms* __restrict vlSymsp);
@@ -85,7 +89,7 @@ inline void pass_end(Syms* __restrict vlSymsp) {
         static_assert(sizeof c.fpu_rstn == 2);
         std::uint16_t rstn;
         std::memcpy(&rstn, c.fpu_rstn, sizeof rstn);
-        if ((rstn & 0x0101u) != (q.inputs.small & 0xFFFF)) {
+        if ((rstn & kResetBits) != (q.inputs.small & kResetBits)) {
             q.skip = false;
             vt_kept::invalidate(q.parts);
         }
