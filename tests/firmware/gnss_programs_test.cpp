@@ -139,3 +139,126 @@ TEST(GnssPrograms, EveryUnitOfEveryHartRunsItsCarrierOverOnePlayback)
         EXPECT_EQ(wiped, rows[u][5]) << std::hex << "wiped pair";
     }
 }
+
+namespace {
+
+int64_t signed47(int64_t v)
+{
+    v &= (int64_t{1} << 47) - 1;
+    return v >> 46 ? v - (int64_t{1} << 47) : v;
+}
+
+// The tap-power ratio of four terms as the engine forms it: 24-bit terms squared into 47-bit sums,
+// N = tin^2 - t0^2 + t1^2 - t2^2 and D the plain sum, both wrapping at 47 bits; N = 0 gives 0, D = 0
+// divides by 1; N x 2^30 / D truncated toward zero, bits 31:0.
+uint32_t tapPowerRatio(int32_t tin, int32_t t1, int32_t t0, int32_t t2)
+{
+    auto square = [](int32_t t) {
+        int64_t v = t & 0xFFFFFF;
+        if (v & 0x800000)
+            v -= 0x1000000;
+        return signed47(v * v);
+    };
+    const int64_t n = signed47(square(tin) - square(t0) + square(t1) - square(t2));
+    int64_t d = signed47(square(tin) + square(t0) + square(t1) + square(t2));
+    if (n == 0)
+        return 0;
+    if (d == 0)
+        d = 1;
+    const auto magnitude = [](int64_t v) { return static_cast<unsigned __int128>(v < 0 ? -v : v); };
+    const unsigned __int128 q = (magnitude(n) << 30) / magnitude(d);
+    const uint64_t low = static_cast<uint64_t>(q);
+    return static_cast<uint32_t>((n < 0) != (d < 0) ? ~low + 1 : low);
+}
+
+__int128 saturate(__int128 v, int bits)
+{
+    const __int128 top = (static_cast<__int128>(1) << (bits - 1)) - 1;
+    return v > top ? top : v < -top - 1 ? -top - 1 : v;
+}
+
+int64_t high32(__int128 v) { return static_cast<int32_t>(static_cast<uint64_t>(v >> 32)); }
+
+} // namespace
+
+// The arithmetic engines of every unit in software mode, all four harts at once, each unit with
+// operands of its own: tap-power ratios (the engine's 47-bit sums, truncated toward zero, a term of
+// -2^23 negative in its sums), three runs of each word engine into its accumulators (side B: the high
+// word of acc + u x w0, shifted right by 16; side A: the cascade of two integrators or, with word 0
+// written as 0, the first alone, plus the offset word, saturated at 32 bits), then both sides
+// automatic, where 0x106 and 0x108 answer at once with the channel's carrier rate and code NCO
+// increment and their post-increment forms leave the channel index alone.
+TEST(GnssPrograms, EveryUnitsEnginesInSoftwareAndAutomaticMode)
+{
+    const UartRun run = runWithUart("gnss_engines_harts");
+    ASSERT_NE(std::string::npos, run.text.find(exitLine(0))) << run.text;
+    constexpr size_t kPerUnit = 17;
+    ASSERT_EQ(8 * kPerUnit * 4, run.uart.size());
+    auto word = [&](unsigned u, unsigned i) {
+        uint32_t v = 0;
+        for (unsigned b = 0; b < 4; ++b)
+            v |= static_cast<uint32_t>(static_cast<uint8_t>(run.uart[4 * (u * kPerUnit + i) + b])) << (8 * b);
+        return v;
+    };
+
+    struct Ratio {
+        int32_t tin, t1, t0, t2;
+    };
+    const Ratio ratios[6] = {{1000, 2000, 300, 400},          {-300, -400, -1000, -2000},
+                             {1234, 777, -1234, 777},         {0, 0, 5, 0},
+                             {3000000, -1500000, 2500000, -4000000}, {0x800000, 0, 1, 0}};
+    // Spot values that pin the model itself (truncation toward zero, -1.0, the -2^23 term's sign).
+    EXPECT_EQ(0x39E79E79u, tapPowerRatio(1000, 2000, 300, 400));
+    EXPECT_EQ(0xC6186187u, tapPowerRatio(300, 400, 1000, 2000));
+    EXPECT_EQ(0xC0000000u, tapPowerRatio(0x800000, 0, 1, 0));
+
+    for (unsigned u = 0; u < 8; ++u) {
+        SCOPED_TRACE("unit " + std::to_string(u));
+        const int32_t su = static_cast<int32_t>(u);
+        for (unsigned k = 0; k < 6; ++k) {
+            Ratio t = ratios[k];
+            if (k == 0) {
+                t.tin += 100 * su;
+                t.t1 -= 50 * su;
+                t.t0 += 7 * su;
+                t.t2 += 13 * su;
+            }
+            EXPECT_EQ(tapPowerRatio(t.tin, t.t1, t.t0, t.t2), word(u, k)) << "ratio case " << k;
+        }
+
+        const int32_t base[3] = {0x01234567, -0x00ABCDEF, 0x07000000};
+        const uint32_t bw0 = 0x9E3779B9u + (u << 12), bw1 = 0x7F4A7C15u - u;
+        __int128 accB = 0;
+        for (unsigned k = 0; k < 3; ++k) {
+            const int64_t x = base[k] + su * 0x10101;
+            accB = saturate(accB + static_cast<__int128>(x) * bw1, 64);
+            const int64_t out = saturate(high32(accB + static_cast<__int128>(x) * bw0), 32);
+            EXPECT_EQ(static_cast<uint32_t>(out >> 16), word(u, 6 + k)) << "side B run " << k;
+        }
+
+        const bool wordZero = u & 1;
+        const uint32_t aw0 = wordZero ? 0 : 0x85EBCA6Bu - (u << 8);
+        const uint32_t aw1 = wordZero ? 0x6C8E9CF5u + u : 0xC2B2AE35u;
+        const uint32_t aw2 = wordZero ? 0x3C6EF372u : 0x27D4EB2Fu + u;
+        const int32_t offset = static_cast<int32_t>(u == 2 ? 0x7FFFF000u : 0x00012345u * u);
+        __int128 accA = 0, accA2 = 0;
+        for (unsigned k = 0; k < 3; ++k) {
+            const int64_t x = base[k] + su * 0x10101;
+            accA = saturate(accA + static_cast<__int128>(x) * aw2, 64);
+            int64_t h;
+            if (!wordZero) {
+                accA2 = saturate(saturate(accA + static_cast<__int128>(x) * aw1, 64) + accA2, 64);
+                h = high32(accA2 + static_cast<__int128>(x) * aw0);
+            } else {
+                h = high32(accA + static_cast<__int128>(x) * aw1);
+            }
+            EXPECT_EQ(static_cast<uint32_t>(saturate(h + offset, 32)), word(u, 9 + k)) << "side A run " << k;
+        }
+
+        EXPECT_EQ(0x11111111u * (u + 1), word(u, 12)) << "0x106 automatic, channel 1";
+        EXPECT_EQ(0xFEDCBA98u - u, word(u, 13)) << "0x108 automatic, channel 1";
+        EXPECT_EQ(0x80000000u | u, word(u, 14)) << "0x306 automatic, channel 6";
+        EXPECT_EQ(0x00100000u << (u & 3), word(u, 15)) << "0x308 automatic, channel 6";
+        EXPECT_EQ(6u, word(u, 16)) << "channel index after the post-increment forms";
+    }
+}
