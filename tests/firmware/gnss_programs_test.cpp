@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 #include "FirmwareImages.h"
 
@@ -260,5 +263,36 @@ TEST(GnssPrograms, EveryUnitsEnginesInSoftwareAndAutomaticMode)
         EXPECT_EQ(0x80000000u | u, word(u, 14)) << "0x306 automatic, channel 6";
         EXPECT_EQ(0x00100000u << (u & 3), word(u, 15)) << "0x308 automatic, channel 6";
         EXPECT_EQ(6u, word(u, 16)) << "channel index after the post-increment forms";
+    }
+}
+
+// An undefined opcode stops the run with the extension's error line and the model's stop (the process
+// aborts), from any hart, with the post-increment bit set (the line gives bits 8:0), and through the
+// device-4 command mailbox as well as an instruction. The image takes the case's letter on UART 0.
+TEST(GnssPrograms, UndefinedOpcodeFromAnyHartOrTheMailboxStopsTheRun)
+{
+    struct Case {
+        char letter;
+        const char* how;
+        unsigned reported;
+    };
+    const Case cases[] = {
+        {'a', "hart 0, instruction 0x098", 152}, {'b', "hart 0, instruction 0x303", 259},
+        {'c', "hart 3, instruction 0x107", 263}, {'d', "hart 1, instruction 0x1FF", 511},
+        {'e', "hart 2, mailbox 0x104", 260},     {'f', "hart 0, mailbox 0x2FF", 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        TempDir dir;
+        writeFile(dir / "in", std::string(1, c.letter));
+        Simulator simulator(dir, {"--uart-input", dir / "in", "--uart-output", dir / "out", image("gnss_undefined")});
+        const int status = simulator.wait(kRunLimit);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status << "\n" << simulator.out();
+        const std::string tail = "GNSS_ERROR: Unknown RAZE-DAV opcode: " + std::to_string(c.reported) +
+                                 "!\n\n%Error: lib/GNSS/gnss_extension_control:490: Verilog $stop\nAborting...\n";
+        const std::string out = simulator.out();
+        EXPECT_TRUE(out.size() >= tail.size() && out.compare(out.size() - tail.size(), tail.size(), tail) == 0)
+            << out;
+        EXPECT_EQ(std::string("case ") + c.letter + "\n", readFile(dir / "out"));
     }
 }
