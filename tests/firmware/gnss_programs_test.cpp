@@ -1,9 +1,10 @@
 // GNSS programs written as a GNSS firmware developer writes them, run through the real simulator
 // binary: what they print on UART 0 is checked against values the test computes itself from the
-// correlator units' arithmetic (carrier NCO, wipe-off, cycle counts).
+// arithmetic of the correlator units and the FFT engines.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -294,5 +295,130 @@ TEST(GnssPrograms, UndefinedOpcodeFromAnyHartOrTheMailboxStopsTheRun)
         EXPECT_TRUE(out.size() >= tail.size() && out.compare(out.size() - tail.size(), tail.size(), tail) == 0)
             << out;
         EXPECT_EQ(std::string("case ") + c.letter + "\n", readFile(dir / "out"));
+    }
+}
+
+namespace {
+
+// The FFT engine's arithmetic: truncated Q15 products of the magnitudes, three per butterfly, the
+// twiddle table of the nearest integers to 32768 cos(pi k / 128) (no entry for angle 64, angle 0
+// limited to 32767), radix-2 stages in place, the power word's separately truncated partial products.
+struct FftModel {
+    int32_t table[128];
+    uint32_t re[256], im[256];
+
+    FftModel()
+    {
+        for (int i = 0; i < 128; ++i) {
+            const int k = i < 64 ? i : i + 1;
+            const long v = std::lround(32768.0 * std::cos(M_PI * k / 128.0));
+            table[i] = static_cast<int32_t>(v > 32767 ? 32767 : v);
+        }
+    }
+    static uint32_t q15(uint32_t a, uint32_t b)
+    {
+        const uint32_t ma = (a >> 31) ? 0u - a : a, mb = (b >> 31) ? 0u - b : b;
+        const uint32_t ah = ma >> 16, al = ma & 0xFFFF, bh = mb >> 16, bl = mb & 0xFFFF;
+        const uint32_t m = ((al * bl) >> 15) + 2u * ah * bl + 2u * al * bh + ((ah * bh) << 17);
+        return ((a ^ b) >> 31) ? 0u - m : m;
+    }
+    static uint32_t square(uint32_t v)
+    {
+        const uint32_t m = (v >> 31) ? 0u - v : v, h = m >> 16, l = m & 0xFFFF;
+        return ((l * l) >> 30) + 2u * ((h * l) >> 14) + 4u * h * h;
+    }
+    void transform(unsigned stages, bool inverse)
+    {
+        for (unsigned s = 1; s <= stages; ++s) {
+            const unsigned h = 1u << (s - 1), step = 128u >> (s - 1);
+            for (unsigned j = 0; j < h; ++j) {
+                const unsigned x = j * step;
+                const int32_t c = x < 64 ? table[x] : x == 64 ? 0 : table[x - 1];
+                const int32_t minusSine = x == 0 ? 0 : x <= 64 ? table[x + 63] : table[191 - x];
+                const uint32_t wr = static_cast<uint32_t>(c);
+                const uint32_t wi = static_cast<uint32_t>(inverse ? -minusSine : minusSine);
+                for (unsigned t = j; t + h < 256; t += 2 * h) {
+                    const uint32_t p = re[t + h], q = im[t + h];
+                    const uint32_t t1 = q15(wr, p + q), t2 = q15(q, wr + wi), t3 = q15(p, wi - wr);
+                    const uint32_t vr = t1 - t2, vi = t1 + t3;
+                    re[t + h] = re[t] - vr;
+                    im[t + h] = im[t] - vi;
+                    re[t] += vr;
+                    im[t] += vi;
+                }
+            }
+        }
+    }
+};
+
+unsigned reverse8(unsigned i)
+{
+    unsigned r = 0;
+    for (unsigned b = 0; b < 8; ++b)
+        r |= ((i >> b) & 1u) << (7 - b);
+    return r;
+}
+
+uint32_t shiftRight8(uint32_t v) { return static_cast<uint32_t>(static_cast<int32_t>(v) >> 8); }
+
+} // namespace
+
+// The four harts' FFT engines at once, each on its own bank with a command of its own (bit-reversed
+// and plain loads, the shifted load and store, forward and inverse, 32-point blocks, power and
+// conjugate, the bit-reversed store): every engine's 512 stored words, hashed by the image, equal the
+// engine arithmetic's applied to the same input in the phases' order (load, FFT, power, conjugate,
+// store).
+TEST(GnssPrograms, FourHartsFftEnginesAtOnceEachWithItsOwnCommand)
+{
+    const UartRun run = runWithUart("fft_harts");
+    ASSERT_NE(std::string::npos, run.text.find(exitLine(0))) << run.text << run.uart;
+    const auto rows = taggedWords(run.uart, "fft", 4, 3);
+
+    struct Command {
+        bool loadReverse, loadShift;
+        unsigned stages;
+        bool inverse, power, conjugate, storeReverse, storeShift;
+    };
+    const Command commands[4] = {{true, false, 8, false, false, false, false, false},
+                                 {true, true, 8, true, false, false, false, false},
+                                 {true, false, 5, false, true, true, false, false},
+                                 {false, false, 8, false, false, false, true, true}};
+    for (unsigned hart = 0; hart < 4; ++hart) {
+        if (rows[hart].size() != 3)
+            continue;
+        SCOPED_TRACE("hart " + std::to_string(hart));
+        const Command& c = commands[hart];
+        uint32_t state = 2463534242u + hart * 0x9E3779B9u;
+        const unsigned shift = hart == 1 ? 4 : 12;
+        FftModel m;
+        for (unsigned i = 0; i < 256; ++i) {
+            const unsigned at = c.loadReverse ? reverse8(i) : i;
+            uint32_t re = (state = xorshift(state)) >> shift, im = (state = xorshift(state)) >> shift;
+            re -= 1u << (31 - shift);
+            im -= 1u << (31 - shift);
+            m.re[at] = c.loadShift ? shiftRight8(re) : re;
+            m.im[at] = c.loadShift ? shiftRight8(im) : im;
+        }
+        m.transform(c.stages, c.inverse);
+        for (unsigned i = 0; i < 256; ++i) {
+            if (c.power)
+                m.re[i] = FftModel::square(m.re[i]) + FftModel::square(m.im[i]);
+            if (c.conjugate)
+                m.im[i] = 0u - m.im[i];
+        }
+        uint32_t stored[2][256];
+        for (unsigned i = 0; i < 256; ++i) {
+            const unsigned from = c.storeReverse ? reverse8(i) : i;
+            stored[0][i] = c.storeShift ? shiftRight8(m.re[from]) : m.re[from];
+            stored[1][i] = c.storeShift ? shiftRight8(m.im[from]) : m.im[from];
+        }
+        uint32_t hash = 2166136261u;
+        for (const auto& part : stored)
+            for (uint32_t w : part)
+                for (unsigned b = 0; b < 4; ++b)
+                    hash = (hash ^ ((w >> (8 * b)) & 0xFF)) * 16777619u;
+        EXPECT_EQ(stored[0][10], rows[hart][1]) << std::hex << "real word 10";
+        EXPECT_EQ(stored[1][10], rows[hart][2]) << std::hex << "imaginary word 10";
+        EXPECT_EQ(hash, rows[hart][0]) << std::hex << "hash of the 512 stored words";
     }
 }
