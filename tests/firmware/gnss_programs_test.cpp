@@ -422,3 +422,12 @@ TEST(GnssPrograms, FourHartsFftEnginesAtOnceEachWithItsOwnCommand)
         EXPECT_EQ(hash, rows[hart][0]) << std::hex << "hash of the 512 stored words";
     }
 }
+
+// A unit select that names no unit: hart 1's single-word read completes with 0 (not the index 5 its
+// first unit holds), and its record read, which gets one answer of the eleven it waits for, never
+// completes; the run goes on and hart 0 ends it.
+TEST(GnssPrograms, RecordReadWithoutAUnitHoldsTheHart)
+{
+    const std::string out = runImage("gnss_no_unit");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
