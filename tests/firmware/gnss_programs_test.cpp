@@ -431,3 +431,20 @@ TEST(GnssPrograms, RecordReadWithoutAUnitHoldsTheHart)
     const std::string out = runImage("gnss_no_unit");
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
 }
+
+// The channels' epoch events in each hart's device-4 registers, all four harts at once: hart k's
+// channel k of unit a and channel 7 - k of unit b each reach eight epochs in the playback, so both
+// pending and overrun flags are set, in the byte that the hart's unit select shows (unit a's byte with
+// unit a selected, unit b's with unit b); clearing with unit b selected clears unit b's byte alone. A
+// hart whose enables are off (hart 3) sees nothing.
+TEST(GnssPrograms, ChannelEpochEventsReachEachHartInTheByteOfItsUnitSelect)
+{
+    const UartRun run = runWithUart("gnss_events_harts");
+    ASSERT_NE(std::string::npos, run.text.find(exitLine(0))) << run.text << run.uart;
+    const auto rows = taggedWords(run.uart, "events", 4, 6);
+    for (unsigned k = 0; k < 4; ++k) {
+        const uint32_t a = k == 3 ? 0 : 1u << k, b = k == 3 ? 0 : 1u << (7 - k);
+        const std::vector<uint32_t> expected = {a, b, a, b, a, 0};
+        EXPECT_EQ(expected, rows[k]) << "hart " << k << " (pending a, b, overrun a, b, pending a, b after the clear)";
+    }
+}
