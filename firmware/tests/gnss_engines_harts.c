@@ -1,11 +1,12 @@
 /* The correlator units' arithmetic engines in software mode, on all eight units at once (each hart its
    own two), every unit with operands of its own:
+   - the angle engine (0x100, 0x101): five cases;
    - the tap-power ratio (0x005 then 0x105): six cases of four terms;
    - the side-B word engine (0x008 words, 0x009 clear, three 0x108 runs into its accumulator);
    - the side-A word engine (0x007 clear, 0x015/0x016 or 0x006 words, 0x017 offset, three 0x106 runs);
    then both sides automatic (0x013): 0x106 and 0x108 return a channel's carrier rate and code NCO
    increment at once, and their post-increment forms leave the channel index alone.
-   Hart 0 sends every unit's 17 words on UART 0; the test computes the expected words. Exit code 0, or
+   Hart 0 sends every unit's 22 words on UART 0; the test computes the expected words. Exit code 0, or
    1 + the hart that did not finish. */
 #include <stdint.h>
 
@@ -15,6 +16,7 @@
 
 #define RATIO_CASES 6
 #define RUNS 3
+#define ANGLES 5
 
 struct ratio_case {
     int32_t tin, t1, t0, t2;
@@ -34,6 +36,7 @@ static volatile uint32_t finished[4];
 static volatile uint32_t ratio_out[8][RATIO_CASES];
 static volatile uint32_t word_out[8][2 * RUNS];
 static volatile uint32_t auto_out[8][5];
+static volatile uint32_t angle_out[8][ANGLES];
 
 static int32_t run_operand(uint32_t u, int k)
 {
@@ -43,6 +46,11 @@ static int32_t run_operand(uint32_t u, int k)
 
 static void unit_engines(uint32_t u)
 {
+    angle_out[u][0] = GNSS_OP(GNSS_ATAN2, 1000, 658);
+    angle_out[u][1] = GNSS_OP(GNSS_ATAN2, 1000, -500);
+    angle_out[u][2] = GNSS_OP(GNSS_ATAN2, -1000, -500);
+    angle_out[u][3] = GNSS_OP(GNSS_ATAN2, 0x800000, 1);
+    angle_out[u][4] = GNSS_OP(GNSS_ATAN | GNSS_POST_INC, 7, 7);
     for (int k = 0; k < RATIO_CASES; ++k) {
         struct ratio_case t = ratio_cases[k];
         if (k == 0) {
@@ -134,6 +142,7 @@ int main(void)
         put_words(ratio_out[u], RATIO_CASES);
         put_words(word_out[u], 2 * RUNS);
         put_words(auto_out[u], 5);
+        put_words(angle_out[u], ANGLES);
     }
     uart_flush(0);
     return code;

@@ -1,6 +1,7 @@
 // GNSS programs written as a GNSS firmware developer writes them, run through the real simulator
-// binary: what they print on UART 0 is checked against values the test computes itself from the
-// arithmetic of the correlator units and the FFT engines.
+// binary, several harts at once: what they send on UART 0 is checked against values the test computes
+// itself from the arithmetic of the correlator units and the FFT engines; the stop on an undefined
+// opcode and a record read without a unit are checked by the run's end.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -186,7 +187,9 @@ int64_t high32(__int128 v) { return static_cast<int32_t>(static_cast<uint64_t>(v
 } // namespace
 
 // The arithmetic engines of every unit in software mode, all four harts at once, each unit with
-// operands of its own: tap-power ratios (the engine's 47-bit sums, truncated toward zero, a term of
+// operands of its own: angles whose values the angle engine's rules fix (below the x axis the
+// complement for x > 0 and the exact negation for x < 0; an x of -2^23 taken as the true vector),
+// tap-power ratios (the engine's 47-bit sums, truncated toward zero, a term of
 // -2^23 negative in its sums), three runs of each word engine into its accumulators (side B: the high
 // word of acc + u x w0, shifted right by 16; side A: the cascade of two integrators or, with word 0
 // written as 0, the first alone, plus the offset word, saturated at 32 bits), then both sides
@@ -196,7 +199,7 @@ TEST(GnssPrograms, EveryUnitsEnginesInSoftwareAndAutomaticMode)
 {
     const UartRun run = runWithUart("gnss_engines_harts");
     ASSERT_NE(std::string::npos, run.text.find(exitLine(0))) << run.text;
-    constexpr size_t kPerUnit = 17;
+    constexpr size_t kPerUnit = 22;
     ASSERT_EQ(8 * kPerUnit * 4, run.uart.size());
     auto word = [&](unsigned u, unsigned i) {
         uint32_t v = 0;
@@ -264,6 +267,12 @@ TEST(GnssPrograms, EveryUnitsEnginesInSoftwareAndAutomaticMode)
         EXPECT_EQ(0x80000000u | u, word(u, 14)) << "0x306 automatic, channel 6";
         EXPECT_EQ(0x00100000u << (u & 3), word(u, 15)) << "0x308 automatic, channel 6";
         EXPECT_EQ(6u, word(u, 16)) << "channel index after the post-increment forms";
+
+        EXPECT_EQ(0x1068F5C0u, word(u, 17)) << "atan2(658, 1000), 32.82 degrees";
+        EXPECT_EQ(0xF2BFFFFFu, word(u, 18)) << "atan2(-500, 1000)";
+        EXPECT_EQ(0xB3400000u, word(u, 19)) << "atan2(-500, -1000), -153.5 degrees";
+        EXPECT_EQ(0x59FFFFC8u, word(u, 20)) << "atan2(1, -2^23), just below 180 degrees";
+        EXPECT_EQ(0x16800000u, word(u, 21)) << "atan(7 / 7), 45 degrees, with the post-increment bit";
     }
 }
 
