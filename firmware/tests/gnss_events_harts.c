@@ -4,8 +4,10 @@
    enable their pending and overrun flags (register 0x18 bits 0 and 1), hart 3 enables nothing. After
    the playback each hart reads its pending and overrun bytes with its unit select on unit a and on
    unit b, clears the pending byte of unit b (0xFF written while unit b is selected) and reads both
-   pending bytes again. Hart 0 prints "events <hart> <six bytes>"; exit code 0, or 1 + the hart that
-   did not finish. */
+   pending bytes again, then each channel's record (0x08C: code position, the time stamp of its last
+   epoch, low and high, carrier cycles), the core-local counter running from before the playback.
+   Hart 0 prints "events <hart> <six bytes>" and "record <unit> <four words>"; exit code 0, or
+   1 + the hart that did not finish. */
 #include <stdint.h>
 
 #include "chip.h"
@@ -22,6 +24,7 @@ static volatile uint32_t ready_count;
 static volatile uint32_t played;
 static volatile uint32_t finished[4];
 static volatile uint32_t seen[4][6];
+static volatile uint32_t record[8][4];
 
 static void set_up(uint32_t hart)
 {
@@ -53,6 +56,13 @@ static void read_back(uint32_t hart)
     r[5] = CAP_REG(CAP_EVT_PENDING);
     GNSS_OP(GNSS_SET_UNIT, 0, 0);
     r[4] = CAP_REG(CAP_EVT_PENDING);
+    for (uint32_t s = 0; s < 2; ++s) {
+        GNSS_OP(GNSS_SET_UNIT, s, 0);
+        GNSS_OP(GNSS_SET_CHANNEL, s ? 7 - hart : hart, 0);
+        GNSS_OP(GNSS_MANUAL_DUMP, 0, 0); /* op2 bit 31 clear: no dump, the record from word 0 */
+        for (int w = 0; w < 4; ++w)
+            record[2 * hart + s][w] = GNSS_OP(GNSS_RECORD_READ, 0xFF, 0);
+    }
 }
 
 void secondary_main(uint32_t hart)
@@ -77,6 +87,7 @@ int main(void)
     set_up(0);
     while (ready_count != 3) { }
 
+    REG32(SYS_BASE + MTIME_CFG) = 1; /* the time the units stamp their epochs with */
     CAP_REG(CAP_LEN) = WORDS;
     CAP_REG(CAP_ADDR0) = (uint32_t)samples_i;
     CAP_REG(CAP_ADDR1) = (uint32_t)samples_q;
@@ -101,6 +112,8 @@ int main(void)
             uart_printf(0, " %02x", seen[k][w]);
         uart_printf(0, "\n");
     }
+    for (uint32_t u = 0; u < 8; ++u)
+        uart_printf(0, "record %u %x %x %x %x\n", u, record[u][0], record[u][1], record[u][2], record[u][3]);
     uart_flush(0);
     return code;
 }

@@ -445,7 +445,8 @@ TEST(GnssPrograms, RecordReadWithoutAUnitHoldsTheHart)
 // channel k of unit a and channel 7 - k of unit b each reach eight epochs in the playback, so both
 // pending and overrun flags are set, in the byte that the hart's unit select shows (unit a's byte with
 // unit a selected, unit b's with unit b); clearing with unit b selected clears unit b's byte alone. A
-// hart whose enables are off (hart 3) sees nothing.
+// hart whose enables are off (hart 3) sees nothing. Every channel's record holds the same time
+// stamp of its last epoch.
 TEST(GnssPrograms, ChannelEpochEventsReachEachHartInTheByteOfItsUnitSelect)
 {
     const UartRun run = runWithUart("gnss_events_harts");
@@ -455,5 +456,19 @@ TEST(GnssPrograms, ChannelEpochEventsReachEachHartInTheByteOfItsUnitSelect)
         const uint32_t a = k == 3 ? 0 : 1u << k, b = k == 3 ? 0 : 1u << (7 - k);
         const std::vector<uint32_t> expected = {a, b, a, b, a, 0};
         EXPECT_EQ(expected, rows[k]) << "hart " << k << " (pending a, b, overrun a, b, pending a, b after the clear)";
+    }
+    // The time word reaches each unit with its samples (unit b a clock after unit a, both), so the
+    // same last epoch carries the same time stamp in every unit of every hart; the code is back at
+    // chip 0 after its eight whole periods, and a carrier at rate 0 counts no cycles.
+    const auto records = taggedWords(run.uart, "record", 8, 4);
+    for (unsigned u = 0; u < 8; ++u) {
+        if (records[u].size() != 4)
+            continue;
+        SCOPED_TRACE("unit " + std::to_string(u));
+        EXPECT_EQ(0u, records[u][0]) << "code position";
+        EXPECT_NE(0u, records[u][1]) << "time stamp of the last epoch, low";
+        EXPECT_EQ(records[0][1], records[u][1]) << "time stamp of the last epoch, low";
+        EXPECT_EQ(0u, records[u][2]) << "time stamp, high";
+        EXPECT_EQ(0u, records[u][3]) << "carrier cycles";
     }
 }
