@@ -496,12 +496,21 @@ void access_bank(Core& c, const Before& o) {
     default: soft_reset(c); break;
     }
 
-    // The index presented in the second phase of a bank access: the entry the client asked for
-    // (the current address, and for the register files its register number), so a read of the
-    // bank memory or of a register file returns the addressed word.
+    // The index presented in the second phase of a bank access. The bank memory and the arrays: the
+    // entry the client asked for (the current address), so a read returns the addressed word. The
+    // register files: the addressed register is read and written in the first phase (the current
+    // address on the second port); the second phase presents the hart's own read indices as the
+    // register stage recorded them, so the ports read the held instruction's operands again and the
+    // hart does not resume with the register the debugger touched in place of one of them.
     if ((o.bank_wr || o.read_req) && !(o.rgn & kRgnInvalid)) {
-        c.ocd_bank_index = o.addr_word;
-        if (o.rgn & kRgnRegfile) c.ocd_rf_index = (o.addr_word >> 2) & 0x1F;
+        if (o.rgn & kRgnRegfile) {
+            const unsigned h = o.hart_sel_d & 3;
+            const CData (&idx)[2][4] = o.addr_bit7 ? c.ocd_idx_rf64 : c.ocd_idx_rf32;
+            c.ocd_bank_index = 4u * idx[1][h];
+            c.ocd_rf_index = idx[0][h];
+        } else {
+            c.ocd_bank_index = o.addr_word;
+        }
     }
 }
 

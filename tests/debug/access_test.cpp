@@ -209,26 +209,38 @@ TEST(OcdAccess, BankReadSequence) {
     EXPECT_EQ(f.b.received, OcdBench::be(0xDEADBEEF));
 }
 
-// A register-file read of the selected hart: both read ports take the requested register.
+// A register-file read of the selected hart: the request presents the requested register on the
+// second port; the second phase presents the hart's own recorded read indices on both ports, so
+// that the held hart's ports read its operands again.
 TEST(OcdAccess, RegisterFileReadOfTheRequestedRegister) {
     Fixture f;
     auto& c = f.b.c;
     c.ocd_cap_rf32[1] = 0x12345678;
+    c.ocd_idx_rf32[0][1] = 7;   // hart 1's first read index, as the register stage recorded it
+    c.ocd_idx_rf32[1][1] = 9;   // its second
+    c.ocd_idx_rf32[0][2] = 11;  // another hart's: not presented
+    c.ocd_idx_rf32[1][2] = 13;
     f.b.transact({0xA1});
     f.b.address(0xC1000014);  // x5
     f.b.received.clear();
     f.b.send({0x6D});
-    bool seen = false;
+    bool requested = false, restored = false;
     for (int i = 0; i < 200; ++i) {
         f.b.clock();
+        if (c.ocd_read_req) {
+            requested = true;
+            EXPECT_EQ(c.ocd_bsel_rf, 0x2);
+            EXPECT_EQ((c.ocd_port_addr >> 2) & 0x1F, 5u);
+        }
         if (!c.ocd_bank_rd) continue;
-        seen = true;
+        restored = true;
         EXPECT_EQ(c.ocd_bsel_rf, 0x2);
         EXPECT_EQ(c.ocd_bsel_rf64, 0);
-        EXPECT_EQ(c.ocd_rf_index_d, 5);
-        EXPECT_EQ((c.ocd_port_addr >> 2) & 0x1F, 5u);
+        EXPECT_EQ(c.ocd_rf_index_d, 7);
+        EXPECT_EQ((c.ocd_port_addr >> 2) & 0x1F, 9u);
     }
-    EXPECT_TRUE(seen);
+    EXPECT_TRUE(requested);
+    EXPECT_TRUE(restored);
     EXPECT_EQ(f.b.received, OcdBench::be(0x12345678));
 }
 

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <poll.h>
+#include <thread>
 #include <vector>
 
 #include "../host/Helpers.h"
@@ -49,6 +51,30 @@ public:
             const ssize_t got = ::read(fromSimulator, buffer, std::min(sizeof buffer, n - reply.size()));
             if (got <= 0)
                 break;
+            reply.insert(reply.end(), buffer, buffer + got);
+        }
+        return reply;
+    }
+
+    // Reads n reply bytes like receive(), reading on after an end of file on <id>.out: a client that
+    // connects again right after closing may meet one while the simulator notices the old client's
+    // end and opens its ends of the FIFOs again.
+    std::vector<std::uint8_t> receiveAcrossHangUp(size_t n)
+    {
+        std::vector<std::uint8_t> reply;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (reply.size() < n && std::chrono::steady_clock::now() < end) {
+            pollfd p{fromSimulator, POLLIN, 0};
+            if (::poll(&p, 1, 100) < 0)
+                break;
+            std::uint8_t buffer[128];
+            const ssize_t got = (p.revents & (POLLIN | POLLHUP))
+                                    ? ::read(fromSimulator, buffer, std::min(sizeof buffer, n - reply.size()))
+                                    : 0;
+            if (got < 0)
+                break;
+            if (got == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             reply.insert(reply.end(), buffer, buffer + got);
         }
         return reply;
