@@ -1,0 +1,36 @@
+// Driver-style programs for the APB peripherals, run through the real simulator binary with their UART
+// endpoints in files. Each image ends with 0 when all its checks hold, else the number of the first
+// failed check.
+#include <gtest/gtest.h>
+
+#include "FirmwareImages.h"
+
+using namespace firmwaretest;
+
+// The 24-bit counter and a GPIO input edge pending together: the claim takes the higher ID (the
+// counter) although the GPIO's priority is higher; the GPIO is then claimed on top of it, a
+// completion of the ID not in service is dropped, a flag still up pends its source again after the
+// completion, and a threshold equal to a source's priority hides it until lowered.
+TEST(PeriphPrograms, TwoSourcesClaimedByIdAndNestedByPriority)
+{
+    const std::string out = runImage("periph_irqs");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
+
+// UART 1 in loop-back takes back 8, 9 and 5 data bits, 7E2 and 8O1 most significant bit first; six
+// unread bytes leave the last four with one overrun; a break arrives as a zero word with its flags.
+// UART 0 reads the host's 8N1 bytes as 7E1 and flags the byte whose top bit breaks the parity. The
+// host's console on channel 1 takes every frame as 8N1: the 9-bit word's low byte, the 7E2 and
+// MSB-first frames as their line bits, and the break as 0x00 followed by the byte its end forms.
+TEST(PeriphPrograms, UartFramesOverrunBreakAndParity)
+{
+    hosttest::TempDir dir;
+    hosttest::writeFile(dir / "in0", std::string("A\xC1" "B"));
+    hosttest::Simulator simulator(dir, {"--uart-input", dir / "in0", "--uart-output", dir / "out0", "--uart-input",
+                                        dir / "in1", "--uart-output", dir / "out1", image("periph_uart")});
+    const int status = simulator.wait(kRunLimit);
+    ASSERT_TRUE(hosttest::exitedWith(status, 0)) << status << simulator.err();
+    EXPECT_NE(std::string::npos, simulator.out().find(exitLine(0))) << simulator.out();
+    EXPECT_EQ(hosttest::readFile(dir / "out0"), "");
+    EXPECT_EQ(hosttest::readFile(dir / "out1"), std::string("L\xA5\xFFjio123456") + std::string(1, '\0') + "\xFC!");
+}
