@@ -7,14 +7,28 @@
 
 using namespace firmwaretest;
 
-// The 24-bit counter and a GPIO input edge pending together: the claim takes the higher ID (the
-// counter) although the GPIO's priority is higher; the GPIO is then claimed on top of it, a
-// completion of the ID not in service is dropped, a flag still up pends its source again after the
-// completion, and a threshold equal to a source's priority hides it until lowered.
-TEST(PeriphPrograms, TwoSourcesClaimedByIdAndNestedByPriority)
+// Images that end with 0 when every check holds, else with the number of the first failed check.
+TEST(PeriphPrograms, ImagesEndWithZero)
 {
-    const std::string out = runImage("periph_irqs");
-    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+    const char* const images[] = {
+        // The 24-bit counter and a GPIO input edge pending together: the claim takes the higher ID
+        // (the counter) although the GPIO's priority is higher; the GPIO is then claimed on top of
+        // it, a completion of the ID not in service is dropped, a flag still up pends its source
+        // again after its completion, a threshold equal to a source's priority hides it.
+        "periph_irqs",
+        // The I2C master alone on its lines: the bus declared free, a write to an address nobody
+        // acknowledges, the address-NACK and stop-done interrupts on line 14, the status bits held
+        // after the NACK and cleared by the status read, the bus free again after the STOP.
+        "periph_i2c",
+        // A core reset and then a full reset requested by firmware (requests without the guard byte
+        // ignored): the reset cause reads 4, then 1; the peripherals, the interrupt controller and
+        // the core timer are back at their reset values each time, the data RAM keeps its words.
+        "periph_reset",
+    };
+    for (const char* name : images) {
+        const std::string out = runImage(name);
+        EXPECT_NE(std::string::npos, out.find(exitLine(0))) << name << "\n" << out;
+    }
 }
 
 // UART 1 in loop-back takes back 8, 9 and 5 data bits, 7E2 and 8O1 most significant bit first; six
