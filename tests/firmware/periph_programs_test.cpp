@@ -24,6 +24,10 @@ TEST(PeriphPrograms, ImagesEndWithZero)
         // ignored): the reset cause reads 4, then 1; the peripherals, the interrupt controller and
         // the core timer are back at their reset values each time, the data RAM keeps its words.
         "periph_reset",
+        // 32-bit timer 0's channels on pins 4-7: static levels only while the timer runs, a compare
+        // waveform read back through the GPIO input register; 16-bit timer 0's channel 0 capturing
+        // pin 20 as its pull moves it: three edges fill A and B and raise the overcapture status.
+        "periph_timer_pins",
     };
     for (const char* name : images) {
         const std::string out = runImage(name);
