@@ -28,6 +28,9 @@ TEST(PeriphPrograms, ImagesEndWithZero)
         // waveform read back through the GPIO input register; 16-bit timer 0's channel 0 capturing
         // pin 20 as its pull moves it: three edges fill A and B and raise the overcapture status.
         "periph_timer_pins",
+        // The watchdog in windowed mode: a feed after the window has opened is taken and closes it
+        // again; a feed while it is closed resets the chip at once (the cause then reads 8).
+        "periph_wdt_windowed",
     };
     for (const char* name : images) {
         const std::string out = runImage(name);
