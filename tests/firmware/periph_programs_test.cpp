@@ -31,6 +31,10 @@ TEST(PeriphPrograms, ImagesEndWithZero)
         // The watchdog in windowed mode: a feed after the window has opened is taken and closes it
         // again; a feed while it is closed resets the chip at once (the cause then reads 8).
         "periph_wdt_windowed",
+        // SPI master 1 in loop-back: a word written behind a waiting one replaces it, busy stays up
+        // and "done" (its interrupt on line 6) rises only after the last word, whose data overran
+        // the first's; the status read clears done and overrun.
+        "periph_spi",
     };
     for (const char* name : images) {
         const std::string out = runImage(name);
