@@ -59,3 +59,25 @@ TEST(PeriphPrograms, UartFramesOverrunBreakAndParity)
     EXPECT_EQ(hosttest::readFile(dir / "out0"), "");
     EXPECT_EQ(hosttest::readFile(dir / "out1"), std::string("L\xA5\xFFjio123456") + std::string(1, '\0') + "\xFC!");
 }
+
+// UART 0 and UART 2 receive from their input files at once; one interrupt handler claims both
+// sources and fills a ring per UART, and the program sends each UART's bytes out on the other: the
+// output files hold the inputs crossed over, channel 1 (not used) stays empty.
+TEST(PeriphPrograms, TwoUartsReceivingUnderOneHandler)
+{
+    hosttest::TempDir dir;
+    const std::string text0 = "The quick brown fox jumps over the lazy dog on UART 0.#";
+    const std::string text2 = "Pack my box with five dozen liquor jugs, says UART two!#";
+    hosttest::writeFile(dir / "in0", text0);
+    hosttest::writeFile(dir / "in2", text2);
+    hosttest::Simulator simulator(dir, {"--uart-input", dir / "in0", "--uart-output", dir / "out0", "--uart-input",
+                                        dir / "in1", "--uart-output", dir / "out1", "--uart-input", dir / "in2",
+                                        "--uart-output", dir / "out2", image("periph_two_uarts")});
+    const int status = simulator.wait(kRunLimit);
+    ASSERT_TRUE(hosttest::exitedWith(status, 0)) << status << simulator.err();
+    EXPECT_NE(std::string::npos, simulator.out().find(exitLine(unsigned(text0.size() + text2.size()))))
+        << simulator.out();
+    EXPECT_EQ(hosttest::readFile(dir / "out0"), text2);
+    EXPECT_EQ(hosttest::readFile(dir / "out2"), text0);
+    EXPECT_EQ(hosttest::readFile(dir / "out1"), "");
+}
