@@ -519,12 +519,13 @@ def layout_pins(texts):
 
 def pointer_targets(program, st, fl, ptr, idx, ctx):
     """What a known helper's call writes through a member's address: [(struct, field, (record indices,
-    element), mask of the element's bits)], or a string that says what the lint cannot tell."""
+    element), mask of the element's bits)], a string that says what the lint cannot tell, or None when
+    the bytes it writes are not known (as for a helper the lint does not know)."""
     _, name, _, _, args = ptr
     _, width, bits = POINTER_WRITERS[name]
     n = width if isinstance(width, int) else (evaluate_bits(args[width[1]], ctx) if len(args) > width[1] else None)
     if n is None:
-        return 'how many bytes it writes is not known for this copy'
+        return None  # as a helper it does not know: which members it writes is not known
     mask = evaluate_bits(bits(args), ctx) if bits else (1 << 8 * n) - 1
     if mask is None:
         return 'which bits it writes is not known for this copy'
@@ -1507,6 +1508,24 @@ def compare_checks(program, root, p):
     return failures
 
 
+def pointer_checks(step, blind, root):
+    """The members handed through a pointer the block may write to a helper the lint does not know
+    (trace's last result): a failure where the step declares the member by bit, or not as written,
+    as then the write it cannot see may break the step's sets; a known helper's call whose bytes the
+    lint cannot place, whatever the member."""
+    by_bit = {(m.struct, m.field) for m in step.own + step.writes if m.bit is not None} - \
+        {(m.struct, m.field) for m in step.own + step.writes if m.bit is None}
+    written = {(m.struct, m.field) for m in step.own + step.writes}
+    out = []
+    for (st, fl), (helper, why, where) in sorted(blind.items()):
+        if not why and (st, fl) not in by_bit and (st, fl) in written:
+            continue  # a member its step writes whole: the write is declared, whatever the helper writes
+        out.append(f'{step.block} hands {st}.{fl} to {helper} ({rel(where, root)}) through a pointer it may write, '
+                   f'and the lint cannot see what it writes: '
+                   + (why if why else 'a helper it does not know (POINTER_WRITERS), or a pointer variable'))
+    return out
+
+
 def element_checks(step, windexed, root):
     """The copy or element of a member the block writes, where the indices are known, against its
     step's own and writes (`writes x[k]`: not x[j])."""
@@ -1726,14 +1745,7 @@ def main():
             if key not in declared_own | declared_writes:
                 failures.append(f'{step.block} writes {key[0]}.{key[1]} ({where}), which is in neither its own nor '
                                 f'its writes')
-        by_bit = {(m.struct, m.field) for m in step.own + step.writes if m.bit is not None} - \
-            {(m.struct, m.field) for m in step.own + step.writes if m.bit is None}
-        for (st, fl), (helper, why, where) in sorted(blind.items()):
-            if (st, fl) not in by_bit and (st, fl) in declared_own | declared_writes:
-                continue  # a write of a member its step writes whole: declared, whatever the helper writes
-            failures.append(f'{step.block} hands {st}.{fl} to {helper} ({rel(where, args.root)}) through a pointer '
-                            f'it may write, and the lint cannot see what it writes: '
-                            + (why if why else 'a helper it does not know (POINTER_WRITERS), or a pointer variable'))
+        failures += pointer_checks(step, blind, args.root)
         failures += element_checks(step, windexed, args.root)
         failures += bit_checks(program, tu, step, writes, args.root)
         read_by[step.block] = set(reads)
