@@ -24,9 +24,17 @@ reaches.
   FAIL  a member its step owns or writes by bits only (`own core.retire_vec bit k`) that the block
         writes another bit of (a write that keeps the member's other bits: `m = with_bit(m, k, b)`,
         `m = (m & ~mask) | v`, `m |= mask`, `m &= ~mask`, or through a helper handed the member by
-        reference that writes it so; the bits as the copy's constants decide them), or writes whole
-        (any other write); a bit the copy's constants leave unknown is not held, and a write through a
-        pointer is not seen
+        reference that writes it so, or through its address handed to a helper POINTER_WRITERS knows;
+        the bits as the copy's constants decide them), or writes whole (any other write); a bit the
+        copy's constants leave unknown is not held
+  FAIL  a member whose address (or an element's) is handed to a helper POINTER_WRITERS knows
+        (set_bit_of_four, set_bits_of_eight, memcpy, memset), where the call's bytes reach past the
+        member into bytes no static_assert of offsetof pins to a member, or its bits are not known for
+        the copy: the helper writes the members, elements and bits that its arguments and the pins
+        place there, checked as any other write
+  FAIL  a member handed through a pointer the block may write (not to const) to a helper the lint does
+        not know, or bound to a pointer variable, where its step declares it by bit or only reads it
+        (the failure names the helper); a member its step writes whole may be written so
   warn  a member among its reads that the block never reads (in a group: that no member of the
         group reads, as the group's record is the union of its members' reads), unless UNSEEN_READS
         names it: a read through a wider load that starts at another member
@@ -515,6 +523,17 @@ def layout_pins(texts):
                         todo.append(y)
         out[st] = places
     return out
+
+
+def model_pins(root):
+    """layout_pins of every source and header of the model."""
+    texts = []
+    for dirpath, _, files in sorted(os.walk(os.path.join(root, 'model'))):
+        for fn in sorted(files):
+            if fn.endswith(('.h', '.cpp')):
+                with open(os.path.join(dirpath, fn)) as f:
+                    texts.append(f.read())
+    return layout_pins(texts)
 
 
 def pointer_targets(program, st, fl, ptr, idx, ctx):
@@ -1666,13 +1685,7 @@ def main():
 
     missing = [s.block for s in steps if s.block not in entries]
     program = Program()
-    texts = []
-    for dirpath, _, files in sorted(os.walk(os.path.join(args.root, 'model'))):
-        for fn in sorted(files):
-            if fn.endswith(('.h', '.cpp')):
-                with open(os.path.join(dirpath, fn)) as f:
-                    texts.append(f.read())
-    program.pins = layout_pins(texts)
+    program.pins = model_pins(args.root)
 
     def load(paths):
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
