@@ -191,7 +191,9 @@ inline std::uint32_t lanes_of(unsigned b0, unsigned b1, unsigned b2, unsigned b3
 }
 
 [[gnu::always_inline]] inline void publish_bus_request(Vtestbench_processor_core& c, int k) {
-    static_assert(offsetof(MemAccessState, mac_bus_sc_out) == offsetof(MemAccessState, mac_bus_req_out) + 3,
+    static_assert(offsetof(MemAccessState, mac_bus_burst_out) == offsetof(MemAccessState, mac_bus_req_out) + 1
+                      && offsetof(MemAccessState, mac_bus_lr_out) == offsetof(MemAccessState, mac_bus_req_out) + 2
+                      && offsetof(MemAccessState, mac_bus_sc_out) == offsetof(MemAccessState, mac_bus_req_out) + 3,
                   "request, burst, LR and SC vectors side by side");
     set_bit_of_four(&c.mac_bus_req_out, k, lanes_of(c.mac_bus_req[k], c.mac_bus_burst[k], c.mac_bus_lr[k], c.mac_bus_sc[k]));
     c.mac_bus_addr_out[k] = c.mac_bus_addr[k];
@@ -211,7 +213,9 @@ inline std::uint32_t lanes_of(unsigned b0, unsigned b1, unsigned b2, unsigned b3
 [[gnu::always_inline]] inline void publish_status(Vtestbench_processor_core& c, int k) {
     const unsigned ready = c.mac_load_idle[k] & c.mac_cache_ready[k] & c.mac_store_idle[k] & c.mac_amo_idle[k] &
                            c.mac_fence_idle[k] & c.mac_store_done[k] & !c.mac_inval_request[k];
-    static_assert(offsetof(MemAccessState, mac_stores_pending_out) == offsetof(MemAccessState, mac_ready_out) + 3,
+    static_assert(offsetof(MemAccessState, mac_error_out) == offsetof(MemAccessState, mac_ready_out) + 1
+                      && offsetof(MemAccessState, mac_amo_error_out) == offsetof(MemAccessState, mac_ready_out) + 2
+                      && offsetof(MemAccessState, mac_stores_pending_out) == offsetof(MemAccessState, mac_ready_out) + 3,
                   "ready, error, atomic error and stores-pending vectors side by side");
     set_bit_of_four(&c.mac_ready_out, k, lanes_of(ready, c.mac_error[k], c.mac_amo_error[k], c.mac_stores_pending[k]));
     c.mac_load_word_out[k] = c.mac_load_word[k];

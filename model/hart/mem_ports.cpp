@@ -161,6 +161,15 @@ static_assert(offsetof(CoreMemPortState, ldst_req_lr) == offsetof(CoreMemPortSta
                   && offsetof(CoreMemPortState, irq_trap_vec) == offsetof(CoreMemPortState, ldst_req_be) + 8,
               "the atomic codes and the request and trap vectors side by side");
 
+// The bits `mask` of the eight bytes from `first` (byte j as bits 8j to 8j + 7) := those of `value`,
+// which has no other bits; the bytes are members side by side, their places pinned by static_asserts.
+inline void set_bits_of_eight(CData* first, std::uint64_t mask, std::uint64_t value) {
+    std::uint64_t word;
+    std::memcpy(&word, first, sizeof word);
+    word = (word & ~mask) | value;
+    std::memcpy(first, &word, sizeof word);
+}
+
 [[gnu::always_inline]] inline void hart_request_export(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
     Core& c = vlSymsp->core;
     c.ldst_req_addr[k] = c.mem_addr[k];
@@ -173,21 +182,12 @@ static_assert(offsetof(CoreMemPortState, ldst_req_lr) == offsetof(CoreMemPortSta
                                 | (dword << 16) | (static_cast<std::uint64_t>(c.exc_entry_q[k]) << 24)
                                 | (static_cast<std::uint64_t>(c.irq_entry_q[k]) << 32))
                                << (24 + k);
-    std::uint64_t mask = 0x0101010101ull << (24 + k);
-    std::uint64_t value = bits;
     const CData code = c.mem_amo_op[k] & 0xF;
-    if (k == 0) {
-        c.ldst_req_be[0] = code;
-    } else {
-        mask |= 0xFFull << (8 * (k - 1));
-        value |= static_cast<std::uint64_t>(code) << (8 * (k - 1));
-    }
-    unsigned char* const run = reinterpret_cast<unsigned char*>(static_cast<CoreMemPortState*>(&c))
-                               + offsetof(CoreMemPortState, ldst_req_be) + 1;
-    std::uint64_t word;
-    std::memcpy(&word, run, sizeof word);
-    word = (word & ~mask) | value;
-    std::memcpy(run, &word, sizeof word);
+    if (k == 0) c.ldst_req_be[0] = code;
+    // Hart k's code (k > 0) in byte k - 1 of the word.
+    const std::uint64_t code_mask = k == 0 ? 0 : 0xFFull << (8 * (k - 1));
+    const std::uint64_t code_bits = k == 0 ? 0 : static_cast<std::uint64_t>(code) << (8 * (k - 1));
+    set_bits_of_eight(&c.ldst_req_be[1], (0x0101010101ull << (24 + k)) | code_mask, bits | code_bits);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -81,6 +81,7 @@ def traced(root, build, names, jobs):
                     h.update(fn.encode() + f.read())
     key = h.digest()
     program = lint.Program()
+    program.pins = lint.model_pins(root)
 
     def load(paths):
         with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:

@@ -24,9 +24,17 @@ reaches.
   FAIL  a member its step owns or writes by bits only (`own core.retire_vec bit k`) that the block
         writes another bit of (a write that keeps the member's other bits: `m = with_bit(m, k, b)`,
         `m = (m & ~mask) | v`, `m |= mask`, `m &= ~mask`, or through a helper handed the member by
-        reference that writes it so; the bits as the copy's constants decide them), or writes whole
-        (any other write); a bit the copy's constants leave unknown is not held, and a write through a
-        pointer is not seen
+        reference that writes it so, or through its address handed to a helper POINTER_WRITERS knows;
+        the bits as the copy's constants decide them), or writes whole (any other write); a bit the
+        copy's constants leave unknown is not held
+  FAIL  a member whose address (or an element's) is handed to a helper POINTER_WRITERS knows
+        (set_bit_of_four, set_bits_of_eight, memcpy, memset), where the call's bytes reach past the
+        member into bytes no static_assert of offsetof pins to a member, or its bits are not known for
+        the copy: the helper writes the members, elements and bits that its arguments and the pins
+        place there, checked as any other write
+  FAIL  a member handed through a pointer the block may write (not to const) to a helper the lint does
+        not know, or bound to a pointer variable, where its step declares it by bit or only reads it
+        (the failure names the helper); a member its step writes whole may be written so
   warn  a member among its reads that the block never reads (in a group: that no member of the
         group reads, as the group's record is the union of its members' reads), unless UNSEEN_READS
         names it: a read through a wider load that starts at another member
@@ -375,6 +383,208 @@ def evaluate(e, ctx):
 BIT_WRITERS = {'with_bit': (0, 1, 'bit'), 'with_mask': (0, 1, 'mask')}
 
 
+# The helpers handed a member's address (or an element's) that write bytes from there: the member and
+# those after it, side by side as static_asserts of offsetof pin them. name: (the pointer's argument,
+# the bytes written: a count or ('arg', i), the value of argument i; the bits written: a function of
+# the arguments' mask expressions giving a mask of those bytes, byte j as bits 8j to 8j + 7, or None
+# for every bit). Another helper handed a member through a pointer it may write is not followed: a
+# failure where the step declares the member by bit or only reads it.
+POINTER_WRITERS = {
+    'set_bit_of_four': (0, 4, lambda a: ['shl', ['const', 0x01010101], a[1]]),  # bit k of each byte
+    'set_bits_of_eight': (0, 8, lambda a: a[1]),  # the bits of the mask
+    'memcpy': (0, ('arg', 2), None),
+    'memset': (0, ('arg', 2), None),
+}
+
+# The sizes of the scalar types the state structs use.
+TYPE_SIZES = {'CData': 1, 'SData': 2, 'IData': 4, 'EData': 4, 'QData': 8, 'bool': 1, 'char': 1,
+              'unsigned char': 1, 'signed char': 1, 'short': 2, 'unsigned short': 2, 'int': 4, 'unsigned int': 4,
+              'unsigned': 4, 'long': 8, 'unsigned long': 8, 'long long': 8, 'unsigned long long': 8,
+              'std::uint8_t': 1, 'std::uint16_t': 2, 'std::uint32_t': 4, 'std::uint64_t': 8, 'uint8_t': 1,
+              'uint16_t': 2, 'uint32_t': 4, 'uint64_t': 8, 'std::int8_t': 1, 'std::int16_t': 2, 'std::int32_t': 4,
+              'std::int64_t': 8}
+
+
+def type_layout(t):
+    """A member's size and the size of an element of its outer array (its size when it is no array),
+    from its declared type; None for a type the table does not hold."""
+    t = t.split("':'")[0].strip("'")
+    dims = [int(d) for d in re.findall(r'\[(\d+)\]', t)]
+    base = re.sub(r'\b(const|volatile)\b', '', re.sub(r'\[\d+\]', '', t)).strip()
+    if base not in TYPE_SIZES:
+        return None
+    inner = TYPE_SIZES[base]
+    for d in dims[1:]:
+        inner *= d
+    return inner * (dims[0] if dims else 1), inner
+
+
+def param_types(ftype):
+    """The parameter types of a function type ('void (CData *, int)')."""
+    t = re.sub(r'\s*noexcept(\([^)]*\))?\s*$', '', ftype).strip()
+    if not t.endswith(')'):
+        return []
+    depth = 0
+    i = len(t) - 1
+    while i >= 0:
+        depth += {')': 1, '(': -1}.get(t[i], 0)
+        if depth == 0:
+            break
+        i -= 1
+    out, cur, depth = [], '', 0
+    for ch in t[i + 1:-1]:
+        depth += {'(': 1, '<': 1, '[': 1, ')': -1, '>': -1, ']': -1}.get(ch, 0)
+        if ch == ',' and depth == 0:
+            out.append(cur.strip())
+            cur = ''
+        else:
+            cur += ch
+    return out + ([cur.strip()] if cur.strip() else [])
+
+
+def to_const(t):
+    """Whether a pointer type points to const (through it the callee only reads)."""
+    head = t.rpartition('*')[0] if '*' in t else t
+    return bool(re.search(r'\bconst\b', head))
+
+
+def ptr_binding(node, var_inits):
+    """A member (or an element of it) whose address is handed to a call or bound to a pointer
+    variable: ['ptr', the callee's name (or 'pointer variable NAME'), the argument's index, whether the
+    pointer is to const, the call's arguments as mask expressions], else None."""
+    top = node
+    p = node.parent
+    addressed = False
+    while p is not None:
+        if p.kind == 'ArraySubscriptExpr' and p.children and p.children[0] is top and not addressed:
+            top, p = p, p.parent
+            continue
+        if p.kind == 'ImplicitCastExpr' and '<ArrayToPointerDecay>' in p.text:
+            if p.parent is not None and p.parent.kind == 'ArraySubscriptExpr' and p.parent.children[0] is p:
+                top, p = p, p.parent
+                continue
+            addressed = True
+            top, p = p, p.parent
+            continue
+        if p.kind == 'UnaryOperator' and "'&'" in p.text and not addressed:
+            addressed = True
+            top, p = p, p.parent
+            continue
+        if p.kind == 'ParenExpr' or (addressed and p.kind in ('ImplicitCastExpr', 'CStyleCastExpr',
+                                                              'CXXReinterpretCastExpr', 'CXXStaticCastExpr')):
+            top, p = p, p.parent
+            continue
+        break
+    if not addressed or p is None:
+        return None
+    if p.kind in ('CallExpr', 'CXXMemberCallExpr') and top in p.children[1:]:
+        callee = strip(p.children[0])
+        m = re.search(r"(?:Function|CXXMethod) 0x[0-9a-f]+ '([^']*)' '([^']*)'", callee.text) \
+            if callee is not None and callee.kind == 'DeclRefExpr' else None
+        if not m:
+            return None
+        index = p.children.index(top) - 1
+        types_ = param_types(m.group(2))
+        const = index < len(types_) and '*' in types_[index] and to_const(types_[index])
+        return ['ptr', m.group(1), index, const, [bits_value(a, var_inits) for a in p.children[1:]]]
+    if p.kind == 'VarDecl':
+        q = re.search(r"(\w+) '([^']*)'", p.text[p.text.find('>') + 1:])
+        if q and '*' in q.group(2):
+            return ['ptr', 'pointer variable ' + q.group(1), 0, to_const(q.group(2)), []]
+    return None
+
+
+def layout_pins(texts):
+    """The places of members relative to others that static_asserts pin, from source texts:
+    {struct: {field: (group, offset from the group's first member)}}."""
+    eqs = {}
+    for text in texts:
+        for body in re.findall(r'static_assert\s*\((.*?)\)\s*;', text, re.S):
+            for st, a, b, n in re.findall(r'offsetof\(\s*(\w+)\s*,\s*(\w+)\s*\)\s*==\s*offsetof\(\s*\1\s*,'
+                                          r'\s*(\w+)\s*\)\s*(?:\+\s*(\d+))?', body):
+                eqs.setdefault(st, []).append((a, b, int(n or 0)))
+    out = {}
+    for st, rel in eqs.items():
+        edges = {}
+        for a, b, n in rel:
+            edges.setdefault(a, []).append((b, -n))
+            edges.setdefault(b, []).append((a, n))
+        places = {}
+        for start in sorted(edges):
+            if start in places:
+                continue
+            places[start] = (start, 0)
+            todo = [start]
+            while todo:
+                x = todo.pop()
+                for y, d in edges[x]:
+                    if y not in places:
+                        places[y] = (start, places[x][1] + d)
+                        todo.append(y)
+        out[st] = places
+    return out
+
+
+def model_pins(root):
+    """layout_pins of every source and header of the model."""
+    texts = []
+    for dirpath, _, files in sorted(os.walk(os.path.join(root, 'model'))):
+        for fn in sorted(files):
+            if fn.endswith(('.h', '.cpp')):
+                with open(os.path.join(dirpath, fn)) as f:
+                    texts.append(f.read())
+    return layout_pins(texts)
+
+
+def pointer_targets(program, st, fl, ptr, idx, ctx):
+    """What a known helper's call writes through a member's address: [(struct, field, (record indices,
+    element), mask of the element's bits)], a string that says what the lint cannot tell, or None when
+    the bytes it writes are not known (as for a helper the lint does not know)."""
+    _, name, _, _, args = ptr
+    _, width, bits = POINTER_WRITERS[name]
+    n = width if isinstance(width, int) else (evaluate_bits(args[width[1]], ctx) if len(args) > width[1] else None)
+    if n is None:
+        return None  # as a helper it does not know: which members it writes is not known
+    mask = evaluate_bits(bits(args), ctx) if bits else (1 << 8 * n) - 1
+    if mask is None:
+        return 'which bits it writes is not known for this copy'
+    fields = dict((f, t) for f, t in program.records.get(st, [[], []])[1])
+    pins = program.pins.get(st, {})
+
+    def place(field):
+        lay = type_layout(fields[field]) if field in fields else None
+        return lay
+
+    first = place(fl)
+    if first is None:
+        return f'the size of {st}.{fl} is not known'
+    out = {}
+    for rec, elem in concrete_indices(idx, ctx):
+        if elem == '*':
+            return f'the element of {st}.{fl} is not known for this copy'
+        start = (elem or 0) * first[1]
+        for j in range(n):
+            byte = (mask >> 8 * j) & 0xFF
+            if not byte:
+                continue
+            off = start + j
+            target, at = fl, off
+            if off >= first[0]:
+                if fl not in pins:
+                    return f'it writes byte {off} from {st}.{fl}, past the member, and no static_assert pins what lies there'
+                group, base = pins[fl]
+                hits = [g for g, (gr, o) in pins.items() if gr == group and g in fields and place(g)
+                        and o <= base + off < o + place(g)[0]]
+                if not hits:
+                    return f'it writes byte {off} from {st}.{fl}, past the member, and no static_assert pins what lies there'
+                target, at = hits[0], base + off - pins[hits[0]][1]
+            size, esub = place(target)
+            e = at // esub if size != esub else None
+            key = (st, target, (tuple(rec), e))
+            out[key] = out.get(key, 0) | byte << 8 * (at % esub)
+    return [(s_, f_, i_, m_) for (s_, f_, i_), m_ in sorted(out.items(), key=str)]
+
+
 def bits_value(node, var_inits, depth=0):
     """A mask expression: ['mask', e] parts: value_of's forms and ['shl', a, b], ['or', a, b],
     ['and', a, b], ['inv', a]; a local constant stands for its initialiser. None when unknown."""
@@ -388,25 +598,42 @@ def bits_value(node, var_inits, depth=0):
         if m and m.group(1) in var_inits:
             return bits_value(var_inits[m.group(1)], var_inits, depth + 1)
     if node.kind == 'BinaryOperator' and len(node.children) == 2:
-        for op, name in (("'<<'", 'shl'), ("'|'", 'or'), ("'&'", 'and')):
+        for op, name in (("'<<'", 'shl'), ("'|'", 'or'), ("'&'", 'and'), ("'+'", 'add'), ("'-'", 'sub'),
+                         ("'*'", 'mul')):
             if op in node.text:
                 a, b = (bits_value(c, var_inits, depth + 1) for c in node.children)
                 return [name, a, b] if a and b else None
+    if node.kind == 'ConditionalOperator' and len(node.children) == 3:
+        c, a, b = (bits_value(x, var_inits, depth + 1) for x in node.children)
+        return ['cond', c, a, b] if c and a and b else None
     if node.kind == 'UnaryOperator' and "'~'" in node.text and node.children:
         a = bits_value(node.children[0], var_inits, depth + 1)
         return ['inv', a] if a else None
+    if node.kind == 'UnaryExprOrTypeTraitExpr' and ' sizeof' in node.text:
+        q = QUOTED.findall(node.text[node.text.find(' sizeof'):])
+        t = q[0] if q else (QUOTED.findall(node.children[0].text)[0] if node.children and
+                            QUOTED.findall(node.children[0].text) else '')
+        lay = type_layout(t)
+        return ['const', lay[0]] if lay else None
     return value_of(node)
+
+
+BIT_OPS = {'shl': lambda a, b: a << b, 'or': lambda a, b: a | b, 'and': lambda a, b: a & b,
+           'add': lambda a, b: a + b, 'sub': lambda a, b: a - b, 'mul': lambda a, b: a * b}
 
 
 def evaluate_bits(e, ctx):
     """The value of a mask expression with a copy's known parameters; None when unknown."""
     if e is None:
         return None
-    if e[0] in ('shl', 'or', 'and'):
+    if e[0] == 'cond':
+        c = evaluate_bits(e[1], ctx)
+        return None if c is None else evaluate_bits(e[2] if c else e[3], ctx)
+    if e[0] in BIT_OPS:
         a, b = evaluate_bits(e[1], ctx), evaluate_bits(e[2], ctx)
-        if a is None or b is None:
+        if a is None or b is None or (e[0] == 'shl' and not 0 <= b < 64):
             return None
-        return (a << b) & ((1 << 64) - 1) if e[0] == 'shl' else (a | b if e[0] == 'or' else a & b)
+        return BIT_OPS[e[0]](a, b) & ((1 << 64) - 1)
     if e[0] == 'inv':
         a = evaluate_bits(e[1], ctx)
         return None if a is None else ~a & ((1 << 64) - 1)
@@ -748,6 +975,14 @@ def analyse(text):
                             for s_, fl in all_fields(recs, t):
                                 add(s_, fl, kind, n)
                         continue
+                    ptr = ptr_binding(n, var_inits)
+                    if ptr:
+                        # Its address handed on: read through a pointer to const, else written as the
+                        # helper writes (POINTER_WRITERS), or not seen.
+                        idx = subscripts(n, bindings)
+                        acc.append([rec, m.group(1), ptr, n.file, n.line, guards(n, root), idx])
+                        bit_writes.append([rec, m.group(1), ptr + [idx], n.file, n.line, guards(n, root)])
+                        continue
                     bound = ref_binding(n)
                     if bound:
                         acc.append([rec, m.group(1), bound, n.file, n.line, guards(n, root),
@@ -926,6 +1161,7 @@ class Program:
         self.by_name = {}  # unit -> {(name, type): addr}
         self.anywhere = {}  # (name, type) -> (unit, addr), for calls into another unit
         self.records = {}   # record -> [bases, [[field, type]...]], from every unit
+        self.pins = {}      # struct -> {field: (group, offset)}: the places static_asserts pin (layout_pins)
 
     def add(self, tu, u):
         self.records.update(u['records'])
@@ -993,6 +1229,7 @@ def trace(program, tu, block, stop=frozenset()):
     writes = {}
     indexed = {}
     windexed = {}
+    blind = {}
     unresolved = set()
     seen = set()
     for utu, f, ctx in visits(program, tu, block, True, seen, unresolved, stop):
@@ -1000,6 +1237,20 @@ def trace(program, tu, block, stop=frozenset()):
             if not taken(gs, ctx):
                 continue
             where = f'{file}:{line}'
+            if isinstance(kind, list) and kind[0] == 'ptr':
+                targets = pointer_targets(program, s_, fl, kind, idx, ctx) if kind[1] in POINTER_WRITERS \
+                    and not kind[3] else None
+                if isinstance(targets, list):
+                    # Each member, copy and element the helper writes (and reads: the bits it keeps).
+                    for s2, f2, i2, _ in targets:
+                        reads.setdefault((s2, f2), where)
+                        writes.setdefault((s2, f2), where)
+                        indexed.setdefault((s2, f2, i2), where)
+                        windexed.setdefault((s2, f2, i2), where)
+                    continue
+                if not kind[3]:
+                    blind.setdefault((s_, fl), (kind[1], targets or '', where))
+                kind = 'r'
             if isinstance(kind, list):
                 # Bound to a reference parameter: as the callee uses the parameter.
                 _, addr, name, ftype, index, call_args = kind
@@ -1021,7 +1272,7 @@ def trace(program, tu, block, stop=frozenset()):
                 writes.setdefault((s_, fl), where)
                 for concrete in concrete_indices(idx, ctx):
                     windexed.setdefault((s_, fl, concrete), where)
-    return reads, writes, unresolved, {k for k, _ in seen}, indexed, windexed
+    return reads, writes, unresolved, {k for k, _ in seen}, indexed, windexed, blind
 
 
 def bit_writes(program, tu, block):
@@ -1036,6 +1287,16 @@ def bit_writes(program, tu, block):
             if not taken(gs, ctx):
                 continue
             where = f'{file}:{line}'
+            if bits[0] == 'ptr':
+                # As the helper writes through the pointer (another helper: not seen).
+                targets = pointer_targets(program, s_, fl, bits[:5], bits[5], ctx) \
+                    if bits[1] in POINTER_WRITERS and not bits[3] else None
+                if isinstance(targets, list):
+                    for s2, f2, _, mask in targets:
+                        out.setdefault((s2, f2), []).append((mask, where))
+                elif not bits[3]:
+                    out.setdefault((s_, fl), []).append((None, where))
+                continue
             if bits[0] == 'ref':
                 # As the callee writes the parameter (not followed: not known).
                 _, addr, name, ftype, index, call_args = bits
@@ -1266,6 +1527,24 @@ def compare_checks(program, root, p):
     return failures
 
 
+def pointer_checks(step, blind, root):
+    """The members handed through a pointer the block may write to a helper the lint does not know
+    (trace's last result): a failure where the step declares the member by bit, or not as written,
+    as then the write it cannot see may break the step's sets; a known helper's call whose bytes the
+    lint cannot place, whatever the member."""
+    by_bit = {(m.struct, m.field) for m in step.own + step.writes if m.bit is not None} - \
+        {(m.struct, m.field) for m in step.own + step.writes if m.bit is None}
+    written = {(m.struct, m.field) for m in step.own + step.writes}
+    out = []
+    for (st, fl), (helper, why, where) in sorted(blind.items()):
+        if not why and (st, fl) not in by_bit and (st, fl) in written:
+            continue  # a member its step writes whole: the write is declared, whatever the helper writes
+        out.append(f'{step.block} hands {st}.{fl} to {helper} ({rel(where, root)}) through a pointer it may write, '
+                   f'and the lint cannot see what it writes: '
+                   + (why if why else 'a helper it does not know (POINTER_WRITERS), or a pointer variable'))
+    return out
+
+
 def element_checks(step, windexed, root):
     """The copy or element of a member the block writes, where the indices are known, against its
     step's own and writes (`writes x[k]`: not x[j])."""
@@ -1406,6 +1685,7 @@ def main():
 
     missing = [s.block for s in steps if s.block not in entries]
     program = Program()
+    program.pins = model_pins(args.root)
 
     def load(paths):
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
@@ -1450,7 +1730,7 @@ def main():
         if not any(f['name'] == step.block for f in program.units[tu].values()):
             failures.append(f'{step.block}: its definition was not found in {os.path.relpath(tu, args.root)}')
             continue
-        reads, writes, unresolved, seen, indexed, windexed = trace(program, tu, step.block)
+        reads, writes, unresolved, seen, indexed, windexed, blind = trace(program, tu, step.block)
         reads = {k: rel(v, args.root) for k, v in reads.items()}
         writes = {k: rel(v, args.root) for k, v in writes.items()}
         declared_reads = {(m.struct, m.field) for m in step.reads}
@@ -1478,6 +1758,7 @@ def main():
             if key not in declared_own | declared_writes:
                 failures.append(f'{step.block} writes {key[0]}.{key[1]} ({where}), which is in neither its own nor '
                                 f'its writes')
+        failures += pointer_checks(step, blind, args.root)
         failures += element_checks(step, windexed, args.root)
         failures += bit_checks(program, tu, step, writes, args.root)
         read_by[step.block] = set(reads)

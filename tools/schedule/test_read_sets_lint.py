@@ -18,6 +18,8 @@ CLANG_QUERY = 'clang-query'
 
 # A module class of the model (its name makes its members state) and one block per case.
 UNIT = """
+#include <cstddef>
+#include <cstring>
 typedef unsigned char CData;
 typedef unsigned short SData;
 struct Regs { CData en; SData count; };
@@ -28,8 +30,23 @@ class Vtestbench_amba_apb0_peripherals {
     CData other;
     SData lines[3];
     Regs regs[2];
+    CData req_out;    // four 4-bit vectors side by side
+    CData burst_out;
+    CData lr_out;
+    CData sc_out;
+    CData codes[4];   // per-copy codes, then two vectors, in a run from codes[1]
+    CData run_lr;
+    CData run_sc;
+    CData unpinned;
 };
 struct Vtestbench__Syms { Vtestbench_amba_apb0_peripherals apb0; };
+static_assert(offsetof(Vtestbench_amba_apb0_peripherals, burst_out) == offsetof(Vtestbench_amba_apb0_peripherals, req_out) + 1
+              && offsetof(Vtestbench_amba_apb0_peripherals, lr_out) == offsetof(Vtestbench_amba_apb0_peripherals, req_out) + 2
+              && offsetof(Vtestbench_amba_apb0_peripherals, sc_out) == offsetof(Vtestbench_amba_apb0_peripherals, req_out) + 3,
+              "four vectors side by side");
+static_assert(offsetof(Vtestbench_amba_apb0_peripherals, run_lr) == offsetof(Vtestbench_amba_apb0_peripherals, codes) + 4
+              && offsetof(Vtestbench_amba_apb0_peripherals, run_sc) == offsetof(Vtestbench_amba_apb0_peripherals, codes) + 5,
+              "codes and two vectors side by side");
 
 void set_line(SData& line, CData v) { line = v; }
 
@@ -81,6 +98,39 @@ void line_of(Vtestbench__Syms* s, unsigned k) { s->apb0.lines[k] = s->apb0.flag;
 void copy2_line(Vtestbench__Syms* s) { line_of(s, 2); }
 void copy2_writes_line_0(Vtestbench__Syms* s) { line_of(s, 0); }
 
+// Copy k's bits written through a member's address: bit k of four vectors at once, and a masked run of
+// bytes from codes[1] (copy k's code, k > 0, and its bits of the two vectors after the codes). Each
+// block below is copy 2's, which owns bit 2 of the six vectors and writes codes[2].
+void set_bit_of_four(CData* first, int k, unsigned lanes) {
+    unsigned w;
+    std::memcpy(&w, first, sizeof w);
+    w = (w & ~(0x01010101u << k)) | ((lanes & 0x01010101u) << k);
+    std::memcpy(first, &w, sizeof w);
+}
+void set_bits_of_eight(CData* first, unsigned long long mask, unsigned long long value) {
+    unsigned long long w;
+    std::memcpy(&w, first, sizeof w);
+    w = (w & ~mask) | value;
+    std::memcpy(first, &w, sizeof w);
+}
+void unknown_writer(CData* first, int k) { first[0] = static_cast<CData>(1u << k); }
+unsigned reader(const CData* first) { return first[0]; }
+void four_of(Vtestbench__Syms* s, int k) { set_bit_of_four(&s->apb0.req_out, k, s->apb0.flag * 0x01010101u); }
+void run_of(Vtestbench__Syms* s, const unsigned k) {
+    const unsigned long long code_mask = k == 0 ? 0 : 0xFFull << (8 * (k - 1));
+    set_bits_of_eight(&s->apb0.codes[1], (0x0101ull << (24 + k)) | code_mask, s->apb0.flag);
+}
+void copy2_four(Vtestbench__Syms* s) { four_of(s, 2); }
+void copy2_four_of_3(Vtestbench__Syms* s) { four_of(s, 3); }
+void copy2_run(Vtestbench__Syms* s) { run_of(s, 2); }
+void copy2_run_of_1(Vtestbench__Syms* s) { run_of(s, 1); }
+void copy2_run_past_pins(Vtestbench__Syms* s) { set_bits_of_eight(&s->apb0.codes[1], 0xFFull << 48, 0); }
+void copy2_run_of_unknown_bits(Vtestbench__Syms* s) { set_bits_of_eight(&s->apb0.codes[1], s->apb0.vec, 0); }
+void copy2_unknown_helper(Vtestbench__Syms* s) { unknown_writer(&s->apb0.lr_out, 2); }
+void copy2_unknown_helper_of_read(Vtestbench__Syms* s) { unknown_writer(&s->apb0.vec, 2); }
+void copy2_unknown_helper_of_whole(Vtestbench__Syms* s) { unknown_writer(s->apb0.codes, 2); }
+void copy2_reads_through_pointer(Vtestbench__Syms* s) { s->apb0.codes[2] = static_cast<CData>(reader(&s->apb0.lr_out)); }
+
 // A record that compares two members against its copies, and skips a block while the block's input
 // word is that of its tracked edge.
 bool rest_test(const Vtestbench_amba_apb0_peripherals& a, CData flag, CData vec) { return a.flag == flag && a.vec == vec; }
@@ -107,6 +157,9 @@ CASES = {
     'either_side': (set(), {ref('vec'), ref('other')}),
     'reference_handed_on': ({ref('flag')}, {ref('lines')}),
     'record_reference': ({ref('en', 'Regs')}, {ref('count', 'Regs')}),
+    'copy2_four': ({ref('flag')}, {ref('req_out'), ref('burst_out'), ref('lr_out'), ref('sc_out')}),
+    'copy2_run': ({ref('flag')}, {ref('codes'), ref('run_lr'), ref('run_sc')}),
+    'copy2_reads_through_pointer': ({ref('lr_out')}, {ref('codes')}),
 }
 
 
@@ -124,6 +177,25 @@ BIT_CASES = {
 }
 
 
+# Copy 2's blocks that write through a member's address; the step owns bit 2 of the six vectors and
+# writes codes[2] (and reads vec): the failures the lint reports, each by what it says (the lint before
+# saw none of these writes: a member whose address is taken was only read).
+POINTER_CASES = {
+    'copy2_four': [],
+    'copy2_four_of_3': [('writes bit 3 of %s.%s' % (CLASS, v),) for v in ('req_out', 'burst_out', 'lr_out', 'sc_out')],
+    'copy2_run': [],
+    'copy2_run_of_1': [('writes bit 1 of %s.run_lr' % CLASS,), ('writes bit 1 of %s.run_sc' % CLASS,),
+                       ('writes %s.codes of element [1]' % CLASS,)],
+    'copy2_run_past_pins': [('hands %s.codes to set_bits_of_eight' % CLASS, 'byte 7 from %s.codes' % CLASS,
+                             'no static_assert pins')],
+    'copy2_run_of_unknown_bits': [('hands %s.codes to set_bits_of_eight' % CLASS, 'which bits it writes is not known')],
+    'copy2_unknown_helper': [('hands %s.lr_out to unknown_writer' % CLASS, 'does not know')],
+    'copy2_unknown_helper_of_read': [('hands %s.vec to unknown_writer' % CLASS, 'does not know')],
+    'copy2_unknown_helper_of_whole': [],
+    'copy2_reads_through_pointer': [],
+}
+
+
 class Accesses(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -137,6 +209,7 @@ class Accesses(unittest.TestCase):
         os.makedirs(cache)
         cls.program = lint.Program()
         cls.program.add(cls.tu, lint.extract(cls.tu, ['-std=c++17'], CLANG_QUERY, cache, b''))
+        cls.program.pins = lint.layout_pins([UNIT])
 
     @classmethod
     def tearDownClass(cls):
@@ -159,6 +232,20 @@ class Accesses(unittest.TestCase):
                 self.assertEqual(len(got), len(want), got)
                 for message, part in zip(got, want):
                     self.assertIn(part + ' %s.vec' % CLASS, message)
+
+    def test_writes_through_a_members_address(self):
+        own = [lint.sets.Member('apb0', v, CLASS, v, bit=2)
+               for v in ('req_out', 'burst_out', 'lr_out', 'sc_out', 'run_lr', 'run_sc')]
+        writes = [lint.sets.Member('apb0', 'codes[2]', CLASS, 'codes', index=2)]
+        for block, want in POINTER_CASES.items():
+            with self.subTest(block=block):
+                step = types.SimpleNamespace(block=block, own=own, writes=writes)
+                t = lint.trace(self.program, self.tu, block)
+                got = (lint.bit_checks(self.program, self.tu, step, t[1], self.tmp.name)
+                       + lint.element_checks(step, t[5], self.tmp.name) + lint.pointer_checks(step, t[6], self.tmp.name))
+                self.assertEqual(len(got), len(want), got)
+                for parts in want:
+                    self.assertTrue(any(all(p in g for p in parts) for g in got), (parts, got))
 
     def test_a_copy_writes_only_its_own_element(self):
         own = lint.sets.Member('apb0', 'lines[2]', CLASS, 'lines', index=2)
