@@ -1142,6 +1142,7 @@ def kept_checks(program, root, entries, only):
     # nothing outside the part's compares and the word's inputs and ignores.
     for p in parts:
         failures += compare_checks(program, root, p)
+        failures += visit_checks(program, root, p)
     # (a) Every block of the pass that writes what a part follows unarms it, or arms it itself.
     # (The settles are not blocks of the pass: the frame's settle unarms every part.) A block split
     # into steps is followed step by step (the schedule's `step` lines).
@@ -1263,6 +1264,59 @@ def compare_checks(program, root, p):
             if (m.struct, m.field) not in seen:
                 failures.append(f'{w.where}: the word {w.function} ignores {m.instance}.{m.path}, which '
                                 f'{w.block} never reads')
+    return failures
+
+
+def visit_checks(program, root, p):
+    """A part's visit (the set its block's record compares, kept.follows' `visit`) against its block:
+    the block reads and writes nothing outside the set and reads each of its inputs; the functions
+    that form the set's values read only what their lines name (the own values: own stretches)."""
+    vis = p.visit
+    if vis is None:
+        return []
+    failures = []
+    lines = vis.values + [i for v in vis.values for i in v.values]
+    held = {k for v in lines for k in keys(v.members)}
+    own = {k for v in lines if v.kind in ('own', 'state') for k in keys(v.members)}
+    tu, fn = unit_of(program, vis.block)
+    if tu is None:
+        return [f'{vis.where}: the visit {vis.function} holds the set of {vis.block}, which no parsed unit defines']
+    reads, writes = trace(program, tu, fn)[:2]
+    for what, got in (('reads', reads), ('writes', writes)):
+        for key, where in sorted(got.items()):
+            if key not in held:
+                failures.append(f'{rel(where, root)}: {fn} {what} {key[0]}.{key[1]}, which its visit '
+                                f'{vis.function} does not hold ({vis.where})')
+    for v in lines:
+        if v.kind in ('own', 'state') and v.members:
+            if not any(k in reads or k in writes for k in keys(v.members)):
+                m = v.members[0]
+                failures.append(f'{v.where}: the visit {vis.function} holds own {m.instance}.{m.path}'
+                                f'{" .. " + v.members[-1].field if v.range else ""}, which {fn} neither reads '
+                                f'nor writes')
+        elif v.kind == 'input':
+            # Members read as one word (`a + b`) are read from the first.
+            for m in [m for n, m in enumerate(v.members) if n not in v.joined]:
+                if (m.struct, m.field) not in reads:
+                    failures.append(f'{v.where}: the visit {vis.function} holds {m.instance}.{m.path}, which '
+                                    f'{fn} never reads')
+        if v.former:
+            allowed = own if v.kind in ('state', 'gates') else keys(v.members)
+            ftu, ffn = unit_of(program, v.former)
+            if ftu is None:
+                failures.append(f'{v.where}: {v.former}, which forms a value of the visit, no parsed unit defines')
+                continue
+            freads = trace(program, ftu, ffn)[0]
+            for key, where in sorted(freads.items()):
+                if key not in allowed:
+                    failures.append(f'{rel(where, root)}: {ffn}, which forms a value of the visit {vis.function}, '
+                                    f'reads {key[0]}.{key[1]}, which ' +
+                                    ('no own line holds' if v.kind in ('state', 'gates') else 'its line does not name') +
+                                    f' ({v.where})')
+            if v.kind == 'input':
+                for n, m in enumerate(v.members):
+                    if n not in v.joined and (m.struct, m.field) not in freads:
+                        failures.append(f'{v.where}: {ffn} forms a value of {m.instance}.{m.path}, which it never reads')
     return failures
 
 
