@@ -18,6 +18,13 @@ them (`take`, `same_inputs`), beside `plain_inputs` (the word while no arbiter l
 `any_latching`. The lint holds the word's block and the part's `skips` to the part's compares and
 the words' inputs.
 
+A record that compares every byte its block reads or writes (the sample capture unit's idle edge,
+model/apb/apb_quiet.h) declares that set as a visit (`visit`, `own`, `state`, `gates`, `input`,
+`each`); this module writes the visit's function (model/system/sample_capture_inputs.h): one call of
+v for each value in declaration order, an input under a condition through `apb_quiet::gated` (0 while
+it is off), the copies of an `each` in a loop behind one test of its conditions. The lint holds the
+block to the set and the values' functions to their lines.
+
   headers(root) -> [(path, text)]   used by gen_schedule.py (and its --check)
 """
 import os

@@ -50,6 +50,10 @@ through a reference parameter, `EngineResetHold& h`, names every part of that st
         input) its tests never read, so that the compares and the code cannot drift
   FAIL  a read of an input word's block (its runs, followed as a block is) outside the part's
         compares and the word's inputs and ignores; an ignores line the block never reads
+  FAIL  a read or write of a visit's block (the set its record compares, `visit`) outside the visit's
+        members; an input of the visit the block never reads, an own stretch it neither reads nor
+        writes; a read of a value's function outside its line's members (an own value's: outside the
+        own stretches), a member of its line it never reads
   FAIL  a part VT_KEPT_RECORDS lists without its block in kept.follows, or a block of no listed part
 
 Results are cached per translation unit (BUILD_DIR/read_sets_lint/), keyed by the unit's text, every
