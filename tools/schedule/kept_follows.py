@@ -265,6 +265,13 @@ def read_visit_line(resolver, visit, words, indent, where):
 
 def read_members(resolver, v, words, where):
     """Members, `a + b + c` those of one struct read as one word (from a)."""
+    try:
+        _read_members(resolver, v, words, where)
+    except sets.SetsError as e:
+        raise sets.SetsError('%s: %s' % (where, e)) from None
+
+
+def _read_members(resolver, v, words, where):
     n = 0
     while n < len(words):
         if words[n] == '+':

@@ -277,7 +277,7 @@ def latched_word(word):
     return '\n'.join(lines)
 
 
-def visit_header(part):
+def visit_header(part, root):
     """The C++ of a part's visit (`visit`): one call of v for each value of the block's set, in order."""
     vis = part.visit
     if part.words:
@@ -348,7 +348,7 @@ def visit_header(part):
             out.append('%sv(%s);' % (pad, call))
         return out
 
-    resolver = _resolver()
+    resolver = sets.Resolver(root)
     keyed = set()
     for v in vis.values:
         where = v.where.rpartition(':')[2]
@@ -414,19 +414,9 @@ def visit_header(part):
     return '\n'.join(out)
 
 
-_RESOLVER = []
-
-
-def _resolver():
-    if not _RESOLVER:
-        _RESOLVER.append(sets.Resolver(os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                                                     '..', '..'))))
-    return _RESOLVER[0]
-
-
-def header(part):
+def header(part, root):
     if part.visit:
-        return visit_header(part)
+        return visit_header(part, root)
     if any(w.latch for w in part.words):
         return latched_header(part)
     formers = sorted({i.former for w in part.words for i in w.inputs if i.former})
@@ -481,7 +471,7 @@ def headers(root):
     out = []
     for part in kept_follows.load(root):
         if part.header:
-            out.append((part.header, header(part)))
+            out.append((part.header, header(part, root)))
     return out
 
 
