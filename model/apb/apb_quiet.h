@@ -8,10 +8,12 @@
 // holds as one value and a skipped edge steps; and inputs that the edge sees only under a condition of
 // the unit's own state are left out of the armed test while that condition is off.
 //
-// The unit lists its set once, as a visit over the values (`visit(v)` calls v(x) for each); the
-// stretches of its own registers, which no other block writes (the time-zero settle runs before any
-// record is armed; the host and the debugger reach them only through the bus), it lists with `v.own(x)`
-// (or APB_QUIET_OWN_STRETCH): they are recorded and compared after each run like the rest, but an armed
+// The unit's set is declared once, as data (its block of tools/schedule/designs/kept.follows, which
+// the read-set lint holds its edge to), and generated as a visit over the values (`visit(v)` calls
+// v(x) for each: model/system/sample_capture_inputs.h). The stretches of its own registers, which
+// no other block writes (the time-zero settle runs before any record is armed; the host and the
+// debugger reach them only through the bus), the visit passes with `v.own(x)` (or
+// APB_QUIET_OWN_STRETCH): they are recorded and compared after each run like the rest, but an armed
 // record leaves them out of the skip test (only the unit's own run can have changed them since they
 // were recorded, and it did not run). The record lives beside the model instances
 // (Vtestbench__Syms::apbQuiet), not in them: the model state is exactly the state of a pass that runs
@@ -138,6 +140,24 @@ private:
     unsigned n_ = 0;
     std::uint64_t differ_ = 0;
 };
+
+// A value a block sees only while `on` holds: passed as it is then, else as 0. `on` is a function
+// of the block's own state (the same in an armed test as when the record was taken) or of a value
+// the set holds too, so that an armed test that finds it off finds 0 in the record or fails on that
+// value: the test leaves the 0 out (passes it as an own byte).
+constexpr unsigned char kNoInputs[64] = {};
+template <typename V, typename T>
+APB_QUIET_INLINE inline void gated(V& v, bool on, const T& x) {
+    if (on) v(x);
+    else v.own_bytes(kNoInputs, sizeof(T));
+}
+// ... a value formed only while `on` holds.
+template <typename V, typename F>
+APB_QUIET_INLINE inline void gated_value(V& v, bool on, F&& form) {
+    using T = decltype(form());
+    if (on) v(form());
+    else v.own_bytes(kNoInputs, sizeof(T));
+}
 
 // A stretch of members declared side by side in state struct S, from `first` to `last` (both
 // included), of the instance `obj`; its length is a constant.

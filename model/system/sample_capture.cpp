@@ -779,20 +779,8 @@ bool transfer_idle(const Core& c) {
     return (left | (c.cap_run & 2u)) == 0 && (c.cap_xfer_state == 0 || c.cap_xfer_state == 5);
 }
 
-constexpr unsigned char kNoInputs[64] = {};
-
 // The idle transfer engine's state as the set holds it.
 constexpr CData kEngineIdle = 0xFF;
-
-// A value the edge sees only while `on` holds: passed as it is then, else as 0. `on` is a function
-// of the unit's own state (the same in an armed test as when the record was taken) or of a value
-// the set holds too, so that an armed test that finds it off finds 0 in the record or fails on that
-// value: the test leaves the 0 out (passes it as an own byte).
-template <typename V, typename T>
-APB_QUIET_INLINE inline void gated(V& v, bool on, const T& x) {
-    if (on) v(x);
-    else v.own_bytes(kNoInputs, sizeof(T));
-}
 
 // The inputs an edge sees as the unit's own state decides (its registers alone, none of which the
 // idle transfer engine's alternation moves): the time while a time stamp is taken, the time base's
@@ -829,7 +817,14 @@ static_assert(offsetof(SystemBlockState, sys_bus_resp_valid) == offsetof(SystemB
 constexpr std::uint64_t kMaster4Valid = std::uint64_t{0x10} << 32;
 constexpr std::uint64_t kMaster4Bits = 0x10u | kMaster4Valid | std::uint64_t{0x10} << 40;
 
-std::uint32_t dev4_gates(const Core& c) {
+// The transfer engine's state as the set holds it: one value while it idles.
+CData engine_state(const Vtestbench__Syms* vlSymsp) {
+    const Core& c = vlSymsp->core;
+    return transfer_idle(c) ? kEngineIdle : c.cap_xfer_state;
+}
+
+std::uint32_t dev4_gates(const Vtestbench__Syms* vlSymsp) {
+    const Core& c = vlSymsp->core;
     const bool run0 = bit(c.cap_run, 0);
     const bool stamp = (run0 && c.cap_sample_valid && !c.cap_first_seen) || c.cap_trig_d ||
                        (c.cap_gpio_ts_en && c.cap_gpio_in_d && !c.cap_gpio_prev) ||
@@ -847,83 +842,34 @@ std::uint32_t dev4_gates(const Core& c) {
     return g;
 }
 
-// Every byte one edge of the unit reads or writes (see apb/apb_quiet.h): its registers, event
-// registers, capture path, FIFO counts and transfer engine (the stretches of its state; the
-// engine's state as one value while it idles, see transfer_idle), and the inputs as the edge can
-// see them: the time only while a time stamp is taken, the time base's
-// step only with a rate, hart k's unit events only while its events are enabled, the selected
-// sample channel and GPIO pin, the harts' bus writes only with their write strobes, master 4's
-// bus signals (bit 4), the RAM read words only after a read, and the packing words unless the
-// window writes.
-// Its own stretches: everything of the unit's state but master 4's owner bits (the hand-over in
-// the system block writes them) and the interrupt lines' copy (the interrupt controller writes
-// it too); besides this edge only the unit's reset writes them, in the system block's reset path,
-// which unarms the record. The hart read words and the hand-over's registers that lie between
-// them (dev4_read_word, fft_bus_last .. port4_pending) are neither read nor written by the edge.
-template <typename V>
-APB_QUIET_INLINE inline void dev4_edge_set(Vtestbench__Syms* vlSymsp, V& v, CData& engine) {
-    const Core& c = vlSymsp->core;
-    APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, dev4_wr_req, dev4_wr_data);
-    APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, play_run, cap_win_data);
-    APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, cap_bus_req, play_req);
-    engine = v.own_value([&] { return transfer_idle(c) ? kEngineIdle : c.cap_xfer_state; });
-    APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, cap_waddr0, cap_first_seen);
-    APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, cap_pack_valid, cap_ram1_wdata);
-    APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, ise_reg_req_vec, play_sample_valid);
-    v(c.port4_owner);
-    APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, play_rd, cap_rd_sel0);
-    APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, sysblk_ram_rd_flag, cap_nco_step);
-    APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, dev4_irq_lines, dev4_irq_lines);
-    v(c.dev4_irq_copy);
-    v.own(c.dev4_ack);
-
-    // Which inputs the edge sees, as far as the unit's own state decides it, in one word (see
-    // dev4_gates): an armed test takes it from the record instead of forming it.
-    const std::uint32_t g = v.own_value([&] { return dev4_gates(c); });
-    gated(v, g & kSeeTime, c.time_q_before);
-    gated(v, g & kSeeRate, static_cast<CData>(bit(c.timer_sync, 1)));
-    const unsigned gsel = (g >> kGpioSelShift) & 0x1F;
-    gated(v, g & kSeeGpio, static_cast<CData>(bit(vlSymsp->TOPp->gpio_in, gsel & 0x1F)));
-    if (g & kSeeChannel) {
-        const unsigned ch = (g >> kChannelShift) & 7;
-        v(static_cast<CData>(bit(c.aux_chan_valid, ch)));
-        v(c.aux_chan_data[ch]);
-    } else {
-        v.own_bytes(kNoInputs, 2);
-    }
-    // The harts' events, unit selects and bus writes: none seen while no hart's events are enabled,
-    // no write is latched and no hart writes.
-    const CData bus_wr = c.dev4_bus_wr & 0xF;
-    v(bus_wr);
-    if (((g & kPerHartOwn) | bus_wr) == 0) {
-        v.own_bytes(kNoInputs, 4 * (2 * sizeof(SData) + sizeof(CData) + 2 * sizeof(IData)));
-    } else {
-        for (unsigned k = 0; k < 4; ++k) {
-            gated(v, bit(c.evt_en, k), c.ise_unit_events[k]);
-            gated(v, bit(c.evt_aux_en, k), c.ise_unit_aux_events[k]);
-            gated(v, bit(c.dev4_wr_req, k), c.ise_unit_sel[k]);
-            const bool wr = bit(bus_wr, k);
-            gated(v, wr, c.dev4_bus_addr[k]);
-            gated(v, wr, c.dev4_bus_wdata[k]);
-        }
-    }
-    // The window reads and new requests, and master 4's signals, in one word: its done, response
-    // and error bits where they lie in the word from sys_bus_done on (bits 4, 36 and 44), the
-    // windows' read strobes where they lie in the word of the four strobes (bits 0 and 16), the
-    // new requests in bits 8-11, the grant, acknowledge and active bits in bits 24, 25 and 28, the
-    // master's state in bits 48-55.
-    const std::uint64_t bus = load_word<std::uint64_t>(&c.sys_bus_done) & kMaster4Bits;
-    const bool rvalid = bus & kMaster4Valid;
-    v(bus | (load_word<std::uint32_t>(&c.dev4_win0_rd) & 0x00010001u) | (c.dev4_req_new & 0xFu) << 8 |
-      static_cast<unsigned>(c.fft_bus_grant == 0) << 24 | (c.fft_bus_ack & 1u) << 25 | (c.sys_bus_active & 0x10u) << 24 |
-      std::uint64_t{c.sys_bus_mst_state[4]} << 48);
-    gated(v, rvalid, c.sys_bus_rdata[4]);
-    // Sample RAMs.
-    gated(v, g & kSeeRam0, c.sysblk_ram0_rword);
-    gated(v, g & kSeeRam1, c.sysblk_ram1_rword);
-    gated(v, g & kSeePack0, c.nibble_pack_lo);
-    gated(v, g & kSeePack1, c.nibble_pack_hi);
+// The inputs the edge sees under a gate, formed as the set holds them: the time base's step, the
+// selected GPIO pin and sample channel (their numbers in the gates word).
+CData rate_step(const Vtestbench__Syms* vlSymsp) { return static_cast<CData>(bit(vlSymsp->core.timer_sync, 1)); }
+CData gpio_pin(const Vtestbench__Syms* vlSymsp, std::uint32_t g) {
+    return static_cast<CData>(bit(vlSymsp->TOPp->gpio_in, (g >> kGpioSelShift) & 0x1F));
 }
+CData channel_valid(const Vtestbench__Syms* vlSymsp, std::uint32_t g) {
+    return static_cast<CData>(bit(vlSymsp->core.aux_chan_valid, (g >> kChannelShift) & 7));
+}
+CData channel_data(const Vtestbench__Syms* vlSymsp, std::uint32_t g) {
+    return vlSymsp->core.aux_chan_data[(g >> kChannelShift) & 7];
+}
+
+// The window reads and new requests, and master 4's signals, in one word: its done, response and
+// error bits where they lie in the word from sys_bus_done on (bits 4, 36 and 44), the windows' read
+// strobes where they lie in the word of the four strobes (bits 0 and 16), the new requests in bits
+// 8-11, the grant, acknowledge and active bits in bits 24, 25 and 28, the master's state in bits 48-55.
+std::uint64_t bus_word(const Vtestbench__Syms* vlSymsp) {
+    const Core& c = vlSymsp->core;
+    const std::uint64_t bus = load_word<std::uint64_t>(&c.sys_bus_done) & kMaster4Bits;
+    return bus | (load_word<std::uint32_t>(&c.dev4_win0_rd) & 0x00010001u) | (c.dev4_req_new & 0xFu) << 8 |
+           static_cast<unsigned>(c.fft_bus_grant == 0) << 24 | (c.fft_bus_ack & 1u) << 25 |
+           (c.sys_bus_active & 0x10u) << 24 | std::uint64_t{c.sys_bus_mst_state[4]} << 48;
+}
+
+// Every byte one edge of the unit reads or writes, declared in the unit's block of
+// tools/schedule/designs/kept.follows: dev4_edge_set(vlSymsp, v, engine).
+#include "system/sample_capture_inputs.h"
 
 void dev4_edge_run(Vtestbench__Syms* vlSymsp);
 

@@ -17,7 +17,8 @@ What it writes, and the module that writes each:
   perturbation shard by gen_perturbation.py);
 - the core's time-zero settle order, model/control/core_settle_blocks.cpp (settle.py);
 - the input words of the kept records that declare them in tools/schedule/designs/kept.follows, the
-  debugger's model/debug/ocd_inputs.h (kept_inputs.py).
+  debugger's model/debug/ocd_inputs.h and the FPUs' model/fpu/fpu_inputs.h, and the sample capture
+  unit's visit of its edge's set, model/system/sample_capture_inputs.h (kept_inputs.py).
 The list is read by schedule_list.py. The perturbation test's table of declared steps has a generator of
 its own (gen_perturbation.py).
 

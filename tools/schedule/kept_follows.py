@@ -64,6 +64,28 @@ part's compares, and the words' functions among its tests:
                                         they read nothing outside the part's compares and its words'
                                         inputs and ignores
 
+A record that compares every byte its block reads or writes (the sample capture unit's idle edge)
+declares that set as a visit: the function that calls v(x) for each value (apb/apb_quiet.h), in the
+order given, generated into the part's `inputs` header. Its block reads and writes nothing outside
+the set, and reads every input of it:
+    visit   dev4_edge_set dev4_edge     the visit's function and the block whose set it is
+    own     core.a .. b                 a stretch of the block's own registers (a member alone: `own
+                                        core.x`): recorded, left out of the armed test
+    state   CData engine engine_state core.cap_xfer_state   a value the function engine_state(vlSymsp)
+                                        forms of the block's own registers alone, handed back to the
+                                        caller as `engine`; it stands for the members named (own)
+    gates   g dev4_gates                ... kept as the visit's local `g`: which inputs the block sees
+    input   core.x                      an input: recorded and compared
+    input   core.x mask 0xF as name     ... only these bits, kept as the local `name` too
+    input   core.x[4] when g&kBit       ... seen only while the condition holds (else 0, left out of
+                                        the armed test): a local and a bit of it, or a local alone
+    input   former(g) core.a core.b     a value a function of the record's code forms (from `vlSymsp`
+                                        and the locals named) of these members (`a + b`: read as one
+                                        word from a, `a + b + c`); `as` and `when` as above
+    each    4 when g&kBit name          per copy k of the lines indented below it, seen only while
+                                        some condition holds; in them `when core.x` (or a local) is
+                                        bit k of it, and a member is its element k
+
 Members are written as in the .sets files (tools/schedule/sets.py): `instance.path`, `a .. b` for a
 struct's members from a to b, `[k]` for any copy; or as `Struct::member` (`Struct::a .. b`), the
 member of every instance and copy of the struct. The lint keys them by (struct, member), whatever
@@ -81,6 +103,10 @@ Python API (the read-set lint, kept_inputs.py):
   Input: .members [Member] .mask (or None) .former (a function's name, or None) .where .valid (or None)
          .kind ('input', 'held', 'operand')
   Latch: .state .grant [Member] .value .bit .where
+  Visit: .function .block .where .values [VisitValue] (.members of an `each` its lines)
+  VisitValue: .kind ('own', 'state', 'gates', 'input', 'each') .members [Member] .range (own: a .. b)
+              .joined (an input's members read as one word with the one before: `a + b`)
+              .former .args .name .ctype .mask .when [text] .count .values .where
 """
 import os
 import re
@@ -108,6 +134,7 @@ class KeptPart:
         self.skips = []
         self.header = None
         self.words = []
+        self.visit = None
 
 
 class Word:
@@ -138,6 +165,125 @@ class Latch:
         self.grant = grant  # the arbiters' grant member: the holder is its bit `bit`
         self.bit = bit
         self.where = where
+
+
+class Visit:
+    def __init__(self, function, block, where):
+        self.function = function
+        self.block = block
+        self.where = where
+        self.values = []
+
+
+class VisitValue:
+    def __init__(self, kind, where):
+        self.kind = kind
+        self.where = where
+        self.members = []
+        self.range = False
+        self.former = None
+        self.args = []
+        self.name = None
+        self.ctype = None
+        self.mask = None
+        self.when = []
+        self.count = None
+        self.values = []   # an `each`'s lines
+        self.joined = set()  # an input's members read with the one before them, as one word (`a + b`)
+        self.indent = 0
+
+
+def read_visit_line(resolver, visit, words, indent, where):
+    """One line of a visit's set -> a VisitValue appended to the visit (or to the `each` above it)."""
+    kind = words[0]
+    v = VisitValue(kind, where)
+    v.indent = indent
+    rest = words[1:]
+    if 'when' in rest:
+        n = rest.index('when')
+        v.when = rest[n + 1:]
+        rest = rest[:n]
+        if not v.when:
+            raise sets.SetsError('%s: "when" names a condition' % where)
+    if 'as' in rest:
+        n = rest.index('as')
+        if n + 2 != len(rest):
+            raise sets.SetsError('%s: "as NAME" ends the value' % where)
+        v.name = rest[n + 1]
+        rest = rest[:n]
+    if len(rest) >= 2 and rest[-2] == 'mask':
+        v.mask = int(rest[-1], 0)
+        rest = rest[:-2]
+    if kind == 'own':
+        if v.when or v.name or v.mask is not None:
+            raise sets.SetsError('%s: an own stretch is recorded whole' % where)
+        if len(rest) == 3 and rest[1] == '..':
+            v.members = resolver.expand(rest[0], rest[2], 0, where)
+            v.range = True
+        elif len(rest) == 1:
+            v.members = [resolver.resolve(rest[0], 0)]
+        else:
+            raise sets.SetsError('%s: cannot read "own %s"' % (where, ' '.join(rest)))
+    elif kind in ('state', 'gates'):
+        want = 3 if kind == 'state' else 2
+        if len(rest) < want or v.when or v.name or v.mask is not None:
+            raise sets.SetsError('%s: "%s" is %s' % (where, kind, 'TYPE NAME FUNCTION [MEMBERS]' if kind == 'state'
+                                                      else 'NAME FUNCTION'))
+        if kind == 'state':
+            v.ctype = rest.pop(0)
+        v.name, v.former = rest[:2]
+        # The registers the value stands for in the set (own, as the stretches).
+        read_members(resolver, v, rest[2:], where)
+    elif kind == 'input':
+        if not rest:
+            raise sets.SetsError('%s: "input" names a member or a function' % where)
+        if '.' not in rest[0]:
+            m = re.fullmatch(r'(\w+)(?:\(([\w, ]*)\))?', rest[0])
+            if not m or len(rest) < 2:
+                raise sets.SetsError('%s: "input FUNCTION[(LOCALS)] MEMBERS..." names the members it forms of' % where)
+            v.former = m.group(1)
+            v.args = [a.strip() for a in (m.group(2) or '').split(',') if a.strip()]
+            read_members(resolver, v, rest[1:], where)
+        elif len(rest) == 1:
+            v.members = [resolver.resolve(rest[0], 0)]
+        else:
+            raise sets.SetsError('%s: cannot read "input %s"' % (where, ' '.join(rest)))
+    elif kind == 'each':
+        if len(rest) != 1 or not rest[0].isdigit() or not v.when or v.name or v.mask is not None:
+            raise sets.SetsError('%s: "each" is "each COUNT when CONDITION..."' % where)
+        v.count = int(rest[0])
+    else:
+        raise sets.SetsError('%s: in a visit, only "own", "state", "gates", "input" and "each" lines' % where)
+    outer = visit.values[-1] if visit.values and visit.values[-1].kind == 'each' else None
+    if outer is not None and indent > outer.indent:
+        if kind not in ('input',) or v.name:
+            raise sets.SetsError('%s: an "each" holds inputs alone' % where)
+        outer.values.append(v)
+    else:
+        visit.values.append(v)
+
+
+def read_members(resolver, v, words, where):
+    """Members, `a + b + c` those of one struct read as one word (from a)."""
+    try:
+        _read_members(resolver, v, words, where)
+    except sets.SetsError as e:
+        raise sets.SetsError('%s: %s' % (where, e)) from None
+
+
+def _read_members(resolver, v, words, where):
+    n = 0
+    while n < len(words):
+        if words[n] == '+':
+            if not v.members or n + 1 >= len(words):
+                raise sets.SetsError('%s: "+" joins two members' % where)
+            first = v.members[-1]
+            v.joined.add(len(v.members))
+            v.members.append(resolver.resolve('%s.%s%s' % (first.instance, first.prefix, words[n + 1]), 0))
+            n += 2
+        else:
+            v.members.append(resolver.resolve(words[n], 0))
+            n += 1
 
 
 def listed(root):
@@ -184,6 +330,14 @@ def load(root):
             if len(words) < 3 or not part.header:
                 raise sets.SetsError('%s: a word is "word FUNCTION BLOCK [RUNS...]", after "inputs"' % where)
             part.words.append(Word(words[1], words[2], words[3:], where))
+            continue
+        if words[0] == 'visit':
+            if len(words) != 3 or not part.header or part.visit or part.words:
+                raise sets.SetsError('%s: a visit is "visit FUNCTION BLOCK", once, after "inputs"' % where)
+            part.visit = Visit(words[1], words[2], where)
+            continue
+        if part.visit:
+            read_visit_line(resolver, part.visit, words, len(text) - len(text.lstrip()), where)
             continue
         if part.words:
             word = part.words[-1]

@@ -18,6 +18,13 @@ them (`take`, `same_inputs`), beside `plain_inputs` (the word while no arbiter l
 `any_latching`. The lint holds the word's block and the part's `skips` to the part's compares and
 the words' inputs.
 
+A record that compares every byte its block reads or writes (the sample capture unit's idle edge,
+model/apb/apb_quiet.h) declares that set as a visit (`visit`, `own`, `state`, `gates`, `input`,
+`each`); this module writes the visit's function (model/system/sample_capture_inputs.h): one call of
+v for each value in declaration order, an input under a condition through `apb_quiet::gated` (0 while
+it is off), the copies of an `each` in a loop behind one test of its conditions. The lint holds the
+block to the set and the values' functions to their lines.
+
   headers(root) -> [(path, text)]   used by gen_schedule.py (and its --check)
 """
 import os
@@ -270,7 +277,146 @@ def latched_word(word):
     return '\n'.join(lines)
 
 
-def header(part):
+def visit_header(part, root):
+    """The C++ of a part's visit (`visit`): one call of v for each value of the block's set, in order."""
+    vis = part.visit
+    if part.words:
+        raise InputsError('%s: a part declares input words or a visit, not both' % vis.where)
+    formers = []
+    locals_ = set()
+    params = []
+    body = []
+
+    def former_call(v):
+        for a in v.args:
+            if a not in locals_:
+                raise InputsError('%s: %s is handed %s, which no line above names' % (v.where, v.former, a))
+        if v.former not in formers:
+            formers.append(v.former)
+        return '%s(%s)' % (v.former, ', '.join(['vlSymsp'] + v.args))
+
+    def condition(v, each):
+        terms = []
+        for t in v.when:
+            name, _, mask = t.partition('&')
+            if '.' in name:
+                if mask or not each:
+                    raise InputsError('%s: a member as a condition is bit k of it, in an "each"' % v.where)
+                m = resolver.resolve(name, 0)
+                if m.key()[:2] not in keyed:
+                    raise InputsError('%s: the condition %s is no value the set holds above' % (v.where, name))
+                terms.append('bit(%s, k)' % m.expr())
+                continue
+            if name not in locals_:
+                raise InputsError('%s: the condition %s is no local that a line above names' % (v.where, name))
+            terms.append('(%s & %s)' % (name, mask) if mask else 'bit(%s, k)' % name if each else name)
+        return terms
+
+    def element(m, each, where):
+        if not each:
+            return m.expr()
+        if len(m.dims) != 1 or m.dims[0] != each.count:
+            raise InputsError('%s: %s is no array of %d, one element per copy' % (where, m.path, each.count))
+        return '%s[k]' % m.expr()
+
+    def value_lines(v, each, pad):
+        out = []
+        if v.former:
+            call = former_call(v)
+        else:
+            call = element(v.members[0], each, v.where)
+            if v.mask is not None:
+                call = '%s & 0x%X' % (call, v.mask)
+        if v.name:
+            if v.when:
+                raise InputsError('%s: a local is seen at every edge (no "when")' % v.where)
+            ctype = 'auto' if v.former else v.members[0].ctype
+            out.append('%sconst %s %s = %s;' % (pad, ctype, v.name, call))
+            out.append('%sv(%s);' % (pad, v.name))
+            locals_.add(v.name)
+        elif v.when:
+            cond = condition(v, each)
+            if len(cond) != 1:
+                raise InputsError('%s: an input is seen under one condition' % v.where)
+            if v.former or v.mask is not None:
+                out.append('%sapb_quiet::gated_value(v, %s, [&] { return %s; });' % (pad, cond[0], call))
+            else:
+                out.append('%sapb_quiet::gated(v, %s, %s);' % (pad, cond[0], call))
+        elif v.mask is not None:
+            out.append('%sv(static_cast<%s>(%s));' % (pad, v.members[0].ctype, call))
+        else:
+            out.append('%sv(%s);' % (pad, call))
+        return out
+
+    resolver = sets.Resolver(root)
+    keyed = set()
+    for v in vis.values:
+        where = v.where.rpartition(':')[2]
+        if v.kind == 'own':
+            first, last = v.members[0], v.members[-1]
+            if first.prefix:
+                raise InputsError('%s: an own stretch lies in the instance itself' % v.where)
+            if v.range:
+                body.append('    APB_QUIET_OWN_STRETCH(v, %s, %s, %s, %s);' % (
+                    first.struct, sets.instance_expr(first.instance), first.field, last.field))
+            else:
+                body.append('    v.own(%s);' % first.expr())
+        elif v.kind in ('state', 'gates'):
+            call = '%s(vlSymsp)' % v.former
+            formers.append(v.former)
+            if v.kind == 'state':
+                params.append('%s& %s' % (v.ctype, v.name))
+                body.append('    %s = v.own_value([&] { return %s; });' % (v.name, call))
+            else:
+                body.append('    const auto %s = v.own_value([&] { return %s; });' % (v.name, call))
+            locals_.add(v.name)
+        elif v.kind == 'input':
+            body += value_lines(v, None, '    ')
+        else:
+            if not v.values:
+                raise InputsError('%s: an "each" holds the inputs indented below it' % v.where)
+            cond = condition(v, None)
+            sizes = ['sizeof %s[0]' % i.members[0].expr() if not i.former else
+                     'sizeof %s' % former_call(i) for i in v.values]
+            body.append('    if ((%s) == 0) {' % ' | '.join(cond))
+            body.append('        // None of the inputs below is seen: their bytes as 0, left out of the armed test.')
+            body.append(wrapped(body, '        constexpr unsigned kUnseen = %d * (' % v.count, sizes, ' + ',
+                                '                                          + ', 114) + ');')
+            body.append('        static_assert(kUnseen <= sizeof apb_quiet::kNoInputs);')
+            body.append('        v.own_bytes(apb_quiet::kNoInputs, kUnseen);')
+            body.append('    } else {')
+            body.append('        for (unsigned k = 0; k < %d; ++k) {' % v.count)
+            for i in v.values:
+                body += value_lines(i, v, '            ')
+                keyed.update(m.key()[:2] for m in i.members)
+            body += ['        }', '    }']
+        keyed.update(m.key()[:2] for m in v.members)
+    out = ['// Generated by tools/schedule/gen_schedule.py (tools/schedule/kept_inputs.py) from the block of',
+           '// %s in %s: do not edit. Every value one run of' % (part.name, kept_follows.FOLLOWS),
+           '// %s reads or writes, as the record visits them (apb/apb_quiet.h): its own stretches, the' % vis.block,
+           '// values formed of them, and its inputs as it can see them (0 while a condition of the set is off).',
+           '//',
+           '// Included within the unnamed namespace of the record\'s code, after apb/apb_quiet.h, frame/bits.h,',
+           '// Vtestbench__Syms.h, the constants its conditions name and the functions that form its values:']
+    text = '//'
+    for n, f in enumerate(formers):
+        word = ' %s%s' % (f, ',' if n + 1 < len(formers) else '.')
+        if len(text) + len(word) > 110:
+            out.append(text)
+            text = '//'
+        text += word
+    out += [text,
+           '',
+           'template <typename V>',
+           'APB_QUIET_INLINE inline void %s(%s) {' % (vis.function, ', '.join(
+               ['Vtestbench__Syms* vlSymsp', 'V& v'] + params))]
+    out += body + ['}', '']
+    return '\n'.join(out)
+
+
+def header(part, root):
+    if part.visit:
+        return visit_header(part, root)
     if any(w.latch for w in part.words):
         return latched_header(part)
     formers = sorted({i.former for w in part.words for i in w.inputs if i.former})
@@ -325,7 +471,7 @@ def headers(root):
     out = []
     for part in kept_follows.load(root):
         if part.header:
-            out.append((part.header, header(part)))
+            out.append((part.header, header(part, root)))
     return out
 
 

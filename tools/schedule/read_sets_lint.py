@@ -58,6 +58,10 @@ through a reference parameter, `EngineResetHold& h`, names every part of that st
         input) its tests never read, so that the compares and the code cannot drift
   FAIL  a read of an input word's block (its runs, followed as a block is) outside the part's
         compares and the word's inputs and ignores; an ignores line the block never reads
+  FAIL  a read or write of a visit's block (the set its record compares, `visit`) outside the visit's
+        members; an input of the visit the block never reads, an own stretch it neither reads nor
+        writes; a read of a value's function outside its line's members (an own value's: outside the
+        own stretches), a member of its line it never reads
   FAIL  a part VT_KEPT_RECORDS lists without its block in kept.follows, or a block of no listed part
 
 Results are cached per translation unit (BUILD_DIR/read_sets_lint/), keyed by the unit's text, every
@@ -1403,6 +1407,7 @@ def kept_checks(program, root, entries, only):
     # nothing outside the part's compares and the word's inputs and ignores.
     for p in parts:
         failures += compare_checks(program, root, p)
+        failures += visit_checks(program, root, p)
     # (a) Every block of the pass that writes what a part follows unarms it, or arms it itself.
     # (The settles are not blocks of the pass: the frame's settle unarms every part.) A block split
     # into steps is followed step by step (the schedule's `step` lines).
@@ -1543,6 +1548,59 @@ def pointer_checks(step, blind, root):
                    f'and the lint cannot see what it writes: '
                    + (why if why else 'a helper it does not know (POINTER_WRITERS), or a pointer variable'))
     return out
+
+
+def visit_checks(program, root, p):
+    """A part's visit (the set its block's record compares, kept.follows' `visit`) against its block:
+    the block reads and writes nothing outside the set and reads each of its inputs; the functions
+    that form the set's values read only what their lines name (the own values: own stretches)."""
+    vis = p.visit
+    if vis is None:
+        return []
+    failures = []
+    lines = vis.values + [i for v in vis.values for i in v.values]
+    held = {k for v in lines for k in keys(v.members)}
+    own = {k for v in lines if v.kind in ('own', 'state') for k in keys(v.members)}
+    tu, fn = unit_of(program, vis.block)
+    if tu is None:
+        return [f'{vis.where}: the visit {vis.function} holds the set of {vis.block}, which no parsed unit defines']
+    reads, writes = trace(program, tu, fn)[:2]
+    for what, got in (('reads', reads), ('writes', writes)):
+        for key, where in sorted(got.items()):
+            if key not in held:
+                failures.append(f'{rel(where, root)}: {fn} {what} {key[0]}.{key[1]}, which its visit '
+                                f'{vis.function} does not hold ({vis.where})')
+    for v in lines:
+        if v.kind in ('own', 'state') and v.members:
+            if not any(k in reads or k in writes for k in keys(v.members)):
+                m = v.members[0]
+                failures.append(f'{v.where}: the visit {vis.function} holds own {m.instance}.{m.path}'
+                                f'{" .. " + v.members[-1].field if v.range else ""}, which {fn} neither reads '
+                                f'nor writes')
+        elif v.kind == 'input':
+            # Members read as one word (`a + b`) are read from the first.
+            for m in [m for n, m in enumerate(v.members) if n not in v.joined]:
+                if (m.struct, m.field) not in reads:
+                    failures.append(f'{v.where}: the visit {vis.function} holds {m.instance}.{m.path}, which '
+                                    f'{fn} never reads')
+        if v.former:
+            allowed = own if v.kind in ('state', 'gates') else keys(v.members)
+            ftu, ffn = unit_of(program, v.former)
+            if ftu is None:
+                failures.append(f'{v.where}: {v.former}, which forms a value of the visit, no parsed unit defines')
+                continue
+            freads = trace(program, ftu, ffn)[0]
+            for key, where in sorted(freads.items()):
+                if key not in allowed:
+                    failures.append(f'{rel(where, root)}: {ffn}, which forms a value of the visit {vis.function}, '
+                                    f'reads {key[0]}.{key[1]}, which ' +
+                                    ('no own line holds' if v.kind in ('state', 'gates') else 'its line does not name') +
+                                    f' ({v.where})')
+            if v.kind == 'input':
+                for n, m in enumerate(v.members):
+                    if n not in v.joined and (m.struct, m.field) not in freads:
+                        failures.append(f'{v.where}: {ffn} forms a value of {m.instance}.{m.path}, which it never reads')
+    return failures
 
 
 def element_checks(step, windexed, root):

@@ -38,6 +38,7 @@ class Vtestbench_amba_apb0_peripherals {
     CData run_lr;
     CData run_sc;
     CData unpinned;
+    CData spare;
 };
 struct Vtestbench__Syms { Vtestbench_amba_apb0_peripherals apb0; };
 static_assert(offsetof(Vtestbench_amba_apb0_peripherals, burst_out) == offsetof(Vtestbench_amba_apb0_peripherals, req_out) + 1
@@ -140,6 +141,15 @@ void word_block(Vtestbench__Syms* s) {
 }
 // A block the record skips with the word's block, which reads a member neither holds.
 void skipped_block(Vtestbench__Syms* s) { s->apb0.other = s->apb0.lines[1] + s->apb0.flag; }
+
+// A record that compares every byte its block reads or writes, declared as a visit: the block's
+// own registers, a value formed of them, and its inputs (one formed by the record's code).
+CData own_gate(Vtestbench__Syms* s) { return static_cast<CData>(s->apb0.flag & 1); }
+CData line_pick(Vtestbench__Syms* s) { return static_cast<CData>(s->apb0.lines[1]); }
+void visited_block(Vtestbench__Syms* s) {
+    s->apb0.flag = static_cast<CData>(s->apb0.flag + 1);
+    if (s->apb0.flag & 1) s->apb0.other = static_cast<CData>(s->apb0.vec + s->apb0.lines[1]);
+}
 """
 
 CLASS = 'Vtestbench_amba_apb0_peripherals'
@@ -289,6 +299,43 @@ class Accesses(unittest.TestCase):
         for compares, inputs, ignores, want, *skips in cases:
             with self.subTest(compares=compares, inputs=inputs, ignores=ignores, skips=skips):
                 got = lint.compare_checks(self.program, self.tmp.name, part(compares, inputs, ignores, *skips))
+                self.assertEqual(len(got), len(want), got)
+                for part_text in want:
+                    self.assertTrue(any(part_text in g for g in got), (part_text, got))
+
+    def test_a_visit_holds_what_its_block_reads_and_writes(self):
+        def member(field):
+            return types.SimpleNamespace(struct=CLASS, field=field, instance='apb0', path=field)
+
+        def visit(lines):
+            p = lint.kept_follows.KeptPart('rec.parts', 'kept.follows:1')
+            p.visit = lint.kept_follows.Visit('vis_set', 'visited_block', 'kept.follows:2')
+            for n, (kind, fields, former) in enumerate(lines):
+                v = lint.kept_follows.VisitValue(kind, 'kept.follows:%d' % (n + 3))
+                v.members = [member(f) for f in fields]
+                v.former = former
+                p.visit.values.append(v)
+            return p
+        good = [('own', ['flag'], None), ('own', ['other'], None), ('gates', [], 'own_gate'),
+                ('input', ['vec'], None), ('input', ['lines'], 'line_pick')]
+        # The visit's lines: the failures, by what they say.
+        cases = [
+            (good, []),
+            ([good[0], good[1], good[2], good[4]], ['visited_block reads %s.vec, which its visit vis_set' % CLASS]),
+            ([good[0]] + good[2:], ['visited_block writes %s.other, which its visit vis_set' % CLASS]),
+            (good + [('input', ['spare'], None)], ['holds apb0.spare, which visited_block never reads']),
+            (good + [('own', ['spare'], None)], ['holds own apb0.spare, which visited_block neither reads']),
+            (good[:2] + [('gates', [], 'line_pick')] + good[3:],
+             ['line_pick, which forms a value of the visit vis_set, reads %s.lines, which no own line' % CLASS]),
+            (good[:4] + [('input', ['lines', 'vec'], 'line_pick')],
+             ['line_pick forms a value of apb0.vec, which it never reads']),
+            (good[:4] + [('input', ['lines'], 'own_gate')],
+             ['own_gate, which forms a value of the visit vis_set, reads %s.flag, which its line' % CLASS,
+              'own_gate forms a value of apb0.lines, which it never reads']),
+        ]
+        for lines, want in cases:
+            with self.subTest(lines=lines):
+                got = lint.visit_checks(self.program, self.tmp.name, visit(lines))
                 self.assertEqual(len(got), len(want), got)
                 for part_text in want:
                     self.assertTrue(any(part_text in g for g in got), (part_text, got))

@@ -10,6 +10,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import held as heldmod  # noqa: E402
 import kept_follows  # noqa: E402
+import kept_inputs  # noqa: E402
 import layer  # noqa: E402
 import memo  # noqa: E402
 import schedule_list  # noqa: E402
@@ -222,6 +223,89 @@ kept groupRecord.parts
                 r = Root(self, {'part.sets': PART, 'kept.follows': text})
                 with self.assertRaises(sets.SetsError) as e:
                     kept_follows.load(r.root)
+                self.assertIn(message, str(e.exception))
+
+
+class Visit(unittest.TestCase):
+    # A record's set as a visit: own stretches, a gates word, a local input, per-copy inputs under
+    # conditions, and a value formed of members read as one word.
+    VISIT = """kept capture.parts
+  inputs  model/apb/capture_inputs.h
+  visit   cap_set cap_edge
+    own     apb0.sel .. bus
+    gates   g cap_gates
+    input   apb0.pclk mask 0x1 as clk
+    each    4 when g&1 clk
+      input   apb0.lanes when apb0.vec
+      input   apb0.lanes when clk
+    input   pick(g) apb0.sel + vec apb0.group_out when g&2
+"""
+
+    def generated(self, text):
+        r = Root(self, {'part.sets': PART, 'kept.follows': text})
+        parts = kept_follows.load(r.root)
+        return parts, kept_inputs.header(parts[0], r.root)
+
+    def test_the_lines_are_read_and_visited_in_order_under_their_conditions(self):
+        parts, text = self.generated(self.VISIT)
+        vis = parts[0].visit
+        self.assertEqual((vis.function, vis.block), ('cap_set', 'cap_edge'))
+        self.assertEqual([v.kind for v in vis.values], ['own', 'gates', 'input', 'each', 'input'])
+        self.assertEqual([m.field for m in vis.values[0].members], ['sel', 'vec', 'bus'])
+        each = vis.values[3]
+        self.assertEqual((each.count, each.when, len(each.values)), (4, ['g&1', 'clk'], 2))
+        pick = vis.values[4]
+        self.assertEqual((pick.former, pick.args, [m.field for m in pick.members], pick.joined),
+                         ('pick', ['g'], ['sel', 'vec', 'group_out'], {1}))
+        body = [line.strip() for line in text.split('\n')]
+        start = body.index('APB_QUIET_INLINE inline void cap_set(Vtestbench__Syms* vlSymsp, V& v) {')
+        # Every value in its line's order; the copies' inputs seen only with their condition's bit k,
+        # all of them left out (as 0) while neither of the each's conditions holds.
+        want = ['APB_QUIET_OWN_STRETCH(v, Apb0State, vlSymsp->apb0, sel, bus);',
+                'const auto g = v.own_value([&] { return cap_gates(vlSymsp); });',
+                'const CData clk = vlSymsp->apb0.pclk & 0x1;',
+                'v(clk);',
+                'if (((g & 1) | clk) == 0) {']
+        self.assertEqual(body[start + 1:start + 1 + len(want)], want)
+        self.assertIn('constexpr unsigned kUnseen = 4 * (sizeof vlSymsp->apb0.lanes[0] + sizeof vlSymsp->apb0.lanes[0]);',
+                      body)
+        loop = body.index('for (unsigned k = 0; k < 4; ++k) {')
+        self.assertEqual(body[loop + 1:loop + 3],
+                         ['apb_quiet::gated(v, bit(vlSymsp->apb0.vec, k), vlSymsp->apb0.lanes[k]);',
+                          'apb_quiet::gated(v, bit(clk, k), vlSymsp->apb0.lanes[k]);'])
+        self.assertIn('apb_quiet::gated_value(v, (g & 2), [&] { return pick(vlSymsp, g); });', body)
+
+    def test_faults_are_named_with_their_line(self):
+        head = 'kept capture.parts\n  inputs  model/apb/capture_inputs.h\n  visit   cap_set cap_edge\n' \
+               '    gates   g cap_gates\n'
+        # (the lines after the gates line, the error: the reader's or the generator's, what it says)
+        cases = [
+            ('    own     apb0.vec when g&1\n', sets.SetsError, 'kept.follows:5: an own stretch is recorded whole'),
+            ('    reads   apb0.vec\n', sets.SetsError, 'kept.follows:5: in a visit, only'),
+            ('    input   pick apb0.vec .. bus\n', sets.SetsError, 'kept.follows:5: ".." is not instance.member'),
+            ('    each    4 when g&1\n    input   apb0.vec\n', kept_inputs.InputsError,
+             'kept.follows:5: an "each" holds the inputs indented below it'),
+            ('    input   apb0.vec when h&1\n', kept_inputs.InputsError, 'kept.follows:5: the condition h is no local'),
+            ('    input   apb0.bus when apb0.vec\n', kept_inputs.InputsError,
+             'kept.follows:5: a member as a condition is bit k of it'),
+            ('    each    4 when g&1\n      input   apb0.lanes when apb0.vec\n', kept_inputs.InputsError,
+             'kept.follows:6: the condition apb0.vec is no value the set holds above'),
+            ('    each    4 when g&1\n      input   apb0.sel\n', kept_inputs.InputsError,
+             'kept.follows:6: sel is no array of 4'),
+            ('    input   apb0.pclk as clk when g&1\n', kept_inputs.InputsError,
+             'kept.follows:5: a local is seen at every edge'),
+            ('    input   pick(clk) apb0.vec\n', kept_inputs.InputsError, 'kept.follows:5: pick is handed clk'),
+        ]
+        for lines, error, message in cases:
+            with self.subTest(message=message):
+                with self.assertRaises(error) as e:
+                    self.generated(head + lines)
+                self.assertIn(message, str(e.exception))
+        for text, message in [('kept a.parts\n  visit   cap_set cap_edge\n', 'kept.follows:2: a visit is'),
+                              (head.replace('cap_edge', 'cap_edge more'), 'kept.follows:3: a visit is')]:
+            with self.subTest(message=message):
+                with self.assertRaises(sets.SetsError) as e:
+                    self.generated(text)
                 self.assertIn(message, str(e.exception))
 
 
