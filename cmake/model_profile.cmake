@@ -45,7 +45,7 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND TLSIM_IPO AND TLSIM_MODEL_PROFILE AND
 
   # A function edited since the training run no longer matches its counts: it is compiled as
   # without a profile until the next training run.
-  target_compile_options(tl_model PRIVATE -fprofile-use -fprofile-partial-training -fprofile-dir=${profile_data}
+  target_compile_options(tl_model PRIVATE -fprofile-use -fprofile-partial-training -fprofile-correction -fprofile-dir=${profile_data}
                          -fprofile-prefix-path=${CMAKE_BINARY_DIR} -Wno-missing-profile -Wno-coverage-mismatch)
   add_dependencies(tl_model model_profile)
   # A new training run (after `rm -rf <build>/model-profile`) compiles the model again.
