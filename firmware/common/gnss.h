@@ -4,6 +4,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "chip.h"
+
 #define GNSS_OP(opcode, a, b) ({ uint32_t r_; \
     __asm__ volatile(".insn r 0x0b, %3, %4, %0, %1, %2" \
                      : "=r"(r_) : "r"((uint32_t)(a)), "r"((uint32_t)(b)), \
@@ -41,3 +43,30 @@
 #define GNSS_MEM_WRITE 0x01C    /* unit memory word op1 bits 11:0 := op2 */
 #define GNSS_MEM_READ 0x102     /* unit memory word op1 bits 11:0 */
 #define GNSS_POST_INC 0x200     /* opcode bit 9: step the unit's channel index after the command */
+
+/* Plays `words` words of I and Q samples from memory into the units' sample inputs, waits for the
+   playback to end, then for a few bus reads more, until its last samples have passed the units'
+   front ends. */
+static inline void gnss_play(const volatile uint32_t *i, const volatile uint32_t *q, uint32_t words)
+{
+    CAP_REG(CAP_LEN) = words;
+    CAP_REG(CAP_ADDR0) = (uint32_t)i;
+    CAP_REG(CAP_ADDR1) = (uint32_t)q;
+    CAP_REG(CAP_CTRL) = CAP_CTRL_PLAY | CAP_CTRL_START;
+    while (CAP_REG(CAP_CTRL) & CAP_CTRL_BUSY) { }
+    for (int n = 0; n < 50; ++n)
+        (void)CAP_REG(CAP_CTRL);
+}
+
+/* Waits a while for harts 1-3 to set their flag: 0 when all did, else 1 + the first that did not. */
+static inline int gnss_wait_harts(const volatile uint32_t *finished)
+{
+    int code = 0;
+    for (uint32_t k = 1; k <= 3; ++k) {
+        int polls = 0;
+        while (!finished[k] && ++polls < 20000) { }
+        if (!finished[k] && code == 0)
+            code = 1 + (int)k;
+    }
+    return code;
+}

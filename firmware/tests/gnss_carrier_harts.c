@@ -85,24 +85,12 @@ int main(void)
     set_up(0);
     while (ready_count != 3) { }
 
-    CAP_REG(CAP_LEN) = WORDS;
-    CAP_REG(CAP_ADDR0) = (uint32_t)samples_i;
-    CAP_REG(CAP_ADDR1) = (uint32_t)samples_q;
-    CAP_REG(CAP_CTRL) = CAP_CTRL_PLAY | CAP_CTRL_START;
-    while (CAP_REG(CAP_CTRL) & CAP_CTRL_BUSY) { }
-    for (int i = 0; i < 50; ++i)
-        (void)CAP_REG(CAP_CTRL);
+    gnss_play(samples_i, samples_q, WORDS);
     played = 1;
 
     read_back(0);
     finished[0] = 1;
-    int code = 0;
-    for (uint32_t k = 1; k <= 3; ++k) {
-        int polls = 0;
-        while (!finished[k] && ++polls < 20000) { }
-        if (!finished[k] && code == 0)
-            code = 1 + (int)k;
-    }
+    int code = gnss_wait_harts(finished);
     for (int u = 0; u < 8; ++u) {
         uart_printf(0, "unit %d", u);
         for (int w = 0; w < 6; ++w)

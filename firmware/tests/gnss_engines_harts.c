@@ -131,13 +131,7 @@ int main(void)
         REG32(HART_BOOT_BASE + HART_START(k)) = GUARD_BYTE;
     ready = 1;
     hart_engines(0);
-    int code = 0;
-    for (uint32_t k = 1; k <= 3; ++k) {
-        int polls = 0;
-        while (!finished[k] && ++polls < 20000) { }
-        if (!finished[k] && code == 0)
-            code = 1 + (int)k;
-    }
+    int code = gnss_wait_harts(finished);
     for (uint32_t u = 0; u < 8; ++u) {
         put_words(ratio_out[u], RATIO_CASES);
         put_words(word_out[u], 2 * RUNS);
