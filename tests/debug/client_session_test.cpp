@@ -27,22 +27,6 @@ constexpr std::uint32_t kMsipHart1 = 0xF003C004;
 constexpr std::uint32_t kEbreak = 0x00100073;
 const std::vector<std::uint8_t> kAck = {0x06};
 
-std::uint32_t readWord(Client& client, std::uint32_t address)
-{
-    if (client.transact(word(0x61, address), 1) != kAck)
-        return 0xDEADDEAD;
-    const auto bytes = client.transact({0x6D}, 4);
-    if (bytes.size() != 4)
-        return 0xDEADDEAD;
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
-           bytes[3];
-}
-
-bool writeWord(Client& client, std::uint32_t address, std::uint32_t value)
-{
-    return client.transact(word(0x61, address), 1) == kAck && client.transact(word(0x77, value), 1) == kAck;
-}
-
 bool select(Client& client, unsigned hart)
 {
     return client.transact({static_cast<std::uint8_t>(0xA0 + hart)}, 1) == kAck;

@@ -68,28 +68,6 @@ TEST(DebugClient, StopReadWriteAndGoWithARunningFirmware)
     EXPECT_NE(std::string::npos, simulator.out().find("TERMINATING WITH CODE:         42")) << simulator.out();
 }
 
-namespace {
-
-// Reads the word at an address through the debugger ('a', then 'm'); 0xDEADDEAD when a reply is cut.
-std::uint32_t readWord(Client& client, std::uint32_t address)
-{
-    if (client.transact(word(0x61, address), 1) != std::vector<std::uint8_t>{0x06})
-        return 0xDEADDEAD;
-    const auto bytes = client.transact({0x6D}, 4);
-    if (bytes.size() != 4)
-        return 0xDEADDEAD;
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
-           bytes[3];
-}
-
-bool writeWord(Client& client, std::uint32_t address, std::uint32_t value)
-{
-    const std::vector<std::uint8_t> ack = {0x06};
-    return client.transact(word(0x61, address), 1) == ack && client.transact(word(0x77, value), 1) == ack;
-}
-
-} // namespace
-
 // The README's register view of the debugger: an address-match register reads 0xFFFFFFFF while it is
 // off; register xN of the selected hart is at 0xC1000000 + 4 N; a stop by an instruction-address
 // match sends a dump whose record shows the matched instruction as committed; and writing 0 to a

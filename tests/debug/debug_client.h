@@ -99,6 +99,26 @@ inline std::vector<std::uint8_t> word(std::uint8_t command, std::uint32_t w)
             static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w)};
 }
 
+// Reads the word at an address through the debugger ('a', then 'm'); 0xDEADDEAD when a reply is cut.
+inline std::uint32_t readWord(Client& client, std::uint32_t address)
+{
+    const std::vector<std::uint8_t> ack = {0x06};
+    if (client.transact(word(0x61, address), 1) != ack)
+        return 0xDEADDEAD;
+    const auto bytes = client.transact({0x6D}, 4);
+    if (bytes.size() != 4)
+        return 0xDEADDEAD;
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
+           bytes[3];
+}
+
+// Writes a word at an address through the debugger ('a', then 'w'); whether both were acknowledged.
+inline bool writeWord(Client& client, std::uint32_t address, std::uint32_t value)
+{
+    const std::vector<std::uint8_t> ack = {0x06};
+    return client.transact(word(0x61, address), 1) == ack && client.transact(word(0x77, value), 1) == ack;
+}
+
 // One record of a status dump: a hart that was running gives its six debug words.
 struct HartRecord {
     unsigned hart = 0;
