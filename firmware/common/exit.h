@@ -4,3 +4,13 @@
 
 #define EXIT_WORD ((volatile unsigned int *)EXIT_WORD_ADDR)
 static inline void sim_exit(unsigned int code) { *EXIT_WORD = code; for (;;) { } }
+
+/* In a trap handler: a trap of another cause than `expected` ends the run as the start-up code's
+   default handler does, with 0xBAD0 plus the cause. */
+static inline void expect_trap(unsigned int expected)
+{
+    unsigned int cause;
+    __asm__ volatile("csrr %0, mcause" : "=r"(cause));
+    if (cause != expected)
+        sim_exit(0xBAD0u + cause);
+}

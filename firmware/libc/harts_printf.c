@@ -40,15 +40,6 @@ static void compute(struct results *r)
 #define DEV1(off) REG32(HART_BOOT_BASE + (off))
 #define LINES 6
 
-static int put(char c, FILE *file)
-{
-    (void)file;
-    uart_putc(0, c);
-    return (unsigned char)c;
-}
-static FILE console = FDEV_SETUP_STREAM(put, NULL, NULL, _FDEV_SETUP_WRITE);
-FILE *const stdout = &console;
-
 static volatile uint32_t lock __attribute__((aligned(64)));
 static volatile uint32_t done[4] __attribute__((aligned(64)));
 static volatile uint32_t runs;

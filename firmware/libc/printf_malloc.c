@@ -9,17 +9,6 @@
 
 #include "uart.h"
 
-static int put(char c, FILE *file)
-{
-    (void)file;
-    uart_putc(0, c);
-    return (unsigned char)c;
-}
-
-static FILE console = FDEV_SETUP_STREAM(put, NULL, NULL, _FDEV_SETUP_WRITE);
-FILE *const stdout = &console;
-FILE *const stderr = &console;
-
 static int constructed;
 __attribute__((constructor)) static void construct(void) { constructed = 42; }
 

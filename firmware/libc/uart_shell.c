@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "chip.h"
+#include "exit.h"
 
 #define U 1u
 #define RING 512u
@@ -70,12 +71,7 @@ static void serve_timer(void)
 
 __attribute__((interrupt("machine"))) void trap_entry(void)
 {
-    uint32_t cause;
-    __asm__ volatile("csrr %0, mcause" : "=r"(cause));
-    if (cause != 0x8000000Bu) {
-        REG32(EXIT_WORD_ADDR) = 0xBAD0u + cause;
-        for (;;) { }
-    }
+    expect_trap(0x8000000Bu); /* the external interrupt */
     const uint32_t id = IRQ_CLAIM;
     if (id == IRQ_SRC_TIMER32) {
         serve_timer();

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "chip.h"
+#include "exit.h"
 #include "print.h"
 #include "uart.h"
 
@@ -19,12 +20,7 @@ static volatile uint32_t rx_done, tx_done, spurious;
 
 __attribute__((interrupt("machine"))) void trap_entry(void)
 {
-    uint32_t cause;
-    __asm__ volatile("csrr %0, mcause" : "=r"(cause));
-    if (cause != 0x8000000Bu) {
-        REG32(EXIT_WORD_ADDR) = 0xBAD0u + cause;
-        for (;;) { }
-    }
+    expect_trap(0x8000000Bu); /* the external interrupt */
     const uint32_t id = IRQ_CLAIM;
     if (id == IRQ_SRC_DMA) {
         /* the count-zero flag is a level: turn it off for the half that finished */

@@ -6,6 +6,7 @@
    when all pass. */
 #include <stdint.h>
 #include "chip.h"
+#include "viterbi_encode.h"
 #include "exit.h"
 
 #define BITS 100
@@ -14,29 +15,6 @@
 
 static int n;
 #define CHECK(cond) do { ++n; if (!(cond)) return n; } while (0)
-
-static uint32_t parity(uint32_t v)
-{
-    v ^= v >> 16; v ^= v >> 8; v ^= v >> 4; v ^= v >> 2; v ^= v >> 1;
-    return v & 1;
-}
-
-/* Encodes BITS bits from a start state into symbols, two bits a step from bit 0 up: the 171 bit, then
-   the inverted 133 bit. Returns the end state (the last six input bits, the newest in bit 5). */
-static uint32_t encode(const uint32_t *data, uint32_t state, uint32_t *symbols)
-{
-    for (int i = 0; i < IN_WORDS; ++i)
-        symbols[i] = 0;
-    for (int i = 0; i < BITS; ++i) {
-        const uint32_t u = (data[i / 32] >> (i % 32)) & 1;
-        const uint32_t w = (u << 6) | state;
-        const uint32_t e0 = parity(w & 0x79);
-        const uint32_t e1 = parity(w & 0x5B) ^ 1;
-        symbols[i / 16] |= (e0 | (e1 << 1)) << (2 * (i % 16));
-        state = (state >> 1) | (u << 5);
-    }
-    return state;
-}
 
 /* Decodes one block; returns 0 when the decoder does not finish. */
 static int decode(const uint32_t *symbols, uint32_t start, uint32_t end, uint32_t *out)
@@ -71,13 +49,13 @@ static int run(void)
     uint32_t symbols[IN_WORDS], out[OUT_WORDS];
 
     CHECK(VIT_REG(VIT_STATUS) == 0x012C0002);
-    uint32_t end = encode(data, 0, symbols);
+    uint32_t end = encode(data, BITS, 0, symbols);
     CHECK(decode(symbols, 0, end, out));
     CHECK(same_bits(out, data));
     CHECK(VIT_REG(VIT_CONFIG) == (VIT_CFG_END_STATE(end) | VIT_CFG_LENGTH(BITS)));
 
     /* from start state 0x2A, with one symbol bit flipped */
-    end = encode(data, 0x2A, symbols);
+    end = encode(data, BITS, 0x2A, symbols);
     symbols[3] ^= 1u << 7;
     CHECK(decode(symbols, 0x2A, end, out));
     CHECK(same_bits(out, data));

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "chip.h"
+#include "viterbi_encode.h"
 #include "print.h"
 #include "uart.h"
 
@@ -14,25 +15,6 @@
 #define OUT_WORDS ((BITS + 31) / 32)
 
 static volatile int32_t wrong[4] = {-1, -1, -1, -1};
-
-static uint32_t parity(uint32_t v)
-{
-    v ^= v >> 16; v ^= v >> 8; v ^= v >> 4; v ^= v >> 2; v ^= v >> 1;
-    return v & 1;
-}
-
-static uint32_t encode(const uint32_t *data, uint32_t state, uint32_t *symbols)
-{
-    for (int i = 0; i < IN_WORDS; ++i)
-        symbols[i] = 0;
-    for (int i = 0; i < BITS; ++i) {
-        const uint32_t u = (data[i / 32] >> (i % 32)) & 1;
-        const uint32_t w = (u << 6) | state;
-        symbols[i / 16] |= (parity(w & 0x79) | ((parity(w & 0x5B) ^ 1) << 1)) << (2 * (i % 16));
-        state = (state >> 1) | (u << 5);
-    }
-    return state;
-}
 
 static int32_t decode_check(unsigned hart)
 {
@@ -43,7 +25,7 @@ static int32_t decode_check(unsigned hart)
         data[i] = x;
     }
     const uint32_t start = (hart * 17u + 5u) & 0x3F;
-    const uint32_t end = encode(data, start, symbols);
+    const uint32_t end = encode(data, BITS, start, symbols);
     symbols[2] ^= 1u << (hart * 2);
     symbols[9] ^= 1u << 17;
     symbols[15] ^= 1u << (30 - hart);
