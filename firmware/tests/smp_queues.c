@@ -10,8 +10,13 @@
      and reads the block. Stores leave a hart in order through its store queue and every data cache
      drops a line another hart writes, so hart 0 sees the new block in every round. After a FENCE
      the writer's store-pending bit (device 7, 0x2000 bit 2) reads 0.
+   - (caches on only) hart 0 caches a word, turns its data cache off, hart 1 writes the word, and
+     hart 0 turns its cache on again: a cache that is off does not look up other harts' writes, so
+     hart 0 reads its old copy until it invalidates its cache (0x2004, then bit 1 of 0x2000 clears),
+     and the new word after that.
    Exit code 0 when all holds, else the first failing check: 1 ring item, 2 queue item out of order
-   or from nowhere, 3 queue item count, 4 hand-off block, 5 store-pending bit after a FENCE. Built
+   or from nowhere, 3 queue item count, 4 hand-off block, 5 store-pending bit after a FENCE, 6 the
+   word read with the cache on again before the invalidation, 7 after it. Built
    again with DCACHE_OFF (smp_queues_uncached). */
 #include "smp.h"
 
@@ -36,6 +41,8 @@ static volatile uint32_t block[BLOCK_WORDS] SHARED;
 static volatile uint32_t ready SHARED;
 static volatile uint32_t flag SHARED;
 static volatile uint32_t writer_bad SHARED;
+static volatile uint32_t off_word SHARED;
+static volatile uint32_t off_step SHARED;
 static volatile uint32_t finished SHARED;
 
 static uint32_t ring_value(uint32_t i) { return i * 2654435761u + 17u; }
@@ -83,6 +90,11 @@ static void handoff_writer(void)
         }
         flag = r + 1u;
     }
+#ifndef DCACHE_OFF
+    while (off_step != 1u) { }
+    off_word = 0x600Du;
+    off_step = 2u;
+#endif
 }
 
 void secondary_main(uint32_t hart)
@@ -136,6 +148,23 @@ static int handoffs(void)
     return sum == 0xFFFFFFFFu ? 99 : 0;   /* keeps the reads of the old block */
 }
 
+static int cache_off_and_on(void)
+{
+#ifndef DCACHE_OFF
+    off_word = 0x01Du;
+    if (off_word != 0x01Du) return 6;                 /* cached now */
+    REG32(HART_CTRL_BASE + DCACHE_CTRL) = 0;
+    off_step = 1u;
+    while (off_step != 2u) { }
+    REG32(HART_CTRL_BASE + DCACHE_CTRL) = 1;
+    if (off_word != 0x01Du) return 6;
+    REG32(HART_CTRL_BASE + DCACHE_INVALIDATE) = 1;
+    while (REG32(HART_CTRL_BASE + DCACHE_CTRL) & 2u) { }
+    if (off_word != 0x600Du) return 7;
+#endif
+    return 0;
+}
+
 int main(void)
 {
     for (uint32_t i = 0; i < QUEUE_SIZE; ++i) slot[i].seq = i;
@@ -143,6 +172,7 @@ int main(void)
     start_harts();
     int bad = consume();
     if (!bad) bad = handoffs();
+    if (!bad) bad = cache_off_and_on();
     while (finished != NHARTS - 1u) { }
     return bad ? bad : (int)writer_bad;
 }
