@@ -1,6 +1,8 @@
 /* What the four-hart programs share: starting harts 1 to 3, the two spin locks (one by
    load-reserved/store-conditional, one by an atomic swap), a sense-reversing barrier over the four
-   harts, and turning a hart's data cache off for the images built with DCACHE_OFF. */
+   harts, and turning a hart's data cache off for the images built with DCACHE_OFF. Built with
+   REF_EMULATOR for the reference emulator (tests/firmware/smp_reference.py), whose harts all start
+   at once and wait in its start-up code for hart 0's word instead, and which has no cache controls. */
 #pragma once
 
 #include <stdint.h>
@@ -11,11 +13,16 @@
 #define NHARTS 4u
 #define SHARED __attribute__((aligned(64)))   /* a 64-byte line of its own */
 
+#ifdef REF_EMULATOR
+extern volatile uint32_t ref_harts_go;
+static inline void start_harts(void) { ref_harts_go = 1; }
+#else
 static inline void start_harts(void)
 {
     for (unsigned k = 1; k < NHARTS; ++k)
         REG32(HART_BOOT_BASE + HART_START(k)) = GUARD_BYTE;
 }
+#endif
 
 /* Every hart of a DCACHE_OFF image calls this first: its loads then go to memory every time. */
 static inline void cache_setup(void)

@@ -17,7 +17,8 @@
    Exit code 0 when all holds, else the first failing check: 1 ring item, 2 queue item out of order
    or from nowhere, 3 queue item count, 4 hand-off block, 5 store-pending bit after a FENCE, 6 the
    word read with the cache on again before the invalidation, 7 after it. Built
-   again with DCACHE_OFF (smp_queues_uncached). */
+   again with DCACHE_OFF (smp_queues_uncached); built with REF_EMULATOR for the reference emulator,
+   it leaves out the checks of device 7. */
 #include "smp.h"
 
 #define RING_SIZE 8u
@@ -86,11 +87,13 @@ static void handoff_writer(void)
         for (uint32_t w = 0; w < BLOCK_WORDS; ++w) block[w] = block_value(r, w);
         if (r & 1u) {
             fence_rw();
+#ifndef REF_EMULATOR
             if ((REG32(HART_CTRL_BASE + DCACHE_CTRL) & 4u) && !writer_bad) writer_bad = 5;
+#endif
         }
         flag = r + 1u;
     }
-#ifndef DCACHE_OFF
+#if !defined DCACHE_OFF && !defined REF_EMULATOR
     while (off_step != 1u) { }
     off_word = 0x600Du;
     off_step = 2u;
@@ -150,7 +153,7 @@ static int handoffs(void)
 
 static int cache_off_and_on(void)
 {
-#ifndef DCACHE_OFF
+#if !defined DCACHE_OFF && !defined REF_EMULATOR
     off_word = 0x01Du;
     if (off_word != 0x01Du) return 6;                 /* cached now */
     REG32(HART_CTRL_BASE + DCACHE_CTRL) = 0;
