@@ -3,7 +3,8 @@
 // with plain loads and stores, a sense-reversing barrier, a single-producer ring and a
 // multi-producer queue, flag and data hand-offs with and without FENCE (each with the data caches
 // on and off), code written to RAM and to the ROM and run behind FENCE.I by the writer and by other
-// harts, and picolibc's malloc from every hart under a lock. Each image checks its own results and
+// harts, picolibc's malloc from every hart under a lock, and harts 1 to 3 started at an entry of
+// the firmware's own, stopped and started again. Each image checks its own results and
 // ends with code 0; another code names the hart and the check that failed (see the image's
 // comment). A hart that spins on a word whose change it never sees keeps the run from ending.
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ using namespace firmwaretest;
 TEST(SmpPrograms, EveryHartSeesTheSharedResults)
 {
     const char* const images[] = {
-        "smp_locks", "smp_locks_uncached", "smp_queues", "smp_queues_uncached", "smp_code", "smp_malloc",
+        "smp_locks", "smp_locks_uncached", "smp_queues", "smp_queues_uncached", "smp_code", "smp_malloc", "smp_start",
     };
     for (const char* rom : images) {
         if (!std::filesystem::exists(image(rom))) {
