@@ -5,9 +5,14 @@
    entry_main(hartid), which records the hart's stack pointer and adds to a shared counter.
    Then hart 0 asks for stops that must be ignored (one naming hart 0 beside hart 2, one naming an
    inactive hart), stops harts 2 and 3, points hart 3's start address back at 0x100 and starts it
-   again: it runs start.S and secondary_main. Exit code 0 when all holds, else the first failing
-   check: 1 a start address read back, 2 a hart not started or on the wrong stack, 3 the counter,
-   4 a void stop request took effect, 5 the stop of harts 2 and 3, 6 hart 3's run from 0x100. */
+   again: it runs start.S and secondary_main. Its data cache keeps its lines while the hart is
+   stopped (its controller is held in reset, which turns the cache off and so stops it from dropping
+   lines that other harts write, but leaves the lines), and start.S turns it on again without
+   invalidating: a word hart 3 cached in its first run and hart 0 changed while hart 3 was stopped
+   reads old until hart 3 invalidates its cache (device 7, 0x2004), and new after that.
+   Exit code 0 when all holds, else the first failing check: 1 a start address read back, 2 a hart
+   not started or on the wrong stack, 3 the counter, 4 a void stop request took effect, 5 the stop
+   of harts 2 and 3, 6 hart 3's run from 0x100, 7 the word hart 3 read before invalidating, 8 after. */
 #include "smp.h"
 
 #define DEV1(off) REG32(HART_BOOT_BASE + (off))
@@ -18,6 +23,8 @@ static volatile uint32_t seen_sp[NHARTS] SHARED;
 static volatile uint32_t entered SHARED;
 static volatile uint32_t counter SHARED;
 static volatile uint32_t via_main SHARED;
+static volatile uint32_t kept_word SHARED;
+static volatile uint32_t kept_seen[2] SHARED;
 
 /* sp := the top of entry_stacks[hartid]; data cache on; entry_main(hartid). */
 __asm__("    .section .text\n"
@@ -40,6 +47,7 @@ void entry_main(uint32_t hart)
     uint32_t sp;
     __asm__ volatile("mv %0, sp" : "=r"(sp));
     seen_sp[hart] = sp;
+    (void)kept_word;                      /* in this hart's data cache from here on */
     for (int i = 0; i < 10; ++i) amo_add(&counter, hart);
     amo_add(&entered, 1);
     for (;;) { }
@@ -47,6 +55,10 @@ void entry_main(uint32_t hart)
 
 void secondary_main(uint32_t hart)
 {
+    kept_seen[0] = kept_word;
+    REG32(HART_CTRL_BASE + DCACHE_INVALIDATE) = 1;
+    while (REG32(HART_CTRL_BASE + DCACHE_CTRL) & 2u) { }
+    kept_seen[1] = kept_word;
     amo_add(&via_main, hart);
     for (;;) { }
 }
@@ -58,6 +70,7 @@ static void pause(void)
 
 int main(void)
 {
+    kept_word = 0x01Du;
     const uint32_t entry = (uint32_t)(uintptr_t)own_entry;
     for (unsigned k = 1; k < NHARTS; ++k) DEV1(HART_START_ADDR(k)) = entry | 3u;
     for (unsigned k = 1; k < NHARTS; ++k)
@@ -79,8 +92,11 @@ int main(void)
     pause();
     if (DEV1(HART_ACTIVE) != 0x3u) return 5;
 
+    kept_word = 0x600Du;
     DEV1(HART_START_ADDR(3)) = 0x100u;
     DEV1(HART_START(3)) = GUARD_BYTE;
     while (via_main != 3u) { }
-    return DEV1(HART_ACTIVE) == 0xBu ? 0 : 6;
+    if (DEV1(HART_ACTIVE) != 0xBu) return 6;
+    if (kept_seen[0] != 0x01Du) return 7;
+    return kept_seen[1] == 0x600Du ? 0 : 8;
 }
