@@ -34,15 +34,24 @@ _start:
     slli t1, t0, 14
     sub  sp, sp, t1
     bnez t0, secondary
-    la   t1, __data_load        /* QEMU loads .data where it runs; copied in case it does not */
+    la   t1, __data_load        /* .data and .tdata from their load addresses, as start.S */
     la   t2, __data_start
     la   t3, __data_end
-1:  bgeu t2, t3, 2f
+1:  bgeu t2, t3, 9f
     lw   t4, 0(t1)
     sw   t4, 0(t2)
     addi t1, t1, 4
     addi t2, t2, 4
     j    1b
+9:  la   t1, __tdata_load
+    la   t2, __tdata_start
+    la   t3, __tdata_end
+10: bgeu t2, t3, 2f
+    lw   t4, 0(t1)
+    sw   t4, 0(t2)
+    addi t1, t1, 4
+    addi t2, t2, 4
+    j    10b
 2:  la   t2, __bss_start
     la   t3, __bss_end
 3:  bgeu t2, t3, 4f
