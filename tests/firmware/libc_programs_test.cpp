@@ -39,3 +39,24 @@ TEST(LibcPrograms, FloatingPointEnvironment)
               "digest 24 4bf18bd2\n",
               readFile(dir / "out"));
 }
+
+// Four harts through libm at once, each in its own rounding mode, two on each shared FPU: every
+// result and the flags fetestexcept finds after each operation hash to the same as when hart 0 does
+// that hart's work alone in its mode (a rounding mode or a flag that reached the other hart of the
+// pair would change the hash or the flag total).
+TEST(LibcPrograms, SharedFpusEachHartItsOwnRoundingModeAndFlags)
+{
+    if (!std::filesystem::exists(image("libc_fpu_harts")))
+        GTEST_SKIP() << "libc_fpu_harts was not built: picolibc-riscv64-unknown-elf is not installed";
+    TempDir dir;
+    writeFile(dir / "in", "");
+    Simulator simulator(dir, {"--uart-input", dir / "in", "--uart-output", dir / "out", image("libc_fpu_harts")});
+    const int status = simulator.wait(kRunLimit);
+    EXPECT_TRUE(exitedWith(status, 0)) << status << "\n" << simulator.out() << simulator.err();
+    EXPECT_NE(std::string::npos, simulator.out().find(exitLine(0))) << simulator.out();
+    EXPECT_EQ("hart 0 nearest together 9687639f alone 9687639f flags 3b same\n"
+              "hart 1 up      together b95e4685 alone b95e4685 flags 3b same\n"
+              "hart 2 down    together 6b4c68e7 alone 6b4c68e7 flags 3b same\n"
+              "hart 3 zero    together a61165cd alone a61165cd flags 3b same\n",
+              readFile(dir / "out"));
+}
