@@ -4,6 +4,8 @@
    strtoul, strtoll, strtod and strtof. Every line is the program's own result; the exit code
    counts the round trips that did not give back the value printed. */
 #include <float.h>
+#include <errno.h>
+#include <fenv.h>
 #include <inttypes.h>
 #include <math.h>
 #include <stddef.h>
@@ -157,12 +159,54 @@ static int round_trips(void)
     return failures;
 }
 
+/* Precision of %a, long %f expansions and the alternate forms; scanf's sets, %n, hex floats and
+   NaN payloads; errno of the conversions; printf and strtod while another rounding mode is set. */
+static void corners(void)
+{
+    static volatile double v[] = {1.0009765625, 0x1.fffffffffffffp0, 0x1.08p-1074, 1e-5};
+    for (unsigned i = 0; i < sizeof v / sizeof v[0]; ++i)
+        printf("%.0a %.1a %.3a %.60f %.30e %#g %#.3x %-+#12.4e|\n", v[i], v[i], v[i], v[i], v[i], v[i], 255u, v[i]);
+    char word[8] = "";
+    int n1 = 0, n2 = 0;
+    double d = 0;
+    float f = 0;
+    unsigned x = 0;
+    int got = sscanf("abc123 0x1.8p3 -0x10 rest", "%7[a-c]%n%*d %la %x %n", word, &n1, &d, &x, &n2);
+    printf("sets %d %s %d %g %x %d", got, word, n1, d, x, n2);
+    got = sscanf("nan(123) -inf 1e-46", "%lf %lf %f", &d, &d, &f);
+    printf(" specials %d %g %a", got, d, (double)f);
+    errno = 0;
+    const long l = strtol("99999999999", NULL, 10);
+    const int e1 = errno;
+    errno = 0;
+    const double o = strtod("1e999", NULL);
+    const int e2 = errno;
+    errno = 0;
+    const double u = strtod("1e-999", NULL);
+    printf(" errno %ld %d %g %d %g %d\n", l, e1, o, e2, u, errno);
+    static const int modes[] = {FE_TOWARDZERO, FE_DOWNWARD, FE_UPWARD, FE_TONEAREST_MM};
+    static volatile double shown[] = {0.1, -1.0 / 3.0, 1e-310, 123456.789};
+    for (unsigned m = 0; m < sizeof modes / sizeof modes[0]; ++m) {
+        fesetround(modes[m]);
+        char text[200];
+        int n = 0;
+        for (unsigned i = 0; i < sizeof shown / sizeof shown[0]; ++i)
+            n += snprintf(text + n, sizeof text - (size_t)n, " %.17g %.3f %g|%.9g", shown[i], shown[i], shown[i],
+                          (double)(float)shown[i]);
+        const double back = strtod("2.2250738585072011e-308", NULL);
+        const float backf = strtof("1.00000006", NULL);
+        fesetround(FE_TONEAREST);
+        printf("mode %d%s %016" PRIx64 " %08" PRIx32 "\n", modes[m], text, bits_of(back), fbits_of(backf));
+    }
+}
+
 int main(void)
 {
     uart_init(0, 2);
     integers();
     reals();
     const int failures = round_trips();
+    corners();
     printf("round trips wrong: %d\n", failures);
     digest_end();
     return failures;
