@@ -2,8 +2,9 @@
    memory.c): a UART frame takes ten bits of 16 x divisor clocks each (320 clocks at divisor 2), so
    instead of every line the run sends a digest of them. Each line is folded into a 32-bit FNV-1a
    hash; a line that begins with '=' is sent to UART 0 as it is and left out of the hash (the lines
-   the program wants seen one by one). At the end digest_end() sends "digest <lines> <hash>". Built with -DLIBC_FULL_TEXT every line is sent as
-   well (the comparison with the reference emulator, tests/cosim/libc_compare.py, reads them). */
+   the program wants seen one by one). At the end digest_end() sends "digest <lines> <hash>". Built
+   with -DLIBC_FULL_TEXT every line is sent as well (the comparison with the reference emulator,
+   tests/cosim/libc_compare.py, reads them). */
 #include <stdint.h>
 #include <stdio.h>
 
