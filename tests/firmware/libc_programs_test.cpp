@@ -1,12 +1,12 @@
 // Programs built with picolibc as an application developer writes them, run through the real
-// simulator binary. Their text goes out as a digest (firmware/libc/digest.c): the line count and
-// hash of the lines on which the chip agrees with the reference emulator (QEMU's virt machine, the
-// digest below is the one it prints for the same program), and in full the lines that begin with
-// '=', where the chip's floating point differs from IEEE 754 as the README's notes on floating
-// point say. tests/cosim/libc_compare.py shows every line of both sides.
+// simulator binary. The fenv program's text goes out as a digest (firmware/libc/digest.c): the line
+// count and hash of the lines on which the chip agrees with the reference emulator (QEMU's virt
+// machine; the digest below is the one it prints for the same program), and in full the lines that
+// begin with '=', where the chip's floating point differs from IEEE 754 as the README's notes on
+// floating point say; tests/cosim/libc_compare.py shows every line of both sides. The four-hart
+// program checks its harts against themselves.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
