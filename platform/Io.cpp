@@ -347,6 +347,33 @@ FileKey fileKey(const std::string& path)
     return key;
 }
 
+namespace {
+
+FileKey descriptorKey(int fd)
+{
+    FileKey key;
+    struct stat st;
+    if (g_missing[fd] || ::fstat(fd, &st) != 0)
+        return key;
+    key.found = true;
+    key.regular = S_ISREG(st.st_mode);
+    key.device = st.st_dev;
+    key.inode = st.st_ino;
+    return key;
+}
+
+} // namespace
+
+FileKey standardOutputKey()
+{
+    return descriptorKey(STDOUT_FILENO);
+}
+
+FileKey standardErrorKey()
+{
+    return descriptorKey(STDERR_FILENO);
+}
+
 bool sameFile(const FileKey& a, const FileKey& b)
 {
     if (a.found != b.found)

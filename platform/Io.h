@@ -105,6 +105,9 @@ struct FileKey {
     std::string fullPath; // when not found
 };
 FileKey fileKey(const std::string& path);
+// What the process's standard output (error) writes: not found when it has none.
+FileKey standardOutputKey();
+FileKey standardErrorKey();
 bool sameFile(const FileKey& a, const FileKey& b);
 
 // True when the process was started without standard input (output).

@@ -255,6 +255,8 @@ void vetEndpoints(const Descriptions& descriptions, const std::string& romPath,
     for (const std::string& path : debugPipes)
         pipes.push_back(platform::fileKey(path));
     const platform::FileKey rom = platform::fileKey(romPath);
+    const platform::FileKey standardOutput = platform::standardOutputKey();
+    const platform::FileKey standardError = platform::standardErrorKey();
 
     const auto refuse = [](const char* kind, const std::string& path, const std::string& why) {
         throw std::ios_base::failure(std::string("cannot open ") + kind + " file " + path + ": " + why);
@@ -281,6 +283,12 @@ void vetEndpoints(const Descriptions& descriptions, const std::string& romPath,
             refuse("output", output.path, "it is a FIFO of the debug link");
         if (!plainFile(output.key))
             continue;
+        // The file that the run's own lines go to, named by a path (such as
+        // /dev/stdout): the channel would empty it and write over those lines.
+        if (output.key.found && platform::sameFile(output.key, standardOutput))
+            refuse("output", output.path, "it is the standard output too");
+        if (output.key.found && platform::sameFile(output.key, standardError))
+            refuse("output", output.path, "it is the standard error too");
         for (std::size_t j = 0; j < k; ++j)
             if (platform::sameFile(output.key, outputs[j].key))
                 refuse("output", output.path, "it is the output of another UART channel too");
