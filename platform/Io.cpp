@@ -341,7 +341,18 @@ FileKey fileKey(const std::string& path)
         return key;
     }
     std::error_code error;
-    key.fullPath = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error).string();
+    std::filesystem::path at = std::filesystem::absolute(path, error);
+    // A symbolic link to a missing file names the file that opening the link
+    // for writing creates.
+    std::error_code linkError;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(std::filesystem::symlink_status(at, linkError));
+         ++hops) {
+        const std::filesystem::path target = std::filesystem::read_symlink(at, linkError);
+        if (linkError)
+            break;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    key.fullPath = std::filesystem::weakly_canonical(at, error).string();
     if (error)
         key.fullPath = path;
     return key;

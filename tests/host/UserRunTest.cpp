@@ -330,33 +330,50 @@ TEST(UserRun, TerminalAsInputAndOutputOfAChannel)
     ::close(slave);
 }
 
-// An output path that names the file the run's own lines go to (the standard
-// output or error redirected to a file, named again as /dev/stdout or by its
-// name) would be emptied and written over at its own position: the run is
-// refused and the file keeps what it had. Pipes and terminals may be named so.
-TEST(UserRun, OutputThatIsTheRunsOwnStandardStream)
+// An output path that names a file another stream of the run also writes,
+// through a link or a device name, would be emptied and written over at its
+// own position: the run is refused before it touches any file. The file the
+// run's own lines go to (the standard output or error redirected to a file,
+// named again as /dev/stdout or by its name) counts as such a stream; pipes
+// and terminals may be named so.
+TEST(UserRun, OutputThatAnotherStreamWritesIsRefused)
 {
     struct Case {
         const char* name;
-        const char* output;
-        const char* message; // nullptr: the run goes on
+        std::vector<std::string> outputs; // of channels 0 and 1
+        const char* message;
     };
     const std::vector<Case> cases = {
-        {"/dev/stdout of a file", "/dev/stdout",
+        {"/dev/stdout of a file", {"/dev/stdout"},
          "Fatal error: cannot open output file /dev/stdout: it is the standard output too: iostream error\n"},
-        {"the file by its name", "stdout.txt",
+        {"the standard output's file by its name", {"stdout.txt"},
          "Fatal error: cannot open output file stdout.txt: it is the standard output too: iostream error\n"},
-        {"/dev/stderr of a file", "/dev/stderr",
+        {"/dev/stderr of a file", {"/dev/stderr"},
          "Fatal error: cannot open output file /dev/stderr: it is the standard error too: iostream error\n"},
+        {"a link to a missing file, then that file", {"link", "new.txt"},
+         "Fatal error: cannot open output file new.txt: it is the output of another UART channel too: iostream "
+         "error\n"},
+        {"a link to a link to a missing file, then that file", {"link2", "./new.txt"},
+         "Fatal error: cannot open output file ./new.txt: it is the output of another UART channel too: iostream "
+         "error\n"},
     };
     for (const Case& c : cases) {
         TempDir dir;
         writeFile(dir / "in", "abc");
         writeFile(dir / "stdout.txt", "earlier lines\n");
-        Simulator simulator(dir, {"--uart-input", "in", "--uart-output", c.output, kRelay}, "", -1, true);
+        ASSERT_EQ(0, ::symlink("new.txt", (dir / "link").c_str()));
+        ASSERT_EQ(0, ::symlink(dir.path().c_str(), (dir / "here").c_str()));
+        ASSERT_EQ(0, ::symlink("here/link", (dir / "link2").c_str()));
+        const auto before = snapshot(dir);
+        std::vector<std::string> args;
+        for (const std::string& output : c.outputs)
+            args.insert(args.end(), {"--uart-input", "in", "--uart-output", output});
+        args.push_back(kRelay);
+        Simulator simulator(dir, args, "", -1, true);
         EXPECT_TRUE(exitedWith(simulator.wait(), 1)) << c.name;
         EXPECT_EQ(c.message, simulator.err()) << c.name;
         EXPECT_EQ("earlier lines\nLoading " + kRelay + "...\n", simulator.out()) << c.name;
+        EXPECT_EQ(before, snapshot(dir)) << c.name;
     }
 
     // Standard output to a pipe: /dev/stdout is written in order with the
