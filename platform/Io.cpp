@@ -323,12 +323,6 @@ Handle createNew(const std::string& path)
     return fd;
 }
 
-bool pathExists(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 FileKey fileKey(const std::string& path)
 {
     FileKey key;

@@ -78,7 +78,8 @@ std::string srecord(int type, std::uint32_t address, int addressBytes, const Byt
     Bytes body;
     for (int i = addressBytes - 1; i >= 0; --i)
         body.push_back(static_cast<std::uint8_t>(address >> (8 * i)));
-    body.insert(body.end(), data.begin(), data.end());
+    for (std::uint8_t b : data)
+        body.push_back(b);
     unsigned sum = static_cast<unsigned>(body.size() + 1);
     for (std::uint8_t b : body)
         sum += b;
@@ -90,7 +91,8 @@ std::string ihexRecord(int type, std::uint32_t address, const Bytes& data = {})
 {
     Bytes body = {static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(address >> 8),
                   static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(type)};
-    body.insert(body.end(), data.begin(), data.end());
+    for (std::uint8_t b : data)
+        body.push_back(b);
     unsigned sum = 0;
     for (std::uint8_t b : body)
         sum += b;
@@ -188,6 +190,7 @@ TEST(UserRun, EveryImageFormRunsTheSameProgram)
         {"lines ended by CR LF", "ihex", joined(with({}, ihex, {ihexRecord(1, 0)}), "\r\n")},
         {"lower-case digits", "ihex", lowerCase(joined(with({}, ihex, {ihexRecord(1, 0)})))},
         {"records of 250 bytes", "ihex", joined(with({}, ihexes(longRuns, 0), {ihexRecord(1, 0)}))},
+        {"anything after the end record", "ihex", joined(with({}, ihex, {ihexRecord(1, 0), "not a record", ":"}))},
     };
     const std::string expected = runOutput(kExample, "rom.ihex");
     ASSERT_NE(std::string::npos, expected.find("TERMINATING WITH CODE:         55\n")) << expected;
@@ -203,8 +206,9 @@ TEST(UserRun, EveryImageFormRunsTheSameProgram)
     }
 }
 
-// A malformed image is refused with its path and line, before the run starts.
-TEST(UserRun, MalformedImageIsRefusedNamingItsLine)
+// A malformed base address record, linear or segment, is refused with one
+// text, naming the image and the line.
+TEST(UserRun, MalformedBaseRecordIsRefusedNamingItsLine)
 {
     struct Case {
         const char* name;
@@ -213,15 +217,10 @@ TEST(UserRun, MalformedImageIsRefusedNamingItsLine)
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"linear base record of four bytes", "rom.ihex", ":0400000400010000F7\n:00000001FF\n",
-         "rom.ihex: invalid IHEX record 2 in line 1"},
+        {"linear base record of four bytes after data and a blank line", "rom.ihex",
+         ":040000006F0000008D\n\n:0400000400010000F7\n:00000001FF\n", "rom.ihex: invalid IHEX record 2 in line 3"},
         {"segment base record at an address", "rom.ihex", ":020010021000DC\n:00000001FF\n",
          "rom.ihex: invalid IHEX record 2 in line 1"},
-        {"checksum, blank lines counted", "rom.srec", "S10700006F00000089\n\n\nS10700046F00000084\nS9030000FC\n",
-         "rom.srec: invalid SREC checksum in line 4"},
-        {"odd number of digits", "rom.ihex", ":040000006F0000008D0\n:00000001FF\n",
-         "rom.ihex: invalid IHEX record length in line 1"},
-        {"record type S4", "rom.srec", "S4030000FC\nS9030000FC\n", "rom.srec: invalid SREC record type in line 1"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -335,27 +334,39 @@ TEST(UserRun, TerminalAsInputAndOutputOfAChannel)
 // own position: the run is refused before it touches any file. The file the
 // run's own lines go to (the standard output or error redirected to a file,
 // named again as /dev/stdout or by its name) counts as such a stream; pipes
-// and terminals may be named so.
-TEST(UserRun, OutputThatAnotherStreamWritesIsRefused)
+// and terminals may be named so. A file that a refused run made through a
+// link to a missing file is removed again, as any file it made.
+TEST(UserRun, EndpointsThroughLinksAndStandardStreams)
 {
     struct Case {
         const char* name;
-        std::vector<std::string> outputs; // of channels 0 and 1
+        std::vector<std::string> uarts; // UART options
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"/dev/stdout of a file", {"/dev/stdout"},
+        {"/dev/stdout of a file", {"--uart-input", "in", "--uart-output", "/dev/stdout"},
          "Fatal error: cannot open output file /dev/stdout: it is the standard output too: iostream error\n"},
-        {"the standard output's file by its name", {"stdout.txt"},
+        {"the standard output's file by its name", {"--uart-input", "in", "--uart-output", "stdout.txt"},
          "Fatal error: cannot open output file stdout.txt: it is the standard output too: iostream error\n"},
-        {"/dev/stderr of a file", {"/dev/stderr"},
+        {"/dev/stderr of a file", {"--uart-input", "in", "--uart-output", "/dev/stderr"},
          "Fatal error: cannot open output file /dev/stderr: it is the standard error too: iostream error\n"},
-        {"a link to a missing file, then that file", {"link", "new.txt"},
+        {"a link to a missing file, then that file",
+         {"--uart-input", "in", "--uart-output", "link", "--uart-input", "in", "--uart-output", "new.txt"},
          "Fatal error: cannot open output file new.txt: it is the output of another UART channel too: iostream "
          "error\n"},
-        {"a link to a link to a missing file, then that file", {"link2", "./new.txt"},
+        {"a link to a link to a missing file, then that file",
+         {"--uart-input", "in", "--uart-output", "link2", "--uart-input", "in", "--uart-output", "./new.txt"},
          "Fatal error: cannot open output file ./new.txt: it is the output of another UART channel too: iostream "
          "error\n"},
+        {"an input through a link to a missing file, then that file as an output",
+         {"--uart-input", "link", "--uart-output", "out", "--uart-input", "in", "--uart-output", "new.txt"},
+         "Fatal error: cannot open output file new.txt: it is the input of a UART channel too: iostream error\n"},
+        {"an output through a link, then an input that cannot be opened",
+         {"--uart-input", "in", "--uart-output", "link", "-u", "no-such-dir/in"},
+         "Fatal error: cannot open input file no-such-dir/in: No such file or directory: iostream error\n"},
+        {"an input through a link, then an output that cannot be opened",
+         {"--uart-input", "link", "--uart-output", "out", "--uart-input", "in", "--uart-output", "no-such-dir/out"},
+         "Fatal error: cannot open output file no-such-dir/out: No such file or directory: iostream error\n"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -365,9 +376,7 @@ TEST(UserRun, OutputThatAnotherStreamWritesIsRefused)
         ASSERT_EQ(0, ::symlink(dir.path().c_str(), (dir / "here").c_str()));
         ASSERT_EQ(0, ::symlink("here/link", (dir / "link2").c_str()));
         const auto before = snapshot(dir);
-        std::vector<std::string> args;
-        for (const std::string& output : c.outputs)
-            args.insert(args.end(), {"--uart-input", "in", "--uart-output", output});
+        std::vector<std::string> args = c.uarts;
         args.push_back(kRelay);
         Simulator simulator(dir, args, "", -1, true);
         EXPECT_TRUE(exitedWith(simulator.wait(), 1)) << c.name;

@@ -77,11 +77,12 @@ void Handle::openInput(const std::string& path)
         inputCreated = false;
         return;
     }
-    const bool existed = platform::pathExists(path);
+    const platform::FileKey before = platform::fileKey(path);
     errno = 0;
     if (!input_.openForReading(path))
         throw std::ios_base::failure("cannot open input file " + path + ": " + reason());
-    inputCreated = !existed;
+    inputCreated = !before.found;
+    createdInput = before.fullPath;
 }
 
 void Handle::openOutput(const std::string& path)
@@ -94,14 +95,19 @@ void Handle::openOutput(const std::string& path)
         outputCreated = false;
         return;
     }
-    const bool existed = path == kStdout || platform::pathExists(path);
+    platform::FileKey before;
+    if (path == kStdout)
+        before.found = true;
+    else
+        before = platform::fileKey(path);
     errno = 0;
     if (!output_.openForWriting(path)) {
         if (platform::stopRaised())
             return; // stopped while waiting for a FIFO's reader
         throw std::ios_base::failure("cannot open output file " + path + ": " + reason());
     }
-    outputCreated = !existed;
+    outputCreated = !before.found;
+    createdOutput = before.fullPath;
 }
 
 void Handle::startOutput()
@@ -115,15 +121,13 @@ void Handle::startOutput()
 void Handle::removeCreatedFiles()
 {
     if (inputCreated) {
-        const std::string path = input_.path();
         input_.close();
-        platform::removeFile(path);
+        platform::removeFile(createdInput);
         inputCreated = false;
     }
     if (outputCreated) {
-        const std::string path = output_.path();
         output_.close();
-        platform::removeFile(path);
+        platform::removeFile(createdOutput);
         outputCreated = false;
     }
 }
