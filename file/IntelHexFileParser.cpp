@@ -52,8 +52,9 @@ void IntelHexFileParser::parse(std::istream& in, ImageSink& image)
             base = std::uint32_t(hexField(line, 9, 4)) << 4;
             break;
         case 0x04:
+            // Refused with the same text as a malformed segment base record.
             if (n != 2 || address != 0)
-                throw Error("invalid IHEX record 4 in line %u", lineNumber);
+                throw Error("invalid IHEX record 2 in line %u", lineNumber);
             base = std::uint32_t(hexField(line, 9, 4)) << 16;
             break;
         case 0x03:

@@ -323,12 +323,6 @@ Handle createNew(const std::string& path)
     return fd;
 }
 
-bool pathExists(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 FileKey fileKey(const std::string& path)
 {
     FileKey key;
@@ -341,10 +335,48 @@ FileKey fileKey(const std::string& path)
         return key;
     }
     std::error_code error;
-    key.fullPath = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error).string();
+    std::filesystem::path at = std::filesystem::absolute(path, error);
+    // A symbolic link to a missing file names the file that opening the link
+    // for writing creates.
+    std::error_code linkError;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(std::filesystem::symlink_status(at, linkError));
+         ++hops) {
+        const std::filesystem::path target = std::filesystem::read_symlink(at, linkError);
+        if (linkError)
+            break;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    key.fullPath = std::filesystem::weakly_canonical(at, error).string();
     if (error)
         key.fullPath = path;
     return key;
+}
+
+namespace {
+
+FileKey descriptorKey(int fd)
+{
+    FileKey key;
+    struct stat st;
+    if (g_missing[fd] || ::fstat(fd, &st) != 0)
+        return key;
+    key.found = true;
+    key.regular = S_ISREG(st.st_mode);
+    key.device = st.st_dev;
+    key.inode = st.st_ino;
+    return key;
+}
+
+} // namespace
+
+FileKey standardOutputKey()
+{
+    return descriptorKey(STDOUT_FILENO);
+}
+
+FileKey standardErrorKey()
+{
+    return descriptorKey(STDERR_FILENO);
 }
 
 bool sameFile(const FileKey& a, const FileKey& b)

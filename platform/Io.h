@@ -91,8 +91,6 @@ bool waitWritable(Handle handle);
 Handle openExisting(const std::string& path);
 Handle createNew(const std::string& path);
 
-// True when something (of any kind, a dangling symbolic link included) is at path.
-bool pathExists(const std::string& path);
 
 // What a path names, for telling whether two paths name one file: the file
 // that it names, links followed (device and inode), or, when there is none,
@@ -105,6 +103,9 @@ struct FileKey {
     std::string fullPath; // when not found
 };
 FileKey fileKey(const std::string& path);
+// What the process's standard output (error) writes: not found when it has none.
+FileKey standardOutputKey();
+FileKey standardErrorKey();
 bool sameFile(const FileKey& a, const FileKey& b);
 
 // True when the process was started without standard input (output).

@@ -105,7 +105,7 @@ const ParseCase kCases[] = {
      "invalid IHEX checksum (e2 vs e3) in line 3", nullptr},
     {"IhexUnknownTypeGoodChecksum", "ihex", ":00000006FA\n", "invalid IHEX record type in line 1", nullptr},
     {"IhexUnknownTypeBadChecksum", "ihex", ":00000006FB\n", "invalid IHEX checksum (fa vs fb) in line 1", nullptr},
-    {"IhexLinearBaseTooLong", "ihex", ":0400000400010000F7\n", "invalid IHEX record 4 in line 1", nullptr},
+    {"IhexLinearBaseTooLong", "ihex", ":0400000400010000F7\n", "invalid IHEX record 2 in line 1", nullptr},
     {"IhexSegmentBaseNonZeroAddress", "ihex", ":020010021000DC\n", "invalid IHEX record 2 in line 1", nullptr},
 };
 

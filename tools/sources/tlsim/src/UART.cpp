@@ -77,11 +77,12 @@ void Handle::openInput(const std::string& path)
         inputCreated = false;
         return;
     }
-    const bool existed = platform::pathExists(path);
+    const platform::FileKey before = platform::fileKey(path);
     errno = 0;
     if (!input_.openForReading(path))
         throw std::ios_base::failure("cannot open input file " + path + ": " + reason());
-    inputCreated = !existed;
+    inputCreated = !before.found;
+    createdInput = before.fullPath;
 }
 
 void Handle::openOutput(const std::string& path)
@@ -94,14 +95,19 @@ void Handle::openOutput(const std::string& path)
         outputCreated = false;
         return;
     }
-    const bool existed = path == kStdout || platform::pathExists(path);
+    platform::FileKey before;
+    if (path == kStdout)
+        before.found = true;
+    else
+        before = platform::fileKey(path);
     errno = 0;
     if (!output_.openForWriting(path)) {
         if (platform::stopRaised())
             return; // stopped while waiting for a FIFO's reader
         throw std::ios_base::failure("cannot open output file " + path + ": " + reason());
     }
-    outputCreated = !existed;
+    outputCreated = !before.found;
+    createdOutput = before.fullPath;
 }
 
 void Handle::startOutput()
@@ -115,15 +121,13 @@ void Handle::startOutput()
 void Handle::removeCreatedFiles()
 {
     if (inputCreated) {
-        const std::string path = input_.path();
         input_.close();
-        platform::removeFile(path);
+        platform::removeFile(createdInput);
         inputCreated = false;
     }
     if (outputCreated) {
-        const std::string path = output_.path();
         output_.close();
-        platform::removeFile(path);
+        platform::removeFile(createdOutput);
         outputCreated = false;
     }
 }
@@ -255,6 +259,8 @@ void vetEndpoints(const Descriptions& descriptions, const std::string& romPath,
     for (const std::string& path : debugPipes)
         pipes.push_back(platform::fileKey(path));
     const platform::FileKey rom = platform::fileKey(romPath);
+    const platform::FileKey standardOutput = platform::standardOutputKey();
+    const platform::FileKey standardError = platform::standardErrorKey();
 
     const auto refuse = [](const char* kind, const std::string& path, const std::string& why) {
         throw std::ios_base::failure(std::string("cannot open ") + kind + " file " + path + ": " + why);
@@ -281,6 +287,12 @@ void vetEndpoints(const Descriptions& descriptions, const std::string& romPath,
             refuse("output", output.path, "it is a FIFO of the debug link");
         if (!plainFile(output.key))
             continue;
+        // The file that the run's own lines go to, named by a path (such as
+        // /dev/stdout): the channel would empty it and write over those lines.
+        if (output.key.found && platform::sameFile(output.key, standardOutput))
+            refuse("output", output.path, "it is the standard output too");
+        if (output.key.found && platform::sameFile(output.key, standardError))
+            refuse("output", output.path, "it is the standard error too");
         for (std::size_t j = 0; j < k; ++j)
             if (platform::sameFile(output.key, outputs[j].key))
                 refuse("output", output.path, "it is the output of another UART channel too");

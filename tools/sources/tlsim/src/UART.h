@@ -101,6 +101,10 @@ private:
     int idleTicks = 0;          // calls left before an empty input is read again
     bool inputCreated = false;  // the input's open made a new file
     bool outputCreated = false; // the output's open made a new file
+    // The files those opens made: through a link to a missing file, the
+    // link's target.
+    std::string createdInput;
+    std::string createdOutput;
     bool discardOutput = false; // "stdout" of a process without standard output
     std::atomic<std::uint64_t> consoleTaken{0};
     std::unique_ptr<EphemeralFile> ephemeral; // made for a console input; destroyed first
