@@ -77,6 +77,7 @@ import re
 import shlex
 import subprocess
 import sys
+import types
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import blocks  # noqa: E402
@@ -356,7 +357,7 @@ def loop_range(node, var):
                     len(cond.children) == 2 else None
                 if lo and hi and lo[0] == 'const' and hi[0] == 'const' and inc.kind == 'UnaryOperator' and \
                         "'++'" in inc.text:
-                    return ['range', lo[1], hi[1]]
+                    return ['range', lo[1], hi[1], var]
                 return None
         p = p.parent
     return None
@@ -398,6 +399,10 @@ POINTER_WRITERS = {
     'set_bits_of_eight': (0, 8, lambda a: a[1]),  # the bits of the mask
     'memcpy': (0, ('arg', 2), None),
     'memset': (0, ('arg', 2), None),
+    '__builtin_memcpy': (0, ('arg', 2), None),  # a struct's copy as the compiler writes it
+    '__builtin_memset': (0, ('arg', 2), None),
+    'simde_mm_storeu_si128': (0, 16, None),     # a vector stored whole
+    'simde_mm_storel_epi64': (0, 8, None),      # its low eight bytes
 }
 
 # The sizes of the scalar types the state structs use.
@@ -602,7 +607,7 @@ def bits_value(node, var_inits, depth=0):
         if m and m.group(1) in var_inits:
             return bits_value(var_inits[m.group(1)], var_inits, depth + 1)
     if node.kind == 'BinaryOperator' and len(node.children) == 2:
-        for op, name in (("'<<'", 'shl'), ("'|'", 'or'), ("'&'", 'and'), ("'+'", 'add'), ("'-'", 'sub'),
+        for op, name in (("'<<'", 'shl'), ("'>>'", 'shr'), ("'|'", 'or'), ("'&'", 'and'), ("'+'", 'add'), ("'-'", 'sub'),
                          ("'*'", 'mul')):
             if op in node.text:
                 a, b = (bits_value(c, var_inits, depth + 1) for c in node.children)
@@ -614,15 +619,18 @@ def bits_value(node, var_inits, depth=0):
         a = bits_value(node.children[0], var_inits, depth + 1)
         return ['inv', a] if a else None
     if node.kind == 'UnaryExprOrTypeTraitExpr' and ' sizeof' in node.text:
-        q = QUOTED.findall(node.text[node.text.find(' sizeof'):])
-        t = q[0] if q else (QUOTED.findall(node.children[0].text)[0] if node.children and
-                            QUOTED.findall(node.children[0].text) else '')
-        lay = type_layout(t)
-        return ['const', lay[0]] if lay else None
+        tail = node.text[node.text.find(' sizeof') + 7:]
+        t = node_type(types.SimpleNamespace(text=tail)) if QUOTED.search(tail) else \
+            (node_type(node.children[0]) if node.children else '')
+        size = type_size(t)
+        return ['const', size] if size else None
+    if node.kind == 'value:':
+        m = re.match(r'\s*Int (-?\d+)\s*$', node.text)  # a constexpr variable's value
+        return ['const', int(m.group(1))] if m else None
     return value_of(node)
 
 
-BIT_OPS = {'shl': lambda a, b: a << b, 'or': lambda a, b: a | b, 'and': lambda a, b: a & b,
+BIT_OPS = {'shl': lambda a, b: a << b, 'shr': lambda a, b: a >> b, 'or': lambda a, b: a | b, 'and': lambda a, b: a & b,
            'add': lambda a, b: a + b, 'sub': lambda a, b: a - b, 'mul': lambda a, b: a * b}
 
 
@@ -635,13 +643,343 @@ def evaluate_bits(e, ctx):
         return None if c is None else evaluate_bits(e[2] if c else e[3], ctx)
     if e[0] in BIT_OPS:
         a, b = evaluate_bits(e[1], ctx), evaluate_bits(e[2], ctx)
-        if a is None or b is None or (e[0] == 'shl' and not 0 <= b < 64):
+        if a is None or b is None or (e[0] in ('shl', 'shr') and not 0 <= b < 64):
             return None
         return BIT_OPS[e[0]](a, b) & ((1 << 64) - 1)
     if e[0] == 'inv':
         a = evaluate_bits(e[1], ctx)
         return None if a is None else ~a & ((1 << 64) - 1)
     return evaluate(e, ctx)
+
+
+
+# ---- Addresses: where a member's address (or a parameter's, or a pointer variable's) goes ----
+#
+# An address is followed up the expression that forms it: `&m`, an array member decayed, an element
+# `&m[i]`, `p + n` (n elements of what p points to), a cast, either side of a conditional, a local
+# `T* const p = ...` (each use of p is the address again). It ends in a store through it (`p[i] = v`,
+# `*p = v`), an argument of a call (a helper POINTER_WRITERS knows, or a function the lint parsed,
+# whose uses of the parameter are followed in turn), or somewhere the lint cannot follow (returned,
+# stored, handed to a function no unit defines): that last is a failure wherever the pointer may write.
+# A cast to a pointer to const ends it as a read. Offsets are bytes from the member's start (or the
+# parameter's), as mask expressions a copy's constants and the loops' ranges decide.
+
+def node_type(node):
+    """The type of an expression node as clang prints it (the desugared form where it gives one)."""
+    m = re.search(r"'([^']*)'(?::'([^']*)')?", node.text)
+    if not m:
+        return ''
+    return m.group(2) or m.group(1)
+
+
+def type_size(t):
+    """The size of a type (an array of a scalar type, a scalar, a vector the model stores whole)."""
+    t = re.sub(r'\b(const|volatile)\b', '', t).strip()
+    if t in VECTOR_SIZES:
+        return VECTOR_SIZES[t]
+    lay = type_layout(t)
+    return lay[0] if lay else None
+
+
+# The vector types the model loads and stores whole.
+VECTOR_SIZES = {'simde__m128i': 16, '__m128i': 16, 'simde__m128i_private': 16}
+
+
+def pointee(t):
+    """What a pointer type points to ('CData *' -> 'CData', 'CData (*)[3]' -> 'CData[3]'), or None."""
+    t = t.strip()
+    m = re.match(r'^(.*)\(\*\s*(?:const\s*)?\)(\[.*\])$', t)
+    if m:
+        return m.group(1).strip() + m.group(2)
+    if t.endswith('*'):
+        return t[:-1].strip()
+    if re.search(r'\*\s*const$', t):
+        return re.sub(r'\*\s*const$', '', t).strip()
+    return None
+
+
+def to_const_pointee(t):
+    """Whether a pointer type points to const."""
+    q = pointee(t)
+    return q is not None and bool(re.search(r'\bconst\b', q))
+
+
+def less_than(cond):
+    """`v < C` or `v <= C` on a local variable: (variable, bound) with v < bound, else None."""
+    c = strip(cond)
+    if c is None or c.kind != 'BinaryOperator' or len(c.children) != 2:
+        return None
+    op = "'<'" in c.text and '<' or "'<='" in c.text and '<=' or None
+    if op is None:
+        return None
+    v, b = strip(c.children[0]), value_of(c.children[1])
+    m = re.search(r" Var (0x[0-9a-f]+) '", v.text) if v is not None and v.kind == 'DeclRefExpr' else None
+    if not m or not b or b[0] != 'const':
+        return None
+    return m.group(1), b[1] + (1 if op == '<=' else 0)
+
+
+def address_flow(origin, var_inits, pointer):
+    """Where the address of `origin` goes: [offset, sink, refine, via] or None when it is only read or
+    written in place (the plain accesses see that). `pointer`: the origin is a pointer's value (a
+    pointer parameter or variable). offset: a mask expression of bytes from the origin's address;
+    sink: ['store', size], ['call', callee addr, name, type, argument index, the arguments as
+    value_of and as mask expressions], ['var', declaration addr, name, to const] or ['escape', what];
+    refine: {loop variable: (lo, hi)} that a conditional on the way bounds; via: whether a pointer
+    was formed on the way (the address taken, an array decayed and not subscripted, arithmetic)."""
+    top = origin
+    p = origin.parent
+    offset = ['const', 0]
+    refine = {}
+    addressed = via = False
+    if pointer:
+        if p is None or p.kind != 'ImplicitCastExpr' or '<LValueToRValue>' not in p.text:
+            return None  # the pointer itself assigned or bound: not an address of the state
+        addressed = via = True
+        top, p = p, p.parent
+    while p is not None:
+        k = p.kind
+        if k == 'MemberExpr':
+            return None  # a member of a record reached through it: its own access
+        if k == 'ArraySubscriptExpr':
+            if not addressed or not p.children or p.children[0] is not top:
+                return None  # used as an index
+            size = type_size(node_type(p))
+            i = bits_value(p.children[1], var_inits) if len(p.children) > 1 else None
+            if i is None or size is None:
+                return [offset, ['escape', 'an element whose index or size the lint cannot read'], refine, True] \
+                    if via else None
+            offset = ['add', offset, ['mul', i, ['const', size]]]
+            addressed = False
+        elif k == 'ImplicitCastExpr' and '<ArrayToPointerDecay>' in p.text:
+            addressed = True
+            if p.parent is None or p.parent.kind != 'ArraySubscriptExpr' or p.parent.children[0] is not p:
+                via = True
+        elif k == 'UnaryOperator' and "'&'" in p.text and not addressed:
+            addressed = via = True
+        elif k == 'UnaryOperator' and "'*'" in p.text and addressed:
+            addressed = False
+        elif k == 'ParenExpr' or (k == 'ImplicitCastExpr' and '<NoOp>' in p.text and not addressed):
+            pass
+        elif addressed and k in ('ImplicitCastExpr', 'CStyleCastExpr', 'CXXReinterpretCastExpr',
+                                 'CXXStaticCastExpr', 'CXXConstCastExpr', 'CXXFunctionalCastExpr'):
+            t = node_type(p)
+            if pointee(t) is None:
+                return None  # the address as a number (compared, tested): read
+            if to_const_pointee(t):
+                return None  # read through a pointer to const
+        elif addressed and k == 'BinaryOperator' and len(p.children) == 2 and \
+                ("'+'" in p.text or ("'-'" in p.text and p.children[0] is top)):
+            other = p.children[1] if p.children[0] is top else p.children[0]
+            if pointee(node_type(other)) is not None:
+                return None  # a difference of two addresses
+            n = bits_value(other, var_inits)
+            size = type_size(pointee(node_type(p)) or '')
+            if n is None or size is None:
+                return [offset, ['escape', 'an address offset the lint cannot read'], refine, True]
+            offset = ['add' if "'+'" in p.text else 'sub', offset, ['mul', n, ['const', size]]]
+            via = True
+        elif addressed and k == 'ConditionalOperator' and len(p.children) == 3 and top is not p.children[0]:
+            bound = less_than(p.children[0])
+            if bound:
+                lo, hi = refine.get(bound[0], (None, None))
+                refine = dict(refine)
+                refine[bound[0]] = (lo, bound[1]) if top is p.children[1] else (bound[1], hi)
+        elif not addressed and ((k == 'BinaryOperator' and "'='" in p.text) or k == 'CompoundAssignOperator') and \
+                p.children and p.children[0] is top:
+            return [offset, ['store', type_size(node_type(top))], refine, via] if via else None
+        elif not addressed and k == 'UnaryOperator' and ("'++'" in p.text or "'--'" in p.text):
+            return [offset, ['store', type_size(node_type(top))], refine, via] if via else None
+        elif k in ('CallExpr', 'CXXMemberCallExpr', 'CXXOperatorCallExpr') and top in p.children[1:]:
+            if not addressed and not via:
+                return None  # an lvalue bound to a reference parameter: ref_binding follows it
+            callee = strip(p.children[0])
+            m = re.search(r"(?:Function|CXXMethod) (0x[0-9a-f]+) '([^']*)' '([^']*)'", callee.text) \
+                if callee is not None and callee.kind == 'DeclRefExpr' else None
+            if not m:
+                return [offset, ['escape', 'a call the lint cannot name'], refine, via]
+            index = p.children.index(top) - 1
+            types_ = param_types(m.group(3))
+            if addressed and index < len(types_) and to_const_pointee(types_[index]):
+                return None
+            if not addressed and index < len(types_) and re.search(r'\bconst\b', types_[index]) and \
+                    '&' in types_[index]:
+                return None
+            return [offset, ['call', m.group(1), m.group(2), m.group(3), index,
+                             [value_of(a) for a in p.children[1:]],
+                             [bits_value(a, var_inits) for a in p.children[1:]]], refine, via]
+        elif addressed and k == 'VarDecl':
+            q = re.search(r"(\w+) '([^']*)'", p.text[p.text.find('>') + 1:])
+            t = node_type(p)
+            if pointee(t) is None:
+                return [offset, ['escape', 'bound to a variable the lint cannot follow'], refine, True]
+            return [offset, ['var', p.addr, q.group(1) if q else '?', to_const_pointee(t),
+                             bool(re.search(r'\*\s*const\b', t))], refine, True]
+        elif addressed:
+            if k in ('BinaryOperator',) and any(op in p.text for op in ("'=='", "'!='", "'<'", "'>'", "'<='", "'>='")):
+                return None
+            if k == 'BinaryOperator' and "'='" in p.text and p.children and p.children[-1] is top:
+                return [offset, ['escape', 'stored in a variable the lint cannot follow'], refine, True]
+            if k == 'ReturnStmt':
+                return [offset, ['escape', 'returned'], refine, True]
+            return [offset, ['escape', 'used as ' + k], refine, True] if via else None
+        else:
+            return None
+        top, p = p, p.parent
+    return None
+
+
+def substitute(e, env):
+    """A mask expression with each loop variable's range replaced by its value in env."""
+    if not isinstance(e, list):
+        return e
+    if e and e[0] == 'range' and len(e) > 3:
+        return ['const', env[e[3]]] if e[3] in env else e
+    return [substitute(x, env) for x in e]
+
+
+def ranges_in(e, out):
+    if isinstance(e, list):
+        if e and e[0] == 'range' and len(e) > 3:
+            out[e[3]] = (e[1], e[2])
+        for x in e:
+            ranges_in(x, out)
+    return out
+
+
+def offsets_of(e, ctx, refine=None):
+    """The values an offset takes for a copy over the loops' ranges (bounded by the conditionals on
+    the way): a sorted list, or None when a value is not known."""
+    rs = ranges_in(e, {})
+    for v, (lo, hi) in (refine or {}).items():
+        if v in rs:
+            a, b = rs[v]
+            rs[v] = (a if lo is None else max(a, lo), b if hi is None else min(b, hi))
+    envs = [{}]
+    for v, (lo, hi) in sorted(rs.items()):
+        if hi - lo > 512:
+            return None
+        envs = [dict(env, **{v: x}) for env in envs for x in range(lo, hi)]
+        if len(envs) > 4096:
+            return None
+    out = set()
+    for env in envs:
+        x = evaluate_bits(substitute(e, env), ctx)
+        if x is None:
+            return None
+        out.add(x)
+    return sorted(out)
+
+
+def site_writes(program, tu, f, site, ctx, depth=0):
+    """The bytes an address site of function f writes, from the site's origin: [(offset, count, mask
+    of the count's bytes' bits)], or a string that says why the lint cannot tell (naming the helper),
+    or [] when it only reads."""
+    offset, sink, refine = site[0], site[1], site[2]
+    offs = offsets_of(offset, ctx, refine)
+    kind = sink[0]
+    if kind == 'escape':
+        return sink[1]
+    if kind == 'var':
+        return []  # its uses are sites of their own
+    if offs is None:
+        return 'an offset the lint cannot read for this copy'
+    if kind == 'store':
+        if sink[1] is None:
+            return 'a store whose size the lint cannot read'
+        return [(o, sink[1], (1 << 8 * sink[1]) - 1) for o in offs]
+    _, addr, name, ftype, index, values, args = sink
+    if name in POINTER_WRITERS:
+        at, width, bits = POINTER_WRITERS[name]
+        if index != at:
+            return []
+        n = width if isinstance(width, int) else (evaluate_bits(args[width[1]], ctx) if len(args) > width[1] else None)
+        if n is None:
+            return f'{name}: the count of bytes it writes is not known'
+        mask = evaluate_bits(bits(args), ctx) if bits else (1 << 8 * n) - 1
+        if mask is None:
+            return f'{name}: which bits it writes is not known for this copy'
+        return [(o, n, mask) for o in offs]
+    t = program.resolve(tu, addr, name, ftype) if depth < 8 else None
+    callee = program.units[t[0]][t[1]] if t else None
+    if not callee or callee['skip'] or index >= len(callee['params']):
+        return f'{name}: a helper it does not know (POINTER_WRITERS), nor defined in a parsed unit'
+    cctx = callee_context(callee, values, ctx)
+    out = []
+    for csite in param_sites(callee, callee['params'][index], cctx):
+        got = site_writes(program, t[0], callee, csite, cctx, depth + 1)
+        if isinstance(got, str):
+            return got if got.startswith(name) else f'{name}: {got}'
+        out += [(o + o2, n2, m2) for o in offs for o2, n2, m2 in got]
+    return out
+
+
+def param_sites(f, pname, ctx):
+    """The address sites of a function's parameter that the copy's context takes."""
+    return [s for s in f.get('addr_sites', []) if s[4] == ['param', pname] and taken(s[5], ctx)]
+
+
+def place_bytes(program, st, fl, rec, writes):
+    """The members, elements and bits that bytes written from a member's start reach, the member
+    and those static_asserts pin after it: [(struct, field, (record indices, element), mask)], or a
+    string that says what the lint cannot place."""
+    fields = dict((f, t) for f, t in program.records.get(st, [[], []])[1])
+    pins = program.pins.get(st, {})
+
+    def place(field):
+        return type_layout(fields[field]) if field in fields else None
+
+    first = place(fl)
+    if first is None:
+        return f'the size of {st}.{fl} is not known'
+    out = {}
+    for start, n, mask in writes:
+        for j in range(n):
+            byte = (mask >> 8 * j) & 0xFF
+            if not byte:
+                continue
+            off = start + j
+            target, at = fl, off
+            if off < 0 or off >= first[0]:
+                if fl not in pins:
+                    return f'it writes byte {off} from {st}.{fl}, past the member, and no static_assert pins what lies there'
+                group, base = pins[fl]
+                hits = [g for g, (gr, o) in pins.items() if gr == group and g in fields and place(g)
+                        and o <= base + off < o + place(g)[0]]
+                if not hits:
+                    return f'it writes byte {off} from {st}.{fl}, past the member, and no static_assert pins what lies there'
+                target, at = hits[0], base + off - pins[hits[0]][1]
+            size, esub = place(target)
+            e = at // esub if size != esub else None
+            key = (st, target, (tuple(rec), e))
+            out[key] = out.get(key, 0) | byte << 8 * (at % esub)
+    return [(s_, f_, i_, m_) for (s_, f_, i_), m_ in sorted(out.items(), key=str)]
+
+
+def member_writes(program, tu, f, st, fl, site, idx, ctx):
+    """What an address site of a member writes: place_bytes for each copy the record indices take, a
+    string (why not known, naming the helper), or [] when it only reads."""
+    got = site_writes(program, tu, f, site, ctx)
+    if isinstance(got, str) or not got:
+        return got
+    out = []
+    for rec, _ in concrete_indices([idx[0], None], ctx):
+        if '*' in rec:
+            return f'the copy of {st}.{fl} is not known'
+        placed = place_bytes(program, st, fl, rec, got)
+        if isinstance(placed, str):
+            return placed
+        out += placed
+    return out
+
+
+def helper_of(site):
+    sink = site[1]
+    if sink[0] == 'call':
+        return sink[2]
+    if sink[0] == 'var':
+        return 'pointer variable ' + sink[2]
+    return 'an address'
 
 
 def same_member(node, target):
@@ -954,6 +1292,8 @@ def analyse(text):
             idx = subscripts(n, bindings) if n.kind == 'MemberExpr' else [[], None]
             acc.append([s_, fl, kind, n.file, n.line, guards(n, root), idx])
 
+        sites, addressed = address_sites(root, owner, state, recs, var_inits, bindings, refs, f['params'])
+
         todo = [root]
         while todo:
             n = todo.pop()
@@ -979,16 +1319,16 @@ def analyse(text):
                             for s_, fl in all_fields(recs, t):
                                 add(s_, fl, kind, n)
                         continue
-                    ptr = ptr_binding(n, var_inits)
-                    if ptr:
-                        # Its address handed on: read through a pointer to const, else written as the
-                        # helper writes (POINTER_WRITERS), or not seen.
-                        idx = subscripts(n, bindings)
-                        acc.append([rec, m.group(1), ptr, n.file, n.line, guards(n, root), idx])
-                        bit_writes.append([rec, m.group(1), ptr + [idx], n.file, n.line, guards(n, root)])
+                    if n.addr in addressed:
+                        # Its address handed on: read through it (from the element it names on, which
+                        # elements is not known); what it writes, its sites (addr_sites).
+                        rec_idx, elem = subscripts(n, bindings)
+                        acc.append([rec, m.group(1), 'r', n.file, n.line, guards(n, root),
+                                    [rec_idx, None if elem is None else ['unknown']]])
                         continue
                     bound = ref_binding(n)
                     if bound:
+                        bound.append(lvalue_offset(n, var_inits))
                         acc.append([rec, m.group(1), bound, n.file, n.line, guards(n, root),
                                     subscripts(n, bindings)])
                         # Handed to a call by reference: the bits the callee writes of its parameter.
@@ -1024,10 +1364,11 @@ def analyse(text):
                 else:
                     vm = re.search(r" Var (0x[0-9a-f]+) '", n.text)
                     if vm and vm.group(1) in refs:
-                        kind = ref_binding(n) or access_kind(n)
+                        kind = 'r' if n.addr in addressed else ref_binding(n) or access_kind(n)
                         if kind:
                             for s_, fl, target in refs[vm.group(1)]:
-                                acc.append([s_, fl, kind, n.file, n.line, guards(n, root),
+                                k2 = kind + [lvalue_offset(target, var_inits)] if isinstance(kind, list) else kind
+                                acc.append([s_, fl, k2, n.file, n.line, guards(n, root),
                                             subscripts(target, bindings)])
                     pm = re.search(r"ParmVar 0x[0-9a-f]+ '(\w+)'", n.text)
                     if pm and pm.group(1) in f['params']:
@@ -1049,8 +1390,117 @@ def analyse(text):
         f['calls'] = calls
         f['kept'] = kept
         f['bit_writes'] = bit_writes
+        f['addr_sites'] = sites
         u['functions'][root.addr] = f
     return u
+
+
+def lvalue_offset(node, var_inits):
+    """The bytes from a member's start to the element an lvalue of it names (`m[i][j]`), as a mask
+    expression; None when an index is not readable."""
+    top = node
+    p = node.parent
+    offset = ['const', 0]
+    while p is not None:
+        if p.kind == 'ImplicitCastExpr' and '<ArrayToPointerDecay>' in p.text and p.parent is not None and \
+                p.parent.kind == 'ArraySubscriptExpr' and p.parent.children[0] is p:
+            sub = p.parent
+            size = type_size(node_type(sub))
+            i = bits_value(sub.children[1], var_inits) if len(sub.children) > 1 else None
+            if i is None or size is None:
+                return None
+            offset = ['add', offset, ['mul', i, ['const', size]]]
+            top, p = sub, sub.parent
+            continue
+        if p.kind in ('ParenExpr',) or (p.kind == 'ImplicitCastExpr' and '<NoOp>' in p.text):
+            top, p = p, p.parent
+            continue
+        break
+    return offset
+
+
+def param_kind(text, recs, state):
+    """How a parameter's address is followed: 'pointer' (a pointer to a scalar or an array), 'ref' (a
+    reference to one), or None (a record, a value, or a pointer to const)."""
+    m = re.search(r"'([^']*)'(?::'[^']*')?(?: cinit)?\s*$", text)
+    t = m.group(1) if m else ''
+    bare = re.sub(r'\b(const|volatile|struct|class)\b', '', t).replace('&', '').replace('*', '')
+    bare = re.sub(r'\(\s*\)|\[\d*\]', '', bare).strip()
+    if bare in recs or '::' in bare and bare.split('::')[-1] in recs or bare in ('Vtestbench__Syms', 'void'):
+        return None
+    if pointee(t) is not None:
+        return None if to_const_pointee(t) else 'pointer'
+    if '&' in t and '&&' not in t and not t.startswith('const '):
+        return 'ref'
+    return None
+
+
+def address_sites(root, owner, state, recs, var_inits, bindings, refs, params):
+    """A function's address sites: [offset, sink, refine, via, origin, guards, file, line, record
+    indices] for every address of a state member, of a parameter or of a local pointer bound to one
+    (origin ['member', struct, field] or ['param', name]), and the member nodes whose address is taken."""
+    sites = []
+    addressed = set()
+    pkinds = {}
+    for c in root.children:
+        if c.kind == 'ParmVarDecl':
+            m = re.search(r"(\w+) '[^']*'(?::'[^']*')?(?: cinit)?\s*$", c.text)
+            if m:
+                pkinds[m.group(1)] = param_kind(c.text, recs, state)
+    var_ptrs = {}
+
+    def add(n, flow, origin, idx, base=None, base_refine=None):
+        offset, sink, refine, via = flow
+        if base is not None:
+            offset = ['add', base, offset]
+            refine = dict(base_refine or {}, **refine)
+        if sink[0] == 'var':
+            var_ptrs[sink[1]] = (origin, offset, refine, idx, sink[2], sink[4])
+            return
+        sites.append([offset, sink, refine, via, origin, guards(n, root), n.file, n.line, idx])
+
+    for n in preorder(root):
+        if n.kind == 'MemberExpr':
+            m = re.search(r'(?:\.|->)(\w+) (0x[0-9a-f]+)\s*$', n.text)
+            if not m or m.group(2) not in owner or owner[m.group(2)] not in state:
+                continue
+            q = QUOTED.search(n.text)
+            t = base_type(q.group(1)) if q else ''
+            if t in recs and t in state:
+                continue
+            flow = address_flow(n, var_inits, False)
+            if flow:
+                addressed.add(n.addr)
+                add(n, flow, ['member', owner[m.group(2)], m.group(1)], subscripts(n, bindings))
+        elif n.kind == 'DeclRefExpr':
+            pm = re.search(r"ParmVar 0x[0-9a-f]+ '(\w+)'", n.text)
+            if pm and pkinds.get(pm.group(1)) and pm.group(1) in params:
+                flow = address_flow(n, var_inits, pkinds[pm.group(1)] == 'pointer')
+                if flow:
+                    add(n, flow, ['param', pm.group(1)], [[], None])
+                continue
+            vm = re.search(r" Var (0x[0-9a-f]+) '", n.text)
+            if not vm:
+                continue
+            if vm.group(1) in var_ptrs:
+                origin, offset, refine, idx, name, fixed = var_ptrs[vm.group(1)]
+                flow = address_flow(n, var_inits, True)
+                if flow:
+                    add(n, flow, origin, idx, offset, refine)
+                elif not fixed and (n.parent is None or n.parent.kind != 'ImplicitCastExpr'):
+                    sites.append([offset, ['escape', f'pointer variable {name} moved'], refine, True, origin,
+                                  guards(n, root), n.file, n.line, idx])
+            elif vm.group(1) in refs:
+                flow = address_flow(n, var_inits, False)
+                if flow:
+                    addressed.add(n.addr)
+                    for s_, fl, target in refs[vm.group(1)]:
+                        base = lvalue_offset(target, var_inits)
+                        if base is None:
+                            flow = [flow[0], ['escape', 'an element whose index the lint cannot read'], flow[2], True]
+                            base = ['const', 0]
+                        add(n, flow, ['member', s_, fl], subscripts(target, bindings), base, {})
+    return sites, addressed
 
 
 # The kept records' interface (model/frame/kept_records.h): the calls that arm or unarm a part, and
@@ -1241,23 +1691,10 @@ def trace(program, tu, block, stop=frozenset()):
             if not taken(gs, ctx):
                 continue
             where = f'{file}:{line}'
-            if isinstance(kind, list) and kind[0] == 'ptr':
-                targets = pointer_targets(program, s_, fl, kind, idx, ctx) if kind[1] in POINTER_WRITERS \
-                    and not kind[3] else None
-                if isinstance(targets, list):
-                    # Each member, copy and element the helper writes (and reads: the bits it keeps).
-                    for s2, f2, i2, _ in targets:
-                        reads.setdefault((s2, f2), where)
-                        writes.setdefault((s2, f2), where)
-                        indexed.setdefault((s2, f2, i2), where)
-                        windexed.setdefault((s2, f2, i2), where)
-                    continue
-                if not kind[3]:
-                    blind.setdefault((s_, fl), (kind[1], targets or '', where))
-                kind = 'r'
             if isinstance(kind, list):
-                # Bound to a reference parameter: as the callee uses the parameter.
-                _, addr, name, ftype, index, call_args = kind
+                # Bound to a reference parameter: as the callee uses the parameter (and its address).
+                binding = kind
+                _, addr, name, ftype, index, call_args = kind[:6]
                 t = program.resolve(utu, addr, name, ftype)
                 callee = program.units[t[0]][t[1]] if t else None
                 if not callee or callee['skip'] or index >= len(callee['params']):
@@ -1268,6 +1705,14 @@ def trace(program, tu, block, stop=frozenset()):
                     cctx = callee_context(callee, call_args, ctx)
                     uses = callee.get('param_uses', {}).get(callee['params'][index], [])
                     kind = ''.join(sorted({c for k2, g2 in uses if taken(g2, cctx) for c in k2}))
+                    got = ref_writes(program, t[0], callee, index, cctx, s_, fl, binding, idx, ctx)
+                    if isinstance(got, str):
+                        blind.setdefault((s_, fl), (name, got, where))
+                    for s2, f2, i2, _ in got if isinstance(got, list) else []:
+                        reads.setdefault((s2, f2), where)
+                        writes.setdefault((s2, f2), where)
+                        indexed.setdefault((s2, f2, i2), where)
+                        windexed.setdefault((s2, f2, i2), where)
             if 'r' in kind:
                 reads.setdefault((s_, fl), where)
                 for concrete in concrete_indices(idx, ctx):
@@ -1276,7 +1721,51 @@ def trace(program, tu, block, stop=frozenset()):
                 writes.setdefault((s_, fl), where)
                 for concrete in concrete_indices(idx, ctx):
                     windexed.setdefault((s_, fl, concrete), where)
+        for site in f.get('addr_sites', []):
+            origin = site[4]
+            if origin[0] != 'member' or not taken(site[5], ctx):
+                continue
+            s_, fl = origin[1], origin[2]
+            where = f'{site[6]}:{site[7]}'
+            got = member_writes(program, utu, f, s_, fl, site, site[8], ctx)
+            if isinstance(got, str):
+                blind.setdefault((s_, fl), (helper_of(site), got, where))
+                continue
+            # Each member, copy and element it writes (and reads: the bits it keeps).
+            for s2, f2, i2, _ in got:
+                reads.setdefault((s2, f2), where)
+                writes.setdefault((s2, f2), where)
+                indexed.setdefault((s2, f2, i2), where)
+                windexed.setdefault((s2, f2, i2), where)
     return reads, writes, unresolved, {k for k, _ in seen}, indexed, windexed, blind
+
+
+def ref_writes(program, tu, callee, index, cctx, st, fl, kind, idx, ctx):
+    """What a callee writes through the address of a reference parameter bound to a member (kind: the
+    binding, its last item the lvalue's offset from the member's start): as member_writes."""
+    base = kind[6] if len(kind) > 6 else ['const', 0]
+    if base is None:
+        return 'an element whose index the lint cannot read'
+    starts = offsets_of(base, ctx)
+    if starts is None:
+        return 'an element not known for this copy'
+    got = []
+    for csite in param_sites(callee, callee['params'][index], cctx):
+        w = site_writes(program, tu, callee, csite, cctx)
+        if isinstance(w, str):
+            return f"{callee['name']} ({csite[6]}:{csite[7]}): {w}"
+        got += [(b + o, n, m) for b in starts for o, n, m in w]
+    if not got:
+        return []
+    out = []
+    for rec, _ in concrete_indices([idx[0], None], ctx):
+        if '*' in rec:
+            return f'the copy of {st}.{fl} is not known'
+        placed = place_bytes(program, st, fl, rec, got)
+        if isinstance(placed, str):
+            return placed
+        out += placed
+    return out
 
 
 def bit_writes(program, tu, block):
@@ -1291,19 +1780,9 @@ def bit_writes(program, tu, block):
             if not taken(gs, ctx):
                 continue
             where = f'{file}:{line}'
-            if bits[0] == 'ptr':
-                # As the helper writes through the pointer (another helper: not seen).
-                targets = pointer_targets(program, s_, fl, bits[:5], bits[5], ctx) \
-                    if bits[1] in POINTER_WRITERS and not bits[3] else None
-                if isinstance(targets, list):
-                    for s2, f2, _, mask in targets:
-                        out.setdefault((s2, f2), []).append((mask, where))
-                elif not bits[3]:
-                    out.setdefault((s_, fl), []).append((None, where))
-                continue
             if bits[0] == 'ref':
-                # As the callee writes the parameter (not followed: not known).
-                _, addr, name, ftype, index, call_args = bits
+                # As the callee writes the parameter (not followed: not known), and through its address.
+                _, addr, name, ftype, index, call_args = bits[:6]
                 t = program.resolve(utu, addr, name, ftype)
                 callee = program.units[t[0]][t[1]] if t else None
                 if not callee or callee['skip'] or index >= len(callee['params']):
@@ -1313,8 +1792,19 @@ def bit_writes(program, tu, block):
                 for b, g in callee.get('param_bit_writes', {}).get(callee['params'][index], []):
                     if taken(g, cctx):
                         out.setdefault((s_, fl), []).append((value(b, cctx), where))
+                got = ref_writes(program, t[0], callee, index, cctx, s_, fl, bits, [[], None], ctx) \
+                    if len(bits) > 6 else []
+                for s2, f2, _, mask in got if isinstance(got, list) else []:
+                    out.setdefault((s2, f2), []).append((mask, where))
                 continue
             out.setdefault((s_, fl), []).append((value(bits, ctx), where))
+        for site in f.get('addr_sites', []):
+            origin = site[4]
+            if origin[0] != 'member' or not taken(site[5], ctx):
+                continue
+            got = member_writes(program, utu, f, origin[1], origin[2], site, [[], None], ctx)
+            for s2, f2, _, mask in got if isinstance(got, list) else []:
+                out.setdefault((s2, f2), []).append((mask, f'{site[6]}:{site[7]}'))
     return out
 
 
@@ -1533,17 +2023,11 @@ def compare_checks(program, root, p):
 
 
 def pointer_checks(step, blind, root):
-    """The members handed through a pointer the block may write to a helper the lint does not know
-    (trace's last result): a failure where the step declares the member by bit, or not as written,
-    as then the write it cannot see may break the step's sets; a known helper's call whose bytes the
-    lint cannot place, whatever the member."""
-    by_bit = {(m.struct, m.field) for m in step.own + step.writes if m.bit is not None} - \
-        {(m.struct, m.field) for m in step.own + step.writes if m.bit is None}
-    written = {(m.struct, m.field) for m in step.own + step.writes}
+    """The members whose address goes where the lint cannot place what is written through it (trace's
+    last result: a helper it does not know, a count or offset it cannot read, a pointer stored or
+    returned): a failure whatever the step declares, naming the helper and why."""
     out = []
     for (st, fl), (helper, why, where) in sorted(blind.items()):
-        if not why and (st, fl) not in by_bit and (st, fl) in written:
-            continue  # a member its step writes whole: the write is declared, whatever the helper writes
         out.append(f'{step.block} hands {st}.{fl} to {helper} ({rel(where, root)}) through a pointer it may write, '
                    f'and the lint cannot see what it writes: '
                    + (why if why else 'a helper it does not know (POINTER_WRITERS), or a pointer variable'))
