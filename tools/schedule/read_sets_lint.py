@@ -77,6 +77,7 @@ import re
 import shlex
 import subprocess
 import sys
+import threading
 import types
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -333,6 +334,8 @@ def value_of(node):
         if m:
             return ['param', m.group(1)]
         m = re.search(r" Var (0x[0-9a-f]+) '", node.text)
+        if m and m.group(1) in constants():
+            return ['const', constants()[m.group(1)]]
         return loop_range(node, m.group(1)) if m else None
     if k == 'UnaryOperator' and "'!'" in node.text and node.children:
         e = value_of(node.children[0])
@@ -342,6 +345,17 @@ def value_of(node):
         if a and b:
             return ['eq' if "'=='" in node.text else 'ne', a, b]
     return None
+
+
+# The values of the constexpr variables of the unit being analysed (declaration addr: value), per
+# thread (units are analysed side by side).
+_UNIT = threading.local()
+
+
+def constants():
+    if not hasattr(_UNIT, 'constants'):
+        _UNIT.constants = {}
+    return _UNIT.constants
 
 
 def loop_range(node, var):
@@ -358,6 +372,13 @@ def loop_range(node, var):
                 if lo and hi and lo[0] == 'const' and hi[0] == 'const' and inc.kind == 'UnaryOperator' and \
                         "'++'" in inc.text:
                     return ['range', lo[1], hi[1], var]
+                step = 1 if inc.kind == 'UnaryOperator' and "'++'" in inc.text else \
+                    value_of(inc.children[1]) if inc.kind == 'CompoundAssignOperator' and "'+='" in inc.text and \
+                    len(inc.children) == 2 else None
+                if step == 1:
+                    step = ['const', 1]
+                if lo and hi and step and step[0] == 'const' and step[1] > 0:
+                    return ['loop', lo, hi, var, step[1]]  # bounds the copy's constants decide
                 return None
         p = p.parent
     return None
@@ -369,7 +390,7 @@ def evaluate(e, ctx):
         return None
     if e[0] == 'const':
         return e[1]
-    if e[0] == 'range':
+    if e[0] in ('range', 'loop', 'idx'):
         return None
     if e[0] == 'param':
         return ctx.get(e[1])
@@ -677,6 +698,10 @@ def type_size(t):
     t = re.sub(r'\b(const|volatile)\b', '', t).strip()
     if t in VECTOR_SIZES:
         return VECTOR_SIZES[t]
+    v = re.match(r'^__attribute__\(\(__vector_size__\((\d+)(?:\s*\*\s*sizeof\(([^)]*)\))?\)\)\)\s*(.*)$', t)
+    if v:
+        unit = type_size(v.group(2)) if v.group(2) else 1
+        return int(v.group(1)) * unit if unit else None
     lay = type_layout(t)
     return lay[0] if lay else None
 
@@ -746,10 +771,12 @@ def address_flow(origin, var_inits, pointer):
                 return None  # used as an index
             size = type_size(node_type(p))
             i = bits_value(p.children[1], var_inits) if len(p.children) > 1 else None
-            if i is None or size is None:
+            dim = array_dim(top)
+            if size is None or (i is None and dim is None):
                 return [offset, ['escape', 'an element whose index or size the lint cannot read'], refine, True] \
                     if via else None
-            offset = ['add', offset, ['mul', i, ['const', size]]]
+            # An index the copy's constants may not decide: any element of the dimension then.
+            offset = ['add', offset, ['mul', ['idx', i, dim, p.addr], ['const', size]]]
             addressed = False
         elif k == 'ImplicitCastExpr' and '<ArrayToPointerDecay>' in p.text:
             addressed = True
@@ -775,8 +802,11 @@ def address_flow(origin, var_inits, pointer):
                 return None  # a difference of two addresses
             n = bits_value(other, var_inits)
             size = type_size(pointee(node_type(p)) or '')
-            if n is None or size is None:
+            if size is None:
                 return [offset, ['escape', 'an address offset the lint cannot read'], refine, True]
+            # An addend the copy's constants may not decide: anywhere inside the member then (the
+            # arithmetic stays in the array it starts in).
+            n = ['idx', n, None, p.addr]
             offset = ['add' if "'+'" in p.text else 'sub', offset, ['mul', n, ['const', size]]]
             via = True
         elif addressed and k == 'ConditionalOperator' and len(p.children) == 3 and top is not p.children[0]:
@@ -798,7 +828,11 @@ def address_flow(origin, var_inits, pointer):
                 if callee is not None and callee.kind == 'DeclRefExpr' else None
             if not m:
                 return [offset, ['escape', 'a call the lint cannot name'], refine, via]
-            index = p.children.index(top) - 1
+            # A call of an operator (a lambda's) has its object first, then the arguments.
+            first = 2 if k == 'CXXOperatorCallExpr' else 1
+            if top not in p.children[first:]:
+                return None
+            index = p.children.index(top) - first
             types_ = param_types(m.group(3))
             if addressed and index < len(types_) and to_const_pointee(types_[index]):
                 return None
@@ -806,8 +840,12 @@ def address_flow(origin, var_inits, pointer):
                     '&' in types_[index]:
                 return None
             return [offset, ['call', m.group(1), m.group(2), m.group(3), index,
-                             [value_of(a) for a in p.children[1:]],
-                             [bits_value(a, var_inits) for a in p.children[1:]]], refine, via]
+                             [value_of(a) for a in p.children[first:]],
+                             [bits_value(a, var_inits) for a in p.children[first:]]], refine, via]
+        elif addressed and k == 'InitListExpr' and top in p.children:
+            t = node_type(p)
+            name = re.sub(r'^(struct|class)\s+', '', t).strip().split('::')[-1]
+            return [offset, ['field', name, p.children.index(top)], refine, True]
         elif addressed and k == 'VarDecl':
             q = re.search(r"(\w+) '([^']*)'", p.text[p.text.find('>') + 1:])
             t = node_type(p)
@@ -829,38 +867,75 @@ def address_flow(origin, var_inits, pointer):
     return None
 
 
+def array_dim(decayed):
+    """The number of elements of the array a decayed pointer came from (`T[8][3]` -> 8), or None."""
+    if decayed.kind != 'ImplicitCastExpr' or '<ArrayToPointerDecay>' not in decayed.text or not decayed.children:
+        return None
+    m = re.search(r'\[(\d+)\]', node_type(decayed.children[0]))
+    return int(m.group(1)) if m else None
+
+
+def known_indices(e, ctx):
+    """An offset with each index a copy's constants do not decide made a range over its dimension."""
+    if not isinstance(e, list):
+        return e
+    if e and e[0] == 'idx':
+        i, dim, uid = e[1], e[2], e[3]
+        if i is not None:
+            env = {v: lo for v, (lo, _, _) in ranges_in(i, {}, ctx).items() if lo is not None}
+            if evaluate_bits(substitute(i, env), ctx) is not None:
+                return known_indices(i, ctx)
+        return ['range', 0, dim, uid] if dim else ['inside']
+    out = [known_indices(x, ctx) for x in e]
+    return None if None in out else out
+
+
+def has_inside(e):
+    return isinstance(e, list) and (e == ['inside'] or any(has_inside(x) for x in e))
+
+
 def substitute(e, env):
     """A mask expression with each loop variable's range replaced by its value in env."""
     if not isinstance(e, list):
         return e
-    if e and e[0] == 'range' and len(e) > 3:
+    if e and ((e[0] == 'range' and len(e) > 3) or e[0] == 'loop'):
         return ['const', env[e[3]]] if e[3] in env else e
     return [substitute(x, env) for x in e]
 
 
-def ranges_in(e, out):
+def ranges_in(e, out, ctx=None):
+    """The loop variables of an offset: {variable: (lo, hi, step)}; a loop whose bounds the copy's
+    constants do not decide: (None, None, step)."""
     if isinstance(e, list):
         if e and e[0] == 'range' and len(e) > 3:
-            out[e[3]] = (e[1], e[2])
+            out[e[3]] = (e[1], e[2], 1)
+        elif e and e[0] == 'loop':
+            out[e[3]] = (evaluate(e[1], ctx or {}), evaluate(e[2], ctx or {}), e[4])
+            return out
         for x in e:
-            ranges_in(x, out)
+            ranges_in(x, out, ctx)
     return out
 
 
 def offsets_of(e, ctx, refine=None):
     """The values an offset takes for a copy over the loops' ranges (bounded by the conditionals on
     the way): a sorted list, or None when a value is not known."""
-    rs = ranges_in(e, {})
+    e = known_indices(e, ctx)
+    if e is None:
+        return None
+    if has_inside(e):
+        return [INSIDE]
+    rs = ranges_in(e, {}, ctx)
     for v, (lo, hi) in (refine or {}).items():
-        if v in rs:
-            a, b = rs[v]
-            rs[v] = (a if lo is None else max(a, lo), b if hi is None else min(b, hi))
+        if v in rs and rs[v][0] is not None and rs[v][1] is not None:
+            a, b, st = rs[v]
+            rs[v] = (a if lo is None else max(a, lo), b if hi is None else min(b, hi), st)
     envs = [{}]
-    for v, (lo, hi) in sorted(rs.items()):
-        if hi - lo > 512:
+    for v, (lo, hi, st) in sorted(rs.items()):
+        if lo is None or hi is None or (hi - lo) // st > 1 << 16:
             return None
-        envs = [dict(env, **{v: x}) for env in envs for x in range(lo, hi)]
-        if len(envs) > 4096:
+        envs = [dict(env, **{v: x}) for env in envs for x in range(lo, hi, st)]
+        if len(envs) > 1 << 16:
             return None
     out = set()
     for env in envs:
@@ -869,6 +944,14 @@ def offsets_of(e, ctx, refine=None):
             return None
         out.add(x)
     return sorted(out)
+
+
+# An offset not known that stays inside the member the address starts in.
+INSIDE = 'inside'
+
+
+def plus(a, b):
+    return INSIDE if INSIDE in (a, b) else a + b
 
 
 def site_writes(program, tu, f, site, ctx, depth=0):
@@ -910,7 +993,7 @@ def site_writes(program, tu, f, site, ctx, depth=0):
         got = site_writes(program, t[0], callee, csite, cctx, depth + 1)
         if isinstance(got, str):
             return got if got.startswith(name) else f'{name}: {got}'
-        out += [(o + o2, n2, m2) for o in offs for o2, n2, m2 in got]
+        out += [(plus(o, o2), n2, m2) for o in offs for o2, n2, m2 in got]
     return out
 
 
@@ -933,7 +1016,11 @@ def place_bytes(program, st, fl, rec, writes):
     if first is None:
         return f'the size of {st}.{fl} is not known'
     out = {}
+    spread = []
     for start, n, mask in writes:
+        # An offset not known: anywhere from the member's start that the bytes stay inside it.
+        spread += [(s0, n, mask) for s0 in range(0, first[0] - n + 1)] if start == INSIDE else [(start, n, mask)]
+    for start, n, mask in spread:
         for j in range(n):
             byte = (mask >> 8 * j) & 0xFF
             if not byte:
@@ -953,7 +1040,7 @@ def place_bytes(program, st, fl, rec, writes):
             e = at // esub if size != esub else None
             key = (st, target, (tuple(rec), e))
             out[key] = out.get(key, 0) | byte << 8 * (at % esub)
-    return [(s_, f_, i_, m_) for (s_, f_, i_), m_ in sorted(out.items(), key=str)]
+    return [(s_, f_, i_, m_) for (s_, f_, i_), m_ in sorted(out.items(), key=lambda x: str(x[0]))]
 
 
 def member_writes(program, tu, f, st, fl, site, idx, ctx):
@@ -1243,10 +1330,18 @@ def bound_members(init, owner, state, recs):
 
 def analyse(text):
     roots = parse_dump(text)
+    consts = constants()
+    consts.clear()
+    for root in roots:
+        for n in preorder(root):
+            if n.kind == 'VarDecl' and ' constexpr' in n.text and n.children and n.children[0].kind == 'value:':
+                v = re.match(r'\s*Int (-?\d+)\s*$', n.children[0].text)
+                if v:
+                    consts[n.addr] = int(v.group(1))
     recs, owner = records_of([r for r in roots if r.kind == 'CXXRecordDecl'])
     state = state_records(recs)
     u = {'functions': {}, 'records': {n: [list(b), [[f, t] for f, t, _ in fl]] for n, (b, fl) in recs.items()},
-         'state': sorted(state)}
+         'state': sorted(state), 'field_ptrs': {}}
     for root in roots:
         if root.kind not in ('FunctionDecl', 'CXXMethodDecl', 'CXXConstructorDecl', 'CXXConversionDecl'):
             continue
@@ -1292,7 +1387,8 @@ def analyse(text):
             idx = subscripts(n, bindings) if n.kind == 'MemberExpr' else [[], None]
             acc.append([s_, fl, kind, n.file, n.line, guards(n, root), idx])
 
-        sites, addressed = address_sites(root, owner, state, recs, var_inits, bindings, refs, f['params'])
+        sites, addressed = address_sites(root, owner, state, recs, var_inits, bindings, refs, f['params'],
+                                         u['field_ptrs'])
 
         todo = [root]
         while todo:
@@ -1407,9 +1503,10 @@ def lvalue_offset(node, var_inits):
             sub = p.parent
             size = type_size(node_type(sub))
             i = bits_value(sub.children[1], var_inits) if len(sub.children) > 1 else None
-            if i is None or size is None:
+            dim = array_dim(p)
+            if size is None or (i is None and dim is None):
                 return None
-            offset = ['add', offset, ['mul', i, ['const', size]]]
+            offset = ['add', offset, ['mul', ['idx', i, dim, sub.addr], ['const', size]]]
             top, p = sub, sub.parent
             continue
         if p.kind in ('ParenExpr',) or (p.kind == 'ImplicitCastExpr' and '<NoOp>' in p.text):
@@ -1435,7 +1532,7 @@ def param_kind(text, recs, state):
     return None
 
 
-def address_sites(root, owner, state, recs, var_inits, bindings, refs, params):
+def address_sites(root, owner, state, recs, var_inits, bindings, refs, params, field_ptrs):
     """A function's address sites: [offset, sink, refine, via, origin, guards, file, line, record
     indices] for every address of a state member, of a parameter or of a local pointer bound to one
     (origin ['member', struct, field] or ['param', name]), and the member nodes whose address is taken."""
@@ -1457,11 +1554,26 @@ def address_sites(root, owner, state, recs, var_inits, bindings, refs, params):
         if sink[0] == 'var':
             var_ptrs[sink[1]] = (origin, offset, refine, idx, sink[2], sink[4])
             return
+        if sink[0] == 'field' and origin[0] == 'member':
+            # An address kept in a pointer member of a record of the function's own (not state):
+            # each use of that member, in any function of the unit, is the address again.
+            fields_ = recs.get(sink[1], ([], []))[1]
+            if sink[2] < len(fields_):
+                field_ptrs.setdefault(sink[1] + '.' + fields_[sink[2]][0], []).append([origin, offset, idx])
+                return
+            sink = ['escape', f'kept in a record the lint cannot read ({sink[1]})']
         sites.append([offset, sink, refine, via, origin, guards(n, root), n.file, n.line, idx])
 
     for n in preorder(root):
         if n.kind == 'MemberExpr':
             m = re.search(r'(?:\.|->)(\w+) (0x[0-9a-f]+)\s*$', n.text)
+            if m and m.group(2) in owner and owner[m.group(2)] not in state and pointee(node_type(n)) is not None \
+                    and not to_const_pointee(node_type(n)):
+                # A pointer member of a record of the function's own: the addresses bound to it.
+                flow = address_flow(n, var_inits, True)
+                if flow:
+                    add(n, flow, ['field', owner[m.group(2)] + '.' + m.group(1)], [[], None])
+                continue
             if not m or m.group(2) not in owner or owner[m.group(2)] not in state:
                 continue
             q = QUOTED.search(n.text)
@@ -1616,9 +1728,11 @@ class Program:
         self.anywhere = {}  # (name, type) -> (unit, addr), for calls into another unit
         self.records = {}   # record -> [bases, [[field, type]...]], from every unit
         self.pins = {}      # struct -> {field: (group, offset)}: the places static_asserts pin (layout_pins)
+        self.field_ptrs = {}  # unit -> {record.field: [[origin, offset, indices]]}: addresses kept in pointer members
 
     def add(self, tu, u):
         self.records.update(u['records'])
+        self.field_ptrs[tu] = u.get('field_ptrs', {})
         funcs = u['functions']
         self.units[tu] = funcs
         ba = self.by_addr.setdefault(tu, {})
@@ -1721,13 +1835,9 @@ def trace(program, tu, block, stop=frozenset()):
                 writes.setdefault((s_, fl), where)
                 for concrete in concrete_indices(idx, ctx):
                     windexed.setdefault((s_, fl, concrete), where)
-        for site in f.get('addr_sites', []):
-            origin = site[4]
-            if origin[0] != 'member' or not taken(site[5], ctx):
-                continue
-            s_, fl = origin[1], origin[2]
+        for site, s_, fl, sidx in member_sites(program, utu, f, ctx):
             where = f'{site[6]}:{site[7]}'
-            got = member_writes(program, utu, f, s_, fl, site, site[8], ctx)
+            got = member_writes(program, utu, f, s_, fl, site, sidx, ctx)
             if isinstance(got, str):
                 blind.setdefault((s_, fl), (helper_of(site), got, where))
                 continue
@@ -1738,6 +1848,20 @@ def trace(program, tu, block, stop=frozenset()):
                 indexed.setdefault((s2, f2, i2), where)
                 windexed.setdefault((s2, f2, i2), where)
     return reads, writes, unresolved, {k for k, _ in seen}, indexed, windexed, blind
+
+
+def member_sites(program, tu, f, ctx):
+    """A function's address sites of members that the copy's context takes: (site, struct, field,
+    indices), those of a pointer member of a record of its own once for each address bound to it."""
+    for site in f.get('addr_sites', []):
+        origin = site[4]
+        if not taken(site[5], ctx):
+            continue
+        if origin[0] == 'member':
+            yield site, origin[1], origin[2], site[8]
+        elif origin[0] == 'field':
+            for (_, st, fl), offset, idx in program.field_ptrs.get(tu, {}).get(origin[1], []):
+                yield [['add', offset, site[0]]] + site[1:], st, fl, idx
 
 
 def ref_writes(program, tu, callee, index, cctx, st, fl, kind, idx, ctx):
@@ -1754,7 +1878,7 @@ def ref_writes(program, tu, callee, index, cctx, st, fl, kind, idx, ctx):
         w = site_writes(program, tu, callee, csite, cctx)
         if isinstance(w, str):
             return f"{callee['name']} ({csite[6]}:{csite[7]}): {w}"
-        got += [(b + o, n, m) for b in starts for o, n, m in w]
+        got += [(plus(b, o), n, m) for b in starts for o, n, m in w]
     if not got:
         return []
     out = []
@@ -1798,11 +1922,8 @@ def bit_writes(program, tu, block):
                     out.setdefault((s2, f2), []).append((mask, where))
                 continue
             out.setdefault((s_, fl), []).append((value(bits, ctx), where))
-        for site in f.get('addr_sites', []):
-            origin = site[4]
-            if origin[0] != 'member' or not taken(site[5], ctx):
-                continue
-            got = member_writes(program, utu, f, origin[1], origin[2], site, [[], None], ctx)
+        for site, s_, fl, sidx in member_sites(program, utu, f, ctx):
+            got = member_writes(program, utu, f, s_, fl, site, [[], None], ctx)
             for s2, f2, _, mask in got if isinstance(got, list) else []:
                 out.setdefault((s2, f2), []).append((mask, f'{site[6]}:{site[7]}'))
     return out
@@ -1912,20 +2033,31 @@ def kept_checks(program, root, entries, only):
         tu = os.path.realpath(src)
         if tu not in program.units or not any(f['name'] == block for f in program.units[tu].values()):
             continue
-        writes = trace(program, tu, block)[1]
+        t = trace(program, tu, block)
+        writes, blind = t[1], t[6]
         ops = None
         for p in parts:
             follows = {(m.struct, m.field) for m in p.follows}
             hit = sorted((k, w) for k, w in writes.items() if k in follows)
-            if not hit or any(fnmatch.fnmatchcase(block, pat) for pat in p.keeps):
+            # A write the lint cannot place, from a member of a struct the part follows members of:
+            # it may reach one of them.
+            unplaced = sorted((k, v) for k, v in blind.items() if k[0] in {st for st, _ in follows})
+            if not (hit or unplaced) or any(fnmatch.fnmatchcase(block, pat) for pat in p.keeps):
                 continue
             if ops is None:
                 ops = kept_ops(program, tu, block)
             if any(op == 'invalidate_all' or names_part(chain, p) for op, chain, _ in ops):
                 continue
-            (st, fl), where = hit[0]
-            failures.append(f'{rel(where, root)}: {block} writes {st}.{fl}, which kept part {p.name} follows '
-                            f'({p.where}), and neither unarms the part (vt_kept::invalidate) nor arms it')
+            if hit:
+                (st, fl), where = hit[0]
+                failures.append(f'{rel(where, root)}: {block} writes {st}.{fl}, which kept part {p.name} follows '
+                                f'({p.where}), and neither unarms the part (vt_kept::invalidate) nor arms it')
+                continue
+            (st, fl), (helper, why, where) = unplaced[0]
+            failures.append(f'{rel(where, root)}: {block} hands {st}.{fl} to {helper} through a pointer it may write, '
+                            f'and the lint cannot see what it writes ({why}): it may write a member of {st} that '
+                            f'kept part {p.name} follows ({p.where}), and the block neither unarms the part nor '
+                            f'arms it')
     return failures
 
 
