@@ -1288,8 +1288,8 @@ def ref_binding(node):
                 return None
             top, p = p, p.parent
             continue
-        if p.kind == 'ParenExpr':
-            top, p = p, p.parent
+        if p.kind == 'ParenExpr' or (p.kind in ('CXXReinterpretCastExpr', 'CStyleCastExpr') and ' lvalue' in p.text):
+            top, p = p, p.parent  # a cast to a reference: the member itself
             continue
         break
     if p is None or p.kind not in ('CallExpr', 'CXXMemberCallExpr') or top not in p.children[1:]:
@@ -2154,6 +2154,14 @@ def compare_checks(program, root, p):
     return failures
 
 
+def undeclared_writes(step, writes):
+    """The members a block writes (trace's writes, each with where, relative to the root) that its step
+    declares in neither its own nor its writes."""
+    declared = {(m.struct, m.field) for m in step.own + step.writes}
+    return [f'{step.block} writes {key[0]}.{key[1]} ({where}), which is in neither its own nor its writes'
+            for key, where in sorted(writes.items()) if key not in declared]
+
+
 def pointer_checks(step, blind, root):
     """The members whose address goes where the lint cannot place what is written through it (trace's
     last result: a helper it does not know, a count or offset it cannot read, a pointer stored or
@@ -2428,10 +2436,7 @@ def main():
             at = ''.join(f'[{i}]' for i in rec) + ('' if elem is None else f' element [{elem}]')
             failures.append(f'{step.block} reads {st}.{fl} of {at or "its copy"} ({rel(where, args.root)}), '
                             f'which its step does not declare (reads, own or writes)')
-        for key, where in sorted(writes.items()):
-            if key not in declared_own | declared_writes:
-                failures.append(f'{step.block} writes {key[0]}.{key[1]} ({where}), which is in neither its own nor '
-                                f'its writes')
+        failures += undeclared_writes(step, writes)
         failures += pointer_checks(step, blind, args.root)
         failures += element_checks(step, windexed, args.root)
         failures += bit_checks(program, tu, step, writes, args.root)
