@@ -27,14 +27,23 @@ reaches.
         reference that writes it so, or through its address handed to a helper POINTER_WRITERS knows;
         the bits as the copy's constants decide them), or writes whole (any other write); a bit the
         copy's constants leave unknown is not held
-  FAIL  a member whose address (or an element's) is handed to a helper POINTER_WRITERS knows
-        (set_bit_of_four, set_bits_of_eight, memcpy, memset), where the call's bytes reach past the
-        member into bytes no static_assert of offsetof pins to a member, or its bits are not known for
-        the copy: the helper writes the members, elements and bits that its arguments and the pins
-        place there, checked as any other write
-  FAIL  a member handed through a pointer the block may write (not to const) to a helper the lint does
-        not know, or bound to a pointer variable, where its step declares it by bit or only reads it
-        (the failure names the helper); a member its step writes whole may be written so
+Writes through an address are placed from the bytes they reach (address_flow and site_writes below):
+the address of a member or an element (`&m`, an array decayed, `&m[i]`, `m + n`, `&m + n`, casts,
+either side of a conditional), kept in a local `T* const p` or in a pointer member of a record of the
+function's own (`return {&g.a, &g.b}`), handed to a helper POINTER_WRITERS knows (set_bit_of_four,
+set_bits_of_eight, memcpy, memset, the vector stores) or to a function the lint parsed (its pointer and
+reference parameters followed the same way, lambdas included), stored through (`p[i] = v`). The count
+and offsets are read from the arguments, sizeof, constexpr variables, the copy's constants and the
+loops' ranges (bounded by a conditional on the way, `s < 4 ? early + 2 * s : ...`); an index the copy
+does not decide is any element of its dimension, an addend any place inside the member. The bytes
+past the member are the members the static_asserts of offsetof pin there. What they reach is written
+(and read: the bits it keeps), checked as any other write, copy, element and bit.
+  FAIL  a member whose address goes where the lint cannot place what is written through it: to a
+        helper it does not know and no parsed unit defines, returned, stored, with a count it cannot
+        read, bytes past the member that no static_assert pins, bits not known for the copy; whatever
+        the step declares (the failure names the file, line, helper and why). In a block of the pass
+        that a kept part does not keep (below), such a write from a struct whose members the part
+        follows fails too, unless the block unarms or arms the part
   warn  a member among its reads that the block never reads (in a group: that no member of the
         group reads, as the group's record is the union of its members' reads), unless UNSEEN_READS
         names it: a read through a wider load that starts at another member
@@ -413,8 +422,8 @@ BIT_WRITERS = {'with_bit': (0, 1, 'bit'), 'with_mask': (0, 1, 'mask')}
 # those after it, side by side as static_asserts of offsetof pin them. name: (the pointer's argument,
 # the bytes written: a count or ('arg', i), the value of argument i; the bits written: a function of
 # the arguments' mask expressions giving a mask of those bytes, byte j as bits 8j to 8j + 7, or None
-# for every bit). Another helper handed a member through a pointer it may write is not followed: a
-# failure where the step declares the member by bit or only reads it.
+# for every bit). A helper of the model's own that is not here is followed into (its parameters'
+# addresses as any others); one that no parsed unit defines is a failure.
 POINTER_WRITERS = {
     'set_bit_of_four': (0, 4, lambda a: ['shl', ['const', 0x01010101], a[1]]),  # bit k of each byte
     'set_bits_of_eight': (0, 8, lambda a: a[1]),  # the bits of the mask
@@ -472,58 +481,6 @@ def param_types(ftype):
     return out + ([cur.strip()] if cur.strip() else [])
 
 
-def to_const(t):
-    """Whether a pointer type points to const (through it the callee only reads)."""
-    head = t.rpartition('*')[0] if '*' in t else t
-    return bool(re.search(r'\bconst\b', head))
-
-
-def ptr_binding(node, var_inits):
-    """A member (or an element of it) whose address is handed to a call or bound to a pointer
-    variable: ['ptr', the callee's name (or 'pointer variable NAME'), the argument's index, whether the
-    pointer is to const, the call's arguments as mask expressions], else None."""
-    top = node
-    p = node.parent
-    addressed = False
-    while p is not None:
-        if p.kind == 'ArraySubscriptExpr' and p.children and p.children[0] is top and not addressed:
-            top, p = p, p.parent
-            continue
-        if p.kind == 'ImplicitCastExpr' and '<ArrayToPointerDecay>' in p.text:
-            if p.parent is not None and p.parent.kind == 'ArraySubscriptExpr' and p.parent.children[0] is p:
-                top, p = p, p.parent
-                continue
-            addressed = True
-            top, p = p, p.parent
-            continue
-        if p.kind == 'UnaryOperator' and "'&'" in p.text and not addressed:
-            addressed = True
-            top, p = p, p.parent
-            continue
-        if p.kind == 'ParenExpr' or (addressed and p.kind in ('ImplicitCastExpr', 'CStyleCastExpr',
-                                                              'CXXReinterpretCastExpr', 'CXXStaticCastExpr')):
-            top, p = p, p.parent
-            continue
-        break
-    if not addressed or p is None:
-        return None
-    if p.kind in ('CallExpr', 'CXXMemberCallExpr') and top in p.children[1:]:
-        callee = strip(p.children[0])
-        m = re.search(r"(?:Function|CXXMethod) 0x[0-9a-f]+ '([^']*)' '([^']*)'", callee.text) \
-            if callee is not None and callee.kind == 'DeclRefExpr' else None
-        if not m:
-            return None
-        index = p.children.index(top) - 1
-        types_ = param_types(m.group(2))
-        const = index < len(types_) and '*' in types_[index] and to_const(types_[index])
-        return ['ptr', m.group(1), index, const, [bits_value(a, var_inits) for a in p.children[1:]]]
-    if p.kind == 'VarDecl':
-        q = re.search(r"(\w+) '([^']*)'", p.text[p.text.find('>') + 1:])
-        if q and '*' in q.group(2):
-            return ['ptr', 'pointer variable ' + q.group(1), 0, to_const(q.group(2)), []]
-    return None
-
-
 def layout_pins(texts):
     """The places of members relative to others that static_asserts pin, from source texts:
     {struct: {field: (group, offset from the group's first member)}}."""
@@ -564,55 +521,6 @@ def model_pins(root):
                 with open(os.path.join(dirpath, fn)) as f:
                     texts.append(f.read())
     return layout_pins(texts)
-
-
-def pointer_targets(program, st, fl, ptr, idx, ctx):
-    """What a known helper's call writes through a member's address: [(struct, field, (record indices,
-    element), mask of the element's bits)], a string that says what the lint cannot tell, or None when
-    the bytes it writes are not known (as for a helper the lint does not know)."""
-    _, name, _, _, args = ptr
-    _, width, bits = POINTER_WRITERS[name]
-    n = width if isinstance(width, int) else (evaluate_bits(args[width[1]], ctx) if len(args) > width[1] else None)
-    if n is None:
-        return None  # as a helper it does not know: which members it writes is not known
-    mask = evaluate_bits(bits(args), ctx) if bits else (1 << 8 * n) - 1
-    if mask is None:
-        return 'which bits it writes is not known for this copy'
-    fields = dict((f, t) for f, t in program.records.get(st, [[], []])[1])
-    pins = program.pins.get(st, {})
-
-    def place(field):
-        lay = type_layout(fields[field]) if field in fields else None
-        return lay
-
-    first = place(fl)
-    if first is None:
-        return f'the size of {st}.{fl} is not known'
-    out = {}
-    for rec, elem in concrete_indices(idx, ctx):
-        if elem == '*':
-            return f'the element of {st}.{fl} is not known for this copy'
-        start = (elem or 0) * first[1]
-        for j in range(n):
-            byte = (mask >> 8 * j) & 0xFF
-            if not byte:
-                continue
-            off = start + j
-            target, at = fl, off
-            if off >= first[0]:
-                if fl not in pins:
-                    return f'it writes byte {off} from {st}.{fl}, past the member, and no static_assert pins what lies there'
-                group, base = pins[fl]
-                hits = [g for g, (gr, o) in pins.items() if gr == group and g in fields and place(g)
-                        and o <= base + off < o + place(g)[0]]
-                if not hits:
-                    return f'it writes byte {off} from {st}.{fl}, past the member, and no static_assert pins what lies there'
-                target, at = hits[0], base + off - pins[hits[0]][1]
-            size, esub = place(target)
-            e = at // esub if size != esub else None
-            key = (st, target, (tuple(rec), e))
-            out[key] = out.get(key, 0) | byte << 8 * (at % esub)
-    return [(s_, f_, i_, m_) for (s_, f_, i_), m_ in sorted(out.items(), key=str)]
 
 
 def bits_value(node, var_inits, depth=0):
