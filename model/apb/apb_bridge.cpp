@@ -77,14 +77,23 @@ void merge_irq_lines(Vtestbench__Syms* __restrict vlSymsp) {
 }  // namespace
 
 // The slave selects from uart_psel to wdt_psel lie side by side.
-static_assert(offsetof(Apb0State, wdt_psel) - offsetof(Apb0State, uart_psel) == 13);
+static_assert(offsetof(Apb0State, spi_psel) == offsetof(Apb0State, uart_psel) + 3
+                  && offsetof(Apb0State, i2c_master_psel) == offsetof(Apb0State, uart_psel) + 5
+                  && offsetof(Apb0State, i2c_slave_psel) == offsetof(Apb0State, uart_psel) + 6
+                  && offsetof(Apb0State, gpio_psel) == offsetof(Apb0State, uart_psel) + 7
+                  && offsetof(Apb0State, timer32_psel) == offsetof(Apb0State, uart_psel) + 8
+                  && offsetof(Apb0State, timer16_psel) == offsetof(Apb0State, uart_psel) + 10
+                  && offsetof(Apb0State, counter_psel) == offsetof(Apb0State, uart_psel) + 12
+                  && offsetof(Apb0State, wdt_psel) == offsetof(Apb0State, uart_psel) + 13,
+              "the slave selects side by side");
 
 void apb_slave_selects(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     const Vtestbench_amba_apb0_decoder& d = vlSymsp->apb0dec;
     const unsigned psel = a.apb_psel & 1;
     if (!psel && vt_kept::may_rest(vlSymsp)) {  // no transfer: every select is 0
-        std::memset(a.uart_psel, 0, offsetof(Apb0State, wdt_psel) - offsetof(Apb0State, uart_psel) + 1);
+        constexpr std::size_t kSelectBytes = offsetof(Apb0State, wdt_psel) - offsetof(Apb0State, uart_psel) + 1;
+        std::memset(a.uart_psel, 0, kSelectBytes);
         return;
     }
     for (unsigned k = 0; k < 3; ++k) a.uart_psel[k] = psel & (d.dec_sel_uart >> k);

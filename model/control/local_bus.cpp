@@ -501,7 +501,9 @@ inline void hart_local_selects(Core& c) {
 // from the system block's own, as pairs of byte lanes (memory j in lane j).
 inline void sample_memory_controls(Core& c) {
     const CData win_byte = c.sysblk_ram_win_byte;
-    static_assert(offsetof(CoreControlState, dev4_win1_wr) == offsetof(CoreControlState, dev4_win0_rd) + 3
+    static_assert(offsetof(CoreControlState, dev4_win0_wr) == offsetof(CoreControlState, dev4_win0_rd) + 1
+                      && offsetof(CoreControlState, dev4_win1_rd) == offsetof(CoreControlState, dev4_win0_rd) + 2
+                      && offsetof(CoreControlState, dev4_win1_wr) == offsetof(CoreControlState, dev4_win0_rd) + 3
                       && offsetof(CoreControlState, sysblk_ram0_rd_en) == offsetof(CoreControlState, dev4_win0_rd) + 4
                       && offsetof(CoreControlState, sysblk_ram1_rd_en) == offsetof(CoreControlState, dev4_win0_rd) + 5
                       && offsetof(CoreControlState, sysblk_ram0_rd_idx) == offsetof(CoreControlState, dev4_win0_rd) + 6

@@ -255,8 +255,14 @@ inline simde__m128i pack_fields5(simde__m128i fields) {
 static_assert(offsetof(HartDatapathState, rf32_idx_b_vec) == offsetof(HartDatapathState, rf32_idx_a_vec) + 4
                   && offsetof(HartDatapathState, rf64_idx_a_vec) == offsetof(HartDatapathState, rf32_idx_a_vec) + 8
                   && offsetof(HartDatapathState, rf64_idx_b_vec) == offsetof(HartDatapathState, rf32_idx_a_vec) + 12
+                  && offsetof(HartDatapathState, rf32_idx_b_word) == offsetof(HartDatapathState, rf32_idx_a_word) + 4
+                  && offsetof(HartDatapathState, rf64_idx_a_word) == offsetof(HartDatapathState, rf32_idx_a_word) + 8
                   && offsetof(HartDatapathState, rf64_idx_b_word) == offsetof(HartDatapathState, rf32_idx_a_word) + 12
+                  && offsetof(HartDatapathState, rf32_idx_b_dbg) == offsetof(HartDatapathState, rf32_idx_a_dbg) + 4
+                  && offsetof(HartDatapathState, rf64_idx_a_dbg) == offsetof(HartDatapathState, rf32_idx_a_dbg) + 8
                   && offsetof(HartDatapathState, rf64_idx_b_dbg) == offsetof(HartDatapathState, rf32_idx_a_dbg) + 12
+                  && offsetof(HartDatapathState, rf32_idx_b_snap) == offsetof(HartDatapathState, rf32_idx_a_snap) + 4
+                  && offsetof(HartDatapathState, rf64_idx_a_snap) == offsetof(HartDatapathState, rf32_idx_a_snap) + 8
                   && offsetof(HartDatapathState, rf64_idx_b_snap) == offsetof(HartDatapathState, rf32_idx_a_snap) + 12
                   && sizeof(HartDatapathState::bank_rf_rd_index) == 16,
               "four ports' indices in one vector");

@@ -27,14 +27,23 @@ reaches.
         reference that writes it so, or through its address handed to a helper POINTER_WRITERS knows;
         the bits as the copy's constants decide them), or writes whole (any other write); a bit the
         copy's constants leave unknown is not held
-  FAIL  a member whose address (or an element's) is handed to a helper POINTER_WRITERS knows
-        (set_bit_of_four, set_bits_of_eight, memcpy, memset), where the call's bytes reach past the
-        member into bytes no static_assert of offsetof pins to a member, or its bits are not known for
-        the copy: the helper writes the members, elements and bits that its arguments and the pins
-        place there, checked as any other write
-  FAIL  a member handed through a pointer the block may write (not to const) to a helper the lint does
-        not know, or bound to a pointer variable, where its step declares it by bit or only reads it
-        (the failure names the helper); a member its step writes whole may be written so
+Writes through an address are placed from the bytes they reach (address_flow and site_writes below):
+the address of a member or an element (`&m`, an array decayed, `&m[i]`, `m + n`, `&m + n`, casts,
+either side of a conditional), kept in a local `T* const p` or in a pointer member of a record of the
+function's own (`return {&g.a, &g.b}`), handed to a helper POINTER_WRITERS knows (set_bit_of_four,
+set_bits_of_eight, memcpy, memset, the vector stores) or to a function the lint parsed (its pointer and
+reference parameters followed the same way, lambdas included), stored through (`p[i] = v`). The count
+and offsets are read from the arguments, sizeof, constexpr variables, the copy's constants and the
+loops' ranges (bounded by a conditional on the way, `s < 4 ? early + 2 * s : ...`); an index the copy
+does not decide is any element of its dimension, an addend any place inside the member. The bytes
+past the member are the members the static_asserts of offsetof pin there. What they reach is written
+(and read: the bits it keeps), checked as any other write, copy, element and bit.
+  FAIL  a member whose address goes where the lint cannot place what is written through it: to a
+        helper it does not know and no parsed unit defines, returned, stored, with a count it cannot
+        read, bytes past the member that no static_assert pins, bits not known for the copy; whatever
+        the step declares (the failure names the file, line, helper and why). In a block of the pass
+        that a kept part does not keep (below), such a write from a struct whose members the part
+        follows fails too, unless the block unarms or arms the part
   warn  a member among its reads that the block never reads (in a group: that no member of the
         group reads, as the group's record is the union of its members' reads), unless UNSEEN_READS
         names it: a read through a wider load that starts at another member
@@ -77,6 +86,8 @@ import re
 import shlex
 import subprocess
 import sys
+import threading
+import types
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import blocks  # noqa: E402
@@ -332,6 +343,8 @@ def value_of(node):
         if m:
             return ['param', m.group(1)]
         m = re.search(r" Var (0x[0-9a-f]+) '", node.text)
+        if m and m.group(1) in constants():
+            return ['const', constants()[m.group(1)]]
         return loop_range(node, m.group(1)) if m else None
     if k == 'UnaryOperator' and "'!'" in node.text and node.children:
         e = value_of(node.children[0])
@@ -341,6 +354,17 @@ def value_of(node):
         if a and b:
             return ['eq' if "'=='" in node.text else 'ne', a, b]
     return None
+
+
+# The values of the constexpr variables of the unit being analysed (declaration addr: value), per
+# thread (units are analysed side by side).
+_UNIT = threading.local()
+
+
+def constants():
+    if not hasattr(_UNIT, 'constants'):
+        _UNIT.constants = {}
+    return _UNIT.constants
 
 
 def loop_range(node, var):
@@ -356,7 +380,14 @@ def loop_range(node, var):
                     len(cond.children) == 2 else None
                 if lo and hi and lo[0] == 'const' and hi[0] == 'const' and inc.kind == 'UnaryOperator' and \
                         "'++'" in inc.text:
-                    return ['range', lo[1], hi[1]]
+                    return ['range', lo[1], hi[1], var]
+                step = 1 if inc.kind == 'UnaryOperator' and "'++'" in inc.text else \
+                    value_of(inc.children[1]) if inc.kind == 'CompoundAssignOperator' and "'+='" in inc.text and \
+                    len(inc.children) == 2 else None
+                if step == 1:
+                    step = ['const', 1]
+                if lo and hi and step and step[0] == 'const' and step[1] > 0:
+                    return ['loop', lo, hi, var, step[1]]  # bounds the copy's constants decide
                 return None
         p = p.parent
     return None
@@ -368,7 +399,7 @@ def evaluate(e, ctx):
         return None
     if e[0] == 'const':
         return e[1]
-    if e[0] == 'range':
+    if e[0] in ('range', 'loop', 'idx'):
         return None
     if e[0] == 'param':
         return ctx.get(e[1])
@@ -391,13 +422,17 @@ BIT_WRITERS = {'with_bit': (0, 1, 'bit'), 'with_mask': (0, 1, 'mask')}
 # those after it, side by side as static_asserts of offsetof pin them. name: (the pointer's argument,
 # the bytes written: a count or ('arg', i), the value of argument i; the bits written: a function of
 # the arguments' mask expressions giving a mask of those bytes, byte j as bits 8j to 8j + 7, or None
-# for every bit). Another helper handed a member through a pointer it may write is not followed: a
-# failure where the step declares the member by bit or only reads it.
+# for every bit). A helper of the model's own that is not here is followed into (its parameters'
+# addresses as any others); one that no parsed unit defines is a failure.
 POINTER_WRITERS = {
     'set_bit_of_four': (0, 4, lambda a: ['shl', ['const', 0x01010101], a[1]]),  # bit k of each byte
     'set_bits_of_eight': (0, 8, lambda a: a[1]),  # the bits of the mask
     'memcpy': (0, ('arg', 2), None),
     'memset': (0, ('arg', 2), None),
+    '__builtin_memcpy': (0, ('arg', 2), None),  # a struct's copy as the compiler writes it
+    '__builtin_memset': (0, ('arg', 2), None),
+    'simde_mm_storeu_si128': (0, 16, None),     # a vector stored whole
+    'simde_mm_storel_epi64': (0, 8, None),      # its low eight bytes
 }
 
 # The sizes of the scalar types the state structs use.
@@ -446,58 +481,6 @@ def param_types(ftype):
     return out + ([cur.strip()] if cur.strip() else [])
 
 
-def to_const(t):
-    """Whether a pointer type points to const (through it the callee only reads)."""
-    head = t.rpartition('*')[0] if '*' in t else t
-    return bool(re.search(r'\bconst\b', head))
-
-
-def ptr_binding(node, var_inits):
-    """A member (or an element of it) whose address is handed to a call or bound to a pointer
-    variable: ['ptr', the callee's name (or 'pointer variable NAME'), the argument's index, whether the
-    pointer is to const, the call's arguments as mask expressions], else None."""
-    top = node
-    p = node.parent
-    addressed = False
-    while p is not None:
-        if p.kind == 'ArraySubscriptExpr' and p.children and p.children[0] is top and not addressed:
-            top, p = p, p.parent
-            continue
-        if p.kind == 'ImplicitCastExpr' and '<ArrayToPointerDecay>' in p.text:
-            if p.parent is not None and p.parent.kind == 'ArraySubscriptExpr' and p.parent.children[0] is p:
-                top, p = p, p.parent
-                continue
-            addressed = True
-            top, p = p, p.parent
-            continue
-        if p.kind == 'UnaryOperator' and "'&'" in p.text and not addressed:
-            addressed = True
-            top, p = p, p.parent
-            continue
-        if p.kind == 'ParenExpr' or (addressed and p.kind in ('ImplicitCastExpr', 'CStyleCastExpr',
-                                                              'CXXReinterpretCastExpr', 'CXXStaticCastExpr')):
-            top, p = p, p.parent
-            continue
-        break
-    if not addressed or p is None:
-        return None
-    if p.kind in ('CallExpr', 'CXXMemberCallExpr') and top in p.children[1:]:
-        callee = strip(p.children[0])
-        m = re.search(r"(?:Function|CXXMethod) 0x[0-9a-f]+ '([^']*)' '([^']*)'", callee.text) \
-            if callee is not None and callee.kind == 'DeclRefExpr' else None
-        if not m:
-            return None
-        index = p.children.index(top) - 1
-        types_ = param_types(m.group(2))
-        const = index < len(types_) and '*' in types_[index] and to_const(types_[index])
-        return ['ptr', m.group(1), index, const, [bits_value(a, var_inits) for a in p.children[1:]]]
-    if p.kind == 'VarDecl':
-        q = re.search(r"(\w+) '([^']*)'", p.text[p.text.find('>') + 1:])
-        if q and '*' in q.group(2):
-            return ['ptr', 'pointer variable ' + q.group(1), 0, to_const(q.group(2)), []]
-    return None
-
-
 def layout_pins(texts):
     """The places of members relative to others that static_asserts pin, from source texts:
     {struct: {field: (group, offset from the group's first member)}}."""
@@ -540,55 +523,6 @@ def model_pins(root):
     return layout_pins(texts)
 
 
-def pointer_targets(program, st, fl, ptr, idx, ctx):
-    """What a known helper's call writes through a member's address: [(struct, field, (record indices,
-    element), mask of the element's bits)], a string that says what the lint cannot tell, or None when
-    the bytes it writes are not known (as for a helper the lint does not know)."""
-    _, name, _, _, args = ptr
-    _, width, bits = POINTER_WRITERS[name]
-    n = width if isinstance(width, int) else (evaluate_bits(args[width[1]], ctx) if len(args) > width[1] else None)
-    if n is None:
-        return None  # as a helper it does not know: which members it writes is not known
-    mask = evaluate_bits(bits(args), ctx) if bits else (1 << 8 * n) - 1
-    if mask is None:
-        return 'which bits it writes is not known for this copy'
-    fields = dict((f, t) for f, t in program.records.get(st, [[], []])[1])
-    pins = program.pins.get(st, {})
-
-    def place(field):
-        lay = type_layout(fields[field]) if field in fields else None
-        return lay
-
-    first = place(fl)
-    if first is None:
-        return f'the size of {st}.{fl} is not known'
-    out = {}
-    for rec, elem in concrete_indices(idx, ctx):
-        if elem == '*':
-            return f'the element of {st}.{fl} is not known for this copy'
-        start = (elem or 0) * first[1]
-        for j in range(n):
-            byte = (mask >> 8 * j) & 0xFF
-            if not byte:
-                continue
-            off = start + j
-            target, at = fl, off
-            if off >= first[0]:
-                if fl not in pins:
-                    return f'it writes byte {off} from {st}.{fl}, past the member, and no static_assert pins what lies there'
-                group, base = pins[fl]
-                hits = [g for g, (gr, o) in pins.items() if gr == group and g in fields and place(g)
-                        and o <= base + off < o + place(g)[0]]
-                if not hits:
-                    return f'it writes byte {off} from {st}.{fl}, past the member, and no static_assert pins what lies there'
-                target, at = hits[0], base + off - pins[hits[0]][1]
-            size, esub = place(target)
-            e = at // esub if size != esub else None
-            key = (st, target, (tuple(rec), e))
-            out[key] = out.get(key, 0) | byte << 8 * (at % esub)
-    return [(s_, f_, i_, m_) for (s_, f_, i_), m_ in sorted(out.items(), key=str)]
-
-
 def bits_value(node, var_inits, depth=0):
     """A mask expression: ['mask', e] parts: value_of's forms and ['shl', a, b], ['or', a, b],
     ['and', a, b], ['inv', a]; a local constant stands for its initialiser. None when unknown."""
@@ -602,7 +536,7 @@ def bits_value(node, var_inits, depth=0):
         if m and m.group(1) in var_inits:
             return bits_value(var_inits[m.group(1)], var_inits, depth + 1)
     if node.kind == 'BinaryOperator' and len(node.children) == 2:
-        for op, name in (("'<<'", 'shl'), ("'|'", 'or'), ("'&'", 'and'), ("'+'", 'add'), ("'-'", 'sub'),
+        for op, name in (("'<<'", 'shl'), ("'>>'", 'shr'), ("'|'", 'or'), ("'&'", 'and'), ("'+'", 'add'), ("'-'", 'sub'),
                          ("'*'", 'mul')):
             if op in node.text:
                 a, b = (bits_value(c, var_inits, depth + 1) for c in node.children)
@@ -614,15 +548,18 @@ def bits_value(node, var_inits, depth=0):
         a = bits_value(node.children[0], var_inits, depth + 1)
         return ['inv', a] if a else None
     if node.kind == 'UnaryExprOrTypeTraitExpr' and ' sizeof' in node.text:
-        q = QUOTED.findall(node.text[node.text.find(' sizeof'):])
-        t = q[0] if q else (QUOTED.findall(node.children[0].text)[0] if node.children and
-                            QUOTED.findall(node.children[0].text) else '')
-        lay = type_layout(t)
-        return ['const', lay[0]] if lay else None
+        tail = node.text[node.text.find(' sizeof') + 7:]
+        t = node_type(types.SimpleNamespace(text=tail)) if QUOTED.search(tail) else \
+            (node_type(node.children[0]) if node.children else '')
+        size = type_size(t)
+        return ['const', size] if size else None
+    if node.kind == 'value:':
+        m = re.match(r'\s*Int (-?\d+)\s*$', node.text)  # a constexpr variable's value
+        return ['const', int(m.group(1))] if m else None
     return value_of(node)
 
 
-BIT_OPS = {'shl': lambda a, b: a << b, 'or': lambda a, b: a | b, 'and': lambda a, b: a & b,
+BIT_OPS = {'shl': lambda a, b: a << b, 'shr': lambda a, b: a >> b, 'or': lambda a, b: a | b, 'and': lambda a, b: a & b,
            'add': lambda a, b: a + b, 'sub': lambda a, b: a - b, 'mul': lambda a, b: a * b}
 
 
@@ -635,13 +572,409 @@ def evaluate_bits(e, ctx):
         return None if c is None else evaluate_bits(e[2] if c else e[3], ctx)
     if e[0] in BIT_OPS:
         a, b = evaluate_bits(e[1], ctx), evaluate_bits(e[2], ctx)
-        if a is None or b is None or (e[0] == 'shl' and not 0 <= b < 64):
+        if a is None or b is None or (e[0] in ('shl', 'shr') and not 0 <= b < 64):
             return None
         return BIT_OPS[e[0]](a, b) & ((1 << 64) - 1)
     if e[0] == 'inv':
         a = evaluate_bits(e[1], ctx)
         return None if a is None else ~a & ((1 << 64) - 1)
     return evaluate(e, ctx)
+
+
+
+# ---- Addresses: where a member's address (or a parameter's, or a pointer variable's) goes ----
+#
+# An address is followed up the expression that forms it: `&m`, an array member decayed, an element
+# `&m[i]`, `p + n` (n elements of what p points to), a cast, either side of a conditional, a local
+# `T* const p = ...` (each use of p is the address again). It ends in a store through it (`p[i] = v`,
+# `*p = v`), an argument of a call (a helper POINTER_WRITERS knows, or a function the lint parsed,
+# whose uses of the parameter are followed in turn), or somewhere the lint cannot follow (returned,
+# stored, handed to a function no unit defines): that last is a failure wherever the pointer may write.
+# A cast to a pointer to const ends it as a read. Offsets are bytes from the member's start (or the
+# parameter's), as mask expressions a copy's constants and the loops' ranges decide.
+
+def node_type(node):
+    """The type of an expression node as clang prints it (the desugared form where it gives one)."""
+    m = re.search(r"'([^']*)'(?::'([^']*)')?", node.text)
+    if not m:
+        return ''
+    return m.group(2) or m.group(1)
+
+
+def type_size(t):
+    """The size of a type (an array of a scalar type, a scalar, a vector the model stores whole)."""
+    t = re.sub(r'\b(const|volatile)\b', '', t).strip()
+    if t in VECTOR_SIZES:
+        return VECTOR_SIZES[t]
+    v = re.match(r'^__attribute__\(\(__vector_size__\((\d+)(?:\s*\*\s*sizeof\(([^)]*)\))?\)\)\)\s*(.*)$', t)
+    if v:
+        unit = type_size(v.group(2)) if v.group(2) else 1
+        return int(v.group(1)) * unit if unit else None
+    lay = type_layout(t)
+    return lay[0] if lay else None
+
+
+# The vector types the model loads and stores whole.
+VECTOR_SIZES = {'simde__m128i': 16, '__m128i': 16, 'simde__m128i_private': 16}
+
+
+def pointee(t):
+    """What a pointer type points to ('CData *' -> 'CData', 'CData (*)[3]' -> 'CData[3]'), or None."""
+    t = t.strip()
+    m = re.match(r'^(.*)\(\*\s*(?:const\s*)?\)(\[.*\])$', t)
+    if m:
+        return m.group(1).strip() + m.group(2)
+    if t.endswith('*'):
+        return t[:-1].strip()
+    if re.search(r'\*\s*const$', t):
+        return re.sub(r'\*\s*const$', '', t).strip()
+    return None
+
+
+def to_const_pointee(t):
+    """Whether a pointer type points to const."""
+    q = pointee(t)
+    return q is not None and bool(re.search(r'\bconst\b', q))
+
+
+def less_than(cond):
+    """`v < C` or `v <= C` on a local variable: (variable, bound) with v < bound, else None."""
+    c = strip(cond)
+    if c is None or c.kind != 'BinaryOperator' or len(c.children) != 2:
+        return None
+    op = "'<'" in c.text and '<' or "'<='" in c.text and '<=' or None
+    if op is None:
+        return None
+    v, b = strip(c.children[0]), value_of(c.children[1])
+    m = re.search(r" Var (0x[0-9a-f]+) '", v.text) if v is not None and v.kind == 'DeclRefExpr' else None
+    if not m or not b or b[0] != 'const':
+        return None
+    return m.group(1), b[1] + (1 if op == '<=' else 0)
+
+
+def address_flow(origin, var_inits, pointer):
+    """Where the address of `origin` goes: [offset, sink, refine, via] or None when it is only read or
+    written in place (the plain accesses see that). `pointer`: the origin is a pointer's value (a
+    pointer parameter or variable). offset: a mask expression of bytes from the origin's address;
+    sink: ['store', size], ['call', callee addr, name, type, argument index, the arguments as
+    value_of and as mask expressions], ['var', declaration addr, name, to const] or ['escape', what];
+    refine: {loop variable: (lo, hi)} that a conditional on the way bounds; via: whether a pointer
+    was formed on the way (the address taken, an array decayed and not subscripted, arithmetic)."""
+    top = origin
+    p = origin.parent
+    offset = ['const', 0]
+    refine = {}
+    addressed = via = False
+    if pointer:
+        if p is None or p.kind != 'ImplicitCastExpr' or '<LValueToRValue>' not in p.text:
+            return None  # the pointer itself assigned or bound: not an address of the state
+        addressed = via = True
+        top, p = p, p.parent
+    while p is not None:
+        k = p.kind
+        if k == 'MemberExpr':
+            return None  # a member of a record reached through it: its own access
+        if k == 'ArraySubscriptExpr':
+            if not addressed or not p.children or p.children[0] is not top:
+                return None  # used as an index
+            size = type_size(node_type(p))
+            i = bits_value(p.children[1], var_inits) if len(p.children) > 1 else None
+            dim = array_dim(top)
+            if size is None or (i is None and dim is None):
+                return [offset, ['escape', 'an element whose index or size the lint cannot read'], refine, True] \
+                    if via else None
+            # An index the copy's constants may not decide: any element of the dimension then.
+            offset = ['add', offset, ['mul', ['idx', i, dim, p.addr], ['const', size]]]
+            addressed = False
+        elif k == 'ImplicitCastExpr' and '<ArrayToPointerDecay>' in p.text:
+            addressed = True
+            if p.parent is None or p.parent.kind != 'ArraySubscriptExpr' or p.parent.children[0] is not p:
+                via = True
+        elif k == 'UnaryOperator' and "'&'" in p.text and not addressed:
+            addressed = via = True
+        elif k == 'UnaryOperator' and "'*'" in p.text and addressed:
+            addressed = False
+        elif k == 'ParenExpr' or (k == 'ImplicitCastExpr' and '<NoOp>' in p.text and not addressed):
+            pass
+        elif addressed and k in ('ImplicitCastExpr', 'CStyleCastExpr', 'CXXReinterpretCastExpr',
+                                 'CXXStaticCastExpr', 'CXXConstCastExpr', 'CXXFunctionalCastExpr'):
+            t = node_type(p)
+            if pointee(t) is None:
+                return None  # the address as a number (compared, tested): read
+            if to_const_pointee(t):
+                return None  # read through a pointer to const
+        elif addressed and k == 'BinaryOperator' and len(p.children) == 2 and \
+                ("'+'" in p.text or ("'-'" in p.text and p.children[0] is top)):
+            other = p.children[1] if p.children[0] is top else p.children[0]
+            if pointee(node_type(other)) is not None:
+                return None  # a difference of two addresses
+            n = bits_value(other, var_inits)
+            size = type_size(pointee(node_type(p)) or '')
+            if size is None:
+                return [offset, ['escape', 'an address offset the lint cannot read'], refine, True]
+            # An addend the copy's constants may not decide: anywhere inside the member then (the
+            # arithmetic stays in the array it starts in).
+            n = ['idx', n, None, p.addr]
+            offset = ['add' if "'+'" in p.text else 'sub', offset, ['mul', n, ['const', size]]]
+            via = True
+        elif addressed and k == 'ConditionalOperator' and len(p.children) == 3 and top is not p.children[0]:
+            bound = less_than(p.children[0])
+            if bound:
+                lo, hi = refine.get(bound[0], (None, None))
+                refine = dict(refine)
+                refine[bound[0]] = (lo, bound[1]) if top is p.children[1] else (bound[1], hi)
+        elif not addressed and ((k == 'BinaryOperator' and "'='" in p.text) or k == 'CompoundAssignOperator') and \
+                p.children and p.children[0] is top:
+            return [offset, ['store', type_size(node_type(top))], refine, via] if via else None
+        elif not addressed and k == 'UnaryOperator' and ("'++'" in p.text or "'--'" in p.text):
+            return [offset, ['store', type_size(node_type(top))], refine, via] if via else None
+        elif k in ('CallExpr', 'CXXMemberCallExpr', 'CXXOperatorCallExpr') and top in p.children[1:]:
+            if not addressed and not via:
+                return None  # an lvalue bound to a reference parameter: ref_binding follows it
+            callee = strip(p.children[0])
+            m = re.search(r"(?:Function|CXXMethod) (0x[0-9a-f]+) '([^']*)' '([^']*)'", callee.text) \
+                if callee is not None and callee.kind == 'DeclRefExpr' else None
+            if not m:
+                return [offset, ['escape', 'a call the lint cannot name'], refine, via]
+            # A call of an operator (a lambda's) has its object first, then the arguments.
+            first = 2 if k == 'CXXOperatorCallExpr' else 1
+            if top not in p.children[first:]:
+                return None
+            index = p.children.index(top) - first
+            types_ = param_types(m.group(3))
+            if addressed and index < len(types_) and to_const_pointee(types_[index]):
+                return None
+            if not addressed and index < len(types_) and re.search(r'\bconst\b', types_[index]) and \
+                    '&' in types_[index]:
+                return None
+            return [offset, ['call', m.group(1), m.group(2), m.group(3), index,
+                             [value_of(a) for a in p.children[first:]],
+                             [bits_value(a, var_inits) for a in p.children[first:]]], refine, via]
+        elif addressed and k == 'InitListExpr' and top in p.children:
+            t = node_type(p)
+            name = re.sub(r'^(struct|class)\s+', '', t).strip().split('::')[-1]
+            return [offset, ['field', name, p.children.index(top)], refine, True]
+        elif addressed and k == 'VarDecl':
+            q = re.search(r"(\w+) '([^']*)'", p.text[p.text.find('>') + 1:])
+            t = node_type(p)
+            if pointee(t) is None:
+                return [offset, ['escape', 'bound to a variable the lint cannot follow'], refine, True]
+            return [offset, ['var', p.addr, q.group(1) if q else '?', to_const_pointee(t),
+                             bool(re.search(r'\*\s*const\b', t))], refine, True]
+        elif addressed:
+            if k in ('BinaryOperator',) and any(op in p.text for op in ("'=='", "'!='", "'<'", "'>'", "'<='", "'>='")):
+                return None
+            if k == 'BinaryOperator' and "'='" in p.text and p.children and p.children[-1] is top:
+                return [offset, ['escape', 'stored in a variable the lint cannot follow'], refine, True]
+            if k == 'ReturnStmt':
+                return [offset, ['escape', 'returned'], refine, True]
+            return [offset, ['escape', 'used as ' + k], refine, True] if via else None
+        else:
+            return None
+        top, p = p, p.parent
+    return None
+
+
+def array_dim(decayed):
+    """The number of elements of the array a decayed pointer came from (`T[8][3]` -> 8), or None."""
+    if decayed.kind != 'ImplicitCastExpr' or '<ArrayToPointerDecay>' not in decayed.text or not decayed.children:
+        return None
+    m = re.search(r'\[(\d+)\]', node_type(decayed.children[0]))
+    return int(m.group(1)) if m else None
+
+
+def known_indices(e, ctx):
+    """An offset with each index a copy's constants do not decide made a range over its dimension."""
+    if not isinstance(e, list):
+        return e
+    if e and e[0] == 'idx':
+        i, dim, uid = e[1], e[2], e[3]
+        if i is not None:
+            env = {v: lo for v, (lo, _, _) in ranges_in(i, {}, ctx).items() if lo is not None}
+            if evaluate_bits(substitute(i, env), ctx) is not None:
+                return known_indices(i, ctx)
+        return ['range', 0, dim, uid] if dim else ['inside']
+    out = [known_indices(x, ctx) for x in e]
+    return None if None in out else out
+
+
+def has_inside(e):
+    return isinstance(e, list) and (e == ['inside'] or any(has_inside(x) for x in e))
+
+
+def substitute(e, env):
+    """A mask expression with each loop variable's range replaced by its value in env."""
+    if not isinstance(e, list):
+        return e
+    if e and ((e[0] == 'range' and len(e) > 3) or e[0] == 'loop'):
+        return ['const', env[e[3]]] if e[3] in env else e
+    return [substitute(x, env) for x in e]
+
+
+def ranges_in(e, out, ctx=None):
+    """The loop variables of an offset: {variable: (lo, hi, step)}; a loop whose bounds the copy's
+    constants do not decide: (None, None, step)."""
+    if isinstance(e, list):
+        if e and e[0] == 'range' and len(e) > 3:
+            out[e[3]] = (e[1], e[2], 1)
+        elif e and e[0] == 'loop':
+            out[e[3]] = (evaluate(e[1], ctx or {}), evaluate(e[2], ctx or {}), e[4])
+            return out
+        for x in e:
+            ranges_in(x, out, ctx)
+    return out
+
+
+def offsets_of(e, ctx, refine=None):
+    """The values an offset takes for a copy over the loops' ranges (bounded by the conditionals on
+    the way): a sorted list, or None when a value is not known."""
+    e = known_indices(e, ctx)
+    if e is None:
+        return None
+    if has_inside(e):
+        return [INSIDE]
+    rs = ranges_in(e, {}, ctx)
+    for v, (lo, hi) in (refine or {}).items():
+        if v in rs and rs[v][0] is not None and rs[v][1] is not None:
+            a, b, st = rs[v]
+            rs[v] = (a if lo is None else max(a, lo), b if hi is None else min(b, hi), st)
+    envs = [{}]
+    for v, (lo, hi, st) in sorted(rs.items()):
+        if lo is None or hi is None or (hi - lo) // st > 1 << 16:
+            return None
+        envs = [dict(env, **{v: x}) for env in envs for x in range(lo, hi, st)]
+        if len(envs) > 1 << 16:
+            return None
+    out = set()
+    for env in envs:
+        x = evaluate_bits(substitute(e, env), ctx)
+        if x is None:
+            return None
+        out.add(x)
+    return sorted(out)
+
+
+# An offset not known that stays inside the member the address starts in.
+INSIDE = 'inside'
+
+
+def plus(a, b):
+    return INSIDE if INSIDE in (a, b) else a + b
+
+
+def site_writes(program, tu, f, site, ctx, depth=0):
+    """The bytes an address site of function f writes, from the site's origin: [(offset, count, mask
+    of the count's bytes' bits)], or a string that says why the lint cannot tell (naming the helper),
+    or [] when it only reads."""
+    offset, sink, refine = site[0], site[1], site[2]
+    offs = offsets_of(offset, ctx, refine)
+    kind = sink[0]
+    if kind == 'escape':
+        return sink[1]
+    if kind == 'var':
+        return []  # its uses are sites of their own
+    if offs is None:
+        return 'an offset the lint cannot read for this copy'
+    if kind == 'store':
+        if sink[1] is None:
+            return 'a store whose size the lint cannot read'
+        return [(o, sink[1], (1 << 8 * sink[1]) - 1) for o in offs]
+    _, addr, name, ftype, index, values, args = sink
+    if name in POINTER_WRITERS:
+        at, width, bits = POINTER_WRITERS[name]
+        if index != at:
+            return []
+        n = width if isinstance(width, int) else (evaluate_bits(args[width[1]], ctx) if len(args) > width[1] else None)
+        if n is None:
+            return f'{name}: the count of bytes it writes is not known'
+        mask = evaluate_bits(bits(args), ctx) if bits else (1 << 8 * n) - 1
+        if mask is None:
+            return f'{name}: which bits it writes is not known for this copy'
+        return [(o, n, mask) for o in offs]
+    t = program.resolve(tu, addr, name, ftype) if depth < 8 else None
+    callee = program.units[t[0]][t[1]] if t else None
+    if not callee or callee['skip'] or index >= len(callee['params']):
+        return f'{name}: a helper it does not know (POINTER_WRITERS), nor defined in a parsed unit'
+    cctx = callee_context(callee, values, ctx)
+    out = []
+    for csite in param_sites(callee, callee['params'][index], cctx):
+        got = site_writes(program, t[0], callee, csite, cctx, depth + 1)
+        if isinstance(got, str):
+            return got if got.startswith(name) else f'{name}: {got}'
+        out += [(plus(o, o2), n2, m2) for o in offs for o2, n2, m2 in got]
+    return out
+
+
+def param_sites(f, pname, ctx):
+    """The address sites of a function's parameter that the copy's context takes."""
+    return [s for s in f.get('addr_sites', []) if s[4] == ['param', pname] and taken(s[5], ctx)]
+
+
+def place_bytes(program, st, fl, rec, writes):
+    """The members, elements and bits that bytes written from a member's start reach, the member
+    and those static_asserts pin after it: [(struct, field, (record indices, element), mask)], or a
+    string that says what the lint cannot place."""
+    fields = dict((f, t) for f, t in program.records.get(st, [[], []])[1])
+    pins = program.pins.get(st, {})
+
+    def place(field):
+        return type_layout(fields[field]) if field in fields else None
+
+    first = place(fl)
+    if first is None:
+        return f'the size of {st}.{fl} is not known'
+    out = {}
+    spread = []
+    for start, n, mask in writes:
+        # An offset not known: anywhere from the member's start that the bytes stay inside it.
+        spread += [(s0, n, mask) for s0 in range(0, first[0] - n + 1)] if start == INSIDE else [(start, n, mask)]
+    for start, n, mask in spread:
+        for j in range(n):
+            byte = (mask >> 8 * j) & 0xFF
+            if not byte:
+                continue
+            off = start + j
+            target, at = fl, off
+            if off < 0 or off >= first[0]:
+                if fl not in pins:
+                    return f'it writes byte {off} from {st}.{fl}, past the member, and no static_assert pins what lies there'
+                group, base = pins[fl]
+                hits = [g for g, (gr, o) in pins.items() if gr == group and g in fields and place(g)
+                        and o <= base + off < o + place(g)[0]]
+                if not hits:
+                    return f'it writes byte {off} from {st}.{fl}, past the member, and no static_assert pins what lies there'
+                target, at = hits[0], base + off - pins[hits[0]][1]
+            size, esub = place(target)
+            e = at // esub if size != esub else None
+            key = (st, target, (tuple(rec), e))
+            out[key] = out.get(key, 0) | byte << 8 * (at % esub)
+    return [(s_, f_, i_, m_) for (s_, f_, i_), m_ in sorted(out.items(), key=lambda x: str(x[0]))]
+
+
+def member_writes(program, tu, f, st, fl, site, idx, ctx):
+    """What an address site of a member writes: place_bytes for each copy the record indices take, a
+    string (why not known, naming the helper), or [] when it only reads."""
+    got = site_writes(program, tu, f, site, ctx)
+    if isinstance(got, str) or not got:
+        return got
+    out = []
+    for rec, _ in concrete_indices([idx[0], None], ctx):
+        if '*' in rec:
+            return f'the copy of {st}.{fl} is not known'
+        placed = place_bytes(program, st, fl, rec, got)
+        if isinstance(placed, str):
+            return placed
+        out += placed
+    return out
+
+
+def helper_of(site):
+    sink = site[1]
+    if sink[0] == 'call':
+        return sink[2]
+    if sink[0] == 'var':
+        return 'pointer variable ' + sink[2]
+    return 'an address'
 
 
 def same_member(node, target):
@@ -863,8 +1196,8 @@ def ref_binding(node):
                 return None
             top, p = p, p.parent
             continue
-        if p.kind == 'ParenExpr':
-            top, p = p, p.parent
+        if p.kind == 'ParenExpr' or (p.kind in ('CXXReinterpretCastExpr', 'CStyleCastExpr') and ' lvalue' in p.text):
+            top, p = p, p.parent  # a cast to a reference: the member itself
             continue
         break
     if p is None or p.kind not in ('CallExpr', 'CXXMemberCallExpr') or top not in p.children[1:]:
@@ -905,10 +1238,18 @@ def bound_members(init, owner, state, recs):
 
 def analyse(text):
     roots = parse_dump(text)
+    consts = constants()
+    consts.clear()
+    for root in roots:
+        for n in preorder(root):
+            if n.kind == 'VarDecl' and ' constexpr' in n.text and n.children and n.children[0].kind == 'value:':
+                v = re.match(r'\s*Int (-?\d+)\s*$', n.children[0].text)
+                if v:
+                    consts[n.addr] = int(v.group(1))
     recs, owner = records_of([r for r in roots if r.kind == 'CXXRecordDecl'])
     state = state_records(recs)
     u = {'functions': {}, 'records': {n: [list(b), [[f, t] for f, t, _ in fl]] for n, (b, fl) in recs.items()},
-         'state': sorted(state)}
+         'state': sorted(state), 'field_ptrs': {}}
     for root in roots:
         if root.kind not in ('FunctionDecl', 'CXXMethodDecl', 'CXXConstructorDecl', 'CXXConversionDecl'):
             continue
@@ -954,6 +1295,9 @@ def analyse(text):
             idx = subscripts(n, bindings) if n.kind == 'MemberExpr' else [[], None]
             acc.append([s_, fl, kind, n.file, n.line, guards(n, root), idx])
 
+        sites, addressed = address_sites(root, owner, state, recs, var_inits, bindings, refs, f['params'],
+                                         u['field_ptrs'])
+
         todo = [root]
         while todo:
             n = todo.pop()
@@ -979,16 +1323,16 @@ def analyse(text):
                             for s_, fl in all_fields(recs, t):
                                 add(s_, fl, kind, n)
                         continue
-                    ptr = ptr_binding(n, var_inits)
-                    if ptr:
-                        # Its address handed on: read through a pointer to const, else written as the
-                        # helper writes (POINTER_WRITERS), or not seen.
-                        idx = subscripts(n, bindings)
-                        acc.append([rec, m.group(1), ptr, n.file, n.line, guards(n, root), idx])
-                        bit_writes.append([rec, m.group(1), ptr + [idx], n.file, n.line, guards(n, root)])
+                    if n.addr in addressed:
+                        # Its address handed on: read through it (from the element it names on, which
+                        # elements is not known); what it writes, its sites (addr_sites).
+                        rec_idx, elem = subscripts(n, bindings)
+                        acc.append([rec, m.group(1), 'r', n.file, n.line, guards(n, root),
+                                    [rec_idx, None if elem is None else ['unknown']]])
                         continue
                     bound = ref_binding(n)
                     if bound:
+                        bound.append(lvalue_offset(n, var_inits))
                         acc.append([rec, m.group(1), bound, n.file, n.line, guards(n, root),
                                     subscripts(n, bindings)])
                         # Handed to a call by reference: the bits the callee writes of its parameter.
@@ -1024,10 +1368,11 @@ def analyse(text):
                 else:
                     vm = re.search(r" Var (0x[0-9a-f]+) '", n.text)
                     if vm and vm.group(1) in refs:
-                        kind = ref_binding(n) or access_kind(n)
+                        kind = 'r' if n.addr in addressed else ref_binding(n) or access_kind(n)
                         if kind:
                             for s_, fl, target in refs[vm.group(1)]:
-                                acc.append([s_, fl, kind, n.file, n.line, guards(n, root),
+                                k2 = kind + [lvalue_offset(target, var_inits)] if isinstance(kind, list) else kind
+                                acc.append([s_, fl, k2, n.file, n.line, guards(n, root),
                                             subscripts(target, bindings)])
                     pm = re.search(r"ParmVar 0x[0-9a-f]+ '(\w+)'", n.text)
                     if pm and pm.group(1) in f['params']:
@@ -1049,8 +1394,133 @@ def analyse(text):
         f['calls'] = calls
         f['kept'] = kept
         f['bit_writes'] = bit_writes
+        f['addr_sites'] = sites
         u['functions'][root.addr] = f
     return u
+
+
+def lvalue_offset(node, var_inits):
+    """The bytes from a member's start to the element an lvalue of it names (`m[i][j]`), as a mask
+    expression; None when an index is not readable."""
+    top = node
+    p = node.parent
+    offset = ['const', 0]
+    while p is not None:
+        if p.kind == 'ImplicitCastExpr' and '<ArrayToPointerDecay>' in p.text and p.parent is not None and \
+                p.parent.kind == 'ArraySubscriptExpr' and p.parent.children[0] is p:
+            sub = p.parent
+            size = type_size(node_type(sub))
+            i = bits_value(sub.children[1], var_inits) if len(sub.children) > 1 else None
+            dim = array_dim(p)
+            if size is None or (i is None and dim is None):
+                return None
+            offset = ['add', offset, ['mul', ['idx', i, dim, sub.addr], ['const', size]]]
+            top, p = sub, sub.parent
+            continue
+        if p.kind in ('ParenExpr',) or (p.kind == 'ImplicitCastExpr' and '<NoOp>' in p.text):
+            top, p = p, p.parent
+            continue
+        break
+    return offset
+
+
+def param_kind(text, recs, state):
+    """How a parameter's address is followed: 'pointer' (a pointer to a scalar or an array), 'ref' (a
+    reference to one), or None (a record, a value, or a pointer to const)."""
+    m = re.search(r"'([^']*)'(?::'[^']*')?(?: cinit)?\s*$", text)
+    t = m.group(1) if m else ''
+    bare = re.sub(r'\b(const|volatile|struct|class)\b', '', t).replace('&', '').replace('*', '')
+    bare = re.sub(r'\(\s*\)|\[\d*\]', '', bare).strip()
+    if bare in recs or '::' in bare and bare.split('::')[-1] in recs or bare in ('Vtestbench__Syms', 'void'):
+        return None
+    if pointee(t) is not None:
+        return None if to_const_pointee(t) else 'pointer'
+    if '&' in t and '&&' not in t and not t.startswith('const '):
+        return 'ref'
+    return None
+
+
+def address_sites(root, owner, state, recs, var_inits, bindings, refs, params, field_ptrs):
+    """A function's address sites: [offset, sink, refine, via, origin, guards, file, line, record
+    indices] for every address of a state member, of a parameter or of a local pointer bound to one
+    (origin ['member', struct, field] or ['param', name]), and the member nodes whose address is taken."""
+    sites = []
+    addressed = set()
+    pkinds = {}
+    for c in root.children:
+        if c.kind == 'ParmVarDecl':
+            m = re.search(r"(\w+) '[^']*'(?::'[^']*')?(?: cinit)?\s*$", c.text)
+            if m:
+                pkinds[m.group(1)] = param_kind(c.text, recs, state)
+    var_ptrs = {}
+
+    def add(n, flow, origin, idx, base=None, base_refine=None):
+        offset, sink, refine, via = flow
+        if base is not None:
+            offset = ['add', base, offset]
+            refine = dict(base_refine or {}, **refine)
+        if sink[0] == 'var':
+            var_ptrs[sink[1]] = (origin, offset, refine, idx, sink[2], sink[4])
+            return
+        if sink[0] == 'field' and origin[0] == 'member':
+            # An address kept in a pointer member of a record of the function's own (not state):
+            # each use of that member, in any function of the unit, is the address again.
+            fields_ = recs.get(sink[1], ([], []))[1]
+            if sink[2] < len(fields_):
+                field_ptrs.setdefault(sink[1] + '.' + fields_[sink[2]][0], []).append([origin, offset, idx])
+                return
+            sink = ['escape', f'kept in a record the lint cannot read ({sink[1]})']
+        sites.append([offset, sink, refine, via, origin, guards(n, root), n.file, n.line, idx])
+
+    for n in preorder(root):
+        if n.kind == 'MemberExpr':
+            m = re.search(r'(?:\.|->)(\w+) (0x[0-9a-f]+)\s*$', n.text)
+            if m and m.group(2) in owner and owner[m.group(2)] not in state and pointee(node_type(n)) is not None \
+                    and not to_const_pointee(node_type(n)):
+                # A pointer member of a record of the function's own: the addresses bound to it.
+                flow = address_flow(n, var_inits, True)
+                if flow:
+                    add(n, flow, ['field', owner[m.group(2)] + '.' + m.group(1)], [[], None])
+                continue
+            if not m or m.group(2) not in owner or owner[m.group(2)] not in state:
+                continue
+            q = QUOTED.search(n.text)
+            t = base_type(q.group(1)) if q else ''
+            if t in recs and t in state:
+                continue
+            flow = address_flow(n, var_inits, False)
+            if flow:
+                addressed.add(n.addr)
+                add(n, flow, ['member', owner[m.group(2)], m.group(1)], subscripts(n, bindings))
+        elif n.kind == 'DeclRefExpr':
+            pm = re.search(r"ParmVar 0x[0-9a-f]+ '(\w+)'", n.text)
+            if pm and pkinds.get(pm.group(1)) and pm.group(1) in params:
+                flow = address_flow(n, var_inits, pkinds[pm.group(1)] == 'pointer')
+                if flow:
+                    add(n, flow, ['param', pm.group(1)], [[], None])
+                continue
+            vm = re.search(r" Var (0x[0-9a-f]+) '", n.text)
+            if not vm:
+                continue
+            if vm.group(1) in var_ptrs:
+                origin, offset, refine, idx, name, fixed = var_ptrs[vm.group(1)]
+                flow = address_flow(n, var_inits, True)
+                if flow:
+                    add(n, flow, origin, idx, offset, refine)
+                elif not fixed and (n.parent is None or n.parent.kind != 'ImplicitCastExpr'):
+                    sites.append([offset, ['escape', f'pointer variable {name} moved'], refine, True, origin,
+                                  guards(n, root), n.file, n.line, idx])
+            elif vm.group(1) in refs:
+                flow = address_flow(n, var_inits, False)
+                if flow:
+                    addressed.add(n.addr)
+                    for s_, fl, target in refs[vm.group(1)]:
+                        base = lvalue_offset(target, var_inits)
+                        if base is None:
+                            flow = [flow[0], ['escape', 'an element whose index the lint cannot read'], flow[2], True]
+                            base = ['const', 0]
+                        add(n, flow, ['member', s_, fl], subscripts(target, bindings), base, {})
+    return sites, addressed
 
 
 # The kept records' interface (model/frame/kept_records.h): the calls that arm or unarm a part, and
@@ -1166,9 +1636,11 @@ class Program:
         self.anywhere = {}  # (name, type) -> (unit, addr), for calls into another unit
         self.records = {}   # record -> [bases, [[field, type]...]], from every unit
         self.pins = {}      # struct -> {field: (group, offset)}: the places static_asserts pin (layout_pins)
+        self.field_ptrs = {}  # unit -> {record.field: [[origin, offset, indices]]}: addresses kept in pointer members
 
     def add(self, tu, u):
         self.records.update(u['records'])
+        self.field_ptrs[tu] = u.get('field_ptrs', {})
         funcs = u['functions']
         self.units[tu] = funcs
         ba = self.by_addr.setdefault(tu, {})
@@ -1241,23 +1713,10 @@ def trace(program, tu, block, stop=frozenset()):
             if not taken(gs, ctx):
                 continue
             where = f'{file}:{line}'
-            if isinstance(kind, list) and kind[0] == 'ptr':
-                targets = pointer_targets(program, s_, fl, kind, idx, ctx) if kind[1] in POINTER_WRITERS \
-                    and not kind[3] else None
-                if isinstance(targets, list):
-                    # Each member, copy and element the helper writes (and reads: the bits it keeps).
-                    for s2, f2, i2, _ in targets:
-                        reads.setdefault((s2, f2), where)
-                        writes.setdefault((s2, f2), where)
-                        indexed.setdefault((s2, f2, i2), where)
-                        windexed.setdefault((s2, f2, i2), where)
-                    continue
-                if not kind[3]:
-                    blind.setdefault((s_, fl), (kind[1], targets or '', where))
-                kind = 'r'
             if isinstance(kind, list):
-                # Bound to a reference parameter: as the callee uses the parameter.
-                _, addr, name, ftype, index, call_args = kind
+                # Bound to a reference parameter: as the callee uses the parameter (and its address).
+                binding = kind
+                _, addr, name, ftype, index, call_args = kind[:6]
                 t = program.resolve(utu, addr, name, ftype)
                 callee = program.units[t[0]][t[1]] if t else None
                 if not callee or callee['skip'] or index >= len(callee['params']):
@@ -1268,6 +1727,14 @@ def trace(program, tu, block, stop=frozenset()):
                     cctx = callee_context(callee, call_args, ctx)
                     uses = callee.get('param_uses', {}).get(callee['params'][index], [])
                     kind = ''.join(sorted({c for k2, g2 in uses if taken(g2, cctx) for c in k2}))
+                    got = ref_writes(program, t[0], callee, index, cctx, s_, fl, binding, idx, ctx)
+                    if isinstance(got, str):
+                        blind.setdefault((s_, fl), (name, got, where))
+                    for s2, f2, i2, _ in got if isinstance(got, list) else []:
+                        reads.setdefault((s2, f2), where)
+                        writes.setdefault((s2, f2), where)
+                        indexed.setdefault((s2, f2, i2), where)
+                        windexed.setdefault((s2, f2, i2), where)
             if 'r' in kind:
                 reads.setdefault((s_, fl), where)
                 for concrete in concrete_indices(idx, ctx):
@@ -1276,7 +1743,61 @@ def trace(program, tu, block, stop=frozenset()):
                 writes.setdefault((s_, fl), where)
                 for concrete in concrete_indices(idx, ctx):
                     windexed.setdefault((s_, fl, concrete), where)
+        for site, s_, fl, sidx in member_sites(program, utu, f, ctx):
+            where = f'{site[6]}:{site[7]}'
+            got = member_writes(program, utu, f, s_, fl, site, sidx, ctx)
+            if isinstance(got, str):
+                blind.setdefault((s_, fl), (helper_of(site), got, where))
+                continue
+            # Each member, copy and element it writes (and reads: the bits it keeps).
+            for s2, f2, i2, _ in got:
+                reads.setdefault((s2, f2), where)
+                writes.setdefault((s2, f2), where)
+                indexed.setdefault((s2, f2, i2), where)
+                windexed.setdefault((s2, f2, i2), where)
     return reads, writes, unresolved, {k for k, _ in seen}, indexed, windexed, blind
+
+
+def member_sites(program, tu, f, ctx):
+    """A function's address sites of members that the copy's context takes: (site, struct, field,
+    indices), those of a pointer member of a record of its own once for each address bound to it."""
+    for site in f.get('addr_sites', []):
+        origin = site[4]
+        if not taken(site[5], ctx):
+            continue
+        if origin[0] == 'member':
+            yield site, origin[1], origin[2], site[8]
+        elif origin[0] == 'field':
+            for (_, st, fl), offset, idx in program.field_ptrs.get(tu, {}).get(origin[1], []):
+                yield [['add', offset, site[0]]] + site[1:], st, fl, idx
+
+
+def ref_writes(program, tu, callee, index, cctx, st, fl, kind, idx, ctx):
+    """What a callee writes through the address of a reference parameter bound to a member (kind: the
+    binding, its last item the lvalue's offset from the member's start): as member_writes."""
+    base = kind[6] if len(kind) > 6 else ['const', 0]
+    if base is None:
+        return 'an element whose index the lint cannot read'
+    starts = offsets_of(base, ctx)
+    if starts is None:
+        return 'an element not known for this copy'
+    got = []
+    for csite in param_sites(callee, callee['params'][index], cctx):
+        w = site_writes(program, tu, callee, csite, cctx)
+        if isinstance(w, str):
+            return f"{callee['name']} ({csite[6]}:{csite[7]}): {w}"
+        got += [(plus(b, o), n, m) for b in starts for o, n, m in w]
+    if not got:
+        return []
+    out = []
+    for rec, _ in concrete_indices([idx[0], None], ctx):
+        if '*' in rec:
+            return f'the copy of {st}.{fl} is not known'
+        placed = place_bytes(program, st, fl, rec, got)
+        if isinstance(placed, str):
+            return placed
+        out += placed
+    return out
 
 
 def bit_writes(program, tu, block):
@@ -1291,19 +1812,9 @@ def bit_writes(program, tu, block):
             if not taken(gs, ctx):
                 continue
             where = f'{file}:{line}'
-            if bits[0] == 'ptr':
-                # As the helper writes through the pointer (another helper: not seen).
-                targets = pointer_targets(program, s_, fl, bits[:5], bits[5], ctx) \
-                    if bits[1] in POINTER_WRITERS and not bits[3] else None
-                if isinstance(targets, list):
-                    for s2, f2, _, mask in targets:
-                        out.setdefault((s2, f2), []).append((mask, where))
-                elif not bits[3]:
-                    out.setdefault((s_, fl), []).append((None, where))
-                continue
             if bits[0] == 'ref':
-                # As the callee writes the parameter (not followed: not known).
-                _, addr, name, ftype, index, call_args = bits
+                # As the callee writes the parameter (not followed: not known), and through its address.
+                _, addr, name, ftype, index, call_args = bits[:6]
                 t = program.resolve(utu, addr, name, ftype)
                 callee = program.units[t[0]][t[1]] if t else None
                 if not callee or callee['skip'] or index >= len(callee['params']):
@@ -1313,8 +1824,16 @@ def bit_writes(program, tu, block):
                 for b, g in callee.get('param_bit_writes', {}).get(callee['params'][index], []):
                     if taken(g, cctx):
                         out.setdefault((s_, fl), []).append((value(b, cctx), where))
+                got = ref_writes(program, t[0], callee, index, cctx, s_, fl, bits, [[], None], ctx) \
+                    if len(bits) > 6 else []
+                for s2, f2, _, mask in got if isinstance(got, list) else []:
+                    out.setdefault((s2, f2), []).append((mask, where))
                 continue
             out.setdefault((s_, fl), []).append((value(bits, ctx), where))
+        for site, s_, fl, sidx in member_sites(program, utu, f, ctx):
+            got = member_writes(program, utu, f, s_, fl, site, [[], None], ctx)
+            for s2, f2, _, mask in got if isinstance(got, list) else []:
+                out.setdefault((s2, f2), []).append((mask, f'{site[6]}:{site[7]}'))
     return out
 
 
@@ -1422,20 +1941,31 @@ def kept_checks(program, root, entries, only):
         tu = os.path.realpath(src)
         if tu not in program.units or not any(f['name'] == block for f in program.units[tu].values()):
             continue
-        writes = trace(program, tu, block)[1]
+        t = trace(program, tu, block)
+        writes, blind = t[1], t[6]
         ops = None
         for p in parts:
             follows = {(m.struct, m.field) for m in p.follows}
             hit = sorted((k, w) for k, w in writes.items() if k in follows)
-            if not hit or any(fnmatch.fnmatchcase(block, pat) for pat in p.keeps):
+            # A write the lint cannot place, from a member of a struct the part follows members of:
+            # it may reach one of them.
+            unplaced = sorted((k, v) for k, v in blind.items() if k[0] in {st for st, _ in follows})
+            if not (hit or unplaced) or any(fnmatch.fnmatchcase(block, pat) for pat in p.keeps):
                 continue
             if ops is None:
                 ops = kept_ops(program, tu, block)
             if any(op == 'invalidate_all' or names_part(chain, p) for op, chain, _ in ops):
                 continue
-            (st, fl), where = hit[0]
-            failures.append(f'{rel(where, root)}: {block} writes {st}.{fl}, which kept part {p.name} follows '
-                            f'({p.where}), and neither unarms the part (vt_kept::invalidate) nor arms it')
+            if hit:
+                (st, fl), where = hit[0]
+                failures.append(f'{rel(where, root)}: {block} writes {st}.{fl}, which kept part {p.name} follows '
+                                f'({p.where}), and neither unarms the part (vt_kept::invalidate) nor arms it')
+                continue
+            (st, fl), (helper, why, where) = unplaced[0]
+            failures.append(f'{rel(where, root)}: {block} hands {st}.{fl} to {helper} through a pointer it may write, '
+                            f'and the lint cannot see what it writes ({why}): it may write a member of {st} that '
+                            f'kept part {p.name} follows ({p.where}), and the block neither unarms the part nor '
+                            f'arms it')
     return failures
 
 
@@ -1532,18 +2062,20 @@ def compare_checks(program, root, p):
     return failures
 
 
+def undeclared_writes(step, writes):
+    """The members a block writes (trace's writes, each with where, relative to the root) that its step
+    declares in neither its own nor its writes."""
+    declared = {(m.struct, m.field) for m in step.own + step.writes}
+    return [f'{step.block} writes {key[0]}.{key[1]} ({where}), which is in neither its own nor its writes'
+            for key, where in sorted(writes.items()) if key not in declared]
+
+
 def pointer_checks(step, blind, root):
-    """The members handed through a pointer the block may write to a helper the lint does not know
-    (trace's last result): a failure where the step declares the member by bit, or not as written,
-    as then the write it cannot see may break the step's sets; a known helper's call whose bytes the
-    lint cannot place, whatever the member."""
-    by_bit = {(m.struct, m.field) for m in step.own + step.writes if m.bit is not None} - \
-        {(m.struct, m.field) for m in step.own + step.writes if m.bit is None}
-    written = {(m.struct, m.field) for m in step.own + step.writes}
+    """The members whose address goes where the lint cannot place what is written through it (trace's
+    last result: a helper it does not know, a count or offset it cannot read, a pointer stored or
+    returned): a failure whatever the step declares, naming the helper and why."""
     out = []
     for (st, fl), (helper, why, where) in sorted(blind.items()):
-        if not why and (st, fl) not in by_bit and (st, fl) in written:
-            continue  # a member its step writes whole: the write is declared, whatever the helper writes
         out.append(f'{step.block} hands {st}.{fl} to {helper} ({rel(where, root)}) through a pointer it may write, '
                    f'and the lint cannot see what it writes: '
                    + (why if why else 'a helper it does not know (POINTER_WRITERS), or a pointer variable'))
@@ -1812,10 +2344,7 @@ def main():
             at = ''.join(f'[{i}]' for i in rec) + ('' if elem is None else f' element [{elem}]')
             failures.append(f'{step.block} reads {st}.{fl} of {at or "its copy"} ({rel(where, args.root)}), '
                             f'which its step does not declare (reads, own or writes)')
-        for key, where in sorted(writes.items()):
-            if key not in declared_own | declared_writes:
-                failures.append(f'{step.block} writes {key[0]}.{key[1]} ({where}), which is in neither its own nor '
-                                f'its writes')
+        failures += undeclared_writes(step, writes)
         failures += pointer_checks(step, blind, args.root)
         failures += element_checks(step, windexed, args.root)
         failures += bit_checks(program, tu, step, writes, args.root)

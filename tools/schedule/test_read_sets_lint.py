@@ -39,6 +39,7 @@ class Vtestbench_amba_apb0_peripherals {
     CData run_sc;
     CData unpinned;
     CData spare;
+    unsigned quad[4];  // stored as one vector
 };
 struct Vtestbench__Syms { Vtestbench_amba_apb0_peripherals apb0; };
 static_assert(offsetof(Vtestbench_amba_apb0_peripherals, burst_out) == offsetof(Vtestbench_amba_apb0_peripherals, req_out) + 1
@@ -114,7 +115,8 @@ void set_bits_of_eight(CData* first, unsigned long long mask, unsigned long long
     w = (w & ~mask) | value;
     std::memcpy(first, &w, sizeof w);
 }
-void unknown_writer(CData* first, int k) { first[0] = static_cast<CData>(1u << k); }
+void unknown_writer(CData* first, int k);  // defined in no unit the lint parses
+void store_first(CData* first, int k) { first[0] = static_cast<CData>(1u << k); }
 unsigned reader(const CData* first) { return first[0]; }
 void four_of(Vtestbench__Syms* s, int k) { set_bit_of_four(&s->apb0.req_out, k, s->apb0.flag * 0x01010101u); }
 void run_of(Vtestbench__Syms* s, const unsigned k) {
@@ -131,6 +133,64 @@ void copy2_unknown_helper(Vtestbench__Syms* s) { unknown_writer(&s->apb0.lr_out,
 void copy2_unknown_helper_of_read(Vtestbench__Syms* s) { unknown_writer(&s->apb0.vec, 2); }
 void copy2_unknown_helper_of_whole(Vtestbench__Syms* s) { unknown_writer(s->apb0.codes, 2); }
 void copy2_reads_through_pointer(Vtestbench__Syms* s) { s->apb0.codes[2] = static_cast<CData>(reader(&s->apb0.lr_out)); }
+void copy2_followed_helper(Vtestbench__Syms* s) { store_first(&s->apb0.lr_out, 2); }
+
+// Addresses formed and handed on in the other shapes the model uses: a helper handed an array by
+// reference that copies into it, a pointer parameter written in a loop, a vector stored whole, an
+// offset added to a member's address, a local pointer (in a loop, bounded by a conditional), a
+// constexpr count, an index the copy does not decide, a lambda, a pointer kept in a record of the
+// function's own, a pointer returned.
+struct simde__m128i { long long lanes[2]; };
+void simde_mm_storeu_si128(simde__m128i* p, simde__m128i v);  // known by name, as the vector headers' are
+void store4(CData (&a)[4], unsigned v) { std::memcpy(a, &v, sizeof v); }
+void clear_lines(SData* lines, int n) {
+    for (int i = 0; i < n; i += 1) lines[i] = 0;
+}
+void lanes_by_reference(Vtestbench__Syms* s) { store4(s->apb0.codes, s->apb0.flag); }
+void pointer_parameter(Vtestbench__Syms* s) { clear_lines(s->apb0.lines, 3); }
+void vector_store(Vtestbench__Syms* s) {
+    simde_mm_storeu_si128(reinterpret_cast<simde__m128i*>(s->apb0.quad), simde__m128i{});
+}
+void address_plus_offset(Vtestbench__Syms* s) {
+    const unsigned short v = s->apb0.flag;
+    std::memcpy(&s->apb0.req_out + 2, &v, sizeof v);
+}
+void constexpr_count(Vtestbench__Syms* s) {
+    constexpr std::size_t kRun = offsetof(Vtestbench_amba_apb0_peripherals, run_sc) - offsetof(Vtestbench_amba_apb0_peripherals, codes) + 1;
+    std::memset(s->apb0.codes, 0, kRun);
+}
+void lambda_helper(Vtestbench__Syms* s) {
+    const auto put = [](CData* d, CData v) { d[0] = v; };
+    put(&s->apb0.other, s->apb0.flag);
+}
+struct Ptrs { CData* a; SData* b; };
+Ptrs ptrs_of(Vtestbench__Syms* s) { return {&s->apb0.flag, &s->apb0.lines[1]}; }
+void pointer_in_own_record(Vtestbench__Syms* s) {
+    const Ptrs r = ptrs_of(s);
+    *r.b = 1;
+}
+void copy2_pointer_variable(Vtestbench__Syms* s) {
+    CData* const p = &s->apb0.codes[1];
+    p[1] = s->apb0.flag;
+}
+void copy2_pointer_variable_loop(Vtestbench__Syms* s) {
+    CData* const p = s->apb0.codes;
+    for (int i = 0; i < 2; ++i) p[2 * i + 1] = s->apb0.flag;
+}
+void copy2_bounded_by_condition(Vtestbench__Syms* s) {
+    CData* const p = s->apb0.codes;
+    for (int i = 0; i < 2; ++i) *(i < 1 ? p + 2 + i : p + 1 + i) = s->apb0.flag;
+}
+void copy2_any_element(Vtestbench__Syms* s) { std::memset(&s->apb0.codes[s->apb0.flag & 3], 0, 1); }
+void copy2_offsetof_count(Vtestbench__Syms* s) {
+    std::memset(&s->apb0.codes[2], 0, offsetof(Vtestbench_amba_apb0_peripherals, run_lr) - offsetof(Vtestbench_amba_apb0_peripherals, codes) - 2);
+}
+CData* code_of(Vtestbench__Syms* s) { return &s->apb0.codes[2]; }
+void copy2_returned_address(Vtestbench__Syms* s) { *code_of(s) = 0; }
+void copy2_vector_past_member(Vtestbench__Syms* s) {
+    simde_mm_storeu_si128(reinterpret_cast<simde__m128i*>(&s->apb0.quad[1]), simde__m128i{});
+}
+void copy2_byte_by_reference(Vtestbench__Syms* s) { store4(reinterpret_cast<CData (&)[4]>(s->apb0.req_out), 0); }
 
 // A record that compares two members against its copies, and skips a block while the block's input
 // word is that of its tracked edge.
@@ -170,6 +230,13 @@ CASES = {
     'copy2_four': ({ref('flag')}, {ref('req_out'), ref('burst_out'), ref('lr_out'), ref('sc_out')}),
     'copy2_run': ({ref('flag')}, {ref('codes'), ref('run_lr'), ref('run_sc')}),
     'copy2_reads_through_pointer': ({ref('lr_out')}, {ref('codes')}),
+    'lanes_by_reference': ({ref('flag')}, {ref('codes')}),
+    'pointer_parameter': (set(), {ref('lines')}),
+    'vector_store': (set(), {ref('quad')}),
+    'address_plus_offset': ({ref('flag'), ref('req_out')}, {ref('lr_out'), ref('sc_out')}),
+    'constexpr_count': (set(), {ref('codes'), ref('run_lr'), ref('run_sc')}),
+    'lambda_helper': ({ref('flag')}, {ref('other')}),
+    'pointer_in_own_record': ({ref('flag')}, {ref('lines')}),
 }
 
 
@@ -201,8 +268,22 @@ POINTER_CASES = {
     'copy2_run_of_unknown_bits': [('hands %s.codes to set_bits_of_eight' % CLASS, 'which bits it writes is not known')],
     'copy2_unknown_helper': [('hands %s.lr_out to unknown_writer' % CLASS, 'does not know')],
     'copy2_unknown_helper_of_read': [('hands %s.vec to unknown_writer' % CLASS, 'does not know')],
-    'copy2_unknown_helper_of_whole': [],
+    # A member the step writes whole, handed to a helper the lint cannot follow: what else the helper
+    # writes is not known either (the lint before let this pass).
+    'copy2_unknown_helper_of_whole': [('hands %s.codes to unknown_writer' % CLASS, 'does not know')],
     'copy2_reads_through_pointer': [],
+    # A helper the lint parses is followed: it stores a whole byte of lr_out.
+    'copy2_followed_helper': [('writes bit 0, 1, 3, 4, 5, 6, 7 of %s.lr_out' % CLASS,)],
+    'copy2_pointer_variable': [],
+    'copy2_pointer_variable_loop': [('writes %s.codes of element [1]' % CLASS,)],
+    'copy2_bounded_by_condition': [],
+    'copy2_any_element': [('writes %s.codes of element [0]' % CLASS,)],
+    'copy2_offsetof_count': [('hands %s.codes to memset' % CLASS, 'the count of bytes it writes is not known')],
+    'copy2_returned_address': [('hands %s.codes to an address' % CLASS, 'returned')],
+    'copy2_vector_past_member': [('hands %s.quad to simde_mm_storeu_si128' % CLASS, 'byte 16 from %s.quad' % CLASS,
+                                  'no static_assert pins')],
+    'copy2_byte_by_reference': [('writes bit 0, 1, 3, 4, 5, 6, 7 of %s.%s' % (CLASS, v),)
+                                for v in ('req_out', 'burst_out', 'lr_out', 'sc_out')],
 }
 
 
@@ -256,6 +337,22 @@ class Accesses(unittest.TestCase):
                 self.assertEqual(len(got), len(want), got)
                 for parts in want:
                     self.assertTrue(any(all(p in g for p in parts) for g in got), (parts, got))
+
+    def test_a_write_through_an_address_its_step_leaves_out_fails(self):
+        # Each form of address above: the step that declares what the block writes passes; the step
+        # without one of those members fails, naming it and the line of the write.
+        for block in ('lanes_by_reference', 'pointer_parameter', 'vector_store', 'address_plus_offset',
+                      'constexpr_count', 'lambda_helper', 'pointer_in_own_record', 'copy2_four', 'copy2_run'):
+            want = sorted(CASES[block][1])
+            writes = {k: lint.rel(w, self.tmp.name) for k, w in lint.trace(self.program, self.tu, block)[1].items()}
+            for dropped in [None] + want:
+                with self.subTest(block=block, dropped=dropped):
+                    own = [types.SimpleNamespace(struct=st, field=fl) for st, fl in want if (st, fl) != dropped]
+                    step = types.SimpleNamespace(block=block, own=own, writes=[])
+                    got = lint.undeclared_writes(step, writes)
+                    self.assertEqual(len(got), 0 if dropped is None else 1, got)
+                    if dropped:
+                        self.assertIn('writes %s.%s (model/unit.cpp:' % dropped, got[0])
 
     def test_a_copy_writes_only_its_own_element(self):
         own = lint.sets.Member('apb0', 'lines[2]', CLASS, 'lines', index=2)
