@@ -12,21 +12,8 @@
 #include <string.h>
 
 #include "digest.h"
+#include "float_bits.h"
 #include "uart.h"
-
-static uint64_t db(double d)
-{
-    uint64_t b;
-    memcpy(&b, &d, sizeof b);
-    return b;
-}
-
-static uint32_t fb(float f)
-{
-    uint32_t b;
-    memcpy(&b, &f, sizeof b);
-    return b;
-}
 
 static void hex(uint64_t bits, int digits)
 {

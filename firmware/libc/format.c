@@ -15,6 +15,7 @@
 #include <string.h>
 
 #include "digest.h"
+#include "float_bits.h"
 #include "uart.h"
 
 static double from_bits(uint64_t bits)
@@ -22,20 +23,6 @@ static double from_bits(uint64_t bits)
     double d;
     memcpy(&d, &bits, sizeof d);
     return d;
-}
-
-static uint64_t bits_of(double d)
-{
-    uint64_t bits;
-    memcpy(&bits, &d, sizeof bits);
-    return bits;
-}
-
-static uint32_t fbits_of(float f)
-{
-    uint32_t bits;
-    memcpy(&bits, &f, sizeof bits);
-    return bits;
 }
 
 static void integers(void)
@@ -93,7 +80,7 @@ static void reals(void)
     /* Float arguments pass as double; the float's own bits and its shortest round trip. */
     static const float floats[] = {1.0f, 0.1f, FLT_MIN, FLT_MAX, 1.4e-45f, 16777217.0f, -3.40282347e38f, 1e-40f};
     for (unsigned i = 0; i < sizeof floats / sizeof floats[0]; ++i)
-        printf("float %08" PRIx32 " %.9g %e %a\n", fbits_of(floats[i]), (double)floats[i], (double)floats[i],
+        printf("float %08" PRIx32 " %.9g %e %a\n", fb(floats[i]), (double)floats[i], (double)floats[i],
                (double)floats[i]);
     char text[32];
     const int n = snprintf(text, 8, "%f", 3.14159265);
@@ -115,9 +102,9 @@ static int round_trips(void)
         const double back = strtod(text, &end);
         double scanned = 0;
         const int got = sscanf(text, "%lf", &scanned);
-        const int same = bits_of(back) == doubles[i] && bits_of(scanned) == doubles[i] && *end == 0 && got == 1;
+        const int same = db(back) == doubles[i] && db(scanned) == doubles[i] && *end == 0 && got == 1;
         failures += !same;
-        printf("strtod %s -> %016" PRIx64 " %s\n", text, bits_of(back), same ? "same" : "DIFFERS");
+        printf("strtod %s -> %016" PRIx64 " %s\n", text, db(back), same ? "same" : "DIFFERS");
     }
     static const char *const inputs[] = {"0x1p-1074", "2.4703282292062328e-324", "2.4703282292062327e-324",
                                          "1e-400", "1e400", "-inf", "nan", "0x1.fffffffffffff8p1023",
@@ -126,7 +113,7 @@ static int round_trips(void)
         char *end;
         const double d = strtod(inputs[i], &end);
         const float f = strtof(inputs[i], NULL);
-        printf("read %s -> %016" PRIx64 " float %08" PRIx32 " rest [%s]\n", inputs[i], bits_of(d), fbits_of(f), end);
+        printf("read %s -> %016" PRIx64 " float %08" PRIx32 " rest [%s]\n", inputs[i], db(d), fb(f), end);
     }
     static const float singles[] = {0.1f, 1.17549435e-38f, 1.4e-45f, 3.40282347e38f, 16777215.0f, 1e-42f};
     for (unsigned i = 0; i < sizeof singles / sizeof singles[0]; ++i) {
@@ -135,9 +122,9 @@ static int round_trips(void)
         const float back = strtof(text, NULL);
         float scanned = 0;
         sscanf(text, "%f", &scanned);
-        const int same = fbits_of(back) == fbits_of(singles[i]) && fbits_of(scanned) == fbits_of(singles[i]);
+        const int same = fb(back) == fb(singles[i]) && fb(scanned) == fb(singles[i]);
         failures += !same;
-        printf("strtof %s -> %08" PRIx32 " %s\n", text, fbits_of(back), same ? "same" : "DIFFERS");
+        printf("strtof %s -> %08" PRIx32 " %s\n", text, fb(back), same ? "same" : "DIFFERS");
     }
     static const char *const integers[] = {"2147483647", "2147483648", "-2147483649", "0x7fffffff", "0777",
                                            "  -0x80000000", "99999999999999999999", "12abc", "-", "0x"};
@@ -196,7 +183,7 @@ static void corners(void)
         const double back = strtod("2.2250738585072011e-308", NULL);
         const float backf = strtof("1.00000006", NULL);
         fesetround(FE_TONEAREST);
-        printf("mode %d%s %016" PRIx64 " %08" PRIx32 "\n", modes[m], text, bits_of(back), fbits_of(backf));
+        printf("mode %d%s %016" PRIx64 " %08" PRIx32 "\n", modes[m], text, db(back), fb(backf));
     }
 }
 

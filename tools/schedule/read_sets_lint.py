@@ -951,12 +951,8 @@ def place_bytes(program, st, fl, rec, writes):
     return [(s_, f_, i_, m_) for (s_, f_, i_), m_ in sorted(out.items(), key=lambda x: str(x[0]))]
 
 
-def member_writes(program, tu, f, st, fl, site, idx, ctx):
-    """What an address site of a member writes: place_bytes for each copy the record indices take, a
-    string (why not known, naming the helper), or [] when it only reads."""
-    got = site_writes(program, tu, f, site, ctx)
-    if isinstance(got, str) or not got:
-        return got
+def place_for_copies(program, st, fl, idx, ctx, got):
+    """place_bytes of the bytes `got` for each copy the record indices take, or a string (why not)."""
     out = []
     for rec, _ in concrete_indices([idx[0], None], ctx):
         if '*' in rec:
@@ -966,6 +962,15 @@ def member_writes(program, tu, f, st, fl, site, idx, ctx):
             return placed
         out += placed
     return out
+
+
+def member_writes(program, tu, f, st, fl, site, idx, ctx):
+    """What an address site of a member writes: place_bytes for each copy the record indices take, a
+    string (why not known, naming the helper), or [] when it only reads."""
+    got = site_writes(program, tu, f, site, ctx)
+    if isinstance(got, str) or not got:
+        return got
+    return place_for_copies(program, st, fl, idx, ctx, got)
 
 
 def helper_of(site):
@@ -1789,15 +1794,7 @@ def ref_writes(program, tu, callee, index, cctx, st, fl, kind, idx, ctx):
         got += [(plus(b, o), n, m) for b in starts for o, n, m in w]
     if not got:
         return []
-    out = []
-    for rec, _ in concrete_indices([idx[0], None], ctx):
-        if '*' in rec:
-            return f'the copy of {st}.{fl} is not known'
-        placed = place_bytes(program, st, fl, rec, got)
-        if isinstance(placed, str):
-            return placed
-        out += placed
-    return out
+    return place_for_copies(program, st, fl, idx, ctx, got)
 
 
 def bit_writes(program, tu, block):
