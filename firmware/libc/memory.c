@@ -13,6 +13,7 @@
 #include <string.h>
 
 #include "digest.h"
+#include "float_bits.h"
 #include "uart.h"
 
 static int failures;
@@ -291,20 +292,12 @@ static void integers(void)
     for (unsigned i = 0; i < sizeof vi / sizeof vi[0]; ++i) {
         const double d = (double)vi[i];
         const float f = (float)vi[i];
-        uint64_t bits;
-        uint32_t fbits;
-        memcpy(&bits, &d, 8);
-        memcpy(&fbits, &f, 4);
-        printf(" %llx/%lx", (unsigned long long)bits, (unsigned long)fbits);
+        printf(" %llx/%lx", (unsigned long long)db(d), (unsigned long)fb(f));
     }
     for (unsigned i = 0; i < sizeof vu / sizeof vu[0]; ++i) {
         const double d = (double)vu[i];
         const float f = (float)vu[i];
-        uint64_t bits;
-        uint32_t fbits;
-        memcpy(&bits, &d, 8);
-        memcpy(&fbits, &f, 4);
-        printf(" u%llx/%lx", (unsigned long long)bits, (unsigned long)fbits);
+        printf(" u%llx/%lx", (unsigned long long)db(d), (unsigned long)fb(f));
     }
     putchar('\n');
 }

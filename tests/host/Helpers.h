@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <pty.h>
 #include <sstream>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -118,6 +120,23 @@ bool waitFor(Predicate predicate, std::chrono::milliseconds timeout = std::chron
 
 // Makes sure descriptor 0 is open (a test run may have none), so that a pipe
 // made afterwards never lands on it.
+// Opens a pseudo-terminal whose slave side passes bytes as they are (raw mode: no line editing,
+// no echo): its two descriptors and the slave's device name. False when the system gives none.
+inline bool openRawTerminal(int& master, int& slave, std::string& name)
+{
+    char path[256];
+    if (::openpty(&master, &slave, path, nullptr, nullptr) != 0)
+        return false;
+    termios raw;
+    if (::tcgetattr(slave, &raw) != 0)
+        return false;
+    ::cfmakeraw(&raw);
+    if (::tcsetattr(slave, TCSANOW, &raw) != 0)
+        return false;
+    name = path;
+    return true;
+}
+
 inline void ensureStandardInput()
 {
     if (::fcntl(0, F_GETFD) < 0)

@@ -8,7 +8,6 @@
 #include <memory>
 #include <poll.h>
 #include <pty.h>
-#include <termios.h>
 #include <regex>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -984,13 +983,7 @@ TEST(SimulatorBinary, IdleUartInputDoesNotHoldTheChip)
         int writer = -1;
         int slave = -1;
         if (terminal) {
-            char name[256];
-            ASSERT_EQ(0, ::openpty(&writer, &slave, name, nullptr, nullptr));
-            termios raw;
-            ASSERT_EQ(0, ::tcgetattr(slave, &raw));
-            ::cfmakeraw(&raw);
-            ASSERT_EQ(0, ::tcsetattr(slave, TCSANOW, &raw));
-            input = name;
+            ASSERT_TRUE(openRawTerminal(writer, slave, input));
         } else {
             ASSERT_EQ(0, ::mkfifo(input.c_str(), 0600));
             writer = ::open(input.c_str(), O_RDWR); // held open, as `exec 3<>in0` does

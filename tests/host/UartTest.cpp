@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pty.h>
-#include <termios.h>
 
 #include "Helpers.h"
 #include "Signals.h"
@@ -99,12 +97,8 @@ TEST_F(UartChannel, BytesFromAPseudoTerminalDevice)
 {
     int master = -1;
     int slave = -1;
-    char name[256];
-    ASSERT_EQ(0, ::openpty(&master, &slave, name, nullptr, nullptr));
-    termios raw;
-    ASSERT_EQ(0, ::tcgetattr(slave, &raw));
-    ::cfmakeraw(&raw);
-    ASSERT_EQ(0, ::tcsetattr(slave, TCSANOW, &raw));
+    std::string name;
+    ASSERT_TRUE(openRawTerminal(master, slave, name));
 
     Handle channel(0, name, "out.txt");
     connect(channel, ports);

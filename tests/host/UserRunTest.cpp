@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <pty.h>
-#include <termios.h>
 #include <vector>
 
 #include "Helpers.h"
@@ -298,12 +296,8 @@ TEST(UserRun, TerminalAsInputAndOutputOfAChannel)
     TempDir dir;
     int master = -1;
     int slave = -1;
-    char name[256];
-    ASSERT_EQ(0, ::openpty(&master, &slave, name, nullptr, nullptr));
-    termios raw;
-    ASSERT_EQ(0, ::tcgetattr(slave, &raw));
-    ::cfmakeraw(&raw);
-    ASSERT_EQ(0, ::tcsetattr(slave, TCSANOW, &raw));
+    std::string name;
+    ASSERT_TRUE(openRawTerminal(master, slave, name));
     const std::string all = everyByteValue();
     ASSERT_EQ(256, ::write(master, all.data(), all.size()));
 
