@@ -70,3 +70,42 @@ static inline int gnss_wait_harts(const volatile uint32_t *finished)
     }
     return code;
 }
+
+/* A playback that the four harts share: each hart sets its units up (the image's set_up), hart 0
+   plays the samples once all four are set, then each hart reads its results back (read_back).
+   Harts 1 to 3 run gnss_shared_part and stay there; hart 0 runs gnss_shared_start, then anything
+   the image does before the playback, then gnss_shared_end, which returns gnss_wait_harts' code. */
+struct gnss_shared {
+    volatile uint32_t ready_count;
+    volatile uint32_t played;
+    volatile uint32_t finished[4];
+};
+
+static inline void gnss_shared_part(struct gnss_shared *s, uint32_t hart, void (*set_up)(uint32_t),
+                                    void (*read_back)(uint32_t))
+{
+    set_up(hart);
+    __atomic_fetch_add(&s->ready_count, 1, __ATOMIC_SEQ_CST);
+    while (!s->played) { }
+    read_back(hart);
+    s->finished[hart] = 1;
+    for (;;) { }
+}
+
+static inline void gnss_shared_start(struct gnss_shared *s, void (*set_up)(uint32_t))
+{
+    for (uint32_t k = 1; k <= 3; ++k)
+        REG32(HART_BOOT_BASE + HART_START(k)) = GUARD_BYTE;
+    set_up(0);
+    while (s->ready_count != 3) { }
+}
+
+static inline int gnss_shared_end(struct gnss_shared *s, const volatile uint32_t *i, const volatile uint32_t *q,
+                                  uint32_t words, void (*read_back)(uint32_t))
+{
+    gnss_play(i, q, words);
+    s->played = 1;
+    read_back(0);
+    s->finished[0] = 1;
+    return gnss_wait_harts(s->finished);
+}

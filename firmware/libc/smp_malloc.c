@@ -17,8 +17,7 @@
 struct block { uint8_t *p; uint32_t size, tag; };
 static struct block live[NHARTS][LIVE] SHARED;
 static volatile uint32_t heap_lock SHARED;
-static volatile uint32_t result[NHARTS] SHARED;
-static volatile uint32_t finished SHARED;
+static struct smp_results results;
 static uint8_t tls_blocks[NHARTS][64] __attribute__((aligned(16)));
 extern char __tdata_start[], __tdata_end[], __tls_end[];
 
@@ -65,18 +64,14 @@ void secondary_main(uint32_t hart)
     memcpy(tls, __tdata_start, (size_t)(__tdata_end - __tdata_start));
     memset(tls + (__tdata_end - __tdata_start), 0, (size_t)(__tls_end - __tdata_end));
     __asm__ volatile("mv tp, %0" :: "r"(tls));
-    result[hart] = run(hart);
-    amo_add(&finished, 1);
-    for (;;) { }
+    smp_secondary_end(&results, hart, run(hart));
 }
 
 int main(void)
 {
     start_harts();
-    result[0] = run(0);
-    while (finished != NHARTS - 1u) { }
-    for (uint32_t h = 0; h < NHARTS; ++h)
-        if (result[h]) return (int)result[h];
+    const int code = smp_primary_end(&results, run(0));
+    if (code) return code;
     for (uint32_t a = 0; a < NHARTS * LIVE; ++a) {
         const struct block *x = &live[a / LIVE][a % LIVE];
         if (!intact(x)) return 51;

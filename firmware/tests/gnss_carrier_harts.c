@@ -25,9 +25,7 @@ static const uint32_t unit_mode[8] = {0, 1, 2, 3, 0, 1, 2, 3};
 static const uint32_t unit_rate[8] = {0x01000000u, 0xFF000000u, 0x40000000u, 0xC0000000u,
                                       0x0123457Bu, 0x80000000u, 0x00000000u, 0xFFFFFFFFu};
 
-static volatile uint32_t ready_count;
-static volatile uint32_t played;
-static volatile uint32_t finished[4];
+static struct gnss_shared shared;
 static volatile uint32_t result[8][6];
 
 static void set_up(uint32_t hart)
@@ -62,12 +60,7 @@ static void read_back(uint32_t hart)
 
 void secondary_main(uint32_t hart)
 {
-    set_up(hart);
-    __atomic_fetch_add(&ready_count, 1, __ATOMIC_SEQ_CST);
-    while (!played) { }
-    read_back(hart);
-    finished[hart] = 1;
-    for (;;) { }
+    gnss_shared_part(&shared, hart, set_up, read_back);
 }
 
 int main(void)
@@ -80,17 +73,9 @@ int main(void)
         x ^= x << 13; x ^= x >> 17; x ^= x << 5;
         samples_q[w] = x;
     }
-    for (uint32_t k = 1; k <= 3; ++k)
-        REG32(HART_BOOT_BASE + HART_START(k)) = GUARD_BYTE;
-    set_up(0);
-    while (ready_count != 3) { }
+    gnss_shared_start(&shared, set_up);
 
-    gnss_play(samples_i, samples_q, WORDS);
-    played = 1;
-
-    read_back(0);
-    finished[0] = 1;
-    int code = gnss_wait_harts(finished);
+    int code = gnss_shared_end(&shared, samples_i, samples_q, WORDS, read_back);
     for (int u = 0; u < 8; ++u) {
         uart_printf(0, "unit %d", u);
         for (int w = 0; w < 6; ++w)

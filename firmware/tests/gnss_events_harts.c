@@ -20,9 +20,7 @@
 static volatile uint32_t samples_i[WORDS] __attribute__((aligned(1024)));
 static volatile uint32_t samples_q[WORDS] __attribute__((aligned(1024)));
 
-static volatile uint32_t ready_count;
-static volatile uint32_t played;
-static volatile uint32_t finished[4];
+static struct gnss_shared shared;
 static volatile uint32_t seen[4][6];
 static volatile uint32_t record[8][4];
 
@@ -67,12 +65,7 @@ static void read_back(uint32_t hart)
 
 void secondary_main(uint32_t hart)
 {
-    set_up(hart);
-    __atomic_fetch_add(&ready_count, 1, __ATOMIC_SEQ_CST);
-    while (!played) { }
-    read_back(hart);
-    finished[hart] = 1;
-    for (;;) { }
+    gnss_shared_part(&shared, hart, set_up, read_back);
 }
 
 int main(void)
@@ -82,18 +75,10 @@ int main(void)
         samples_i[w] = 0x13571357u;
         samples_q[w] = 0;
     }
-    for (uint32_t k = 1; k <= 3; ++k)
-        REG32(HART_BOOT_BASE + HART_START(k)) = GUARD_BYTE;
-    set_up(0);
-    while (ready_count != 3) { }
+    gnss_shared_start(&shared, set_up);
 
     REG32(SYS_BASE + MTIME_CFG) = 1; /* the time the units stamp their epochs with */
-    gnss_play(samples_i, samples_q, WORDS);
-    played = 1;
-
-    read_back(0);
-    finished[0] = 1;
-    int code = gnss_wait_harts(finished);
+    int code = gnss_shared_end(&shared, samples_i, samples_q, WORDS, read_back);
     for (uint32_t k = 0; k < 4; ++k) {
         uart_printf(0, "events %u", k);
         for (int w = 0; w < 6; ++w)

@@ -60,6 +60,27 @@ static inline void unlock(volatile uint32_t *l)
     *l = 0;
 }
 
+/* The end of a program whose harts each run one part and give its result (0: nothing wrong):
+   harts 1 to 3 keep theirs, count themselves done and wait for ever; hart 0 waits for them and
+   returns the first nonzero result of harts 0 to 3. */
+struct smp_results { volatile uint32_t result[NHARTS] SHARED; volatile uint32_t done SHARED; };
+
+static inline void smp_secondary_end(struct smp_results *r, uint32_t hart, uint32_t result)
+{
+    r->result[hart] = result;
+    amo_add(&r->done, 1);
+    for (;;) { }
+}
+
+static inline int smp_primary_end(struct smp_results *r, uint32_t result)
+{
+    r->result[0] = result;
+    while (r->done != NHARTS - 1u) { }
+    for (uint32_t k = 0; k < NHARTS; ++k)
+        if (r->result[k]) return (int)r->result[k];
+    return 0;
+}
+
 /* Sense-reversing barrier: the last hart to arrive resets the count and flips the sense. */
 struct barrier { volatile uint32_t count SHARED; volatile uint32_t sense SHARED; };
 

@@ -37,8 +37,7 @@ static volatile uint32_t seen_sum[NHARTS];
 static volatile uint8_t byte_count[BYTE_WORDS][NHARTS] SHARED;
 static struct barrier bar;
 static volatile uint32_t round_word[NHARTS][16] SHARED;   /* each hart's row: a line of its own */
-static volatile uint32_t result[NHARTS] SHARED;
-static volatile uint32_t finished SHARED;
+static struct smp_results results;
 
 static uint32_t round_value(uint32_t hart, uint32_t round) { return (hart + 1u) * 0x01010101u ^ round * 0x9E3779B9u; }
 
@@ -97,17 +96,11 @@ static uint32_t run(uint32_t hart)
 
 void secondary_main(uint32_t hart)
 {
-    result[hart] = run(hart);
-    amo_add(&finished, 1);
-    for (;;) { }
+    smp_secondary_end(&results, hart, run(hart));
 }
 
 int main(void)
 {
     start_harts();
-    result[0] = run(0);
-    while (finished != NHARTS - 1u) { }
-    for (uint32_t k = 0; k < NHARTS; ++k)
-        if (result[k]) return (int)result[k];
-    return 0;
+    return smp_primary_end(&results, run(0));
 }
