@@ -62,7 +62,7 @@ bool consoleCtrlHandler(int event)
 bool isRunning(SignalData* sigdata)
 {
     pthread_mutex_lock(&sigdata->mutex);
-    const bool running = sigdata->running;
+    const bool running = sigdata->running.load(std::memory_order_relaxed);
     pthread_mutex_unlock(&sigdata->mutex);
     return running;
 }
@@ -70,7 +70,7 @@ bool isRunning(SignalData* sigdata)
 void stopRunning(SignalData* sigdata)
 {
     pthread_mutex_lock(&sigdata->mutex);
-    sigdata->running = false;
+    sigdata->running.store(false, std::memory_order_release);
     pthread_mutex_unlock(&sigdata->mutex);
     platform::raiseStop();
 }

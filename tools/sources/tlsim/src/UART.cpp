@@ -34,8 +34,8 @@ std::string reason()
 } // namespace
 
 Handle::Handle(int index)
-    : index(index), rxData(nullptr), rxReady(nullptr), forwarded(false), txData(nullptr), txRequest(nullptr),
-      txAck(nullptr)
+    : rxReady(nullptr), txRequest(nullptr), txAck(nullptr), forwarded(false), rxData(nullptr), txData(nullptr),
+      index(index)
 {
 }
 

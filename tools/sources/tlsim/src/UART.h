@@ -24,7 +24,7 @@ namespace UART {
 
 constexpr std::size_t kChannels = 3;
 
-class Handle {
+class alignas(64) Handle {
 public:
     // A channel with no endpoint open yet.
     explicit Handle(int index);
@@ -87,18 +87,22 @@ public:
     std::uint64_t consoleBytesTaken() const { return consoleTaken.load(std::memory_order_acquire); }
 
 private:
-    int index;
-    std::uint8_t* rxData;
+    // What the two services read at every tick comes first, in the record's
+    // first cache line (the model's pass leaves none of the host's lines in
+    // the first-level cache): the handshake pointers, the idle count and the
+    // pending bytes' position and length.
     std::uint8_t* rxReady;
-    bool forwarded;
-    std::uint8_t* txData;
     std::uint8_t* txRequest;
     std::uint8_t* txAck;
+    int idleTicks = 0;          // calls left before an empty input is read again
+    bool forwarded;
+    std::size_t pendingAt = 0;  // next of the pending bytes
+    std::string pending;        // input bytes read and not yet offered
+    std::uint8_t* rxData;
+    std::uint8_t* txData;
+    int index;
     Tesseline::File::Stream input_;
     Tesseline::File::Stream output_;
-    std::string pending;        // input bytes read and not yet offered
-    std::size_t pendingAt = 0;  // next of them
-    int idleTicks = 0;          // calls left before an empty input is read again
     bool inputCreated = false;  // the input's open made a new file
     bool outputCreated = false; // the output's open made a new file
     // The files those opens made: through a link to a missing file, the

@@ -56,6 +56,7 @@ struct Workers {
     }
 
     bool running() { return isRunning(&sigdata); }
+    bool runningNow() const { return ::runningNow(&sigdata); }
 
     // Makes (or vets and claims) the debug link's FIFOs; throws when the name
     // is refused.
@@ -220,7 +221,7 @@ void simulate(int argc, char** argv, const TLSim::CommandLine& options, RomImage
         serviceDebugInput(model.dbg_tx_request, model.dbg_tx_data, model.dbg_tx_ack);
         loopbackGpio(model);
         loopbackPins(model);
-        running = workers.running();
+        running = workers.runningNow();
         ++g_ticks;
     }
 
