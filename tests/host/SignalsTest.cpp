@@ -18,7 +18,9 @@ TEST(ConsoleEvents, CtrlCPrintsTheNoticeAndEndsTheRun)
     EXPECT_FALSE(platform::stopRaised());
     testing::internal::CaptureStdout();
     ::kill(::getpid(), SIGINT);
-    EXPECT_TRUE(waitFor([&] { return !isRunning(&sigdata); }));
+    // The clock loop reads the flag without the lock and sees the stop too.
+    EXPECT_TRUE(waitFor([&] { return !runningNow(&sigdata); }));
+    EXPECT_FALSE(isRunning(&sigdata));
     EXPECT_TRUE(platform::stopRaised());
     destroySignalData(&sigdata);
     EXPECT_EQ("\nuser interrupt, cleaning up\n\n", testing::internal::GetCapturedStdout());
