@@ -198,6 +198,7 @@ void simulate(int argc, char** argv, const TLSim::CommandLine& options, RomImage
 
     Vtestbench_dbg_console& debugConsole = *model.testbench->dbg_u_console;
     bool debugOutputHigh = false;
+    const bool debugLink = g_dbgPipe != nullptr;
     bool running = true;
     while (!Verilated::gotFinish() && !model.sim_finish && running) {
         model.clk = !model.clk;
@@ -212,13 +213,17 @@ void simulate(int argc, char** argv, const TLSim::CommandLine& options, RomImage
         }
         for (std::size_t k = 0; k < UARTS.size(); ++k)
             UARTS[k].serviceTx();
-        if (debugConsole.rx_ready == 1 && !debugOutputHigh) {
-            sendDebugByte(debugConsole.rx_data, &workers.sigdata);
-            debugOutputHigh = true;
-        } else if (debugConsole.rx_ready == 0) {
-            debugOutputHigh = false;
+        // Without a debug link the chip's debug output is dropped and no byte
+        // is ever offered to it: the steps would change nothing.
+        if (debugLink) {
+            if (debugConsole.rx_ready == 1 && !debugOutputHigh) {
+                sendDebugByte(debugConsole.rx_data, &workers.sigdata);
+                debugOutputHigh = true;
+            } else if (debugConsole.rx_ready == 0) {
+                debugOutputHigh = false;
+            }
+            serviceDebugInput(model.dbg_tx_request, model.dbg_tx_data, model.dbg_tx_ack);
         }
-        serviceDebugInput(model.dbg_tx_request, model.dbg_tx_data, model.dbg_tx_ack);
         loopbackGpio(model);
         loopbackPins(model);
         running = workers.runningNow();
