@@ -10,6 +10,8 @@
 #   COMPARE <ticks>            scripts/compare-state runs <name>.srec for <ticks> ticks when it is
 #                              given no images
 #   BENCH                      the benchmarks (bench/) load it
+# Every image is built with -mno-relax: lld 14 has no linker relaxation and refuses the alignment
+# relocations (R_RISCV_ALIGN) that an assembly file's .align gives otherwise; C code comes out the same.
 # LIBC links the image with Debian's picolibc (picolibc-riscv64-unknown-elf, multilib rv32imfd/ilp32d)
 # and libgcc (gcc-riscv64-unknown-elf) for 64-bit division; where they are not installed the image
 # is left out with a message, and the manifest does not list it.
@@ -68,7 +70,7 @@ function(add_firmware name)
   endif()
   add_custom_command(
     OUTPUT ${out}.elf ${out}.ihex ${out}.srec
-    COMMAND ${FW_CLANG} --target=riscv32-unknown-elf -march=rv32imafd -mabi=ilp32d
+    COMMAND ${FW_CLANG} --target=riscv32-unknown-elf -march=rv32imafd -mabi=ilp32d -mno-relax
             -nostdlib -fuse-ld=lld -O2 ${libc_flags} ${FW_WARNINGS} -T ${FW_LINKER_SCRIPT}
             -I${PROJECT_SOURCE_DIR}/firmware/common ${srcs} ${libc_libs} -o ${out}.elf
     COMMAND ${FW_OBJCOPY_LLVM} -O ihex ${out}.elf ${out}.ihex

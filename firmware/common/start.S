@@ -5,9 +5,13 @@
  * cache on (device 7: offset 0 and offset 0x2000) and gets a 16 KiB stack below the top of the data
  * RAM. Hart 0 copies the initialised data (.data, .tdata) from ROM to RAM, clears .bss (and
  * .tbss), points tp at its thread-local block, calls the constructors of .preinit_array and
- * .init_array, runs main() and stores its return value to the exit word (the destructors of
- * .fini_array are not run: the run ends at that store). The other harts run
- * secondary_main(hartid), which a firmware may define (with tp = 0); the default parks the hart.
+ * .init_array, runs main() and ends the run with its return value through _exit. The other harts
+ * run secondary_main(hartid), which a firmware may define (with tp = 0); the default parks the hart.
+ *
+ * _exit(code) (also what the C library's exit and abort end in) first waits until every UART whose
+ * transmitter is on has sent its last frame, then stores the code to the exit word: the run ends at
+ * that store, and a frame still leaving the transmitter would be cut off. The destructors of
+ * .fini_array run only through exit(), which calls them before _exit.
  */
     .section .text.start, "ax"
     .globl _start
@@ -65,6 +69,38 @@ reset:
     addi s0, s0, 4
     j    11b
 12: call main
+    j    _exit
+
+    /* _exit(code): drain UARTs 0 to 2, then store the code to the exit word. For each UART whose
+       transmitter is enabled (control bit 0): wait for "transmit empty" (status bit 2), then for
+       "transmit done" (status bit 1), or, while that stays 0 (no frame since reset), at most 30 bit
+       times of 16 x (divisor + 1) clocks, the longest frame with its gap (as uart_flush does). */
+    .weak _exit
+_exit:
+    li   t0, 0xE0000100         /* UART 0 */
+    li   t6, 0xE0000400         /* past UART 2 */
+13: lw   t1, 8(t0)              /* control */
+    andi t1, t1, 1
+    beqz t1, 16f                /* transmitter off: nothing to send */
+14: lw   t1, 0(t0)              /* status */
+    andi t1, t1, 4
+    beqz t1, 14b                /* a byte waits in the holding register */
+    lw   t2, 4(t0)              /* bit rate: divisor in bits 15:0 */
+    slli t2, t2, 16
+    srli t2, t2, 16
+    addi t2, t2, 1
+    slli t2, t2, 4
+    li   t3, 30
+    mul  t2, t2, t3
+    csrr t3, mcycle
+15: lw   t1, 0(t0)
+    andi t1, t1, 2
+    bnez t1, 16f                /* the last frame has left */
+    csrr t4, mcycle
+    sub  t4, t4, t3
+    bleu t4, t2, 15b
+16: addi t0, t0, 0x100
+    bltu t0, t6, 13b
     li   t0, 0x40000000         /* the exit word */
     sw   a0, 0(t0)
 5:  j    5b

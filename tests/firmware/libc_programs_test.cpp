@@ -7,7 +7,9 @@
 // program checks its harts against themselves.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "FirmwareImages.h"
@@ -59,4 +61,126 @@ TEST(LibcPrograms, SharedFpusEachHartItsOwnRoundingModeAndFlags)
               "hart 2 down    together 6b4c68e7 alone 6b4c68e7 flags 3b same\n"
               "hart 3 zero    together a61165cd alone a61165cd flags 3b same\n",
               readFile(dir / "out"));
+}
+
+namespace {
+
+struct KitRun {
+    int status = 0;
+    std::string stdoutText, out0, out1;
+};
+
+// Runs a kit image with UART 0 reading `input` and both UARTs written to files.
+KitRun runKit(const std::string& name, const std::string& input)
+{
+    TempDir dir;
+    writeFile(dir / "in0", input);
+    writeFile(dir / "in1", "");
+    Simulator simulator(dir, {"--uart-input", dir / "in0", "--uart-output", dir / "out0", "--uart-input", dir / "in1",
+                              "--uart-output", dir / "out1", image(name)});
+    KitRun run;
+    run.status = simulator.wait(kRunLimit);
+    run.stdoutText = simulator.out() + simulator.err();
+    run.out0 = readFile(dir / "out0");
+    run.out1 = readFile(dir / "out1");
+    return run;
+}
+
+bool kitBuilt(const std::string& name) { return std::filesystem::exists(image(name)); }
+
+}  // namespace
+
+// A C program's constructors with side effects run before main in priority order, and each way a
+// program ends gives its code with its last line whole although nothing flushes the UART: a return
+// from main (start.S's path; the last line goes to UART 1, so the drain must cover every UART
+// whose transmitter is on), exit() (the atexit handler, then the destructor), abort() (code 1
+// through the kit's kill and getpid) and a failed assert (its message on stderr, then code 1).
+// Before the kit drained the UARTs, the last one or two characters of each were lost; before its
+// linker script kept the constructor table beside the thread-local data, this program did not link.
+TEST(LibcPrograms, KitConstructorsAndEveryEndDrainTheUarts)
+{
+    if (!kitBuilt("kit_exit"))
+        GTEST_SKIP() << "kit_exit was not built: picolibc-riscv64-unknown-elf is not installed";
+    const std::string start = "constructor b after a\nconstructors abc\n";
+    struct Case {
+        std::string input;
+        unsigned code;
+        std::string out0, out1;
+    };
+    const Case cases[] = {
+        {"r", 7, start + "return: 81985529216486895 / 1000 = 81985529216486\n", "last line on UART 1\n"},
+        {"e", 5, start + "exit: 81985529216486895 % 97 = 38\natexit handler\ndestructor\n", ""},
+        {"a", 1, start + "abort\n", ""},
+        {"?", 99, start, ""},
+    };
+    for (const Case& c : cases) {
+        const KitRun run = runKit("kit_exit", c.input);
+        EXPECT_TRUE(exitedWith(run.status, 0)) << c.input << " " << run.status << "\n" << run.stdoutText;
+        EXPECT_NE(std::string::npos, run.stdoutText.find(exitLine(c.code))) << c.input << "\n" << run.stdoutText;
+        EXPECT_EQ(c.out0, run.out0) << c.input;
+        EXPECT_EQ(c.out1, run.out1) << c.input;
+    }
+    const KitRun failed = runKit("kit_exit", "f");
+    EXPECT_NE(std::string::npos, failed.stdoutText.find(exitLine(1))) << failed.stdoutText;
+    const std::string message = "assertion \"noted == 2\" failed: file \"";
+    const std::string tail = "kit_exit.c\", line 60, function: main\n";
+    ASSERT_GE(failed.out0.size(), start.size() + message.size() + tail.size()) << failed.out0;
+    EXPECT_EQ(start + message, failed.out0.substr(0, start.size() + message.size())) << failed.out0;
+    EXPECT_EQ(tail, failed.out0.substr(failed.out0.size() - tail.size())) << failed.out0;
+}
+
+// C++ global objects whose constructors open a UART and print are built in the order they are
+// defined, before main, beside printf and 64-bit division.
+TEST(LibcPrograms, KitCppGlobalObjects)
+{
+    if (!kitBuilt("kit_cpp"))
+        GTEST_SKIP() << "kit_cpp was not built: picolibc-riscv64-unknown-elf is not installed";
+    const KitRun run = runKit("kit_cpp", "");
+    EXPECT_TRUE(exitedWith(run.status, 0)) << run.status << "\n" << run.stdoutText;
+    EXPECT_NE(std::string::npos, run.stdoutText.find(exitLine(0))) << run.stdoutText;
+    EXPECT_EQ("opened savings\nopened loan\nbuilt 3: 1 2 3 on UART 0\n"
+              "savings 1234567890123.45, loan -987654321.09\n",
+              run.out0);
+}
+
+// An RTOS port's assembly (aligned trap entry, full context save, MRET into another task's stack)
+// switches main and two printing tasks round robin.
+TEST(LibcPrograms, KitRtosPortSwitchesTasks)
+{
+    if (!kitBuilt("kit_rtos"))
+        GTEST_SKIP() << "kit_rtos was not built: picolibc-riscv64-unknown-elf is not installed";
+    const KitRun run = runKit("kit_rtos", "");
+    EXPECT_TRUE(exitedWith(run.status, 0)) << run.status << "\n" << run.stdoutText;
+    EXPECT_NE(std::string::npos, run.stdoutText.find(exitLine(0))) << run.stdoutText;
+    EXPECT_EQ("main round 0\ntask A step 0\ntask B step 0\nmain round 1\ntask A step 1\ntask B step 1\n"
+              "main round 2\ntask A step 2\nmain round 3\nboth tasks done after 4 rounds\n",
+              run.out0);
+}
+
+// malloc, realloc, free and printf on four harts at once with no lock of the program's own: the
+// heap stays whole through every round (without the kit's lock hooks hart 1 finds a block damaged
+// within the first 40 rounds), each hart's errno is its own, and each hart's lines come in order.
+TEST(LibcPrograms, KitHeapAndPrintfOnFourHartsAtOnce)
+{
+    if (!kitBuilt("kit_harts_malloc"))
+        GTEST_SKIP() << "kit_harts_malloc was not built: picolibc-riscv64-unknown-elf is not installed";
+    const KitRun run = runKit("kit_harts_malloc", "");
+    EXPECT_TRUE(exitedWith(run.status, 0)) << run.status << "\n" << run.stdoutText;
+    EXPECT_NE(std::string::npos, run.stdoutText.find(exitLine(0))) << run.stdoutText;
+    std::istringstream lines(run.out0);
+    unsigned next[4] = {40, 40, 40, 40};
+    std::string last;
+    for (std::string l; std::getline(lines, l);) {
+        unsigned hart = 0, round = 0, size = 0;
+        if (std::sscanf(l.c_str(), "hart %u round %u: %u-byte block at", &hart, &round, &size) == 3 && hart < 4) {
+            EXPECT_EQ(next[hart], round) << l;
+            EXPECT_TRUE(size >= 4 && size < 100) << l;
+            next[hart] = round + 40;
+        } else {
+            last = l;
+        }
+    }
+    for (unsigned h = 0; h < 4; ++h)
+        EXPECT_EQ(120u, next[h]) << "hart " << h << "\n" << run.out0;
+    EXPECT_EQ("80 rounds on each of 4 harts", last);
 }

@@ -12,3 +12,11 @@ if(SMP_REF_QEMU AND SMP_REF_CLANG AND Python3_FOUND)
       --work-dir ${CMAKE_CURRENT_BINARY_DIR}/smp_reference)
   set_tests_properties(smp_programs_reference PROPERTIES TIMEOUT 300)
 endif()
+# The README's C library link line builds the kit's C, C++ and assembly programs into the images the
+# firmware tests run.
+if(FW_HAVE_LIBC)
+  add_test(NAME readme_link_line
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/readme_link_line.sh ${PROJECT_SOURCE_DIR} ${FIRMWARE_OUTPUT_DIR}
+      ${CMAKE_CURRENT_BINARY_DIR}/readme_link_line ${FW_OBJCOPY_LLVM})
+  set_tests_properties(readme_link_line PROPERTIES LABELS firmware)
+endif()
