@@ -384,7 +384,7 @@
 #define VIT_CFG_START (1u << 31)
 #define VIT_CFG_LOAD (1u << 19)         /* take the end state, inversion, start state and length */
 #define VIT_CFG_END_STATE(s) ((uint32_t)(s) << 20)
-#define VIT_CFG_INVERT_ODD (1u << 18)   /* invert the second code bit of every symbol */
+#define VIT_CFG_INVERT_ODD (1u << 18)   /* the symbols carry the plain 133 bit (without it: the 133 bit inverted) */
 #define VIT_CFG_START_STATE(s) ((uint32_t)(s) << 12)
 #define VIT_CFG_LENGTH(n) ((uint32_t)(n))  /* 1-300 symbols */
 

@@ -90,3 +90,19 @@ TEST(DocumentedBlocks, PicolibcImagePrintsAndAllocates)
     EXPECT_NE(std::string::npos, simulator.out().find(exitLine(0))) << simulator.out();
     EXPECT_EQ("heap 9801 again 142857142857 r 1 tls 8 ctor 42  3.25\n", readFile(dir / "out"));
 }
+
+// The README's notes checked on the chip (firmware/tests/readme_notes.c): the mtval of every kind of
+// cause-2 trap (a narrow access to a device-3 register gives its data address, not a CSR's bus
+// address; no device: the instruction word; a write to a read-only CSR: the CSR's bus address), FS
+// as it was at a trap behind an FP load, a timer period of N giving N + 1 clocks, and a 256-point
+// FFT's time with its data in the RAM and in the bank (about 40 000 clocks).
+TEST(DocumentedBlocks, ReadmeNotesOnTrapsTimersAndTheFft)
+{
+    TempDir dir;
+    writeFile(dir / "in", "");
+    Simulator simulator(dir, {"--uart-input", dir / "in", "--uart-output", dir / "out", image("readme_notes")});
+    const int status = simulator.wait(kRunLimit);
+    EXPECT_TRUE(exitedWith(status, 0)) << status << "\n" << simulator.err();
+    EXPECT_NE(std::string::npos, simulator.out().find(exitLine(0))) << simulator.out() << readFile(dir / "out");
+    EXPECT_NE(std::string::npos, readFile(dir / "out").find("fft 256 points: ")) << readFile(dir / "out");
+}
