@@ -36,7 +36,7 @@
 #define GNSS_CHANNEL_READ 0x086     /* the channel index */
 #define GNSS_CARRIER_RATE 0x087     /* carrier rate of ch := op1 (signed, 2^32 = one cycle per sample) */
 #define GNSS_SET_CHANNEL 0x089      /* channel index := op1 bits 2:0; ends a dump readout */
-#define GNSS_CHAN_STATUS 0x08A      /* tap codes of ch, bit 31 an epoch since the last read */
+#define GNSS_CHAN_STATUS 0x08A      /* tap codes of ch, bit 31 its epoch event once; all channels off: steps ch */
 #define GNSS_RECORD_READ 0x08C      /* the four-word record of ch, one word per read */
 #define GNSS_ATAN2 0x100        /* atan2(op2, op1) of two signed 24-bit values, degrees * 2^23 */
 #define GNSS_ATAN 0x101         /* atan(op2 / op1), degrees * 2^23 */

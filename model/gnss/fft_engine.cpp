@@ -368,6 +368,12 @@ void store_step(FftEngine& n, const FftEngine& o, const BusIn& b, IData ram_word
                 n.fft_dma_rd = 1;
                 n.fft_ram_ptr = ptr9(o.fft_ram_ptr + 1);
                 n.fft_mwdata = ram_word;
+            } else if (bit(o.fft_addr_bank_q, 3) && o.fft_half_by_burst) {
+                // A burst that ended the first half left the pointer one word past the second
+                // half's first word; the bank half writes the word at its pointer, so it steps
+                // back and reads that word again.
+                n.fft_dma_rd = 1;
+                n.fft_ram_ptr = ptr9(o.fft_ram_ptr - 1);
             }
             n.fft_bank_wr_seen = 0;
             n.fft_dma_half = 1;

@@ -3,7 +3,7 @@
 their architectural signatures: what a program computes must not depend on how fast its
 instructions follow each other.
 
-    pace.py --tlsim BUILD/tlsim [--quad] [--seeds N] [--start S] [-j J] [--length L] [--keep DIR]
+    pace.py --tlsim BUILD/tlsim [--quad | --fft] [--seeds N] [--start S] [-j J] [--length L] [--keep DIR]
     pace.py --tlsim BUILD/tlsim --seed-list 3,17,...
 
 A seed's program runs on one hart (hart seed mod 4; the others stay stopped, hart 0 starting it and
@@ -15,6 +15,12 @@ of each hart: x1-x31, f0-f31, fcsr, the trap log (mcause, mepc as a distance fro
 at the plain pace, mtval), a checksum of every 64-byte line of its RAM region and its bank region,
 and the stable bits of every device register it may reach, read back at the end. Timers, counters
 and status bits that move with time are never read.
+
+With --fft (one hart a program) another hart keeps its FFT engine moving data all through the run,
+a second master on the system bus: command after command, a load from the data RAM and a store
+whose real half goes to the data RAM at a 1 KiB boundary and whose imaginary half to that hart's
+bank, in buffers no program touches. Each program must compute the same at both paces with the
+engine's traffic between its accesses.
 
 A difference is reported with the seed, the hart, the pace, the first differing word (with both
 values) and the differing hart's program shrunk to the fewest items that still differ.
@@ -141,24 +147,48 @@ def digest(words):
     return out
 
 
-def program(gens, items, pace, full=None):
+FFT_LOOP = 0x40040000   # the second master's buffers: load 0x000-0x7FF, store 0x1000-0x13FF
+
+
+def fft_loop(h):
+    """Hart h's endless FFT commands: load from the data RAM, store the real half to the data RAM
+    (a page boundary: the half ends with a burst) and the imaginary half to the hart's bank."""
+    return ['h%d_fft:' % h, '    li t0, 0xF0080000',
+            '    li t1, 0x%x' % FFT_LOOP, '    sw t1, 4(t0)',
+            '    li t1, 0x%x' % (FFT_LOOP + 0x400), '    sw t1, 8(t0)',
+            '    li t1, 0x%x' % (FFT_LOOP + 0x1000), '    sw t1, 12(t0)',
+            '    li t1, 0xD0006000', '    sw t1, 16(t0)',
+            '    li t2, 0x1092',  # start, load, store, status
+            '1:  li t1, 3', '    sw t1, 0x14(t0)', '    sw t2, 0(t0)',
+            '2:  lw t1, 0x14(t0)', '    beqz t1, 2b', '    j 1b']
+
+
+def fft_hart(gens):
+    """The hart that runs the FFT loop beside a one-hart program (never hart 0, which reports)."""
+    (h,) = gens
+    return 2 if h == 1 else 1
+
+
+def program(gens, items, pace, full=None, fft=False):
     """The image's source: the start-up that dispatches on the hart number, hart 0 starting the
     others and printing the signatures (as digests, printing takes most of a run; or the full
     signature of hart `full` alone), the
     trap handler, then each hart's program."""
     harts = sorted(gens)
+    started = harts + ([fft_hart(gens)] if fft else [])
     out = ['    .option norelax', '    .section .text.start, "ax"', '    .globl _start', '_start:',
            '    j 1f', '    j trap_entry',
            '1:  csrr t0, mhartid', '    beqz t0, h0_boot']
-    for h in harts:
+    for h in started:
         if h:
-            out += ['    li t1, %d' % h, '    bne t0, t1, 1f', '    j h%d_start' % h, '1:']
+            entry = 'h%d_fft' % h if h not in gens else 'h%d_start' % h
+            out += ['    li t1, %d' % h, '    bne t0, t1, 1f', '    j %s' % entry, '1:']
     out += ['4:  j 4b']
     # Hart 0: the console, the other harts, its own program, then the report.
     out += ['h0_boot:',
             '    li t0, 0x%x' % UART, '    li t1, 2', '    sw t1, 4(t0)', '    sw zero, 12(t0)', '    li t1, 3',
             '    sw t1, 8(t0)']
-    for h in harts:
+    for h in started:
         if h:
             out += ['    li t0, 0x%x' % (0xF00100DC + 4 * (h - 1)), '    li t1, 0xA5', '    sw t1, 0(t0)']
     out += ['    j h0_start' if 0 in gens else '    j report']
@@ -169,6 +199,8 @@ def program(gens, items, pace, full=None):
     for h in harts:
         text, _ = hart_text(h, gens[h], items[h], pace)
         out += text
+    if fft:
+        out += fft_loop(fft_hart(gens))
     out += ['    .section .rodata']
     for h in harts:
         out += ['    .balign 64', 'h%d_consts:' % h] + ['    .word 0x%08x' % w for w in gens[h].consts.words()]
@@ -250,7 +282,7 @@ class Case:
         self.pace = PACES[seed % len(PACES)] if args.pace is None else PACES[args.pace]
 
     def run(self, items, pace, work, tag, full=None):
-        src = program(self.gens, items, pace, full)
+        src = program(self.gens, items, pace, full, self.args.fft)
         image = build(src, work, 'pace_%d_%s' % (self.seed, tag))
         harts = sorted(self.gens) if full is None else [full]
         size = digest_len if full is None else (lambda n: n)
@@ -303,8 +335,10 @@ def count_instructions(case):
 def run_seed(args, seed):
     work = D.work_dir(args, 'pace', seed)
     case = Case(args, seed)
-    what = 'seed %d (%s, %s pace)' % (seed, 'four harts' if args.quad else 'hart %d alone' % (seed % P.HARTS),
-                                      case.pace.name)
+    alone = 'hart %d alone' % (seed % P.HARTS)
+    if args.fft:
+        alone = 'hart %d with hart %d\'s FFT engine' % (seed % P.HARTS, fft_hart(case.gens))
+    what = 'seed %d (%s, %s pace)' % (seed, 'four harts' if args.quad else alone, case.pace.name)
     try:
         diff, a, b = case.compare(case.items, work)
     except (RunError, subprocess.CalledProcessError) as e:
@@ -342,7 +376,7 @@ def run_seed(args, seed):
             report.append('  body of hart %d at the plain pace:' % h)
             report += ['    ' + l for l in P.PaceRenderer(case.gens[h]).render(window)]
             with open(os.path.join(work, 'minimal.S'), 'w') as f:
-                f.write(program(case.gens, items, PLAIN))
+                f.write(program(case.gens, items, PLAIN, fft=args.fft))
             report.append('  full sources: %s (minimal.S; pace_%d_plain.S / pace_%d_paced.S of the last run)'
                           % (work, seed, seed))
     return 'differ', '\n'.join(report), ninstr
@@ -350,6 +384,8 @@ def run_seed(args, seed):
 
 def add_options(ap):
     ap.add_argument('--quad', action='store_true', help='all four harts at once, each its own program')
+    ap.add_argument('--fft', action='store_true',
+                    help='another hart runs FFT loads and stores all through the run (not with --quad)')
     ap.add_argument('--pace', type=int, choices=range(len(PACES)),
                     help='the slower pace: %s (default: by seed)' % ', '.join('%d %s' % (i, p.name) for i, p in enumerate(PACES)))
     ap.add_argument('--avoid', default='', type=lambda s: [k for k in s.split(',') if k],
@@ -358,13 +394,15 @@ def add_options(ap):
 
 
 def prepare(args):
+    if args.fft and args.quad:
+        sys.exit('pace.py: --fft runs beside one-hart programs only')
     if 'bus-error' in args.avoid:
         P.FAULT_BASES[:] = [b for b in P.FAULT_BASES if b not in P.BUS_ERROR_BASES]
 
 
 def print_program(args, seed):
     case = Case(args, seed)
-    return program(case.gens, case.items, PLAIN)
+    return program(case.gens, case.items, PLAIN, fft=args.fft)
 
 
 def main(argv=None):

@@ -58,6 +58,16 @@ TEST(GnssFirmware, FftEngineOverTheSystemBus)
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
 }
 
+// The FFT engines' load and store with the halves apart, in the data RAM (at a page boundary, so a
+// half ends with a burst, and at offsets where it starts or ends with single words) and in the
+// bank, in every pairing: each memory word of a store comes from its own RAM word, once; then the
+// split store and load on all four harts' engines at once.
+TEST(GnssFirmware, FftHalvesInTheDataRamAndTheBank)
+{
+    const std::string out = runImage("fft_split");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
+
 // A channel correlating a 63-chip m-sequence in the unit memory against the same code played back
 // through the sample capture unit: over all start chips exactly five peak, each on one tap, the next
 // tap for the next chip, with every other tap near zero.
@@ -74,5 +84,17 @@ TEST(GnssFirmware, ChannelCorrelatesAPseudoRandomCodePlayedBack)
 TEST(GnssFirmware, ChannelSetUpFromTheReferenceTracksAGeneratedCode)
 {
     const std::string out = runImage("gnss_track");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
+
+// The corner cases docs/correlator.md gives, each as the page states it: the epoch bit of the
+// channel status read (once a period under single steps, mostly missed during a playback, where
+// device 4's event bit counts every epoch), the single step of a status read while every channel
+// is disabled, the alignment at half the code rate by the start's phase, the carrier's sign in
+// mixing modes 0 and 1, the record's code position as a snapshot, the lock detector's reference
+// mode, and a playback from a const array in the ROM.
+TEST(GnssFirmware, CorrelatorReferenceCornerCases)
+{
+    const std::string out = runImage("gnss_reference");
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
 }

@@ -79,12 +79,16 @@ public:
     std::vector<IData> bus_reads;   // word addresses of single reads and burst beats
     int bursts = 0, bus_writes = 0;
     IData error_at_read = 0;         // a read of this address answers with an error
+    // Another master on the bus: the grant is withheld, in a pseudo-random pattern of cycles, from
+    // a request that would start a new transfer (never within one: a burst or a response owed).
+    bool other_master = false;
 
 private:
     // The bus for the cycle that has just begun: responses to what it accepted in the cycle before,
     // then the grant (at once, to a claiming engine) and the address beats of this cycle.
     void bus_cycle() {
         const CData bit_k = 1u << k;
+        const bool owed = resp_next || rvalid_next || burst_writes > 0 || (in_burst && c.fft[k].fft_mburst);
         c.fft_bus_resp[0] = resp_next ? bit_k : 0;
         c.fft_bus_resp[2] = rvalid_next ? bit_k : 0;
         c.fft_bus_resp[1] = err_next ? bit_k : 0;
@@ -92,7 +96,11 @@ private:
         resp_next = rvalid_next = err_next = false;
 
         const FftEngine& e = c.fft[k];
-        const bool grant = (c.fft_pending_vec >> k) & 1;
+        bool grant = (c.fft_pending_vec >> k) & 1;
+        if (other_master && !owed) {
+            lfsr = (lfsr >> 1) ^ ((lfsr & 1u) ? 0xB400u : 0u);
+            if (lfsr & 3u) grant = false;
+        }
         c.fft_bus_grant = grant ? bit_k : 0;
         const bool read = grant && e.fft_mreq;
         const bool write = grant && e.fft_mbe != 0;
@@ -124,6 +132,7 @@ private:
     bool resp_next = false, rvalid_next = false, err_next = false, in_burst = false;
     IData rdata_next = 0;
     int burst_writes = 0;
+    unsigned lfsr = 0xACE1u;
 
     void present(IData addr, IData data, bool write) {
         const bool reg = ((addr >> 16) & 0xFFF) == 8;

@@ -272,3 +272,107 @@ TEST(FftTransfers, ABusErrorInALoadBurstEndsTheCommandAfterItsSixteenBeats) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where a half of a transfer lies: the hart's bank, or the bus at a word offset into a 1 KiB page.
+struct Place {
+    bool bank;
+    unsigned word;  // page word offset (bus)
+};
+
+// Half h of a transfer at place p: its own 4 KiB slot (bus) or 1 KiB slot (bank) with room for
+// guard words on both sides.
+IData place_addr(const Place& p, unsigned h) {
+    return p.bank ? 0xD0001000 + 0x800 * h : 0x40002000 + 0x1000 * h + 4 * p.word;
+}
+
+std::vector<std::pair<Place, Place>> place_pairs() {
+    std::vector<std::pair<Place, Place>> pairs;
+    const Place bank{true, 0};
+    const Place starts[] = {{false, 0}, {false, 0xF2}};  // a half in bursts, one that starts with single words
+    for (unsigned w = 0; w < 256; ++w) {
+        const Place p{false, w};
+        pairs.push_back({p, bank});
+        pairs.push_back({bank, p});
+        for (const Place& q : starts) {
+            pairs.push_back({p, q});
+            pairs.push_back({q, p});
+        }
+    }
+    pairs.push_back({bank, bank});
+    return pairs;
+}
+
+constexpr IData kGuard = 0x5A5A5A5A;
+
+// Every pair of places, every page offset of the bus half (so every alignment at which a half
+// starts or ends with a burst or with single words), each with and without another master taking
+// the bus between transfers: memory word j of half h receives RAM word 256h + j, every word once,
+// nothing around the halves written.
+TEST(FftTransfers, StoreOfEveryPairOfPlacesWritesEachWordOnce) {
+    int failures = 0;
+    for (const auto& [p0, p1] : place_pairs()) {
+        for (const bool other : {false, true}) {
+            FftHart h;
+            h.other_master = other;
+            for (unsigned i = 0; i < 512; ++i) h.write_ram(i, 0xC0000000 + i);
+            std::fill(h.bank.begin(), h.bank.end(), kGuard);
+            std::fill(h.mem.begin(), h.mem.end(), kGuard);
+            const Place places[2] = {p0, p1};
+            set_addresses(h, 0, 0, place_addr(p0, 0), place_addr(p1, 1));
+            start_command(h, (1u << 7) | (1u << 12));
+            int bank_halves = 0;
+            bool right = reg(h, 0x14) == 1u;
+            for (unsigned half = 0; half < 2; ++half) {
+                const Place& p = places[half];
+                bank_halves += p.bank;
+                const IData a = place_addr(p, half);
+                const std::vector<IData>& m = p.bank ? h.bank : h.mem;
+                const unsigned base = p.bank ? (a >> 2) & 0x1FFF : (a >> 2) & 0xFFFF;
+                for (int j = -2; j < 258; ++j) {
+                    const IData want = (j < 0 || j > 255) ? kGuard : 0xC0000000 + 256 * half + j;
+                    right = right && m[base + j] == want;
+                }
+            }
+            right = right && h.bank_writes == 256 * bank_halves && h.bus_writes == 256 * (2 - bank_halves);
+            if (!right && ++failures <= 8) {
+                ADD_FAILURE() << "store to " << (p0.bank ? "bank" : "bus") << " word 0x" << std::hex << p0.word
+                              << " / " << (p1.bank ? "bank" : "bus") << " word 0x" << p1.word
+                              << (other ? ", another master on the bus" : "");
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+// The same pairs for the load: RAM word 256h + j holds memory word j of half h.
+TEST(FftTransfers, LoadOfEveryPairOfPlacesFillsEachWord) {
+    int failures = 0;
+    for (const auto& [p0, p1] : place_pairs()) {
+        for (const bool other : {false, true}) {
+            FftHart h;
+            h.other_master = other;
+            const Place places[2] = {p0, p1};
+            for (unsigned half = 0; half < 2; ++half) {
+                const Place& p = places[half];
+                const IData a = place_addr(p, half);
+                std::vector<IData>& m = p.bank ? h.bank : h.mem;
+                const unsigned base = p.bank ? (a >> 2) & 0x1FFF : (a >> 2) & 0xFFFF;
+                for (unsigned j = 0; j < 257; ++j) m[base + j] = 0xE0000000 + 256 * half + j;
+            }
+            set_addresses(h, place_addr(p0, 0), place_addr(p1, 1), 0, 0);
+            start_command(h, (1u << 4) | (1u << 12));
+            bool right = reg(h, 0x14) == 1u;
+            for (unsigned i = 0; i < 512; ++i) right = right && h.ram(i) == 0xE0000000 + i;
+            if (!right && ++failures <= 8) {
+                ADD_FAILURE() << "load from " << (p0.bank ? "bank" : "bus") << " word 0x" << std::hex << p0.word
+                              << " / " << (p1.bank ? "bank" : "bus") << " word 0x" << p1.word
+                              << (other ? ", another master on the bus" : "");
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+}  // namespace
