@@ -10,6 +10,11 @@
 // Command and register block: the signals it recomputes after its registers (views, masks,
 // carrier sums, sample routing, engine starts and selections, scaled levels, angle inputs).
 void unit_cmd_regs_outputs(Vtestbench_processor_core& c, int u);
+// Its edge written plainly (the registers copied before the edge, every step tested, every value
+// formed), the reference of the tests for the block's edge at rest; and whether unit u's next edge
+// is one at rest. The pass calls neither.
+void unit_cmd_regs_edge_plain(Vtestbench_processor_core& c, int u);
+bool unit_cmd_regs_at_rest(const Vtestbench_processor_core& c, int u);
 
 // Channel front end.
 void unit_cmd_latch_eval(Vtestbench_processor_core& c, int k);   // hart k

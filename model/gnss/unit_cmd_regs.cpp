@@ -1255,6 +1255,29 @@ inline void outputs(Core& c, Unit& g, int u, unsigned scale) {
 
 void unit_cmd_regs_outputs(Core& c, int u) { outputs<false>(c, c.units[u], u, 0xFF); }
 
+// The plain form of the block's edge: the registers always copied before the edge, every step
+// taken with its own test, every computed value formed and every lock level scaled, no record.
+// The block's edge at rest must leave the state as this does (tests/gnss/units/rest_plain_test.cpp).
+void unit_cmd_regs_edge_plain(Core& c, int u) {
+    Unit& g = c.units[u];
+    if (!c.unit_rstn[u]) {
+        reset_registers(g);
+    } else {
+        const Regs o = g;
+        clocked_edge<false>(c, g, o, u);
+    }
+    g.seq_angle_done = g.seq_angle_done_nxt;
+    g.seq_mac_done = g.seq_mac_done_nxt;
+    g.seq_wa_done = g.seq_wa_done_nxt;
+    g.seq_wb_done = g.seq_wb_done_nxt;
+    g.seq_wa_result = g.seq_wa_result_nxt;
+    g.seq_wb_post_mul_done = g.seq_wb_post_mul_done_nxt;
+    g.seq_wb_post_mul_prod = g.seq_wb_post_mul_prod_nxt;
+    outputs<false>(c, g, u, 0xFF);
+}
+
+bool unit_cmd_regs_at_rest(const Core& c, int u) { return at_rest(c, c.units[u], u); }
+
 namespace {
 
 // The computed values after an edge; the scaled lock levels only of the channels whose level or

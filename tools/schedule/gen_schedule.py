@@ -23,7 +23,7 @@ The list is read by schedule_list.py. The perturbation test's table of declared 
 its own (gen_perturbation.py).
 
 Before writing, the generator refuses: a list it cannot read, declared sets that do not hold (sets.py,
-layer.py), a member of a declared step's structs that no declaration names (designs/not_skipped.txt), a
+layer.py), a state member that no declaration names and designs/not_skipped.txt does not list, a
 declared step that is neither a unit's nor a hart's (a hart's only if held, a follower or idle behind a
 reset) or untriggered but a memo step, a block whose definition is missing or ambiguous (blocks.py), and
 a settle order that runs a declared step after one that reads what it writes.

@@ -60,9 +60,11 @@ part's compares, and the words' functions among its tests:
     held    core.fpu_req_rm mask 0x7    the holder's member the arbiter's byte holds, with a flag above it
     operand core.fpu_req_rs1            a holder's member the word has no room for (taken and compared
                                         beside it, for a latching arbiter only)
-  skips   fpu_exec                      blocks (or functions) the record skips with its words' blocks:
-                                        they read nothing outside the part's compares and its words'
-                                        inputs and ignores
+  skips   fpu_exec                      blocks (or functions) the record skips with its words' blocks,
+                                        or whole (`_*__core__unit[0-7]_*`: a pattern, `*`, `?` and
+                                        `[...]`, names the blocks of the pass it matches): they read
+                                        nothing outside the part's compares, its words' inputs and
+                                        ignores, and what it follows
 
 A record that compares every byte its block reads or writes (the sample capture unit's idle edge)
 declares that set as a visit: the function that calls v(x) for each value (apb/apb_quiet.h), in the

@@ -67,6 +67,10 @@ through a reference parameter, `EngineResetHold& h`, names every part of that st
         input) its tests never read, so that the compares and the code cannot drift
   FAIL  a read of an input word's block (its runs, followed as a block is) outside the part's
         compares and the word's inputs and ignores; an ignores line the block never reads
+  FAIL  a read of a block the part skips (`skips`: a function, or a pattern over the blocks of the
+        pass, such as a correlator unit's window) outside the part's compares, its words' inputs
+        and ignores and what it follows (a followed struct member: its members); a pattern that
+        names no block
   FAIL  a read or write of a visit's block (the set its record compares, `visit`) outside the visit's
         members; an input of the visit the block never reads, an own stretch it neither reads nor
         writes; a read of a value's function outside its line's members (an own value's: outside the
@@ -1919,25 +1923,27 @@ def kept_checks(program, root, entries, only):
                 if key not in followed:
                     failures.append(f'{rel(where, root)}: {fn}, which forms kept part {p.name}, writes {key[0]}.{key[1]}, '
                                     f'which the part does not follow ({p.where})')
-    # (c) What each record compares is its declared compares, and each input word's block reads
-    # nothing outside the part's compares and the word's inputs and ignores.
-    for p in parts:
-        failures += compare_checks(program, root, p)
-        failures += visit_checks(program, root, p)
-    # (a) Every block of the pass that writes what a part follows unarms it, or arms it itself.
-    # (The settles are not blocks of the pass: the frame's settle unarms every part.) A block split
-    # into steps is followed step by step (the schedule's `step` lines).
+    # The blocks of the pass the lint parsed, with their units. A block split into steps is followed
+    # step by step (the schedule's `step` lines).
     in_pass = set()
     with open(os.path.join(root, 'tools/schedule/evaluation_functions.txt')) as f:
         in_pass |= {line.split()[0] for line in f if line.strip() and not line.startswith('#')}
     with open(os.path.join(root, 'model/frame/Vtestbench_schedule.txt')) as f:
         in_pass |= {m.group(1) for m in re.finditer(r'^\s+step\s+(\w+)', f.read(), re.M)}
+    pass_blocks = {}
     for block, src in sorted(entries.items()):
-        if block not in in_pass:
-            continue
         tu = os.path.realpath(src)
-        if tu not in program.units or not any(f['name'] == block for f in program.units[tu].values()):
-            continue
+        if block in in_pass and tu in program.units and any(f['name'] == block for f in program.units[tu].values()):
+            pass_blocks[block] = tu
+    # (c) What each record compares is its declared compares, each input word's block reads nothing
+    # outside the part's compares and the word's inputs and ignores, and each block the part skips
+    # nothing outside what it compares and follows.
+    for p in parts:
+        failures += compare_checks(program, root, p, pass_blocks)
+        failures += visit_checks(program, root, p)
+    # (a) Every block of the pass that writes what a part follows unarms it, or arms it itself.
+    # (The settles are not blocks of the pass: the frame's settle unarms every part.)
+    for block, tu in sorted(pass_blocks.items()):
         t = trace(program, tu, block)
         writes, blind = t[1], t[6]
         ops = None
@@ -1979,8 +1985,47 @@ def keys(members):
     return {(m.struct, m.field) for m in members}
 
 
-def compare_checks(program, root, p):
-    """A part's tests against its compares, and its input words against their blocks."""
+def nested_members(program, members):
+    """The members of the records that members are (a followed record member follows its members),
+    down to the plain ones, as (record, field)."""
+    def fields(rec):
+        return [(f[0], base_type(f[1])) for f in program.records.get(rec, [[], []])[1]]
+    out = set()
+    todo = [t for m in members for f, t in fields(m.struct) if f == m.field and t in program.records]
+    while todo:
+        rec = todo.pop()
+        for f, t in fields(rec):
+            if (rec, f) not in out:
+                out.add((rec, f))
+                if t in program.records:
+                    todo.append(t)
+    return out
+
+
+def skipped_blocks(program, p, blocks):
+    """The functions a part skips, each with its unit: a `skips` name, or each block of the pass a
+    pattern names (`*`, `?`, `[...]`); a failure for a name no parsed unit defines or a pattern that
+    names no block."""
+    out, failures = [], []
+    for name in p.skips:
+        if any(c in name for c in '*?['):
+            hit = sorted(b for b in blocks if fnmatch.fnmatchcase(b, name))
+            if not hit:
+                failures.append(f'{p.where}: {p.name} skips {name}, which names no block of the pass')
+            out += [(blocks[b], b) for b in hit]
+            continue
+        utu, ufn = unit_of(program, name)
+        if utu is None:
+            failures.append(f'{p.where}: {p.name} skips {ufn}, which no parsed unit defines')
+            continue
+        out.append((utu, ufn))
+    return out, failures
+
+
+def compare_checks(program, root, p, blocks=None):
+    """A part's tests against its compares, and its input words against their blocks; the blocks the
+    part skips (`skips`: names, or patterns over `blocks`, {block of the pass: unit}) against what it
+    compares and follows."""
     failures = []
     compares = keys(p.compares) | {k for w in p.words for i in w.inputs for k in keys(i.members)}
     if (p.compares or p.words) and not p.tests:
@@ -2017,20 +2062,21 @@ def compare_checks(program, root, p):
             failures.append(f'{where}: {p.name} compares {m.struct}.{m.field}' +
                             (f' .. {members[-1].field}' if len(members) > 1 else '') +
                             ', which its tests never read')
-    # The blocks the record skips with its words' blocks read nothing outside the part's compares and
-    # its words' inputs and ignores either.
+    # The blocks the record skips (with its words' blocks, or whole, as a unit's window) read nothing
+    # outside the part's compares, its words' inputs and ignores, and what it follows (whose writers
+    # unarm it) either.
     inputs = keys(p.compares) | {k for w in p.words for i in w.inputs for k in keys(i.members)}
     inputs |= {k for w in p.words for k in keys(w.ignores)}
     inputs |= {k for w in p.words if w.latch for k in keys([w.latch.state, w.latch.grant])}
-    for name in p.skips:
-        utu, ufn = unit_of(program, name)
-        if utu is None:
-            failures.append(f'{p.where}: {p.name} skips {ufn}, which no parsed unit defines')
-            continue
+    inputs |= followed | nested_members(program, p.follows)
+    skipped, missing = skipped_blocks(program, p, blocks or {})
+    failures += missing
+    for utu, ufn in skipped:
         for key, where in sorted(trace(program, utu, ufn)[0].items()):
             if key not in inputs:
                 failures.append(f'{rel(where, root)}: {ufn}, which kept part {p.name} skips, reads {key[0]}.{key[1]}, '
-                                f'which neither its words hold nor the part compares or its words ignore ({p.where})')
+                                f'which neither its words hold nor the part compares, follows or its words ignore '
+                                f'({p.where})')
     for w in p.words:
         tu, fn = unit_of(program, w.block)
         if tu is None:

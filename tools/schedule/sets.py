@@ -4,6 +4,9 @@
   sets.py            print every step with its expanded sets
   sets.py --update   rewrite tools/schedule/designs/expanded.txt (accept the ranges as they expand now)
   sets.py --check    exit 1 when a range expands differently from expanded.txt
+  sets.py --outside 'REASON' Struct.member...
+                     list state members outside the declarations in designs/not_skipped.txt under
+                     the group that gives REASON (a new group at the end when none does)
 
 Declarations: one file per design in tools/schedule/designs/ (`*.sets`); `#` starts a comment.
 
@@ -641,56 +644,137 @@ def _load(root, check_ranges=True):
 
 
 NOT_SKIPPED = 'tools/schedule/designs/not_skipped.txt'
+ACCEPT = "tools/schedule/sets.py --outside 'REASON'"
+
+
+def state_structs(structs):
+    """The model's state structs in a fixed order: the module classes of the instances, their bases and
+    the structs their members are, and so on down."""
+    out = []
+
+    def visit(name):
+        if name in out or name not in structs:
+            return
+        out.append(name)
+        for b in structs[name].bases:
+            visit(b)
+        for f in structs[name].fields:
+            if f.ctype in structs:
+                visit(f.ctype)
+    for cls in sorted(set(CLASSES.values())):
+        visit(cls)
+    return out
+
+
+def read_outside(path):
+    """The list of members outside the declarations: {(struct, member): (line, reason)}. A group is a
+    `why:` line, its reason, and the member lines under it (`Struct.member`) up to a blank line."""
+    listed = {}
+    if not os.path.exists(path):
+        return listed
+    reason = None
+
+    def close(n):
+        if reason is not None and reason[1] == 0:
+            raise SetsError('%s:%d: the reason of line %d has no member under it' % (NOT_SKIPPED, n, reason[2]))
+    with open(path) as f:
+        lines = f.read().split('\n')
+    for n, line in enumerate(lines, 1):
+        text = line.split('#', 1)[0].strip()
+        if not line.strip():
+            close(n)
+            reason = None
+            continue
+        if not text:
+            continue
+        if text.startswith('why:'):
+            close(n)
+            reason = [text[4:].strip(), 0, n]
+            if not reason[0]:
+                raise SetsError('%s:%d: a why: line gives the reason' % (NOT_SKIPPED, n))
+            continue
+        m = re.fullmatch(r'(\w+)\.(\w+)', text)
+        if not m:
+            raise SetsError('%s:%d: a line is Struct.member or why: REASON' % (NOT_SKIPPED, n))
+        if reason is None:
+            raise SetsError('%s:%d: %s has no reason: list it under a why: line (a blank line ends a group)' %
+                            (NOT_SKIPPED, n, text))
+        key = (m.group(1), m.group(2))
+        if key in listed:
+            raise SetsError('%s:%d: %s is listed twice (first at line %d)' % (NOT_SKIPPED, n, text, listed[key][0]))
+        reason[1] += 1
+        listed[key] = (n, reason[0])
+    close(len(lines))
+    return listed
+
+
+def accept_outside(root, reason, members):
+    """Lists members outside the declarations under a reason: under the group that gives that reason,
+    or in a new group at the end."""
+    path = os.path.join(root, NOT_SKIPPED)
+    lines = ['']
+    if os.path.exists(path):
+        with open(path) as f:
+            lines = f.read().split('\n')
+    while lines and lines[-1] == '':
+        lines.pop()
+    known = read_outside(path)
+    members = [m for m in members if tuple(m.split('.', 1)) not in known]
+    for m in members:
+        if not re.fullmatch(r'\w+\.\w+', m):
+            raise SetsError('%s is not Struct.member' % m)
+    at = None
+    for i, line in enumerate(lines):
+        if line.split('#', 1)[0].strip() == 'why: ' + reason:
+            at = i + 1
+            while at < len(lines) and lines[at].strip():
+                at += 1
+            break
+    if at is None:
+        lines += ['', 'why: ' + reason] + members
+    else:
+        lines[at:at] = members
+    with open(path, 'w') as f:
+        f.write('\n'.join(lines) + '\n')
+    return members
 
 
 def unnamed_members(root):
-    """Messages for the state members that escape the declarations: in a struct whose members some
-    declared step owns, every member (a nested struct's members counted in theirs) must be named by a
-    declaration (a member line or within a range) or listed in NOT_SKIPPED (members of blocks that are
-    not declared steps, each with its reason). A listed member that a declaration names, or that the
-    struct no longer has, is refused too."""
+    """Messages for the state members that escape the declarations: in every state struct of the model
+    (state_structs), every member (a nested struct's members counted in theirs) must be named by a
+    declaration (a member line or within a range) or listed in NOT_SKIPPED with its reason (members of
+    blocks that are not declared steps). A listed member that a declaration names, or that the struct
+    no longer has, is refused too."""
     steps, _, res = _load(root)
     named = {}
-    owned = set()
     for s in steps:
         for m in s.reads + s.own + s.writes + [m.cond for m in s.reads + s.own + s.writes if m.cond]:
             named.setdefault(m.struct, set()).add(m.field)
-        owned |= {m.struct for m in s.own}
-    listed = {}
-    path = os.path.join(root, NOT_SKIPPED)
-    if os.path.exists(path):
-        with open(path) as f:
-            for n, line in enumerate(f, 1):
-                text = line.split('#', 1)[0].strip()
-                if not text:
-                    continue
-                m = re.fullmatch(r'(\w+)\.(\w+)', text)
-                if not m:
-                    raise SetsError('%s:%d: a line is Struct.member' % (NOT_SKIPPED, n))
-                listed[(m.group(1), m.group(2))] = n
+    listed = read_outside(os.path.join(root, NOT_SKIPPED))
     out = []
-    for st in sorted(owned):
+    state = state_structs(res.structs)
+    for st in state:
         struct = res.structs[st]
         rel = os.path.relpath(struct.path, root)
         for f in struct.fields:
             if f.ctype in res.structs:
-                continue  # a nested struct: its own members are checked where they are owned
+                continue  # a nested struct: its own members are checked with its struct
             key = (st, f.name)
             if f.name in named.get(st, ()):
                 if key in listed:
                     out.append('%s:%d: %s.%s is named by a declaration: not a member outside them' %
-                               (NOT_SKIPPED, listed[key], st, f.name))
+                               (NOT_SKIPPED, listed[key][0], st, f.name))
                 continue
             if key not in listed:
-                out.append('%s: %s.%s is in no declared range or member line of the steps that own members of '
-                           '%s, and not in %s (declare it, or list it there with its reason)' %
-                           (rel, st, f.name, st, NOT_SKIPPED))
-    for (st, field), n in sorted(listed.items(), key=lambda x: x[1]):
+                out.append('%s: %s.%s is named by no declaration of the activity layer and not listed in %s: '
+                           'declare it in a step\'s sets, or accept it outside the layer with %s %s.%s' %
+                           (rel, st, f.name, NOT_SKIPPED, ACCEPT, st, f.name))
+    for (st, field), (n, _) in sorted(listed.items(), key=lambda x: x[1][0]):
         struct = res.structs.get(st)
         if struct is None or struct.field(field) is None:
             out.append('%s:%d: %s has no member %s' % (NOT_SKIPPED, n, st, field))
-        elif st not in owned:
-            out.append('%s:%d: no declared step owns members of %s: %s.%s need not be listed' %
+        elif st not in state:
+            out.append('%s:%d: %s is not a state struct of the model: %s.%s need not be listed' %
                        (NOT_SKIPPED, n, st, st, field))
     return out
 
@@ -711,6 +795,10 @@ def resolver(root):
 def main(argv):
     root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
     try:
+        if argv[1:2] == ['--outside'] and len(argv) > 3:
+            for m in accept_outside(root, argv[2], argv[3:]):
+                print('listed %s outside the layer' % m)
+            return 0
         if argv[1:] == ['--update']:
             _, _, r = _load(root, check_ranges=False)
             with open(os.path.join(root, EXPANDED), 'w') as f:

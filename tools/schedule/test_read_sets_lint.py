@@ -202,6 +202,17 @@ void word_block(Vtestbench__Syms* s) {
 // A block the record skips with the word's block, which reads a member neither holds.
 void skipped_block(Vtestbench__Syms* s) { s->apb0.other = s->apb0.lines[1] + s->apb0.flag; }
 
+// A correlator unit's window, which a record skips whole while the inputs it compares stay as they
+// were: each unit's command block reads the compared input and the unit's registers (followed: the
+// record's close compares them); unit 1's block also reads a new copy of the input, which another
+// block writes beside it and the record does not compare.
+void _sequent__core__unit0_cmd(Vtestbench__Syms* s) {
+    s->apb0.regs[0].count = static_cast<SData>(s->apb0.regs[0].count + s->apb0.flag);
+}
+void _sequent__core__unit1_cmd(Vtestbench__Syms* s) {
+    s->apb0.regs[1].count = static_cast<SData>(s->apb0.regs[1].count + (s->apb0.flag ^ s->apb0.spare));
+}
+
 // A record that compares every byte its block reads or writes, declared as a visit: the block's
 // own registers, a value formed of them, and its inputs (one formed by the record's code).
 CData own_gate(Vtestbench__Syms* s) { return static_cast<CData>(s->apb0.flag & 1); }
@@ -399,6 +410,38 @@ class Accesses(unittest.TestCase):
                 self.assertEqual(len(got), len(want), got)
                 for part_text in want:
                     self.assertTrue(any(part_text in g for g in got), (part_text, got))
+
+    def test_a_window_the_record_skips_reads_only_what_it_compares_and_follows(self):
+        # The experiment of a unit's command block that reads a new copy of an input: once another
+        # block's write of the copy is declared, the record's window must fail the lint until the
+        # record compares the copy.
+        def member(field):
+            return types.SimpleNamespace(struct=CLASS, field=field, instance='apb0', path=field)
+        blocks = {'_sequent__core__unit0_cmd': self.tu, '_sequent__core__unit1_cmd': self.tu}
+
+        def part(skips, follows=('regs',)):
+            p = lint.kept_follows.KeptPart('unitRec.parts', 'kept.follows:1')
+            p.compares = [member('flag'), member('vec')]
+            p.compare_lines = [[m] for m in p.compares]
+            p.follows = [member(f) for f in follows]
+            p.tests = ['rest_test']
+            p.skips = list(skips)
+            return p
+        cases = [
+            (part(['_sequent__core__unit0_*']), []),
+            (part(['_sequent__core__unit[0-7]_*']),
+             ['_sequent__core__unit1_cmd, which kept part unitRec.parts skips, reads %s.spare' % CLASS]),
+            # The unit's registers, a struct's members, only as the record follows the struct.
+            (part(['_sequent__core__unit0_*'], follows=()),
+             ['_sequent__core__unit0_cmd, which kept part unitRec.parts skips, reads Regs.count']),
+            (part(['_sequent__core__unit[89]_*']), ['skips _sequent__core__unit[89]_*, which names no block of the pass']),
+        ]
+        for p, want in cases:
+            with self.subTest(skips=p.skips, follows=[m.field for m in p.follows]):
+                got = lint.compare_checks(self.program, self.tmp.name, p, blocks)
+                self.assertEqual(len(got), len(want), got)
+                for text in want:
+                    self.assertTrue(any(text in g for g in got), (text, got))
 
     def test_a_visit_holds_what_its_block_reads_and_writes(self):
         def member(field):

@@ -149,30 +149,62 @@ class Reading(unittest.TestCase):
             sets.load(r.root)
         self.assertIn('range PartRegs.a_en .. a_word changed: added a_new, removed -', str(e.exception))
 
-    def test_a_member_outside_every_declaration_is_refused_unless_listed(self):
+    OUTSIDE = ('why: the clock blocks drive them\nVtestbench_amba_apb0_peripherals.pclk\n'
+               'Vtestbench_amba_apb0_peripherals.lanes\n\nwhy: a plain block\'s output\nApb0State.group_out\n')
+
+    def test_a_member_of_any_state_struct_outside_every_declaration_is_refused_unless_listed(self):
         r = Root(self, {'part.sets': PART})
-        self.assertEqual(sets.unnamed_members(r.root), [])
-        # A new register after the owned range: in no declaration of the struct's owner.
-        r.header(HEADER.replace('    CData a_port;\n', '    CData a_port;\n    CData a_extra;\n'))
-        problems = sets.unnamed_members(r.root)
-        self.assertEqual(len(problems), 1)
-        self.assertIn('model/apb/state.h: PartRegs.a_extra is in no declared range or member line', problems[0])
 
         def listing(text):
             with open(os.path.join(r.root, sets.NOT_SKIPPED), 'w') as f:
                 f.write(text)
             return sets.unnamed_members(r.root)
-        self.assertEqual(listing('# a plain block register\nPartRegs.a_extra  # why\n'), [])
+        # Every state struct counts, the module class and a struct no declared step owns among them.
+        problems = sets.unnamed_members(r.root)
+        self.assertEqual([p.split(' is named')[0] for p in problems],
+                         ['model/apb/state.h: Vtestbench_amba_apb0_peripherals.pclk',
+                          'model/apb/state.h: Vtestbench_amba_apb0_peripherals.lanes',
+                          'model/apb/state.h: Apb0State.group_out'])
+        self.assertEqual(listing(self.OUTSIDE), [])
+        # A new register after the owned range, and one in a struct no declared step owns: each named
+        # with the command that lists it.
+        r.header(HEADER.replace('    CData a_port;\n', '    CData a_port;\n    CData a_extra;\n')
+                 .replace('    IData bus;\n', '    IData bus;\n    CData bus_new;\n'))
+        problems = sets.unnamed_members(r.root)
+        self.assertEqual(len(problems), 2, problems)
+        self.assertIn("model/apb/state.h: Apb0State.bus_new is named by no declaration", problems[0])
+        self.assertIn("PartRegs.a_extra is named by no declaration", problems[1])
+        self.assertIn("accept it outside the layer with tools/schedule/sets.py --outside 'REASON' PartRegs.a_extra",
+                      problems[1])
+        # The command lists them under the group of its reason, or in a new group.
+        sets.accept_outside(r.root, "a plain block's output", ['Apb0State.bus_new'])
+        sets.accept_outside(r.root, 'a plain register', ['PartRegs.a_extra'])
+        self.assertEqual(sets.unnamed_members(r.root), [])
+        listed = sets.read_outside(os.path.join(r.root, sets.NOT_SKIPPED))
+        self.assertEqual(listed[('Apb0State', 'bus_new')], (7, "a plain block's output"))
+        self.assertEqual(listed[('PartRegs', 'a_extra')], (10, 'a plain register'))
+        r.header(HEADER + 'struct Loose {\n    CData x;\n};\n')
         cases = [
-            ('PartRegs.a_extra\nPartRegs.a_port\n', 'not_skipped.txt:2: PartRegs.a_port is named by a declaration'),
-            ('PartRegs.a_extra\nPartRegs.a_gone\n', 'not_skipped.txt:2: PartRegs has no member a_gone'),
-            ('PartRegs.a_extra\nApb0State.bus\n', 'not_skipped.txt:2: no declared step owns members of Apb0State'),
+            ('PartRegs.a_port\n', 'not_skipped.txt:7: PartRegs.a_port is named by a declaration'),
+            ('PartRegs.a_gone\n', 'not_skipped.txt:7: PartRegs has no member a_gone'),
+            ('Loose.x\n', 'not_skipped.txt:7: Loose is not a state struct of the model'),
         ]
         for text, message in cases:
             with self.subTest(message):
-                problems = listing(text)
+                problems = listing(self.OUTSIDE + text)
                 self.assertEqual(len(problems), 1, problems)
                 self.assertIn(message, problems[0])
+        faults = [
+            (self.OUTSIDE + '\nApb0State.vec\n', 'not_skipped.txt:8: Apb0State.vec has no reason'),
+            ('why: none\n\n' + self.OUTSIDE, 'not_skipped.txt:2: the reason of line 1 has no member under it'),
+            (self.OUTSIDE + 'Apb0State.group_out\n', 'not_skipped.txt:7: Apb0State.group_out is listed twice (first at line 6)'),
+            (self.OUTSIDE + 'why:\n', 'not_skipped.txt:7: a why: line gives the reason'),
+        ]
+        for text, message in faults:
+            with self.subTest(message):
+                with self.assertRaises(sets.SetsError) as e:
+                    listing(text)
+                self.assertIn(message, str(e.exception))
 
 
 class KeptFollows(unittest.TestCase):
