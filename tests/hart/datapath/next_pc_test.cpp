@@ -150,6 +150,27 @@ TEST_F(NextPcTest, BoundCheckWindowIsInclusiveAtBothEnds) {
     EXPECT_EQ(c.bound_fault[kHart], 0);
 }
 
+// A store past the ROM's or the RAM's 4 MiB is an access fault as it leaves the memory stage; a load
+// at the same address is not (its fault comes with the bus's answer), nor a store inside.
+TEST_F(NextPcTest, AStorePastAMemoryIsAnAccessFaultAndALoadThereIsNot) {
+    Core& c = core();
+    const struct {
+        IData addr;
+        bool store;
+        CData fault;
+    } cases[] = {
+        {0x00400000, true, 1},  {0x003FFFFC, true, 0},  {0x40400000, true, 1},  {0x403FFFFC, true, 0},
+        {0x00400000, false, 0}, {0x40400000, false, 0}, {0x003FFFFC, false, 0},
+    };
+    for (const auto& tc : cases) {
+        c.mem_addr[kHart] = tc.addr;
+        c.mem_store_type[kHart] = tc.store ? 3 : 0;
+        c.mem_load_type[kHart] = tc.store ? 0 : 3;
+        run();
+        EXPECT_EQ(c.data_access_fault[kHart], tc.fault) << std::hex << tc.addr << (tc.store ? " store" : " load");
+    }
+}
+
 TEST_F(NextPcTest, RoundingModeWordTakesFrmOnlyForTheDynamicMode) {
     Core& c = core();
     c.csr_fcsr_out[kHart] = 3u << 5;
