@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "fpu/fpu_arith.h"
 #include "fpu/fpu_blocks.h"
 
 namespace {
@@ -95,6 +96,31 @@ TEST(FpuArbiter, AnOperationWaitsForTheOtherHartsDivision) {
     EXPECT_EQ(done3, 67 + 3 + 7);
     EXPECT_EQ(f.core.fpu_wb_data[3], kTwo64);
     EXPECT_EQ(f.core.fpu_done_vec & 3, 0);  // FPU 0's harts see nothing
+}
+
+// A division with a subnormal operand on either side (its normalised exponent below the format's
+// range) through the FPU's pipeline gives the reference function's result and flags.
+TEST(FpuDivision, SubnormalOperandsOnEitherSideGiveTheReferenceResult) {
+    const struct {
+        const char* name;
+        bool f64;
+        uint64_t a, b;
+    } cases[] = {
+        {"normal / subnormal binary64", true, 0x2000000000000000ULL, 0x0000000000000003ULL},
+        {"subnormal / normal binary64", true, 0x0000000000000003ULL, 0x3FF8000000000000ULL},
+        {"subnormal / subnormal binary64", true, 0x000000000000000FULL, 0x0000000000000003ULL},
+        {"normal / subnormal binary32", false, kBox | 0x0D800000, kBox | 0x00000005},
+        {"subnormal / normal binary32", false, kBox | 0x00000005, kBox | 0x3FC00000},
+    };
+    for (const auto& t : cases) {
+        Fpus f;
+        f.request(0, 5, t.f64, t.a, t.b);
+        EXPECT_NE(f.run_until_done(0), 0) << t.name;
+        bool special = false;
+        const fpu::FpResult want = fpu::divsqrt(false, t.a, t.b, t.f64 ? fpu::FMT_F64 : fpu::FMT_F32, 0, &special);
+        EXPECT_EQ(f.core.fpu_wb_data[0], want.value) << t.name << std::hex << " got 0x" << f.core.fpu_wb_data[0];
+        EXPECT_EQ(f.core.fpu_hart_flags[0], want.status) << t.name;
+    }
 }
 
 TEST(FpuDivision, IterationDevelopsOneBitPerClock) {

@@ -100,6 +100,23 @@ TEST(Spi, WordsWrittenDuringATransferFollowAndAnUnreadWordIsOverrun) {
     EXPECT_EQ(b.spiRead(0, kRxData), 0x33u);
 }
 
+// A received word waits for the DMA's receive handshake until it is read, however long that takes
+// (a DMA that selects the SPI only later still finds it), and reading it ends the wait.
+TEST(Spi, AReceivedWordWaitsForTheDmaUntilItIsRead) {
+    SerialBench b;
+    b.spiWrite(0, kControl, 0x0009);
+    EXPECT_EQ(b.apb.spi[0].spi_dma_rx_full, 0);
+    b.spiWrite(0, kTxData, 0x5A);
+    waitDone(b, 0);
+    for (int i = 0; i < 20; ++i) {
+        b.cycle();
+        EXPECT_EQ(b.apb.spi[0].spi_dma_rx_full, 1) << "clock " << i;
+    }
+    EXPECT_EQ(b.spiRead(0, kRxData), 0x5Au);
+    b.cycle();
+    EXPECT_EQ(b.apb.spi[0].spi_dma_rx_full, 0);
+}
+
 TEST(Spi, EnabledFlagRaisesTheInterruptLines) {
     SerialBench b;
     b.spiWrite(0, kIrqEnable, 1);  // done

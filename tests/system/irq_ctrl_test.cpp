@@ -290,4 +290,60 @@ TEST(Ipi, TheSourceSelectMovesTheLinesAndAMaskWithoutTargetsSendsNothing) {
     EXPECT_EQ(chip.core.ipi_irq_lines[0], 0xFFFE);
 }
 
+// Every hart's bit of every per-hart register: each hart's writes reach its own context only (enable,
+// threshold, pending, completion), each hart's line carries its own context's claim, and each bit of
+// the send and acknowledge masks names its own hart, for every sender and every target.
+TEST(IrqRegisters, EveryHartsContextTakesOnlyItsOwnWrites) {
+    for (unsigned k = 0; k < 4; ++k) {
+        Chip chip;
+        store(chip, k, 0x8088, 5);  // threshold 5: priority 6 passes
+        store(chip, k, 0x8084, 1U << 6);
+        store(chip, k, 0x8018, 6);  // priority of source 6
+        for (unsigned j = 0; j < 4; ++j) {
+            EXPECT_EQ(chip.core.irq_enable[j], j == k ? 1U << 6 : 0) << "hart " << k << " context " << j;
+            EXPECT_EQ(chip.core.irq_threshold[j], j == k ? 5 : 0) << "hart " << k << " context " << j;
+        }
+        chip.core.core_irq_lines = 1U << 6;
+        chip.edge();
+        chip.core.core_irq_lines = 0;
+        EXPECT_EQ(wait_line(chip, k), 6) << "hart " << k;
+        EXPECT_EQ(chip.core.ext_irq_pending, 1U << k) << "hart " << k;
+        EXPECT_EQ(claim(chip, k), 6) << "hart " << k;
+        for (unsigned j = 0; j < 4; ++j)
+            EXPECT_EQ(chip.core.irq_current[j], j == k ? 6 : 0) << "hart " << k << " context " << j;
+        // A completion by another hart leaves this context's ID in service; its own ends it.
+        store(chip, (k + 1) % 4, kClaim, 6);
+        EXPECT_EQ(chip.core.irq_current[k], 6) << "hart " << k;
+        store(chip, k, kClaim, 6);
+        EXPECT_EQ(chip.core.irq_current[k], 0) << "hart " << k;
+        // A pending write of this hart pends in its own context only (the source pended in all).
+        store(chip, k, 0x8080, 1U << 9);
+        for (unsigned j = 0; j < 4; ++j)
+            EXPECT_EQ((chip.core.irq_pending[j] >> 9) & 1, j == k ? 1 : 0) << "hart " << k << " context " << j;
+    }
+}
+
+TEST(Ipi, EveryBitOfTheSendAndAcknowledgeMasksNamesItsHart) {
+    for (unsigned s = 0; s < 4; ++s) {
+        for (unsigned t = 0; t < 4; ++t) {
+            Chip chip;
+            store(chip, s, 0x8204, 1U << t);
+            chip.run(3);
+            for (unsigned j = 0; j < 4; ++j)
+                EXPECT_EQ(chip.core.ipi_senders[j], j == t ? 1U << s : 0)
+                    << "sender " << s << " target " << t << " hart " << j;
+            EXPECT_EQ(chip.core.ipi_irq_lines[t], 0x8000) << "sender " << s << " target " << t;
+            // Every other bit of the acknowledge, and the same bit from another hart, keep it.
+            store(chip, t, 0x8208, 0xFU & ~(1U << s));
+            store(chip, (t + 1) % 4, 0x8208, 1U << s);
+            chip.edge();
+            EXPECT_EQ(chip.core.ipi_senders[t], 1U << s) << "sender " << s << " target " << t;
+            store(chip, t, 0x8208, 1U << s);
+            chip.edge();
+            EXPECT_EQ(chip.core.ipi_senders[t], 0) << "sender " << s << " target " << t;
+            EXPECT_EQ(chip.core.ipi_irq_lines[t], 0) << "sender " << s << " target " << t;
+        }
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "system/system_block_parts.h"
 
 namespace {
 
@@ -164,6 +165,27 @@ TEST(CoreTimer, HeldRequestsAreAcknowledgedEverySecondEdge) {
     }
     EXPECT_EQ(timer, (std::vector<int>{4, 0, 4, 0, 4}));
     EXPECT_EQ(dev2, timer);
+}
+
+// Every selection of the count source against every input that can deliver a count: the seven
+// auxiliary channels' valid strobes and the playback's sample strobe, each alone; the selection's
+// own input gives a count, every other one none (selection 0 counts every clock).
+TEST(CoreTimer, EachSelectionCountsOnlyItsOwnSource) {
+    constexpr int kClock = -1, kNone = -2, kPlayback = 7;
+    // selection -> its input: an auxiliary channel 0-6, the playback, every clock or nothing
+    const int source[16] = {kClock, 0, 3, 4, 1, 2, kNone, kNone, kNone, kNone, 5, 6, kNone, kNone, kNone, kPlayback};
+    Chip chip;
+    Vtestbench_processor_core& c = chip.core;
+    for (unsigned sel = 0; sel < 16; ++sel) {
+        for (int in = -1; in < 8; ++in) {  // -1: nothing delivers
+            c.timer_tick_sel = static_cast<CData>(sel);
+            c.aux_chan_valid = in >= 0 && in < 7 ? static_cast<CData>(1U << in) : 0;
+            c.play_sample_valid = in == kPlayback;
+            core_timer_post_tick(c);
+            const bool expected = source[sel] == kClock || (in >= 0 && source[sel] == in);
+            EXPECT_EQ(c.timer_tick, expected) << "selection " << sel << " input " << in;
+        }
+    }
 }
 
 }  // namespace

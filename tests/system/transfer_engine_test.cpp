@@ -74,6 +74,35 @@ TEST(TransferEngine, APlaybackOfFourWordsPerComponentReplaysThirtyTwoSamples) {
     EXPECT_EQ(m.c.play_err, 0);
 }
 
+// The core timer counting the playback's samples (count source 15) counts each of the 32 samples
+// once; counting an auxiliary channel instead (selection 1), it stands still through the playback.
+TEST(TransferEngine, TheCoreTimerCountsEachPlayedSampleWithThePlaybackAsItsSource) {
+    for (const CData sel : {CData{15}, CData{1}}) {
+        Model m;
+        for (unsigned i = 0; i < 4; ++i) {
+            m.set_ram_word(0x40001000 + 4 * i, 0x12345678U * (i + 1));
+            m.set_ram_word(0x40002000 + 4 * i, 0x9ABCDEF0U ^ i);
+        }
+        m.c.timer_en = 1;
+        m.c.timer_tick_sel = sel;
+        for (int i = 0; i < 4; ++i) m.clock();  // the count of the reset selection passes the synchroniser
+        m.c.cap_len = 4;
+        m.c.cap_addr0 = 0x40001000;
+        m.c.cap_addr1 = 0x40002000;
+        m.c.cap_dir = 1;
+        const IData before = m.c.mtime_lo;
+        m.c.play_run = 1;
+        apb_quiet::disarm_all(m.s->apbQuiet);
+        int samples = 0;
+        for (int i = 0; i < 400; ++i) {
+            m.clock();
+            samples += m.c.play_sample_valid;
+        }
+        ASSERT_EQ(samples, 32);
+        EXPECT_EQ(m.c.mtime_lo - before, sel == 15 ? 32u : 0u) << "selection " << int{sel};
+    }
+}
+
 TEST(TransferEngine, ACaptureMovesWordsOnlyWhileMoreThanSixteenWaitInTheSampleRam) {
     struct Case {
         unsigned in_ram;

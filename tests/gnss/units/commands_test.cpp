@@ -121,6 +121,15 @@ const Case kCases[] = {
          EXPECT_EQ(g.chan_loop_mode[0], 3);
          EXPECT_EQ(g.chan_code_class[0], 2);
      }},
+    // The code class of every loop mode: 1 and 2 class 1, 3 and 4 class 2, the others 0.
+    {"0x00c loop mode 0: code class 0", none, {{0x00c, 0, 0x01}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.chan_code_class[0], 0); }},
+    {"0x00c loop mode 2: code class 1", none, {{0x00c, 0, 0x21}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.chan_code_class[0], 1); }},
+    {"0x00c loop mode 4: code class 2", none, {{0x00c, 0, 0x41}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.chan_code_class[0], 2); }},
+    {"0x00c loop mode 5: code class 0", none, {{0x00c, 0, 0x51}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.chan_code_class[0], 0); }},
     {"0x00c with op2 0x80: no channel setup", none, {{0x00c, 0, 0x80}}, 0,
      [](const GnssUnitState& g) {
          EXPECT_EQ(g.chan_scale_shift[0], 10);

@@ -150,6 +150,56 @@ TEST_F(NextPcTest, BoundCheckWindowIsInclusiveAtBothEnds) {
     EXPECT_EQ(c.bound_fault[kHart], 0);
 }
 
+// A store past the ROM's or the RAM's 4 MiB is an access fault as it leaves the memory stage; a load
+// at the same address is not (its fault comes with the bus's answer), nor a store inside.
+TEST_F(NextPcTest, AStorePastAMemoryIsAnAccessFaultAndALoadThereIsNot) {
+    Core& c = core();
+    const struct {
+        IData addr;
+        bool store;
+        CData fault;
+    } cases[] = {
+        {0x00400000, true, 1},  {0x003FFFFC, true, 0},  {0x40400000, true, 1},  {0x403FFFFC, true, 0},
+        {0x00400000, false, 0}, {0x40400000, false, 0}, {0x003FFFFC, false, 0},
+    };
+    for (const auto& tc : cases) {
+        c.mem_addr[kHart] = tc.addr;
+        c.mem_store_type[kHart] = tc.store ? 3 : 0;
+        c.mem_load_type[kHart] = tc.store ? 0 : 3;
+        run();
+        EXPECT_EQ(c.data_access_fault[kHart], tc.fault) << std::hex << tc.addr << (tc.store ? " store" : " load");
+    }
+}
+
+// The FP memory access's first-beat flag: raised for an FP load, a doubleword store or a bank answer
+// of the first beat, except while the hart may run on with that answer (run permit and first beat).
+TEST_F(NextPcTest, TheFpMemoryFirstBeatFlagOfEveryCase) {
+    Core& c = core();
+    const struct {
+        bool run, first, fp_load, int_load, dword_store;
+        CData flag;
+    } cases[] = {
+        {false, true, false, false, false, 1}, {true, true, false, false, false, 0},
+        {false, false, true, false, false, 1}, {false, false, false, false, true, 1},
+        {false, false, false, true, false, 0}, {true, false, true, false, false, 1},
+        {true, true, true, false, false, 0},   {false, false, false, false, false, 0},
+    };
+    for (const auto& tc : cases) {
+        c.mem_permit[kHart] = tc.run;
+        c.pipe_hold_q[kHart] = 1;
+        c.hart_gate_vec = c.hart_halted = 1u << kHart;
+        c.mem_bank_ok[kHart] = tc.first;
+        c.ex_load_type[kHart] = (tc.fp_load || tc.int_load) ? 3 : 0;
+        c.ex_frd_write[kHart] = tc.fp_load;
+        c.ex_store_type[kHart] = tc.dword_store ? 7 : 0;
+        Core::_multiclk__core__hart1_stall_flags(syms());
+        EXPECT_EQ(c.run_permit[kHart], tc.run);
+        EXPECT_EQ(c.fp_mem_first_next[kHart], tc.flag)
+            << "run " << tc.run << " first " << tc.first << " fp load " << tc.fp_load << " int load " << tc.int_load
+            << " doubleword store " << tc.dword_store;
+    }
+}
+
 TEST_F(NextPcTest, RoundingModeWordTakesFrmOnlyForTheDynamicMode) {
     Core& c = core();
     c.csr_fcsr_out[kHart] = 3u << 5;

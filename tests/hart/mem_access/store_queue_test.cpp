@@ -47,6 +47,36 @@ TEST(StoreQueue, SingleStoreReachesTheBusAfterItsFixedNumberOfEdges) {
     EXPECT_EQ(h.writes[0], (MacWrite{0x40000010, 0xCAFEF00D, 0x3}));
 }
 
+// A doubleword store without the cache: both words enter the queue, one edge apart, and the
+// controller stays not ready until both are written, as for a single word.
+TEST(StoreQueue, ADoublewordStoreWaitsUntilBothWordsAreWritten) {
+    MacHarness h(2);
+    Vtestbench_processor_core& c = h.c;
+
+    h.present_store(0x40000020, 0x11111111);
+    MacHarness::set(c.ldst_req_dword, 2, true);
+    h.edge();  // the low word pushed; the high word waits for the entry to move on
+    h.idle();
+    EXPECT_EQ(c.mac_state[2], 7);
+    EXPECT_FALSE(h.ready_out());
+    for (int i = 0; i < 4 && c.mac_state[2] == 7; ++i) {
+        h.edge();
+        EXPECT_FALSE(h.ready_out());
+    }
+    EXPECT_EQ(c.mac_queue_valid[2] & 1, 1);  // the high word pushed
+    EXPECT_EQ(c.mac_state[2], 4);             // and the controller waits for the queue to drain
+    EXPECT_FALSE(h.ready_out());
+    for (int i = 0; i < 40 && !h.ready_out(); ++i) {
+        EXPECT_EQ(c.mac_state[2], 4) << "edge " << i;
+        h.edge();
+    }
+    EXPECT_TRUE(h.ready_out());
+    ASSERT_EQ(h.writes.size(), 2u);
+    EXPECT_EQ(h.writes[0].addr, 0x40000020u);
+    EXPECT_EQ(h.writes[0].data, 0x11111111u);
+    EXPECT_EQ(h.writes[1].addr, 0x40000024u);
+}
+
 TEST(StoreQueue, EntriesMoveOnlyIntoAFreeSlotDirectlyAbove) {
     MacHarness h(0);
     Vtestbench_processor_core& c = h.c;
