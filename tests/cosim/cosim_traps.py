@@ -449,9 +449,10 @@ class TrapRenderer(G.Renderer):
         ops, self.lines = self.lines, lines
         if not ops:
             return
-        self.lines += ops[:-1]
+        for line in ops[:-1]:
+            self.emit(line.strip())
         self.r_acc(acc)
-        self.lines.append(ops[-1])
+        self.emit(ops[-1].strip())
 
     def atomic_ok(self):
         space, off = self.aptr
