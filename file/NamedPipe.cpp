@@ -31,6 +31,9 @@ NamedPipe::NamedPipe(const char* name, bool outbound)
         platform::releaseFifo(fifo);
         if (claimError == EBUSY)
             throw Error("Cannot create named pipe %s: the name is in use by another run", path_.c_str());
+        if (claimError == EPERM)
+            throw Error("Cannot create named pipe %s: the FIFO there belongs to another user or is open to others",
+                        path_.c_str());
         throw Error("CreateNamedPipeA failed (%lu): %s: %s", static_cast<unsigned long>(claimError), path_.c_str(),
                     std::strerror(claimError));
     }
@@ -89,6 +92,9 @@ bool NamedPipe::connect()
         outbound ? platform::waitFifoWriteEnd(path_, fifo) : platform::openFifoReadEnd(path_, fifo);
     if (opened == platform::kInvalidHandle && errno == ESTALE)
         throw Error("Cannot open named pipe %s: the path no longer holds the FIFO of this run", path_.c_str());
+    if (opened == platform::kInvalidHandle && errno == EPERM)
+        throw Error("Cannot open named pipe %s: the FIFO there belongs to another user or is open to others",
+                    path_.c_str());
     std::lock_guard<std::mutex> lock(mutex);
     platform::close(handle);
     handle = opened;

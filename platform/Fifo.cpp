@@ -25,20 +25,35 @@ void clearNonBlocking(int fd)
         ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
 }
 
+FifoMadeHook g_fifoMadeHook = nullptr;
+
 bool isFifo(const struct stat& st, const FifoId& id)
 {
     return S_ISFIFO(st.st_mode) && st.st_dev == id.device && st.st_ino == id.inode;
 }
 
-// Keeps fd when it is the FIFO id; otherwise closes it and fails with ESTALE.
+// The file belongs to the running user and has no permission bits for group or others.
+bool ownAndPrivate(const struct stat& st)
+{
+    return st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+// Keeps fd when it is the FIFO id, still the running user's own and closed to
+// others; otherwise closes it and fails with ESTALE (another file) or EPERM (the
+// FIFO given away or opened to others meanwhile).
 Handle checked(int fd, const FifoId& id)
 {
     if (fd < 0)
         return kInvalidHandle;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !isFifo(st, id)) {
+    int error = 0;
+    if (::fstat(fd, &st) != 0 || !isFifo(st, id))
+        error = ESTALE;
+    else if (!ownAndPrivate(st))
+        error = EPERM;
+    if (error != 0) {
         ::close(fd);
-        errno = ESTALE;
+        errno = error;
         return kInvalidHandle;
     }
     return fd;
@@ -65,6 +80,8 @@ int createFifo(const std::string& path, FifoId& id, bool& created)
     created = ::mkfifo(path.c_str(), 0600) == 0;
     if (!created && errno != EEXIST)
         return errno;
+    if (created && g_fifoMadeHook != nullptr)
+        g_fifoMadeHook(path);
     // A path handle neither follows a link nor opens the FIFO for reading or
     // writing; it shows what is at the path and pins it.
     int pin;
@@ -79,16 +96,25 @@ int createFifo(const std::string& path, FifoId& id, bool& created)
         error = errno;
     else if (!S_ISFIFO(st.st_mode))
         error = EEXIST;
-    else if (!created && (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0))
+    else if (!ownAndPrivate(st))
         error = EACCES;
     if (error != 0) {
+        // Whatever stands at the path now is not this run's, even when the run
+        // has just made a FIFO there: another user may have put theirs in its
+        // place. It is left as it is.
         ::close(pin);
+        created = false;
         return error;
     }
     id.device = st.st_dev;
     id.inode = st.st_ino;
     id.pin = pin;
     return 0;
+}
+
+void setFifoMadeHook(FifoMadeHook hook)
+{
+    g_fifoMadeHook = hook;
 }
 
 void releaseFifo(FifoId& id)

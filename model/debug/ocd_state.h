@@ -155,6 +155,4 @@ struct OcdState {
     // The read mux: the harts' read words of the core-local device the debugger addresses (formed
     // later in the pass than the domain's blocks, which do not read them).
     IData ocd_local_rvec[4];
-    // High half of the debugger's FP register write: no block drives it (0).
-    IData soc_dbg_hi_word;
 };

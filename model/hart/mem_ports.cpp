@@ -444,7 +444,7 @@ static_assert(offsetof(CoreMemPortState, bank_22b_b_set) == offsetof(CoreMemPort
         const IData idx = dbg ? ((c.ocd_addr >> 2) & 0x1F) : (c.hart_rf64_wr_index[k] & 0x1F);
         en |= static_cast<CData>(en_k << k);
         index |= idx << (5 * k);
-        c.bank_rf64_wr_data[k] = dbg ? ((static_cast<QData>(c.soc_dbg_hi_word) << 32) | static_cast<IData>(c.ocd_data0))
+        c.bank_rf64_wr_data[k] = dbg ? ((static_cast<QData>(c.ocd_wword_cap) << 32) | static_cast<IData>(c.ocd_data0))
                                      : c.hart_rf64_wr_data[k];
     }
     c.bank_rf64_wr_en = en;

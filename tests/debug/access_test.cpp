@@ -2,73 +2,15 @@
 // the harts' own commands through device 11. The other areas' registers that answer the
 // debugger are modelled beside the bench, loaded at the edge from their inputs before it.
 #include "ocd_bench.h"
-
-#include <map>
+#include "ocd_peers.h"
 
 namespace {
 
 constexpr std::uint8_t ACK = 0x06;
 
-// System-bus master 7: takes a request, is busy for a few clocks (its done bit 0), then
-// completes with the word in the register stage's capture.
-struct BusModel {
-    std::map<IData, IData> mem;
-    int count = 0;
-    bool read = false;
-    IData addr = 0, data = 0;
-    int transfers = 0;
-
-    void edge(Vtestbench_processor_core& c) {
-        if (count > 0) {
-            if (--count == 0) {
-                c.sys_bus_done |= 0x80;
-                if (read) c.ocd_cap_sysbus = mem[addr];
-                else mem[addr] = data;
-            }
-            return;
-        }
-        const bool wr = c.ocd_write_req && c.ocd_rgn_sysbus;
-        if (c.ocd_read_req || wr) {
-            read = !wr;
-            addr = c.ocd_addr;
-            data = c.ocd_data_word;
-            c.sys_bus_done &= 0x7F;
-            count = 3;
-            ++transfers;
-        }
-    }
-};
-
-struct Fixture {
-    OcdBench b;
-    BusModel bus;
-    int apb_count = 0;
-    IData apb_word = 0;
-    int apb_reads = 0, apb_writes = 0;
-
-    Fixture() {
-        b.c.sys_bus_done = 0xFF;
-        b.c.apb_req_ready = 0x1F;
-        b.before_edge = [this] {
-            auto& c = b.c;
-            bus.edge(c);
-            // APB requester 4: not ready while its transfer runs.
-            if (apb_count > 0) {
-                if (--apb_count == 0) c.apb_req_ready |= 0x10;
-            } else if (c.ocd_apb_rd_req || c.ocd_apb_wr_req) {
-                apb_reads += c.ocd_apb_rd_req;
-                apb_writes += c.ocd_apb_wr_req;
-                b.s->apb0.apb_prdata = apb_word;
-                c.apb_req_ready &= 0x0F;
-                apb_count = 3;
-            }
-            // Register stage: the core-local read words on the first capture strobe.
-            if (c.ocd_capture_req) {
-                for (int k = 0; k < 4; ++k) c.ocd_cap_local[k] = c.ocd_local_rvec[k];
-            }
-        };
-        EXPECT_EQ(b.transact({0x62}).size(), 8u);
-    }
+// The other areas answer as OcdPeers models them; the harts are stopped first.
+struct Fixture : OcdPeers {
+    Fixture() { EXPECT_EQ(b.transact({0x62}).size(), 8u); }
 };
 
 TEST(OcdAccess, SystemBusReadAndWrite) {

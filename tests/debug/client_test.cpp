@@ -35,6 +35,30 @@ TEST(DebugClient, IdentificationAndAddressMatchRegistersThroughThePipes)
     EXPECT_TRUE(exitedWith(simulator.wait(std::chrono::seconds(10)), 0)) << simulator.err();
 }
 
+// The write that rewrites the length register with every word (README.md, "Writing a debug
+// client") holds the link until the client's resynchronisation ends it; then `v` answers again.
+TEST(DebugClient, ResynchronisationEndsTheWriteOfTheLengthRegister)
+{
+    TempDir dir;
+    Simulator simulator(dir, {"--debug", "dbg", writeEndlessRom(dir)});
+    ASSERT_TRUE(simulator.waitForOutput("Starting simulator...\n")) << simulator.err();
+    Client client(dir);
+    ASSERT_TRUE(client.connected());
+    const std::vector<std::uint8_t> ack = {0x06};
+    ASSERT_EQ(client.transact({0x69}, 1), ack);
+    ASSERT_EQ(client.transact(word(0x61, 0xC0000020), 1), ack);
+    ASSERT_EQ(client.transact(word(0x77, 8), 1), ack);
+    client.send({0x77, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x42, 0x76});  // two words, then B and v
+    EXPECT_TRUE(client.resynchronise()) << simulator.err();
+    const std::vector<std::uint8_t> id = {static_cast<std::uint8_t>(kOcdIdentification >> 24),
+                                          static_cast<std::uint8_t>(kOcdIdentification >> 16),
+                                          static_cast<std::uint8_t>(kOcdIdentification >> 8),
+                                          static_cast<std::uint8_t>(kOcdIdentification)};
+    EXPECT_EQ(client.transact({0x76}, 4), id);
+    simulator.signal(SIGINT);
+    EXPECT_TRUE(exitedWith(simulator.wait(std::chrono::seconds(10)), 0)) << simulator.err();
+}
+
 } // namespace
 
 // A client stops the running firmware, reads a ROM word the image put there, writes a RAM word

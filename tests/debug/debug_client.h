@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../host/Helpers.h"
+#include "resync.h"
 
 namespace debugclient {
 
@@ -78,6 +79,37 @@ public:
             reply.insert(reply.end(), buffer, buffer + got);
         }
         return reply;
+    }
+
+    // Brings the link back to a known state wherever the client left it (README.md, "Writing a
+    // debug client"): sends the resynchronisation bytes and `v`, and reads until the identification
+    // word has come last and nothing follows for a while. False when it does not come.
+    bool resynchronise()
+    {
+        std::vector<std::uint8_t> bytes = debugresync::sequence();
+        bytes.push_back(0x76);
+        send(bytes);
+        const std::vector<std::uint8_t> identification = {0x0C, 0xD0, 0xB0, 0x01};
+        std::vector<std::uint8_t> tail;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd p{fromSimulator, POLLIN, 0};
+            if (::poll(&p, 1, 300) < 0)
+                return false;
+            if ((p.revents & (POLLIN | POLLHUP)) == 0) {
+                if (tail == identification)
+                    return true;
+                continue;
+            }
+            std::uint8_t buffer[256];
+            const ssize_t got = ::read(fromSimulator, buffer, sizeof buffer);
+            if (got <= 0)
+                return false;
+            tail.insert(tail.end(), buffer, buffer + got);
+            if (tail.size() > 4)
+                tail.erase(tail.begin(), tail.end() - 4);
+        }
+        return false;
     }
 
     // Sends the bytes and reads n reply bytes.

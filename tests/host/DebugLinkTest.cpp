@@ -270,6 +270,80 @@ TEST(NamedPipes, PathThatIsNotAFifoIsRefusedAndKept)
     EXPECT_EQ("data", readFile(dir / "taken"));
 }
 
+// Another user who may write the FIFOs' directory swaps a FIFO of theirs in
+// between the run's making of its FIFO and its opening of it: the run refuses
+// the name, uses nothing of theirs, removes nothing of theirs (the swap itself
+// has taken the run's FIFO away) and leaves nothing of its own (the other end's
+// FIFO, made before, is removed again). For each end of the pair, with a FIFO
+// of the same user open to others and with a private FIFO of another user.
+std::string g_swapTarget;   // the path whose making is answered by the swap
+std::string g_swapIntruder; // the other user's FIFO, moved to the path
+struct stat g_swapped;      // the other user's FIFO right after the swap
+
+void swapInIntruder(const std::string& path)
+{
+    if (path == g_swapTarget) {
+        ASSERT_EQ(0, ::rename(g_swapIntruder.c_str(), path.c_str()));
+        ASSERT_EQ(0, ::lstat(path.c_str(), &g_swapped));
+    }
+}
+
+TEST(NamedPipes, FifoSwappedInBeforeItIsOpenedIsRefusedAtEitherEnd)
+{
+    struct Case {
+        const char* end;
+        unsigned mode;
+        bool otherUser;
+    };
+    const Case cases[] = {
+        {"dbg.in", 0666, false}, {"dbg.out", 0666, false}, {"dbg.in", 0604, false},
+        {"dbg.out", 0620, false}, {"dbg.in", 0600, true},  {"dbg.out", 0600, true},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.end) + (c.otherUser ? " another user's" : " open to others");
+        if (c.otherUser && ::geteuid() != 0) {
+            std::printf("skipped %s: needs root to make a FIFO of another user\n", what.c_str());
+            continue;
+        }
+        TempDir dir;
+        std::filesystem::create_directory(dir / "other");
+        g_swapIntruder = dir / "other/fifo";
+        g_swapTarget = dir / c.end;
+        ASSERT_EQ(0, ::mkfifo(g_swapIntruder.c_str(), 0600));
+        ASSERT_EQ(0, ::chmod(g_swapIntruder.c_str(), c.mode));
+        if (c.otherUser) {
+            ASSERT_EQ(0, ::chown(g_swapIntruder.c_str(), 65534, 65534));
+        }
+        g_swapped = {};
+        platform::setFifoMadeHook(swapInIntruder);
+        std::string message;
+        try {
+            NamedPipePair pair((dir / "dbg.in").c_str(), (dir / "dbg.out").c_str(), false);
+        } catch (const Error& e) {
+            message = e.what();
+        }
+        platform::setFifoMadeHook(nullptr);
+        EXPECT_EQ("Cannot create named pipe " + (dir / c.end) + ": the FIFO there belongs to another user or is open to "
+                  "others",
+                  message)
+            << what;
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", c.mode);
+        auto entries = snapshot(dir);
+        entries.erase("other"); // the other user's directory, empty now
+        EXPECT_EQ((std::map<std::string, std::string>{{c.end, std::string("fifo ") + mode}}), entries) << what;
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "other")) << what;
+        struct stat after;
+        ASSERT_EQ(0, ::lstat((dir / c.end).c_str(), &after)) << what;
+        // The very FIFO of the other user, with its owner, mode and change time as the swap left them.
+        EXPECT_EQ(g_swapped.st_ino, after.st_ino) << what;
+        EXPECT_EQ(g_swapped.st_uid, after.st_uid) << what;
+        EXPECT_EQ(g_swapped.st_mode, after.st_mode) << what;
+        EXPECT_EQ(g_swapped.st_ctim.tv_sec, after.st_ctim.tv_sec) << what;
+        EXPECT_EQ(g_swapped.st_ctim.tv_nsec, after.st_ctim.tv_nsec) << what;
+    }
+}
+
 TEST(NamedPipes, ReadExactlyFailsWhenTheClientCloses)
 {
     platform::clearStop(); // a run of an earlier test may have ended

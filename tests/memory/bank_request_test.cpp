@@ -96,7 +96,7 @@ TEST_F(BankRequestTest, DebuggerTakesOverOnlyTheBanksOfItsMask) {
     core.ocd_icache_data_ways = 2;
     core.ocd_lmem_req = 0;
     core.ocd_dtag_b_rd = 1;
-    core.soc_dbg_hi_word = 0xCAFE;
+    core.ocd_wword_cap = 0xCAFE;  // the captured high half
     core.ocd_take_dcache_data = 1 << 1;
     core.ocd_take_lmem_b = 1 << 3;
     core.ocd_take_icache_data = 1 << 0;
