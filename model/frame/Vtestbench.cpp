@@ -41,33 +41,7 @@ void Vtestbench::final() {}
 void Vtestbench::eval() {
     Vtestbench__Syms* __restrict vlSymsp = __VlSymsp;
     if (VL_UNLIKELY(!vlSymsp->__Vm_didInit)) _eval_initial_loop(vlSymsp);
-    if (VL_UNLIKELY(vlSymsp->runAllBlocks)) {
-        vt::eval_model(vlSymsp, _eval);  // every pass whole
-        return;
-    }
-    vt::eval_model_receive_clocks(vlSymsp, _eval, _eval_receive_clocks);
-}
-
-// The pass after one that moved nothing watched but the sampled copies of the console receivers' bit
-// clocks (`console_rx_clk`, which the bit-rate generators form at the clock's rising edge and whose
-// edges act only through their copies, so the whole pass would run again to take them). Such a pass
-// has no other edge: the directly tested clocks and resets and the other copies are as the pass before
-// recorded them. Its triggered blocks are the receivers whose clock rose (their only other term, a
-// falling `rstn`, was taken by the pass before). Its always-run blocks and port copies find the
-// inputs the pass before left them and form the same values: change detection watches every value
-// that a block reads before a later block of the pass writes it, and nothing of those moved. The
-// receivers write only their own state, which no block reads. So this pass runs the receivers whose
-// clock rose and keeps the copies' record and edge values as the whole pass does.
-void Vtestbench::_eval_receive_clocks(Vtestbench__Syms* __restrict vlSymsp) {
-    Vtestbench* const __restrict t = vlSymsp->TOPp;
-    (void)edge_copies_moved(vlSymsp, vlSymsp->edgeCopies, *t);  // records the copies, as the pass does
-    const CData* const copy = t->__VinpClk__console_rx_clk;
-    const CData* const last = t->__Vclklast__console_rx_clk;
-    if (copy[0] & ~last[0]) Vtestbench_amba_ux_console::_sequent__console0__serial_rx(vlSymsp);
-    if (copy[1] & ~last[1]) Vtestbench_amba_ux_console::_sequent__console1__serial_rx(vlSymsp);
-    if (copy[2] & ~last[2]) Vtestbench_amba_ux_console::_sequent__console2__serial_rx(vlSymsp);
-    std::memcpy(t->__Vclklast__console_rx_clk, t->__VinpClk__console_rx_clk, sizeof t->__Vclklast__console_rx_clk);
-    std::memcpy(t->__VinpClk__console_rx_clk, vlSymsp->tb.console_rx_clk, sizeof t->__VinpClk__console_rx_clk);
+    vt::eval_model(vlSymsp, _eval);
 }
 
 void Vtestbench::_eval_initial_loop(Vtestbench__Syms* __restrict vlSymsp) { vt::start_up(vlSymsp, _eval); }

@@ -149,7 +149,6 @@ public:
     static void _eval_initial(Vtestbench__Syms* __restrict vlSymsp);
     static void _eval_settle(Vtestbench__Syms* __restrict vlSymsp);
     static void _eval(Vtestbench__Syms* __restrict vlSymsp);
-    static void _eval_receive_clocks(Vtestbench__Syms* __restrict vlSymsp);
     static QData _change_request(Vtestbench__Syms* __restrict vlSymsp);
     static void _settle__top__output_ports(Vtestbench__Syms* __restrict vlSymsp);
 };

@@ -185,30 +185,3 @@ static inline __attribute__((always_inline)) QData vtestbench_change_detect_afte
     __req |= vtestbench_change_detect_settling(vlSymsp);
     return __req;
 }
-
-// What the detection after a pass found: nothing (0), a change of the console receivers' bit clocks'
-// sampled copies alone (kReceiveClocksMoved), or any other change (1).
-constexpr QData kReceiveClocksMoved = 2;
-
-// The detection after a pass (as vtestbench_change_detect_after_pass) that tells the console
-// receivers' bit clocks apart: their three sampled copies are the last bytes of the copies' block.
-static inline __attribute__((always_inline)) QData vtestbench_change_detect_receive_clocks(
-    Vtestbench__Syms* __restrict vlSymsp) {
-    Vtestbench* const __restrict t = vlSymsp->TOPp;
-    constexpr std::size_t n = Vtestbench::kSampledCopyBytes;
-    constexpr std::size_t rx = sizeof t->__VinpClk__console_rx_clk;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    static_assert(offsetof(Vtestbench, __VinpClk__console_rx_clk) + rx == offsetof(Vtestbench, __VinpClk__finish_flag) + n &&
-                      offsetof(Vtestbench, __Vchglast__console_rx_clk) + rx == offsetof(Vtestbench, __Vchglast__finish_flag) + n,
-                  "the receive clocks' copies end the copies' block");
-#pragma GCC diagnostic pop
-    const unsigned char* const copies = &t->__VinpClk__finish_flag;
-    unsigned char* const seen = &t->__Vchglast__finish_flag;
-    const bool others = bytes_differ<n - rx>(copies, seen);
-    const bool receive = bytes_differ<rx>(copies + n - rx, seen + n - rx);
-    if (others || receive) std::memcpy(seen, copies, n);
-    const QData settling = vtestbench_change_detect_settling(vlSymsp);
-    if (others || settling) return 1;
-    return receive ? kReceiveClocksMoved : 0;
-}

@@ -31,23 +31,4 @@ inline void eval_model(Vtestbench__Syms* __restrict vlSymsp, Pass&& pass) {
     });
 }
 
-// One host call of the model as it runs its own pass: as eval_model, except that a pass after
-// which nothing watched moved but the console receivers' bit clocks' sampled copies is followed by
-// the receive-clock pass instead of a whole pass (Vtestbench::_eval_receive_clocks says why the
-// two leave the same state). The same bound on the passes.
-template <typename Pass, typename ReceivePass>
-inline void eval_model_receive_clocks(Vtestbench__Syms* __restrict vlSymsp, Pass&& pass, ReceivePass&& receive_pass) {
-    if (VL_UNLIKELY(!vlSymsp->__Vm_didInit)) start_up(vlSymsp, pass);
-    bool receive_only = false;
-    eval_until_stable([vlSymsp, &pass, &receive_pass, &receive_only] {
-        if (receive_only)
-            receive_pass(vlSymsp);
-        else
-            pass(vlSymsp);
-        const QData change = vtestbench_change_detect_receive_clocks(vlSymsp);
-        receive_only = change == kReceiveClocksMoved;
-        return change;
-    });
-}
-
 }  // namespace vt
