@@ -33,6 +33,11 @@ struct Workload {
 // reset). All units tracking (`all_units_active`): the same playback, and every hart drives its own
 // two units, channel 0 of each of the eight correlating the code, the dumps read and the channels
 // restarted after every playback.
+// As programs are written, with UART 0 set up to print (its divisor written, transmit and receive
+// on): the mixed loop on one hart (`one_hart_printing`) and on four (`four_harts_printing`,
+// `firmware/bench/printing.c`), hart 0 printing a line after each of its runs of the loop; the units
+// at work with a line printed after each playback (`units_printing`); hart 0 in WFI after one line,
+// the UART left set up (`idle_uart`).
 // Every measurement starts in steady state: the warm-up runs past the ROM load, the start-up code and
 // the start of the other harts (and their first fills of the caches), into the loop the workload
 // measures.
@@ -44,6 +49,10 @@ const Workload kWorkloads[] = {
     {"four_hart_loop", "bench_loop4.srec", 100000},
     {"units_active", "bench_gnss.srec", 100000},
     {"all_units_active", "bench_gnss_all.srec", 100000},
+    {"one_hart_printing", "bench_print1.srec", 100000},
+    {"four_harts_printing", "bench_print4.srec", 100000},
+    {"units_printing", "bench_gnss_print.srec", 100000},
+    {"idle_uart", "bench_idle_uart.srec", 20000},
 };
 
 // One tick of the measurement, and the measurement's ticks (out of line: `scripts/host-instructions`

@@ -15,8 +15,10 @@ cp "$binary" "$work/plain"
 "$bolt" "$work/plain" -o "$work/instrumented" -instrument -instrumentation-file="$work/profile" \
     -instrumentation-file-append-pid > "$work/instrument.log" 2>&1
 # The training: the idle firmware, an empty ROM (benchmark only), one and four busy harts, the
-# correlator units (one and all eight at work), the straight-line and one-hart mixed loops. The
-# four-hart mixed loops stay out, so that their figures show a workload the layout has not seen.
+# correlator units (one and all eight at work), the straight-line and one-hart mixed loops, and with
+# UART 0 set up to print: the mixed loop on one hart, the units at work and a hart in WFI. The
+# four-hart mixed loops, with and without the UART, stay out, so that their figures show workloads
+# the layout has not seen.
 case $kind in
 simulator)
     firmware=$6
@@ -29,12 +31,15 @@ simulator)
     train 2 bench_busy4.srec
     train 3 bench_gnss.srec
     train 4 bench_gnss_all.srec
+    train 2 bench_print1.srec
+    train 2 bench_gnss_print.srec
+    train 1 bench_idle_uart.srec
     train 60 bench_straight.srec
     train 60 bench_mixed1.srec
     ;;
 benchmark)
     TLSIM_BENCH_TICKS=100000 "$work/instrumented" \
-        '--benchmark_filter=ModelTicks/(idle|no_image|one_busy_hart|four_busy_harts|units_active|all_units_active)/|Firmware/(straight_line|mixed_loop_one_hart)/' \
+        '--benchmark_filter=ModelTicks/(idle|no_image|one_busy_hart|four_busy_harts|units_active|all_units_active|one_hart_printing|units_printing|idle_uart)/|Firmware/(straight_line|mixed_loop_one_hart)/' \
         > "$work/training.log" 2>&1
     ;;
 *)

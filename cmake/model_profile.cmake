@@ -7,7 +7,8 @@
 # instruction cache holds; the profile lets the compiler lay out the code the pass actually runs and
 # keep the rest out of its way. Code the workloads never reach is optimised as without a profile.
 # The training leaves out the four-hart mixed loops (ModelTicks/four_hart_loop,
-# Firmware/mixed_loop_four_harts), so the benchmark reports workloads the profile has not seen.
+# Firmware/mixed_loop_four_harts) and the four-hart loop printing on UART 0
+# (ModelTicks/four_harts_printing), so the benchmark reports workloads the profile has not seen.
 # TLSIM_MODEL_PROFILE=OFF (`TLSIM_PLAIN=ON ./scripts/build`) builds the model once, without it.
 option(TLSIM_MODEL_PROFILE "Optimise the chip model with a profile of the benchmark workloads (Release, LTO, GCC)" ON)
 
@@ -36,7 +37,7 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND TLSIM_IPO AND TLSIM_MODEL_PROFILE AND
     BUILD_COMMAND ${profile_build_command}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${profile_data}
     COMMAND ${CMAKE_COMMAND} -E env TLSIM_BENCH_TICKS=100000 ${profile_build}/bench/tlsim_bench
-            "--benchmark_filter=ModelTicks/(idle|no_image|one_busy_hart|four_busy_harts|units_active|all_units_active)/|Firmware/(straight_line|mixed_loop_one_hart)/"
+            "--benchmark_filter=ModelTicks/(idle|no_image|one_busy_hart|four_busy_harts|units_active|all_units_active|one_hart_printing|units_printing|idle_uart)/|Firmware/(straight_line|mixed_loop_one_hart)/"
             --benchmark_out=${profile_root}/training.json
     BUILD_BYPRODUCTS ${profile_root}/training.json
     INSTALL_COMMAND ""

@@ -5,7 +5,8 @@
    them, and leaves the sums of the counts in the words after the exit word (0x40000004 clocks,
    0x40000008 instructions) and its checksum at 0x4000000C. Exit code 0 when every hart's checksum is the expected one.
    With MIXED_EXIT_CPI the exit code carries the clocks per instruction instead, so that a run of the
-   simulator alone shows it: 100 times the CPI (rounded, at most 255), or 1 when a checksum is wrong. */
+   simulator alone shows it: 100 times the CPI (rounded, at most 255), or 1 when a checksum is wrong.
+   With MIXED_ROUNDS_ONLY only the rounds (`run`) are defined, for an image with its own main. */
 #include <stdint.h>
 
 #ifndef MIXED_HARTS
@@ -26,8 +27,6 @@ struct hart_work {
     int32_t a[8][8], b[8][8], c[8][8];
 };
 static struct hart_work work[MIXED_HARTS];
-static volatile uint32_t result_cycles[MIXED_HARTS], result_instret[MIXED_HARTS], result_sum[MIXED_HARTS];
-static volatile uint32_t result_done[MIXED_HARTS];
 
 static const char text[] = "state 12, go: 7+35 -> 42; stop. Loop x9 [ok] end 0xff, again 3*4=12!";
 
@@ -125,6 +124,10 @@ static uint32_t run(uint32_t hartid)
     return crc;
 }
 
+#ifndef MIXED_ROUNDS_ONLY
+static volatile uint32_t result_cycles[MIXED_HARTS], result_instret[MIXED_HARTS], result_sum[MIXED_HARTS];
+static volatile uint32_t result_done[MIXED_HARTS];
+
 static void measure(uint32_t hartid)
 {
     uint32_t c0, i0, c1, i1;
@@ -166,3 +169,4 @@ int main(void)
     return bad;
 #endif
 }
+#endif

@@ -1,0 +1,2 @@
+#define PRINT_HARTS 4
+#include "printing.c"
