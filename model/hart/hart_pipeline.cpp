@@ -126,15 +126,19 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
 }
 
 // One rising edge out of reset; false when the multiply and divide units took their idle edge.
-// `kStep`: the busy-hart step's copy (hart/hart_step.h), the values its case fixes taken as constants.
-template <bool kStep>
+// `kCase`: the blocks' own edge (0) or a busy-hart step's copy (hart/hart_step.h: the advancing or the
+// stalled clock), the values its case fixes taken as constants.
+template <unsigned kCase>
 [[gnu::always_inline]] inline bool clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k, bool full,
                                               bool steady) {
+    constexpr bool kStep = kCase != hart_step::kBlocks;
+    constexpr bool kAdvancing = kCase == hart_step::kAdvancingClock;
+    constexpr bool kStalled = kCase == hart_step::kStalledClock;
     const bool trap = kStep ? false : c.trap_entry[k];
-    const bool e_load = kStep ? true : c.id_to_ex[k];
-    const bool m_load = kStep ? true : c.ex_to_mem[k];
-    const bool w_load = kStep ? true : c.retire[k];
-    const bool redirect = kStep ? false : c.mem_redirect[k];
+    const bool e_load = kAdvancing ? true : kStalled ? false : c.id_to_ex[k];
+    const bool m_load = kAdvancing ? true : kStalled ? false : c.ex_to_mem[k];
+    const bool w_load = kAdvancing ? true : kStalled ? false : c.retire[k];
+    const bool redirect = kAdvancing ? false : c.mem_redirect[k];
     const bool ex_valid = c.ex_to_mem_valid[k];
     const IData old_rf_wr_index = c.rf_wr_index[k];
     const CData old_ex_fma_hold = c.ex_fma_hold[k];
@@ -152,14 +156,14 @@ template <bool kStep>
     }
 
     // ---- Register-write stage ----
-    const bool resp_fault = kStep ? false : c.bus_access_error[k];
+    const bool resp_fault = kAdvancing ? false : c.bus_access_error[k];
     const bool commit = c.resp_stage_load[k];
     c.rf_commit[k] = commit && c.wb_rd[k] != 0 && !resp_fault;
     if (commit) {
         const CData index = resp_fault ? 0 : c.wb_rd[k];
         c.rf_wr_index[k] = index;
         c.hart_rf32_wr_index[k] = index;
-        if (kStep || !c.wb_ld_apb[k]) c.wb_result_q[k] = c.cm_result[k];
+        if (kAdvancing || !c.wb_ld_apb[k]) c.wb_result_q[k] = c.cm_result[k];
     }
     c.rf_wr_en_q[k] = c.rf_wr_en[k];
     if (c.rf_wr_en[k]) {
@@ -169,8 +173,8 @@ template <bool kStep>
     c.fp_wb_en[k] = c.fp_load_wb[k];
     if (c.fp_load_wb[k]) c.fp_wb_index[k] = c.cm_fp_rd[k];
     if (commit) c.rf_ld_type[k] = c.wb_load_type[k];
-    const CData ld_sys = kStep ? 0 : c.wb_ld_sys[k], ld_bank = kStep ? 0 : c.wb_ld_bank[k];
-    const CData ld_local = kStep ? 0 : c.wb_ld_local[k], ld_apb = kStep ? 0 : c.wb_ld_apb[k];
+    const CData ld_sys = kAdvancing ? 0 : c.wb_ld_sys[k], ld_bank = kAdvancing ? 0 : c.wb_ld_bank[k];
+    const CData ld_local = kAdvancing ? 0 : c.wb_ld_local[k], ld_apb = kAdvancing ? 0 : c.wb_ld_apb[k];
     c.rf_ld_sys[k] = ld_sys;
     c.rf_ld_bank[k] = ld_bank;
     c.rf_ld_local[k] = ld_local;
@@ -181,13 +185,13 @@ template <bool kStep>
     // ---- Write-back stage (reads the memory stage before it moves) ----
     if (c.run_permit[k]) c.wb_valid[k] = c.mem_valid[k] & !(trap | taken);
     if (w_load) {
-        const CData load_type = kStep ? 0 : c.mem_load_type[k], store_type = kStep ? 0 : c.mem_store_type[k];
+        const CData load_type = kAdvancing ? 0 : c.mem_load_type[k], store_type = kAdvancing ? 0 : c.mem_store_type[k];
         const bool access_fault = (c.data_access_fault[k] | c.bound_fault[k]) != 0;
         const bool accepted = c.ldst_issue[k] && !access_fault;
         c.wb_rd[k] = (c.exc_pending[k] | c.irq_accept[k]) != 0 ? 0 : c.alu_int_rd[k];
         c.wb_load[k] = load_type != 0 && !c.mem_fetch_fault[k];
         c.wb_load_type[k] = accepted ? load_type : 0;
-        c.wb_amo[k] = kStep ? false : c.mem_amo_op[k] != 0;
+        c.wb_amo[k] = kAdvancing ? false : c.mem_amo_op[k] != 0;
         c.wb_store[k] = store_type != 0 && accepted;
         c.wb_fault[k] = (c.mem_load_misaligned[k] | c.mem_store_misaligned[k] | c.mem_target_misaligned[k]
                          | c.data_access_fault[k] | c.mem_illegal_access[k] | c.csr_illegal[k] | c.wb_bus_error[k]
@@ -195,7 +199,7 @@ template <bool kStep>
         c.wb_fp_write[k] = c.mem_fp_load_write[k] && !(trap || taken);
     }
     if (w_load || !has(c.apb_req_ready, kb)) c.wb_bus_error[k] = apb0.apb_pslverr && !w_load;
-    c.wb_ld_sys[k] = kStep ? false : c.wb_load_type[k] != 0 && c.cm_rom_ram[k];
+    c.wb_ld_sys[k] = kAdvancing ? false : c.wb_load_type[k] != 0 && c.cm_rom_ram[k];
 
     // ---- Memory stage (reads the execute stage before it moves) ----
     if (c.mem_stage_load[k]) c.mem_valid[k] = ex_valid;
@@ -381,7 +385,7 @@ template <bool kStep>
     c.ctl_q_c[k] = c.ise_pend_next[k];
     c.alu_flag_q[k] = c.fpu_wait_next[k];
 
-    if (kStep) {
+    if (kAdvancing) {
         hart_muldiv::idle_edge(c, k);
         return false;
     }
@@ -390,9 +394,9 @@ template <bool kStep>
 
 // Write word of the register-write stage, with load alignment, extension and NaN-boxing (in the step's
 // copy no load came back: the result word).
-template <bool kStep>
+template <unsigned kCase>
 [[gnu::always_inline]] inline QData write_word(const Core& c, int k) {
-    if (kStep) return (QData{0xFFFFFFFFu} << 32) | c.wb_result_q[k];
+    if (kCase == hart_step::kAdvancingClock) return (QData{0xFFFFFFFFu} << 32) | c.wb_result_q[k];
     IData src, second;
     bool formatted = true;
     if (c.rf_ld_sys[k]) {
@@ -421,8 +425,9 @@ template <bool kStep>
     }
 }
 
-template <bool kStep>
+template <unsigned kCase>
 [[gnu::always_inline]] inline void update_outputs(Core& c, int k, bool muldiv_moved, bool steady) {
+    constexpr bool kStep = kCase != hart_step::kBlocks;
     const unsigned kb = 1u << k;
     // Start-up and reset stretchers (the fetch words, the fetch address and the advance history
     // are written where their registers load, in reset and at the edge: nothing else moves them).
@@ -450,7 +455,7 @@ template <bool kStep>
     // registers load, in reset and at the edge: nothing else moves them).
     c.rf_wr_en[k] = (c.rf_commit[k] | c.startup_rf_init[k]) != 0;
     c.sys_rdata[k] = (c.sys_rdata_sel[k] & 2) ? c.ld_bank_hi[k] : c.ld_bank_lo[k];
-    c.rf_wr_data[k] = write_word<kStep>(c, k);
+    c.rf_wr_data[k] = write_word<kCase>(c, k);
     // A trap is committed by the memory-stage instruction as it retires, and entered in a later
     // clock; by then the next instruction may have entered the memory stage (killed), so the PC comes
     // from the retire stage's copy, which nothing but a retirement moves.
@@ -459,7 +464,7 @@ template <bool kStep>
     c.hart_rf32_wr_data[k] = static_cast<IData>(c.rf_wr_data[k]);
     c.hart_trap_pc[k] = c.pipe_trap_pc[k];
 
-    if (!kStep && muldiv_moved) hart_muldiv::settle(c, k);
+    if (kCase != hart_step::kAdvancingClock && muldiv_moved) hart_muldiv::settle(c, k);
 }
 
 // One body for the four copies, the edge and the outputs in it; the busy-hart step's case takes the
@@ -470,15 +475,20 @@ template <bool kStep>
     bool steady = false;
     if (!c.hart_rstn[k]) {
         reset_registers(c, k);
-    } else if (hart_step::takes(vlSymsp, c, k)) {
-        clock_edge<true>(c, vlSymsp->apb0, k, false, true);
-        update_outputs<true>(c, k, false, true);
+    } else if (const unsigned step = hart_step::takes(vlSymsp, c, k)) {
+        if (step == hart_step::kAdvancingClock) {
+            clock_edge<hart_step::kAdvancingClock>(c, vlSymsp->apb0, k, false, true);
+            update_outputs<hart_step::kAdvancingClock>(c, k, false, true);
+        } else {
+            muldiv_moved = clock_edge<hart_step::kStalledClock>(c, vlSymsp->apb0, k, false, true);
+            update_outputs<hart_step::kStalledClock>(c, k, muldiv_moved, true);
+        }
         return;
     } else {
         steady = started(c, k, !vt_kept::may_rest(vlSymsp));
-        muldiv_moved = clock_edge<false>(c, vlSymsp->apb0, k, !vt_kept::may_rest(vlSymsp), steady);
+        muldiv_moved = clock_edge<hart_step::kBlocks>(c, vlSymsp->apb0, k, !vt_kept::may_rest(vlSymsp), steady);
     }
-    update_outputs<false>(c, k, muldiv_moved, steady);
+    update_outputs<hart_step::kBlocks>(c, k, muldiv_moved, steady);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-// The busy-hart step's case test (hart/hart_step.h) on a real state of a busy hart: the case holds
-// there, the step's copy of the pipeline-register function writes what the blocks write, and each
-// condition of the case missed alone is reported alone, after which the blocks take the edge (the
-// state the function leaves is the blocks' own). A model run in full never takes the step.
+// The busy-hart step's case tests (hart/hart_step.h) on real states of a busy hart, one per case (the
+// advancing integer clock, the stalled clock): the case holds there, the step's copy of the
+// pipeline-register function writes what the blocks write, and each condition of the case missed
+// alone is reported alone, after which the blocks take the edge (the state the function leaves is the
+// blocks' own). A model run in full never takes the step.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -56,8 +59,8 @@ private:
 };
 
 // The four-hart firmware run as the host runs it up to the first rising edge at which hart 1's
-// state before the edge is in the step's case (blocks only: the switch off).
-std::unique_ptr<Vtestbench> runToCase() {
+// state before the edge is in the step's case `clock` (blocks only: the switch off).
+std::unique_ptr<Vtestbench> runToCase(hart_step::Clock clock) {
     auto m = std::make_unique<Vtestbench>("STEP");
     m->__VlSymsp->hartStep = false;
     m->rstn = 0;
@@ -71,7 +74,7 @@ std::unique_ptr<Vtestbench> runToCase() {
     loadRom(*m, std::string(FIRMWARE_DIR) + "/bench_busy4.srec");
     // Past the start of harts 1-3, then the first edge in the case.
     for (std::uint64_t t = 1; t < 400000; ++t) {
-        if (t > 4000 && !m->clk && hart_step::missing(m->__VlSymsp->core, kHart) == 0) return m;
+        if (t > 4000 && !m->clk && hart_step::clock_of(m->__VlSymsp->core, kHart) == clock) return m;
         m->clk = !m->clk;
         m->eval();
         loopbackGpio(*m);
@@ -80,13 +83,13 @@ std::unique_ptr<Vtestbench> runToCase() {
     return nullptr;
 }
 
-// One member of hart 1 set so that one condition of the case is missed.
+// One member of hart 1 set so that one condition of a case is missed.
 struct Flip {
     const char* what;
     unsigned condition;
     void (*apply)(Core&);
 };
-const Flip kFlips[] = {
+const Flip kAdvancingFlips[] = {
     {"start-up sequence", hart_step::kRunning, [](Core& c) { c.startup_seq[kHart] = 4; }},
     {"register-file start-up clear", hart_step::kRunning, [](Core& c) { c.startup_rf_init[kHart] = 1; }},
     {"FFT reset stretcher", hart_step::kRunning, [](Core& c) { c.fft_rst_sync[kHart] = 3; }},
@@ -112,17 +115,32 @@ const Flip kFlips[] = {
     {"peripheral load behind", hart_step::kNoAccess, [](Core& c) { c.wb_ld_apb[kHart] = 1; }},
     {"bus error back", hart_step::kNoAccess, [](Core& c) { c.bus_access_error[kHart] = 1; }},
 };
-
-class HartStepCase : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { model_ = runToCase().release(); }
-    static void TearDownTestSuite() {
-        delete model_;
-        model_ = nullptr;
-    }
-    static Vtestbench* model_;
+const Flip kStalledFlips[] = {
+    {"start-up sequence", hart_step::kRunning, [](Core& c) { c.startup_seq[kHart] = 4; }},
+    {"register-file start-up clear", hart_step::kRunning, [](Core& c) { c.startup_rf_init[kHart] = 1; }},
+    {"FFT reset stretcher", hart_step::kRunning, [](Core& c) { c.fft_rst_done[kHart] = 0; }},
+    {"Viterbi reset stretcher", hart_step::kRunning, [](Core& c) { c.viterbi_rst_sync[kHart] = 1; }},
+    {"execute stage loads", hart_step::kStalled, [](Core& c) { c.id_to_ex[kHart] = 1; }},
+    {"memory stage loads", hart_step::kStalled, [](Core& c) { c.ex_to_mem[kHart] = 1; }},
+    {"write-back stage loads", hart_step::kStalled, [](Core& c) { c.retire[kHart] = 1; }},
+    {"trap entered", hart_step::kNoTrap, [](Core& c) { c.trap_entry[kHart] = 1; }},
+    {"interrupt committed", hart_step::kNoTrap, [](Core& c) { c.irq_commit[kHart] = 1; }},
+    {"exception committed", hart_step::kNoTrap, [](Core& c) { c.exc_commit[kHart] = 1; }},
 };
-Vtestbench* HartStepCase::model_ = nullptr;
+
+struct Case {
+    const char* name;
+    hart_step::Clock clock;
+    unsigned conditions;
+    const Flip* flips;
+    std::size_t count;
+};
+const Case kCases[] = {
+    {"advancing", hart_step::kAdvancingClock, hart_step::kAdvancingCase, kAdvancingFlips, std::size(kAdvancingFlips)},
+    {"stalled", hart_step::kStalledClock, hart_step::kStalledCase, kStalledFlips, std::size(kStalledFlips)},
+};
+
+class HartStepCase : public ::testing::TestWithParam<Case> {};
 
 // The pipeline-register function's edge on the same state with the step switched on and off: the
 // same core state after it.
@@ -140,37 +158,45 @@ void expectBlocksEqualStep(Vtestbench__Syms* s, const char* what) {
     before.restore(c);
 }
 
-TEST_F(HartStepCase, TakenOnABusyHartAndExact) {
-    ASSERT_NE(model_, nullptr) << "hart 1 never reached the step's case";
-    Vtestbench__Syms* s = model_->__VlSymsp;
-    EXPECT_EQ(hart_step::missing(s->core, kHart), 0u);
+TEST_P(HartStepCase, TakenOnABusyHartAndExact) {
+    const Case& cs = GetParam();
+    const std::unique_ptr<Vtestbench> m = runToCase(cs.clock);
+    ASSERT_NE(m, nullptr) << "hart 1 never reached the case";
+    Vtestbench__Syms* s = m->__VlSymsp;
+    EXPECT_EQ(hart_step::missing(s->core, kHart) & cs.conditions, 0u);
     s->hartStep = true;
-    EXPECT_TRUE(hart_step::takes(s, s->core, kHart));
+    EXPECT_EQ(hart_step::takes(s, s->core, kHart), cs.clock);
     s->runAllBlocks = true;
-    EXPECT_FALSE(hart_step::takes(s, s->core, kHart)) << "a model run in full never takes the step";
+    EXPECT_EQ(hart_step::takes(s, s->core, kHart), hart_step::kBlocks) << "a model run in full never takes the step";
     s->runAllBlocks = false;
     s->hartStep = false;
-    EXPECT_FALSE(hart_step::takes(s, s->core, kHart)) << "the switch off";
+    EXPECT_EQ(hart_step::takes(s, s->core, kHart), hart_step::kBlocks) << "the switch off";
     expectBlocksEqualStep(s, "in the case");
 }
 
-TEST_F(HartStepCase, EachConditionMissedAloneGivesTheEdgeToTheBlocks) {
-    ASSERT_NE(model_, nullptr) << "hart 1 never reached the step's case";
-    Vtestbench__Syms* s = model_->__VlSymsp;
+TEST_P(HartStepCase, EachConditionMissedAloneGivesTheEdgeToTheBlocks) {
+    const Case& cs = GetParam();
+    const std::unique_ptr<Vtestbench> m = runToCase(cs.clock);
+    ASSERT_NE(m, nullptr) << "hart 1 never reached the case";
+    Vtestbench__Syms* s = m->__VlSymsp;
     unsigned seen = 0;
-    for (const Flip& f : kFlips) {
+    for (std::size_t i = 0; i < cs.count; ++i) {
+        const Flip& f = cs.flips[i];
         const CoreState before(s->core);
         f.apply(s->core);
-        EXPECT_EQ(hart_step::missing(s->core, kHart), f.condition) << f.what;
+        EXPECT_EQ(hart_step::missing(s->core, kHart) & cs.conditions, f.condition) << f.what;
         s->hartStep = true;
-        EXPECT_FALSE(hart_step::takes(s, s->core, kHart)) << f.what;
+        EXPECT_EQ(hart_step::takes(s, s->core, kHart), hart_step::kBlocks) << f.what;
         s->hartStep = false;
         expectBlocksEqualStep(s, f.what);
         before.restore(s->core);
         seen |= f.condition;
     }
-    EXPECT_EQ(seen, (1u << hart_step::kConditionCount) - 1) << "every condition flipped";
-    EXPECT_EQ(hart_step::missing(s->core, kHart), 0u) << "the state put back";
+    EXPECT_EQ(seen, cs.conditions) << "every condition flipped";
+    EXPECT_EQ(hart_step::clock_of(s->core, kHart), cs.clock) << "the state put back";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, HartStepCase, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace
