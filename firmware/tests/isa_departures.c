@@ -131,8 +131,10 @@ static int run(uint32_t fs_at_reset)
     __asm__ volatile("fld ft4, 8(%0)\n ecall" :: "r"(pair) : "memory");
     CHECK(traps() == before + 1 && seen.cause == 11);
     CHECK(FS_OF(seen.status) == FS_CLEAN);
-    /* an FP operation in flight at a trap completes before the handler runs (the trap waits for
-       it), so after an FDIV the handler finds FS Dirty */
+    /* an FP operation in flight at a trap completes; with an FP instruction right behind the
+       trapping one (the FSD, which waits for the FDIV) the trap is taken once the FDIV has ended,
+       so the handler finds FS Dirty (fp_trap_fs.c: without one, FS is Dirty only once the result
+       is back) */
     set_fs(FS_CLEAN);
     __asm__ volatile("fld ft4, 0(%0)\n fld ft5, 8(%0)\n fdiv.d ft6, ft4, ft5\n ecall\n fsd ft6, 16(%0)"
                      :: "r"(pair) : "memory");

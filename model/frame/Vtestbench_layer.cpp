@@ -1147,7 +1147,7 @@ VT_LAYER_INLINE inline void union_marked_periph_steps(Vtestbench__Syms* __restri
     (void)vlSymsp;
 }
 
-// Held hart1_mem (hart.sets:1180): its own and written members (its reads: vt_layer::heldReads_hart1_mem).
+// Held hart1_mem (hart.sets:1181): its own and written members (its reads: vt_layer::heldReads_hart1_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_queue_valid[1]), 8, 0xff000000ffULL);
@@ -1220,7 +1220,7 @@ VT_LAYER_INLINE inline void out_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart2_mem (hart.sets:1181): its own and written members (its reads: vt_layer::heldReads_hart2_mem).
+// Held hart2_mem (hart.sets:1182): its own and written members (its reads: vt_layer::heldReads_hart2_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_queue_valid[2]), 8, 0xff000000ffULL);
@@ -1293,7 +1293,7 @@ VT_LAYER_INLINE inline void out_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart3_mem (hart.sets:1182): its own and written members (its reads: vt_layer::heldReads_hart3_mem).
+// Held hart3_mem (hart.sets:1183): its own and written members (its reads: vt_layer::heldReads_hart3_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_queue_valid[3]), 8, 0xff000000ffULL);
@@ -1362,7 +1362,7 @@ VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart1_datapath (hart.sets:1498): its own and written members (its reads: vt_layer::heldReads_hart1_datapath).
+// Held hart1_datapath (hart.sets:1499): its own and written members (its reads: vt_layer::heldReads_hart1_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[1]);
@@ -1470,7 +1470,7 @@ VT_LAYER_INLINE inline void out_hart1_datapath(Vtestbench__Syms* __restrict vlSy
     (void)vlSymsp;
 }
 
-// Held hart2_datapath (hart.sets:1499): its own and written members (its reads: vt_layer::heldReads_hart2_datapath).
+// Held hart2_datapath (hart.sets:1500): its own and written members (its reads: vt_layer::heldReads_hart2_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[2]);
@@ -1578,7 +1578,7 @@ VT_LAYER_INLINE inline void out_hart2_datapath(Vtestbench__Syms* __restrict vlSy
     (void)vlSymsp;
 }
 
-// Held hart3_datapath (hart.sets:1500): its own and written members (its reads: vt_layer::heldReads_hart3_datapath).
+// Held hart3_datapath (hart.sets:1501): its own and written members (its reads: vt_layer::heldReads_hart3_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[3]);
@@ -1870,7 +1870,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_decode (hart.sets:608): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_decode).
+// Held sequent__core__hart1_decode (hart.sets:609): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[1]);
@@ -1924,7 +1924,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_execute (hart.sets:750): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_execute).
+// Held multiclk__core__hart1_execute (hart.sets:751): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[1]);
@@ -1956,7 +1956,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_mem_request (hart.sets:847): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_request).
+// Held multiclk__core__hart1_mem_request (hart.sets:848): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.exc_commit[1]), 8, 0x20000ff000000ffULL);
@@ -1966,7 +1966,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_next_pc (hart.sets:906): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_next_pc).
+// Held multiclk__core__hart1_next_pc (hart.sets:907): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[1]);
@@ -1980,7 +1980,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_issue_ctrl (hart.sets:957): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_ctrl).
+// Held multiclk__core__hart1_issue_ctrl (hart.sets:958): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fault_kill[1]), 8, 0xff0002020000ffULL);
@@ -1989,7 +1989,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_commit_ctrl (hart.sets:996): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_commit_ctrl).
+// Held multiclk__core__hart1_commit_ctrl (hart.sets:997): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_stage_done[1]), 8, 0xff000000ffULL);
@@ -2000,7 +2000,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_issue_enable (hart.sets:1027): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_enable).
+// Held multiclk__core__hart1_issue_enable (hart.sets:1028): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_permit[1]), 8, 0xff000000ffULL);
@@ -2008,7 +2008,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_local_ram_index (hart.sets:1043): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_local_ram_index).
+// Held multiclk__core__hart1_local_ram_index (hart.sets:1044): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[1]);
@@ -2017,7 +2017,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_alu_result (hart.sets:1057): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_alu_result).
+// Held multiclk__core__hart1_alu_result (hart.sets:1058): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.alu_result[1]);
@@ -2026,7 +2026,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_stall_flags (hart.sets:1085): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_stall_flags).
+// Held multiclk__core__hart1_stall_flags (hart.sets:1086): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_stall_flags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_stall_flags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.run_permit[1]), 8, 0xff000000ffULL);
@@ -2034,28 +2034,28 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_stall_flags(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_issue_valid (hart.sets:1098): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_valid).
+// Held multiclk__core__hart1_issue_valid (hart.sets:1099): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_valid).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_valid(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_permit[1]), 8, 0xff000000ffULL);
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_wb_select (hart.sets:1108): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_wb_select).
+// Held multiclk__core__hart1_wb_select (hart.sets:1109): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_wb_select).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_wb_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.wb_data[1]);
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_ise_issue_select (hart.sets:1115): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_ise_issue_select).
+// Held multiclk__core__hart1_ise_issue_select (hart.sets:1116): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_ise_issue_select).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_ise_issue_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_start[1]);
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_unit_cmd_latch (hart.sets:1121): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_unit_cmd_latch).
+// Held sequent__core__hart1_unit_cmd_latch (hart.sets:1122): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_unit_cmd_latch).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_unit_cmd_latch(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.unit_cmd_valid[1]);
@@ -2194,7 +2194,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_decode (hart.sets:608): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_decode).
+// Held sequent__core__hart2_decode (hart.sets:609): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[2]);
@@ -2248,7 +2248,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_execute (hart.sets:750): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_execute).
+// Held multiclk__core__hart2_execute (hart.sets:751): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[2]);
@@ -2280,7 +2280,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_mem_request (hart.sets:847): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_request).
+// Held multiclk__core__hart2_mem_request (hart.sets:848): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.exc_commit[2]), 8, 0x400ff000000ffULL);
@@ -2290,7 +2290,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_next_pc (hart.sets:906): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_next_pc).
+// Held multiclk__core__hart2_next_pc (hart.sets:907): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[2]);
@@ -2304,7 +2304,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_issue_ctrl (hart.sets:957): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_ctrl).
+// Held multiclk__core__hart2_issue_ctrl (hart.sets:958): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fault_kill[2]), 8, 0xff0000040400ffULL);
@@ -2313,7 +2313,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_commit_ctrl (hart.sets:996): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_commit_ctrl).
+// Held multiclk__core__hart2_commit_ctrl (hart.sets:997): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_stage_done[2]), 8, 0xff000000ffULL);
@@ -2323,7 +2323,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_issue_enable (hart.sets:1027): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_enable).
+// Held multiclk__core__hart2_issue_enable (hart.sets:1028): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_permit[2]), 8, 0xff000000ffULL);
@@ -2331,7 +2331,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_local_ram_index (hart.sets:1043): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_local_ram_index).
+// Held multiclk__core__hart2_local_ram_index (hart.sets:1044): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[2]);
@@ -2340,7 +2340,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_alu_result (hart.sets:1057): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_alu_result).
+// Held multiclk__core__hart2_alu_result (hart.sets:1058): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.alu_result[2]);
@@ -2349,7 +2349,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_stall_flags (hart.sets:1085): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_stall_flags).
+// Held multiclk__core__hart2_stall_flags (hart.sets:1086): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_stall_flags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_stall_flags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.run_permit[2]), 8, 0xff000000ffULL);
@@ -2357,28 +2357,28 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_stall_flags(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_issue_valid (hart.sets:1098): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_valid).
+// Held multiclk__core__hart2_issue_valid (hart.sets:1099): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_valid).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_valid(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_permit[2]), 8, 0xff000000ffULL);
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_wb_select (hart.sets:1108): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_wb_select).
+// Held multiclk__core__hart2_wb_select (hart.sets:1109): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_wb_select).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_wb_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.wb_data[2]);
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_ise_issue_select (hart.sets:1115): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_ise_issue_select).
+// Held multiclk__core__hart2_ise_issue_select (hart.sets:1116): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_ise_issue_select).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_ise_issue_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_start[2]);
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_unit_cmd_latch (hart.sets:1121): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_unit_cmd_latch).
+// Held sequent__core__hart2_unit_cmd_latch (hart.sets:1122): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_unit_cmd_latch).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_unit_cmd_latch(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.unit_cmd_valid[2]);
@@ -2514,7 +2514,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_decode (hart.sets:608): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_decode).
+// Held sequent__core__hart3_decode (hart.sets:609): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[3]);
@@ -2568,7 +2568,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_execute (hart.sets:750): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_execute).
+// Held multiclk__core__hart3_execute (hart.sets:751): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[3]);
@@ -2600,7 +2600,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_mem_request (hart.sets:847): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_request).
+// Held multiclk__core__hart3_mem_request (hart.sets:848): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.exc_commit[3]), 8, 0x8ff000000ffULL);
@@ -2610,7 +2610,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_next_pc (hart.sets:906): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_next_pc).
+// Held multiclk__core__hart3_next_pc (hart.sets:907): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[3]);
@@ -2623,7 +2623,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_issue_ctrl (hart.sets:957): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_ctrl).
+// Held multiclk__core__hart3_issue_ctrl (hart.sets:958): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fault_kill[3]), 8, 0xff0000000808ffULL);
@@ -2632,7 +2632,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_commit_ctrl (hart.sets:996): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_commit_ctrl).
+// Held multiclk__core__hart3_commit_ctrl (hart.sets:997): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_stage_done[3]), 8, 0xff000000ffULL);
@@ -2642,7 +2642,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_issue_enable (hart.sets:1027): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_enable).
+// Held multiclk__core__hart3_issue_enable (hart.sets:1028): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_permit[3]), 8, 0xff000000ffULL);
@@ -2650,7 +2650,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_local_ram_index (hart.sets:1043): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_local_ram_index).
+// Held multiclk__core__hart3_local_ram_index (hart.sets:1044): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[3]);
@@ -2659,7 +2659,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_alu_result (hart.sets:1057): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_alu_result).
+// Held multiclk__core__hart3_alu_result (hart.sets:1058): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.alu_result[3]), 8, 0xff000000ffffffffULL);
@@ -2667,7 +2667,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_stall_flags (hart.sets:1085): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_stall_flags).
+// Held multiclk__core__hart3_stall_flags (hart.sets:1086): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_stall_flags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_stall_flags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.run_permit[3]), 8, 0xff000000ffULL);
@@ -2675,28 +2675,28 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_stall_flags(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_issue_valid (hart.sets:1098): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_valid).
+// Held multiclk__core__hart3_issue_valid (hart.sets:1099): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_valid).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_valid(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_permit[3]), 8, 0xff000000ffULL);
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_wb_select (hart.sets:1108): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_wb_select).
+// Held multiclk__core__hart3_wb_select (hart.sets:1109): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_wb_select).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_wb_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.wb_data[3]);
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_ise_issue_select (hart.sets:1115): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_ise_issue_select).
+// Held multiclk__core__hart3_ise_issue_select (hart.sets:1116): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_ise_issue_select).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_ise_issue_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_start[3]);
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_unit_cmd_latch (hart.sets:1121): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_unit_cmd_latch).
+// Held sequent__core__hart3_unit_cmd_latch (hart.sets:1122): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_unit_cmd_latch).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_unit_cmd_latch(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.unit_cmd_valid[3]);
@@ -2709,7 +2709,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_unit_cmd_latch(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_request_export (hart.sets:1149): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_request_export).
+// Held sequent__core__hart1_request_export (hart.sets:1150): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ldst_req_addr[1]);
@@ -2719,7 +2719,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_request_export (hart.sets:1149): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_request_export).
+// Held sequent__core__hart2_request_export (hart.sets:1150): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ldst_req_addr[2]);
@@ -2729,14 +2729,14 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_request_export (hart.sets:1172): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_request_export).
+// Held sequent__core__hart3_request_export (hart.sets:1173): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_dbg_req), 4, 0x808ULL);
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_sample_lines (hart.sets:1487): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_sample_lines).
+// Held sequent__core__hart1_sample_lines (hart.sets:1488): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[1]), 24);
@@ -2747,7 +2747,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_sample_lines (hart.sets:1487): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_sample_lines).
+// Held sequent__core__hart2_sample_lines (hart.sets:1488): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[2]), 24);
@@ -2758,7 +2758,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_sample_lines (hart.sets:1487): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_sample_lines).
+// Held sequent__core__hart3_sample_lines (hart.sets:1488): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[3]), 24);
@@ -2769,7 +2769,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_mem_block_tags (hart.sets:1506): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_block_tags).
+// Held multiclk__core__hart1_mem_block_tags (hart.sets:1507): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[1]);
@@ -2777,7 +2777,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_mem_block_tags (hart.sets:1506): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_block_tags).
+// Held multiclk__core__hart2_mem_block_tags (hart.sets:1507): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[2]);
@@ -2785,7 +2785,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_mem_block_tags (hart.sets:1506): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_block_tags).
+// Held multiclk__core__hart3_mem_block_tags (hart.sets:1507): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[3]);
@@ -2793,7 +2793,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_gnss_extension_control (hart.sets:1556): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1557): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[1]);
@@ -2837,7 +2837,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtes
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_gnss_extension_control (hart.sets:1556): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1557): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[2]);
@@ -2881,7 +2881,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtes
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_gnss_extension_control (hart.sets:1556): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1557): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[3]);

@@ -422,7 +422,7 @@ void _multiclk__core__hart1_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp); 
 void _multiclk__core__hart2_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 
-// Held hart1_mem (hart.sets:1180): its reads in reset (and the change counts of what it follows).
+// Held hart1_mem (hart.sets:1181): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart1_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
@@ -442,7 +442,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart1_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart2_mem (hart.sets:1181): its reads in reset (and the change counts of what it follows).
+// Held hart2_mem (hart.sets:1182): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart2_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
@@ -462,7 +462,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart2_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart3_mem (hart.sets:1182): its reads in reset (and the change counts of what it follows).
+// Held hart3_mem (hart.sets:1183): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart3_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
@@ -482,7 +482,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart3_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart1_datapath (hart.sets:1498): its reads in reset (and the change counts of what it follows).
+// Held hart1_datapath (hart.sets:1499): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_tag_hit[1]);
@@ -519,7 +519,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart1_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart2_datapath (hart.sets:1499): its reads in reset (and the change counts of what it follows).
+// Held hart2_datapath (hart.sets:1500): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_tag_hit[2]);
@@ -556,7 +556,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart2_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart3_datapath (hart.sets:1500): its reads in reset (and the change counts of what it follows).
+// Held hart3_datapath (hart.sets:1501): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_tag_hit[3]);
@@ -747,7 +747,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_pipeline(S* __restric
     return true;
 }
 
-// Held sequent__core__hart1_decode (hart.sets:608): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_decode (hart.sets:609): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_decode(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[1]);
@@ -768,7 +768,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_decode(S* __restrict 
     return true;
 }
 
-// Held multiclk__core__hart1_execute (hart.sets:750): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_execute (hart.sets:751): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_execute(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.rf_rs1_wt[1]);
@@ -790,7 +790,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_execute(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart1_mem_request (hart.sets:847): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_mem_request (hart.sets:848): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_mem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[1]);
@@ -810,7 +810,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_mem_request(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_next_pc (hart.sets:906): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_next_pc (hart.sets:907): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_next_pc(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 1) & 1));
@@ -831,7 +831,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_next_pc(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart1_issue_ctrl (hart.sets:957): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_issue_ctrl (hart.sets:958): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_ctrl(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -850,7 +850,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_ctrl(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart1_commit_ctrl (hart.sets:996): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_commit_ctrl (hart.sets:997): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_commit_ctrl(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 1) & 1));
@@ -871,7 +871,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_commit_ctrl(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_issue_enable (hart.sets:1027): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_issue_enable (hart.sets:1028): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_enable(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 4, 0xffffffULL);
@@ -891,7 +891,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_enable(S* __re
     return true;
 }
 
-// Held multiclk__core__hart1_local_ram_index (hart.sets:1043): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_local_ram_index (hart.sets:1044): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_local_ram_index(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -910,7 +910,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_local_ram_index(S* _
     return true;
 }
 
-// Held multiclk__core__hart1_alu_result (hart.sets:1057): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_alu_result (hart.sets:1058): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_alu_result(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fpu_wb_data[1]);
@@ -931,7 +931,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_alu_result(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart1_stall_flags (hart.sets:1085): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_stall_flags (hart.sets:1086): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_stall_flags(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 1) & 1));
@@ -952,7 +952,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_stall_flags(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_issue_valid (hart.sets:1098): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_issue_valid (hart.sets:1099): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_valid(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
@@ -972,7 +972,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_valid(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_wb_select (hart.sets:1108): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_wb_select (hart.sets:1109): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_wb_select(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -991,7 +991,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_wb_select(S* __restr
     return true;
 }
 
-// Held multiclk__core__hart1_ise_issue_select (hart.sets:1115): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_ise_issue_select (hart.sets:1116): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_ise_issue_select(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -1010,7 +1010,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_ise_issue_select(S* 
     return true;
 }
 
-// Held sequent__core__hart1_unit_cmd_latch (hart.sets:1121): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_unit_cmd_latch (hart.sets:1122): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_unit_cmd_latch(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -1048,7 +1048,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_pipeline(S* __restric
     return true;
 }
 
-// Held sequent__core__hart2_decode (hart.sets:608): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_decode (hart.sets:609): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_decode(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[2]);
@@ -1069,7 +1069,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_decode(S* __restrict 
     return true;
 }
 
-// Held multiclk__core__hart2_execute (hart.sets:750): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_execute (hart.sets:751): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_execute(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.rf_rs1_wt[2]);
@@ -1091,7 +1091,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_execute(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart2_mem_request (hart.sets:847): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_mem_request (hart.sets:848): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_mem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[2]);
@@ -1111,7 +1111,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_mem_request(S* __res
     return true;
 }
 
-// Held multiclk__core__hart2_next_pc (hart.sets:906): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_next_pc (hart.sets:907): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_next_pc(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 2) & 1));
@@ -1132,7 +1132,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_next_pc(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart2_issue_ctrl (hart.sets:957): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_issue_ctrl (hart.sets:958): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_ctrl(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1151,7 +1151,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_ctrl(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart2_commit_ctrl (hart.sets:996): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_commit_ctrl (hart.sets:997): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_commit_ctrl(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 2) & 1));
@@ -1172,7 +1172,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_commit_ctrl(S* __res
     return true;
 }
 
-// Held multiclk__core__hart2_issue_enable (hart.sets:1027): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_issue_enable (hart.sets:1028): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_enable(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 4, 0xffffffULL);
@@ -1192,7 +1192,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_enable(S* __re
     return true;
 }
 
-// Held multiclk__core__hart2_local_ram_index (hart.sets:1043): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_local_ram_index (hart.sets:1044): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_local_ram_index(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1211,7 +1211,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_local_ram_index(S* _
     return true;
 }
 
-// Held multiclk__core__hart2_alu_result (hart.sets:1057): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_alu_result (hart.sets:1058): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_alu_result(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fpu_wb_data[2]);
@@ -1232,7 +1232,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_alu_result(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart2_stall_flags (hart.sets:1085): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_stall_flags (hart.sets:1086): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_stall_flags(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 2) & 1));
@@ -1253,7 +1253,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_stall_flags(S* __res
     return true;
 }
 
-// Held multiclk__core__hart2_issue_valid (hart.sets:1098): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_issue_valid (hart.sets:1099): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_valid(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
@@ -1273,7 +1273,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_valid(S* __res
     return true;
 }
 
-// Held multiclk__core__hart2_wb_select (hart.sets:1108): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_wb_select (hart.sets:1109): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_wb_select(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1292,7 +1292,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_wb_select(S* __restr
     return true;
 }
 
-// Held multiclk__core__hart2_ise_issue_select (hart.sets:1115): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_ise_issue_select (hart.sets:1116): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_ise_issue_select(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1311,7 +1311,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_ise_issue_select(S* 
     return true;
 }
 
-// Held sequent__core__hart2_unit_cmd_latch (hart.sets:1121): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_unit_cmd_latch (hart.sets:1122): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_unit_cmd_latch(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1349,7 +1349,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_pipeline(S* __restric
     return true;
 }
 
-// Held sequent__core__hart3_decode (hart.sets:608): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_decode (hart.sets:609): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_decode(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[3]);
@@ -1370,7 +1370,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_decode(S* __restrict 
     return true;
 }
 
-// Held multiclk__core__hart3_execute (hart.sets:750): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_execute (hart.sets:751): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_execute(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.rf_rs1_wt[3]);
@@ -1392,7 +1392,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_execute(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart3_mem_request (hart.sets:847): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_mem_request (hart.sets:848): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_mem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[3]);
@@ -1412,7 +1412,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_mem_request(S* __res
     return true;
 }
 
-// Held multiclk__core__hart3_next_pc (hart.sets:906): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_next_pc (hart.sets:907): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_next_pc(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 3) & 1));
@@ -1433,7 +1433,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_next_pc(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart3_issue_ctrl (hart.sets:957): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_issue_ctrl (hart.sets:958): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_ctrl(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -1452,7 +1452,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_ctrl(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart3_commit_ctrl (hart.sets:996): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_commit_ctrl (hart.sets:997): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_commit_ctrl(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 3) & 1));
@@ -1473,7 +1473,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_commit_ctrl(S* __res
     return true;
 }
 
-// Held multiclk__core__hart3_issue_enable (hart.sets:1027): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_issue_enable (hart.sets:1028): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_enable(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 4, 0xffffffULL);
@@ -1493,7 +1493,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_enable(S* __re
     return true;
 }
 
-// Held multiclk__core__hart3_local_ram_index (hart.sets:1043): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_local_ram_index (hart.sets:1044): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_local_ram_index(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -1512,7 +1512,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_local_ram_index(S* _
     return true;
 }
 
-// Held multiclk__core__hart3_alu_result (hart.sets:1057): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_alu_result (hart.sets:1058): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_alu_result(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fpu_wb_data[3]);
@@ -1533,7 +1533,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_alu_result(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart3_stall_flags (hart.sets:1085): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_stall_flags (hart.sets:1086): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_stall_flags(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 3) & 1));
@@ -1554,7 +1554,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_stall_flags(S* __res
     return true;
 }
 
-// Held multiclk__core__hart3_issue_valid (hart.sets:1098): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_issue_valid (hart.sets:1099): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_valid(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
@@ -1574,7 +1574,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_valid(S* __res
     return true;
 }
 
-// Held multiclk__core__hart3_wb_select (hart.sets:1108): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_wb_select (hart.sets:1109): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_wb_select(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -1593,7 +1593,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_wb_select(S* __restr
     return true;
 }
 
-// Held multiclk__core__hart3_ise_issue_select (hart.sets:1115): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_ise_issue_select (hart.sets:1116): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_ise_issue_select(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -1612,7 +1612,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_ise_issue_select(S* 
     return true;
 }
 
-// Held sequent__core__hart3_unit_cmd_latch (hart.sets:1121): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_unit_cmd_latch (hart.sets:1122): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_unit_cmd_latch(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -1631,7 +1631,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_unit_cmd_latch(S* __r
     return true;
 }
 
-// Held sequent__core__hart1_request_export (hart.sets:1149): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_request_export (hart.sets:1150): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_request_export(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -1650,7 +1650,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart2_request_export (hart.sets:1149): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_request_export (hart.sets:1150): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_request_export(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1669,7 +1669,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart3_request_export (hart.sets:1172): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_request_export (hart.sets:1173): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_request_export(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -1688,7 +1688,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart1_sample_lines (hart.sets:1487): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_sample_lines (hart.sets:1488): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_sample_lines(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
@@ -1708,7 +1708,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_sample_lines(S* __res
     return true;
 }
 
-// Held sequent__core__hart2_sample_lines (hart.sets:1487): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_sample_lines (hart.sets:1488): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_sample_lines(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
@@ -1728,7 +1728,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_sample_lines(S* __res
     return true;
 }
 
-// Held sequent__core__hart3_sample_lines (hart.sets:1487): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_sample_lines (hart.sets:1488): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_sample_lines(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
@@ -1748,7 +1748,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_sample_lines(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_mem_block_tags (hart.sets:1506): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_mem_block_tags (hart.sets:1507): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[1]);
@@ -1769,7 +1769,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_mem_block_tags(S* __
     return true;
 }
 
-// Held multiclk__core__hart2_mem_block_tags (hart.sets:1506): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_mem_block_tags (hart.sets:1507): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[2]);
@@ -1790,7 +1790,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_mem_block_tags(S* __
     return true;
 }
 
-// Held multiclk__core__hart3_mem_block_tags (hart.sets:1506): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_mem_block_tags (hart.sets:1507): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[3]);
@@ -1811,7 +1811,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_mem_block_tags(S* __
     return true;
 }
 
-// Held sequent__core__hart1_gnss_extension_control (hart.sets:1556): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1557): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -1830,7 +1830,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_gnss_extension_contro
     return true;
 }
 
-// Held sequent__core__hart2_gnss_extension_control (hart.sets:1556): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1557): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1849,7 +1849,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_gnss_extension_contro
     return true;
 }
 
-// Held sequent__core__hart3_gnss_extension_control (hart.sets:1556): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1557): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);

@@ -31,8 +31,9 @@ namespace {
     const bool killAccess = kill || c.data_access_fault[k] || c.bound_fault[k];
     c.mem_ld_cancel = with_bit(c.mem_ld_cancel, k, killAccess || c.mem_load_misaligned[k]);
     c.mem_st_cancel = with_bit(c.mem_st_cancel, k, killAccess || c.mem_store_misaligned[k]);
+    // (The request waits while the stage may not complete: see the pipeline's pending flag.)
     const CData word = static_cast<CData>(((c.mem_fpu_op[k] & 0x3F) << 1) | (c.fpu_req_pending[k] & 1));
-    c.hart_fpu_op[k] = kill ? static_cast<CData>(word & 0x7E) : word;
+    c.hart_fpu_op[k] = (kill || !c.mem_permit[k]) ? static_cast<CData>(word & 0x7E) : word;
 
     const bool completionAllowed = (c.adv_hist[k] >> 1) & 1;
     const bool go = completionAllowed && c.mem_permit[k] && !c.trap_entry[k] && !faultKill;

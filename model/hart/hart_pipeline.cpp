@@ -230,7 +230,12 @@ template <unsigned kCase>
         || (m_load && (c.ex_store_type[k] | c.ex_amo_op[k]) != 0)) {
         c.mem_store_data[k] = c.ex_req_wdata[k];
     }
-    if (m_load || trap || c.fpu_req_pending[k]) {
+    // The FPU request of the memory-stage operation goes out once the stage may complete (the
+    // access before it has answered, without an error): sent earlier, the operation of an
+    // instruction that a fault of that access squashes was carried out before the trap and again
+    // after the handler's return. It waits pending until then, and a trap drops it.
+    const bool req_sent = c.fpu_req_pending[k] && c.mem_permit[k];
+    if (m_load || trap || req_sent) {
         c.fpu_req_pending[k] = (c.ex_fpu_op[k] & 1) && !redirect && !(trap || c.fpu_req_pending[k]);
     }
     if (m_load) {

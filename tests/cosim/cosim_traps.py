@@ -7,7 +7,10 @@ for AMOs and LR in machine mode, to a misaligned word; ECALL and illegal instruc
 writes of mscratch, mtvec, mepc, mcause, mtval and mstatus (MIE, MPIE, MPP, FS and SD); MRET back
 to machine mode; user mode entered by MRET with MPP = 0 and left by ECALL; PMP entries 0 and 1
 (OFF, TOR, NA4, NAPOT, any legal R/W/X, some locked) read back and met by accesses inside and
-outside them in both modes. The handler logs (mcause, mepc from the body's start, mtval), steps
+outside them in both modes; the FP operations of the base family (arithmetic, division and square
+root, sign injection, min/max, compares, class, moves, conversions), also right behind an
+instruction that traps and, with their operands loaded before it, right behind an access past the
+data RAM. The handler logs (mcause, mepc from the body's start, mtval), steps
 over the instruction and returns, to machine mode after an ECALL from user mode.
 
 Where the chip departs from the ISA, or the emulator from the chip in what the ISA leaves open, the
@@ -78,8 +81,8 @@ CAUSE_LOAD_FAULT, CAUSE_STORE_FAULT = 5, 7
 
 CLASSES = ['alu', 'alui', 'lui', 'mul', 'div', 'branch', 'jal', 'jalr', 'fence', 'ecall', 'illegal',
            'csr_m', 'acc', 'amo', 'lr', 'sc', 'aptr', 'mstatus', 'mscratch', 'mtvec', 'pmp',
-           'pmp_read', 'user', 'uecall', 'mret']
-WEIGHTS = {'acc': 6, 'amo': 2, 'aptr': 2, 'pmp': 3, 'user': 3, 'mstatus': 2, 'csr_m': 2}
+           'pmp_read', 'user', 'uecall', 'mret', 'fparith', 'fpdiv', 'fpmisc', 'fpcvt', 'fault_fp']
+WEIGHTS = {'acc': 6, 'amo': 2, 'aptr': 2, 'pmp': 3, 'user': 3, 'mstatus': 2, 'csr_m': 2, 'fault_fp': 3}
 LOADS = [('lb', 1), ('lbu', 1), ('lh', 2), ('lhu', 2), ('lw', 4), ('flw', 4)]
 STORES = [('sb', 1), ('sh', 2), ('sw', 4), ('fsw', 4)]
 PERMS = [0, 1, 3, 4, 5, 7]      # R = 1, W = 2, X = 4: W only with R
@@ -170,6 +173,18 @@ class TrapGenerator(G.Generator):
             space = rng.choices(spaces, [5, 5, 1, 1] if store else [5, 5, 2, 1, 1])[0]
             return Item('acc', op=op, size=size, store=store, space=space, off=self.space_off(space, size),
                         r=rng.randrange(32) if op[0] == 'f' else (self.src() if store else self.reg()))
+        if cls == 'fault_fp':
+            # An access past the data RAM (it faults) with an FP operation right behind it.
+            store = rng.random() < 0.3
+            op, size = rng.choice(STORES if store else LOADS)
+            acc = Item('acc', op=op, size=size, store=store, space='nowhere', off=self.space_off('nowhere', size),
+                       r=rng.randrange(32) if op[0] == 'f' else (self.src() if store else self.reg()))
+            fp = super().make(rng.choice(['fparith', 'fpdiv', 'fpmisc', 'fpcvt']))
+            # Its destination one of its sources where it has both: run twice, it would show.
+            src = fp.f['srcs'][0] if 'srcs' in fp.f else fp.f.get('a')
+            if 'fd' in fp.f and src is not None:
+                fp.f['fd'] = src
+            return Item('fault_fp', acc=acc, fp=fp)
         if cls == 'amo':
             return Item('amo', op=rng.choice(G.AMOS), order=rng.choice(['', '', '.aq', '.rl', '.aqrl']),
                         rd=self.reg(), rs=self.src())
@@ -333,6 +348,47 @@ class TrapRenderer(G.Renderer):
         if self.mst['fs'] != 0:
             self.mst['fs'] = None
 
+    # ---- FP operations (of the base family), also right behind a trapping instruction ----------
+    def _fp(self, render, it):
+        if self.mst['fs'] == 0 or not self.pmp_allows('consts', 0, 1):
+            return      # (FP off: the illegal-instruction class covers it; the operands' loads from
+            #            the ROM's constants must not fault)
+        render(self, it)
+        self.after_fp()
+
+    def r_farith(self, it):
+        self._fp(G.Renderer.r_farith, it)
+
+    def r_fdiv(self, it):
+        self._fp(G.Renderer.r_fdiv, it)
+
+    def r_fmisc(self, it):
+        self._fp(G.Renderer.r_fmisc, it)
+
+    def r_fcmp(self, it):
+        self._fp(G.Renderer.r_fcmp, it)
+
+    def r_fclass(self, it):
+        self._fp(G.Renderer.r_fclass, it)
+
+    def r_fmvxw(self, it):
+        self._fp(G.Renderer.r_fmvxw, it)
+
+    def r_fmvwx(self, it):
+        self._fp(G.Renderer.r_fmvwx, it)
+
+    def r_fcvt_to_int(self, it):
+        self._fp(G.Renderer.r_fcvt_to_int, it)
+
+    def r_fcvt_from_int(self, it):
+        self._fp(G.Renderer.r_fcvt_from_int, it)
+
+    def r_fcvt_sd(self, it):
+        self._fp(G.Renderer.r_fcvt_sd, it)
+
+    def r_fcvt_ds(self, it):
+        self._fp(G.Renderer.r_fcvt_ds, it)
+
     # ---- items -------------------------------------------------------------------------------
     def r_raw(self, it):
         if self.user and it.f['text'].startswith('csr'):
@@ -381,8 +437,22 @@ class TrapRenderer(G.Renderer):
         self.emit('%s %s%d, %d(x%d)' % (f['op'], 'f' if fp else 'x', f['r'], off, SPACE_REG[space]))
         if fp and not f['store']:
             self.after_fp()
+            self.fv[f['r']] = ('s', None)     # a word of any value: no operand of an FP operation
         if cause:
             self.trapped(cause)
+
+    def r_fault_fp(self, it):
+        """The FP operation's operand loads, the faulting access, then the operation itself."""
+        fp, acc = it.f['fp'], it.f['acc']
+        lines, self.lines = self.lines, []
+        getattr(self, 'r_' + fp.kind)(fp)
+        ops, self.lines = self.lines, lines
+        if not ops:
+            return
+        for line in ops[:-1]:
+            self.emit(line.strip())
+        self.r_acc(acc)
+        self.emit(ops[-1].strip())
 
     def atomic_ok(self):
         space, off = self.aptr
@@ -447,6 +517,12 @@ class TrapRenderer(G.Renderer):
         if self.user:
             return
         f = it.f
+        # FS turns Dirty on the chip when an FP operation's result comes back, which may be after
+        # this access (in the emulator it is at once): the access waits for the operation.
+        if self.unit_busy:
+            if self.mst['fs'] == 0:
+                return
+            self.wait_unit()
         mask = self.read_mask()
         if f['how'] == 'r':
             self.emit('csrr x%d, mstatus' % f['rd'])

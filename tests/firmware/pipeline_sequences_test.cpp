@@ -15,6 +15,11 @@
 //  - dcache_off_fill: a cached ROM or RAM line, fills of the same set with the data cache off, the
 //    cache on again: the line reads its own words (LW, FLW, FLD after LW, FLW, FLD, LBU, LR.W fills).
 //  - fp_after_fault: FLW or FLD of a ROM constant 0-3 instructions behind each trapping load kind.
+//  - fp_behind_traps: every kind of FP instruction right behind every trapping kind, at each word of
+//    an instruction line, on all four harts at once: no trace at the handler, one effect after it;
+//    a timer interrupt at 48 delays in a run of FP instructions.
+//  - fp_trap_fs: mstatus.FS at a trap with an FDIV or FSQRT in flight: as it was at the handler's
+//    first instruction, Dirty (with the flags) behind an instruction that waits for the FPU.
 #include <gtest/gtest.h>
 
 #include "FirmwareImages.h"
@@ -61,4 +66,14 @@ TEST(FirmwareMemory, LineFilledWithTheCacheOffLeavesNoStaleHit)
 TEST(FirmwareFp, FpLoadBehindATrappingLoadBringsItsWord)
 {
     expectAllChecksHold({"fp_after_fault", "fp_after_fault_uncached"});
+}
+
+TEST(FirmwareFp, FpInstructionBehindATrapLeavesNoTrace)
+{
+    expectAllChecksHold({"fp_behind_traps"});
+}
+
+TEST(FirmwareFp, FsTurnsDirtyWhenAnOperationInFlightAtATrapEnds)
+{
+    expectAllChecksHold({"fp_trap_fs"});
 }
