@@ -1,9 +1,27 @@
 // Symbol table: builds the instances, wires the instance tree, registers scopes and public variables.
 #include "Vtestbench__Syms.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 constexpr const char* kSim = "testbench.tlproc_simulator_top_u.tlproc_simulator_u";
 constexpr int kPublic = VLVD_NODIR | VLVF_PUB_RW;
+
+// The busy-hart step's run-time switch: TLSIM_HART_STEP=1 or 0 in the environment, else the build's
+// default (the CMake option TLSIM_HART_STEP).
+bool hartStepSwitch() {
+#ifdef TLSIM_HART_STEP_DEFAULT
+    bool on = true;
+#else
+    bool on = false;
+#endif
+    if (const char* v = std::getenv("TLSIM_HART_STEP")) {
+        if (std::strcmp(v, "1") == 0) on = true;
+        else if (std::strcmp(v, "0") == 0) on = false;
+    }
+    return on;
+}
 
 // Instance names are the model name, a point and the hierarchical name.
 std::string join(const char* top, const std::string& hier) { return Verilated::catName(top, hier.c_str()); }
@@ -40,6 +58,7 @@ Vtestbench__Syms::Vtestbench__Syms(Vtestbench* topp, const char* namep)
     sim.processor_core_u = &core;
     sim.rom_memory = &rom;
     tb.dbg_u_console = &dbgcon;
+    hartStep = hartStepSwitch();
 
     topp->__Vconfigure(this, true);
     tb.__Vconfigure(this, true);

@@ -95,6 +95,9 @@ public:
     // Set for a model that must run every block in full (the differential test's reference model):
     // a block that skips work its last edge showed to be idle does the work anyway.
     bool runAllBlocks = false;
+    // The run-time switch of the busy-hart step (see hart/hart_step.h): the build option's default,
+    // the environment's TLSIM_HART_STEP when set; never taken while runAllBlocks is set.
+    bool hartStep = false;
 
     // Public scopes.
     VerilatedScope __Vscope_testbench;

@@ -12,6 +12,7 @@
 #include "replicas.h"
 #include "hart/control_codes.h"
 #include "frame/bits.h"
+#include "hart/hart_step.h"
 
 namespace {
 
@@ -125,19 +126,26 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
 }
 
 // One rising edge out of reset; false when the multiply and divide units took their idle edge.
+// `kCase`: the blocks' own edge (0) or a busy-hart step's copy (hart/hart_step.h: the advancing or the
+// stalled clock), the values its case fixes taken as constants.
+template <unsigned kCase>
 [[gnu::always_inline]] inline bool clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k, bool full,
                                               bool steady) {
-    const bool trap = c.trap_entry[k];
-    const bool e_load = c.id_to_ex[k];
-    const bool m_load = c.ex_to_mem[k];
-    const bool w_load = c.retire[k];
+    constexpr bool kStep = kCase != hart_step::kBlocks;
+    constexpr bool kAdvancing = kCase == hart_step::kAdvancingClock;
+    constexpr bool kStalled = kCase == hart_step::kStalledClock;
+    const bool trap = kStep ? false : c.trap_entry[k];
+    const bool e_load = kAdvancing ? true : kStalled ? false : c.id_to_ex[k];
+    const bool m_load = kAdvancing ? true : kStalled ? false : c.ex_to_mem[k];
+    const bool w_load = kAdvancing ? true : kStalled ? false : c.retire[k];
+    const bool redirect = kAdvancing ? false : c.mem_redirect[k];
     const bool ex_valid = c.ex_to_mem_valid[k];
     const IData old_rf_wr_index = c.rf_wr_index[k];
     const CData old_ex_fma_hold = c.ex_fma_hold[k];
     const unsigned kb = 1u << k;
 
     // ---- Trap cause and trap PC (read the memory and write-back stages as they stand) ----
-    const bool taken = (c.irq_commit[k] | c.exc_commit[k]) != 0;
+    const bool taken = kStep ? false : (c.irq_commit[k] | c.exc_commit[k]) != 0;
     if (taken) {
         const IData cause = (c.irq_commit[k] ? 0x80000000u : 0u) | trap_code(c, k);
         c.trap_cause[k] = cause;
@@ -148,14 +156,14 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
     }
 
     // ---- Register-write stage ----
-    const bool resp_fault = c.bus_access_error[k];
+    const bool resp_fault = kAdvancing ? false : c.bus_access_error[k];
     const bool commit = c.resp_stage_load[k];
     c.rf_commit[k] = commit && c.wb_rd[k] != 0 && !resp_fault;
     if (commit) {
         const CData index = resp_fault ? 0 : c.wb_rd[k];
         c.rf_wr_index[k] = index;
         c.hart_rf32_wr_index[k] = index;
-        if (!c.wb_ld_apb[k]) c.wb_result_q[k] = c.cm_result[k];
+        if (kAdvancing || !c.wb_ld_apb[k]) c.wb_result_q[k] = c.cm_result[k];
     }
     c.rf_wr_en_q[k] = c.rf_wr_en[k];
     if (c.rf_wr_en[k]) {
@@ -165,7 +173,8 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
     c.fp_wb_en[k] = c.fp_load_wb[k];
     if (c.fp_load_wb[k]) c.fp_wb_index[k] = c.cm_fp_rd[k];
     if (commit) c.rf_ld_type[k] = c.wb_load_type[k];
-    const CData ld_sys = c.wb_ld_sys[k], ld_bank = c.wb_ld_bank[k], ld_local = c.wb_ld_local[k], ld_apb = c.wb_ld_apb[k];
+    const CData ld_sys = kAdvancing ? 0 : c.wb_ld_sys[k], ld_bank = kAdvancing ? 0 : c.wb_ld_bank[k];
+    const CData ld_local = kAdvancing ? 0 : c.wb_ld_local[k], ld_apb = kAdvancing ? 0 : c.wb_ld_apb[k];
     c.rf_ld_sys[k] = ld_sys;
     c.rf_ld_bank[k] = ld_bank;
     c.rf_ld_local[k] = ld_local;
@@ -176,28 +185,29 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
     // ---- Write-back stage (reads the memory stage before it moves) ----
     if (c.run_permit[k]) c.wb_valid[k] = c.mem_valid[k] & !(trap | taken);
     if (w_load) {
+        const CData load_type = kAdvancing ? 0 : c.mem_load_type[k], store_type = kAdvancing ? 0 : c.mem_store_type[k];
         const bool access_fault = (c.data_access_fault[k] | c.bound_fault[k]) != 0;
         const bool accepted = c.ldst_issue[k] && !access_fault;
         c.wb_rd[k] = (c.exc_pending[k] | c.irq_accept[k]) != 0 ? 0 : c.alu_int_rd[k];
-        c.wb_load[k] = c.mem_load_type[k] != 0 && !c.mem_fetch_fault[k];
-        c.wb_load_type[k] = accepted ? c.mem_load_type[k] : 0;
-        c.wb_amo[k] = c.mem_amo_op[k] != 0;
-        c.wb_store[k] = c.mem_store_type[k] != 0 && accepted;
+        c.wb_load[k] = load_type != 0 && !c.mem_fetch_fault[k];
+        c.wb_load_type[k] = accepted ? load_type : 0;
+        c.wb_amo[k] = kAdvancing ? false : c.mem_amo_op[k] != 0;
+        c.wb_store[k] = store_type != 0 && accepted;
         c.wb_fault[k] = (c.mem_load_misaligned[k] | c.mem_store_misaligned[k] | c.mem_target_misaligned[k]
                          | c.data_access_fault[k] | c.mem_illegal_access[k] | c.csr_illegal[k] | c.wb_bus_error[k]
                          | c.bound_fault[k]) != 0;
         c.wb_fp_write[k] = c.mem_fp_load_write[k] && !(trap || taken);
     }
     if (w_load || !has(c.apb_req_ready, kb)) c.wb_bus_error[k] = apb0.apb_pslverr && !w_load;
-    c.wb_ld_sys[k] = c.wb_load_type[k] != 0 && c.cm_rom_ram[k];
+    c.wb_ld_sys[k] = kAdvancing ? false : c.wb_load_type[k] != 0 && c.cm_rom_ram[k];
 
     // ---- Memory stage (reads the execute stage before it moves) ----
     if (c.mem_stage_load[k]) c.mem_valid[k] = ex_valid;
     if (c.m_load_en[k]) {
         const bool no_req = c.mem_req_done[k] || !ex_valid;
-        const CData load_type = (no_req || c.mem_redirect[k]) ? 0 : c.ex_load_type[k];
+        const CData load_type = (no_req || redirect) ? 0 : c.ex_load_type[k];
         c.mem_req_load_type[k] = load_type;
-        c.mem_req_store_type[k] = (no_req || c.mem_redirect[k]) ? 0 : c.ex_store_type[k];
+        c.mem_req_store_type[k] = (no_req || redirect) ? 0 : c.ex_store_type[k];
         const CData be = no_req ? 0 : c.ex_req_be[k];
         c.mem_req_be[k] = be;
         c.mem_be_vec = with_mask(c.mem_be_vec, kb, be != 0);
@@ -226,7 +236,7 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
     // after the handler's return. It waits pending until then, and a trap drops it.
     const bool req_sent = c.fpu_req_pending[k] && c.mem_permit[k];
     if (m_load || trap || req_sent) {
-        c.fpu_req_pending[k] = (c.ex_fpu_op[k] & 1) && !c.mem_redirect[k] && !(trap || c.fpu_req_pending[k]);
+        c.fpu_req_pending[k] = (c.ex_fpu_op[k] & 1) && !redirect && !(trap || c.fpu_req_pending[k]);
     }
     if (m_load) {
         // The class of the entering access's own address (the next request address is the second
@@ -235,7 +245,7 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
         const bool rom_or_ram = (r & (kRegionRom | kRegionRam)) != 0;
         const bool local = (r & kRegionLocal) != 0;
         const bool no_sys = c.ex_csr[k] || !ex_valid;
-        const bool dropped = c.mem_redirect[k] || !ex_valid;
+        const bool dropped = redirect || !ex_valid;
         c.mem_load_type[k] = c.ex_load_type[k];
         c.mem_store_type[k] = c.ex_store_type[k];
         c.mem_sys_load[k] = !no_sys && rom_or_ram && c.ex_load_type[k] != 0;
@@ -248,7 +258,7 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
         c.mem_custom[k] = c.ex_custom[k];
         c.mem_mret[k] = c.ex_mret[k];
         c.mem_wfi[k] = c.ex_wfi[k];
-        c.mem_plain[k] = (c.ex_custom[k] | c.mem_redirect[k] | c.ex_mul[k] | c.ex_div[k] | c.ex_muldiv[k]) == 0
+        c.mem_plain[k] = (c.ex_custom[k] | redirect | c.ex_mul[k] | c.ex_div[k] | c.ex_muldiv[k]) == 0
                          && has(c.irq_take_q2, kb);
         c.mem_lr[k] = dropped ? 0 : c.ex_lr[k];
         c.mem_amo_op[k] = dropped ? 0 : c.ex_amo_op[k];
@@ -312,7 +322,7 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
     }
 
     // ---- Fetch and decode slot ----
-    const CData seq = c.startup_seq[k];
+    const CData seq = kStep ? 0 : c.startup_seq[k];
     if ((c.id_jump_reg[k] && !has(c.hart_halted, kb)) || !(c.id_ready[k] && c.jalr_rs1_clear_q[k])) {
         const bool fwd = c.rf_wr_en[k] && old_rf_wr_index == ((c.id_instr[k] >> 15) & 0x1F);
         c.id_rs1_value[k] = fwd ? static_cast<IData>(c.rf_wr_data[k]) : c.rf_rs1_wt[k];
@@ -335,7 +345,7 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
         c.if_word0[k] = static_cast<IData>(words);
         c.if_word1[k] = static_cast<IData>(words >> 32);
     }
-    if (!steady) {
+    if (!kStep && !steady) {
         if (seq & 1) c.startup_stage0[k] = 0;
         if (c.startup_rf_init[k]) c.startup_stage1[k] = 0;
         if ((seq & 4) && !(seq & 2)) c.startup_stage2[k] = 0;
@@ -380,11 +390,18 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
     c.ctl_q_c[k] = c.ise_pend_next[k];
     c.alu_flag_q[k] = c.fpu_wait_next[k];
 
+    if (kAdvancing) {
+        hart_muldiv::idle_edge(c, k);
+        return false;
+    }
     return hart_muldiv::edge(c, k, full);
 }
 
-// Write word of the register-write stage, with load alignment, extension and NaN-boxing.
+// Write word of the register-write stage, with load alignment, extension and NaN-boxing (in the step's
+// copy no load came back: the result word).
+template <unsigned kCase>
 [[gnu::always_inline]] inline QData write_word(const Core& c, int k) {
+    if (kCase == hart_step::kAdvancingClock) return (QData{0xFFFFFFFFu} << 32) | c.wb_result_q[k];
     IData src, second;
     bool formatted = true;
     if (c.rf_ld_sys[k]) {
@@ -413,11 +430,13 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
     }
 }
 
+template <unsigned kCase>
 [[gnu::always_inline]] inline void update_outputs(Core& c, int k, bool muldiv_moved, bool steady) {
+    constexpr bool kStep = kCase != hart_step::kBlocks;
     const unsigned kb = 1u << k;
     // Start-up and reset stretchers (the fetch words, the fetch address and the advance history
     // are written where their registers load, in reset and at the edge: nothing else moves them).
-    if (!steady) {
+    if (!kStep && !steady) {
         const CData seq = static_cast<CData>((c.startup_stage2[k] << 2) | (c.startup_stage1[k] << 1) | c.startup_stage0[k]);
         c.startup_seq[k] = seq;
         c.startup_rf_init[k] = (seq & 2) && !(seq & 1);
@@ -441,7 +460,7 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
     // registers load, in reset and at the edge: nothing else moves them).
     c.rf_wr_en[k] = (c.rf_commit[k] | c.startup_rf_init[k]) != 0;
     c.sys_rdata[k] = (c.sys_rdata_sel[k] & 2) ? c.ld_bank_hi[k] : c.ld_bank_lo[k];
-    c.rf_wr_data[k] = write_word(c, k);
+    c.rf_wr_data[k] = write_word<kCase>(c, k);
     // A trap is committed by the memory-stage instruction as it retires, and entered in a later
     // clock; by then the next instruction may have entered the memory stage (killed), so the PC comes
     // from the retire stage's copy, which nothing but a retirement moves.
@@ -450,21 +469,31 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
     c.hart_rf32_wr_data[k] = static_cast<IData>(c.rf_wr_data[k]);
     c.hart_trap_pc[k] = c.pipe_trap_pc[k];
 
-    if (muldiv_moved) hart_muldiv::settle(c, k);
+    if (kCase != hart_step::kAdvancingClock && muldiv_moved) hart_muldiv::settle(c, k);
 }
 
-// One body for the four copies, the edge and the outputs in it.
+// One body for the four copies, the edge and the outputs in it; the busy-hart step's case takes the
+// copy specialised for it.
 [[gnu::noinline]] void hart_pipeline(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     bool muldiv_moved = true;
     bool steady = false;
     if (!c.hart_rstn[k]) {
         reset_registers(c, k);
+    } else if (const unsigned step = hart_step::takes(vlSymsp, c, k)) {
+        if (step == hart_step::kAdvancingClock) {
+            clock_edge<hart_step::kAdvancingClock>(c, vlSymsp->apb0, k, false, true);
+            update_outputs<hart_step::kAdvancingClock>(c, k, false, true);
+        } else {
+            muldiv_moved = clock_edge<hart_step::kStalledClock>(c, vlSymsp->apb0, k, false, true);
+            update_outputs<hart_step::kStalledClock>(c, k, muldiv_moved, true);
+        }
+        return;
     } else {
         steady = started(c, k, !vt_kept::may_rest(vlSymsp));
-        muldiv_moved = clock_edge(c, vlSymsp->apb0, k, !vt_kept::may_rest(vlSymsp), steady);
+        muldiv_moved = clock_edge<hart_step::kBlocks>(c, vlSymsp->apb0, k, !vt_kept::may_rest(vlSymsp), steady);
     }
-    update_outputs(c, k, muldiv_moved, steady);
+    update_outputs<hart_step::kBlocks>(c, k, muldiv_moved, steady);
 }
 
 }  // namespace

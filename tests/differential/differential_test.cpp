@@ -72,6 +72,10 @@ public:
         fast_ = std::make_unique<Vtestbench>("FAST");
         reference_ = std::make_unique<Vtestbench>("REFERENCE");
         reference_->__VlSymsp->runAllBlocks = true;
+        // The pass model takes the busy-hart step (hart/hart_step.h) wherever its case holds, so every
+        // run here compares the step with the blocks; TLSIM_HART_STEP=0 compares the blocks alone.
+        const char* step = std::getenv("TLSIM_HART_STEP");
+        fast_->__VlSymsp->hartStep = !(step && std::strcmp(step, "0") == 0);
         layout_ = std::make_unique<StateLayout>(*fast_, *reference_);
         for (const vt_state::MemberTable::Entry& e : vt_state::memberTable().bookkeeping())
             if (isSkipCounter(e.name)) counters_.push_back(&e);
