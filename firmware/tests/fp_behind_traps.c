@@ -243,6 +243,9 @@ static void table(uint32_t hart)
             }
     struct chain_out once;
     run_chain(area->words, &once, 0, 0);
+    /* That run set the compare to a time already passed: off again, or the interrupt it leaves pending
+       would be taken as soon as the first timed run enables it, beside the one that run sets. */
+    TIMER(MTIMECMP_HI(hart)) = 0xFFFFFFFFu;
     for (uint32_t d = 0; d < NDELAYS; ++d) {
         struct chain_out o;
         area->count = 0;
