@@ -1,7 +1,8 @@
 /* Where the harts depart from the RISC-V ISA, each shown in a numbered group of checks (the README's
    "Departures from the RISC-V ISA" lists them in this order): FS dirtiness, MRET and MPP, MPIE after
    a trap from user mode, mtval of an illegal CSR access, MRET in user mode, pmpaddr in bytes, WFI,
-   misaligned FLD/FSD, a misaligned AMO, LR/SC on the bank memory, FS at reset and FP while it is Off.
+   misaligned FLD/FSD, a misaligned AMO, LR/SC on the bank memory, FS at reset and FP while it is Off,
+   an FLW right behind an FMV.W.X to the same register.
    The exit code is the number of the first check that fails (group g: 10 g + k), or 0. */
 #include <stdint.h>
 
@@ -253,6 +254,22 @@ static int run(uint32_t fs_at_reset)
     __asm__ volatile("csrr %0, fflags" : "=r"(dummy));
     CHECK(traps() == before + 3 && seen.cause == 2 && seen.tval == 0xF0030000u + 4 * 0x001);
     set_fs(FS_INITIAL);
+
+    /* 12: an FLW right behind an FMV.W.X to the same register: an FP read of it one instruction
+       after the FLW gets the FMV.W.X's value; with an instruction between the two writes, the
+       FLW's (f2 = 2.0 moved, 3.0 loaded) */
+    GROUP(12);
+    static volatile uint32_t three = 0x40400000u;
+    uint32_t got;
+#define MOVE_THEN_LOAD(between)                                                                     \
+    __asm__ volatile("li t1, 0x40000000\n\tfmv.w.x ft2, zero\n\tj 1f\n\t.balign 16\n1:\n\t"          \
+                     "fmv.w.x ft2, t1\n\t" between "flw ft2, 0(%1)\n\tnop\n\tfmv.x.w %0, ft2"         \
+                     : "=r"(got) : "r"(&three) : "t1", "ft2", "memory")
+    MOVE_THEN_LOAD("");
+    CHECK(got == 0x40000000u);
+    MOVE_THEN_LOAD("nop\n\t");
+    CHECK(got == 0x40400000u);
+#undef MOVE_THEN_LOAD
     return 0;
 }
 

@@ -77,6 +77,8 @@ CLASSES = ['alu', 'alui', 'lui', 'mul', 'div', 'load', 'store', 'fload', 'fstore
 #    writes it): it is only read;
 #  - LR/SC: the chip's reservation covers a 64-byte line and ends at a store to it, the
 #    emulator's is one word compared by value: an SC is generated only where both must agree.
+#  - an FLW right behind an FMV.W.X to the same register: an FP read of it right behind the FLW
+#    can get the moved value (the README's departure 12): the renderer puts a NOP between the two;
 #  - the bank memory holds no reservation on the chip: LR.W and SC.W there take an access fault
 #    (the emulator's bank is plain RAM): LR and SC are generated only while the atomic pointer
 #    points into the data RAM (AMOs go to both).
@@ -414,11 +416,20 @@ class Renderer:
 
     def emit(self, text):
         op = text.split()[0]
+        if op == 'flw' and self.last_instruction().startswith('fmv.w.x %s,' % text.split()[1].rstrip(',')):
+            self.lines.append('    nop')  # the move-then-load departure kept out (above)
         if op in FP_NOT_UNIT:
             self.unit_busy = False
         elif op.startswith('f') and not op.startswith('fence'):
             self.unit_busy = True
         self.lines.append('    ' + text)
+
+    def last_instruction(self):
+        """The last instruction emitted (past any labels), or ''."""
+        for line in reversed(self.lines):
+            if not line.endswith(':'):
+                return line.strip()
+        return ''
 
     def wait_unit(self):
         """Before a write of the flags: waits for any FP-unit operation still in flight."""

@@ -61,7 +61,8 @@ TEST(FirmwareCsr, IdentificationRegisters)
 // after FP loads and moves (also in a trap handler), MRET keeps MPP, a trap from user mode clears
 // MPIE, mtval of an illegal CSR access is its bus address, MRET in user mode is cause 1, pmpaddr
 // holds byte addresses, WFI returns at once, misaligned FLD/FSD and AMOs trap with their causes,
-// LR/SC on the bank memory trap, FS is Initial at reset and FP with FS Off is illegal.
+// LR/SC on the bank memory trap, FS is Initial at reset and FP with FS Off is illegal, an FP read
+// right behind an FLW that follows an FMV.W.X to its register gets the moved value.
 TEST(FirmwareCsr, DeparturesFromTheIsa)
 {
     const std::string out = runImage("isa_departures");
