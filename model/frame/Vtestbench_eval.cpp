@@ -3,7 +3,7 @@
 //
 // Every edge of the pass is computed once, as one bit: rising edges in `rise`, falling edges in
 // `fall` (bit numbers in the order of the list's edges of each kind). A block's trigger test reads
-// these bits; a run of triggered blocks is skipped in one test when the pass has no edge at all.
+// these bits; a run of triggered blocks is skipped in one test when the pass has none of their edges.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -121,9 +121,11 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_processor_core::_combo__core__clock_fanout(vlSymsp);
     Vtestbench_amba_apb0_peripherals::_combo__apb0__peripheral_clocks(vlSymsp);
     Vtestbench_tlproc_simulator::_combo__sim__bank_clocks(vlSymsp);
-    // Edges of this pass: the directly tested signals, then the sampled copies, unless
-    // none of these moved since the last pass (frame/edge_copies.h).
-    const bool copiesMoved = edge_copies_moved(vlSymsp, vlSymsp->edgeCopies, *t);
+    // Edges of this pass: the directly tested signals, then the sampled copies of each group
+    // in which one moved since the last pass (frame/edge_copies.h).
+    const std::uint64_t copiesMoved = edge_copies_moved<1, 50>(vlSymsp, vlSymsp->edgeCopies, *t);
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") static_assert(offsetof(Vtestbench, __VinpClk__sys_rstn) - offsetof(Vtestbench, __VinpClk__finish_flag) == 1, "the copies in their order"); _Pragma("GCC diagnostic pop")
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") static_assert(offsetof(Vtestbench, __VinpClk__console_rx_clk[0]) - offsetof(Vtestbench, __VinpClk__finish_flag) == 50, "the copies in their order"); _Pragma("GCC diagnostic pop")
     if ((&apb0.timer16_0_pclk - &apb0.i2c_master_pclk == 9 && &t->__Vclklast__timer16_0_pclk - &t->__Vclklast__i2c_master_pclk == 9) && (lanes<1>(&t->clk) | lanes<1>(&core.core_aux_clk) | lanes<4>(core.hart_clk) | lanes<2>(core.fpu_clk) | lanes<8>(core.unit_clk) | lanes<8>(&apb0.i2c_master_pclk) | lanes<2>(&apb0.i2c_master_pclk + 8) | lanes<4>(sim.bank_clk)) == 0) {
         // none of them rose
     } else if ((&apb0.timer16_0_pclk - &apb0.i2c_master_pclk == 9 && &t->__Vclklast__timer16_0_pclk - &t->__Vclklast__i2c_master_pclk == 9) && ((lanes<1>(&t->clk) ^ kLaneOnes<1>) | lanes<1>(&t->__Vclklast__clk) | (lanes<4>(core.hart_clk) ^ kLaneOnes<4>) | lanes<4>(t->__Vclklast__hart_clk) | (lanes<2>(core.fpu_clk) ^ kLaneOnes<2>) | lanes<2>(t->__Vclklast__fpu_clk) | (lanes<8>(core.unit_clk) ^ kLaneOnes<8>) | lanes<8>(t->__Vclklast__unit_clk) | (lanes<8>(&apb0.i2c_master_pclk) ^ kLaneOnes<8>) | lanes<8>(&t->__Vclklast__i2c_master_pclk) | (lanes<2>(&apb0.i2c_master_pclk + 8) ^ kLaneOnes<2>) | lanes<2>(&t->__Vclklast__i2c_master_pclk + 8) | (lanes<4>(sim.bank_clk) ^ kLaneOnes<4>) | lanes<4>(t->__Vclklast__bank_clk)) == 0) {
@@ -153,59 +155,65 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     }
     fall |= fell(t->rstn, t->__Vclklast__rstn, 2);
     if (copiesMoved) {
-        rise |= rose(t->__VinpClk__finish_flag, t->__Vclklast__finish_flag, 0);
-        fall |= fell(t->__VinpClk__sys_rstn, t->__Vclklast__sys_rstn, 0);
-        fall |= fell(t->__VinpClk__ext_rstn, t->__Vclklast__ext_rstn, 1);
-        fall |= fell(t->__VinpClk__dma_rstn, t->__Vclklast__dma_rstn, 3);
-        fall |= fell(t->__VinpClk__periph_rstn, t->__Vclklast__periph_rstn, 4);
-        fall |= fell(t->__VinpClk__fpu_rstn[0], t->__Vclklast__fpu_rstn[0], 5);
-        fall |= fell(t->__VinpClk__fpu_rstn[1], t->__Vclklast__fpu_rstn[1], 6);
-        fall |= fell(t->__VinpClk__hart_rstn[0], t->__Vclklast__hart_rstn[0], 7);
-        fall |= fell(t->__VinpClk__hart_rstn[1], t->__Vclklast__hart_rstn[1], 8);
-        fall |= fell(t->__VinpClk__hart_rstn[2], t->__Vclklast__hart_rstn[2], 9);
-        fall |= fell(t->__VinpClk__hart_rstn[3], t->__Vclklast__hart_rstn[3], 10);
-        fall |= fell(t->__VinpClk__aux_chan_rstn[0], t->__Vclklast__aux_chan_rstn[0], 11);
-        fall |= fell(t->__VinpClk__aux_chan_rstn[1], t->__Vclklast__aux_chan_rstn[1], 12);
-        fall |= fell(t->__VinpClk__aux_chan_rstn[2], t->__Vclklast__aux_chan_rstn[2], 13);
-        fall |= fell(t->__VinpClk__aux_chan_rstn[3], t->__Vclklast__aux_chan_rstn[3], 14);
-        fall |= fell(t->__VinpClk__aux_chan_rstn[4], t->__Vclklast__aux_chan_rstn[4], 15);
-        fall |= fell(t->__VinpClk__aux_chan_rstn[5], t->__Vclklast__aux_chan_rstn[5], 16);
-        fall |= fell(t->__VinpClk__aux_chan_rstn[6], t->__Vclklast__aux_chan_rstn[6], 17);
-        fall |= fell(t->__VinpClk__hart_mem_rstn[0], t->__Vclklast__hart_mem_rstn[0], 18);
-        fall |= fell(t->__VinpClk__hart_fft_rstn[0], t->__Vclklast__hart_fft_rstn[0], 19);
-        fall |= fell(t->__VinpClk__hart_ise_rstn[0], t->__Vclklast__hart_ise_rstn[0], 20);
-        fall |= fell(t->__VinpClk__hart_viterbi_rstn[0], t->__Vclklast__hart_viterbi_rstn[0], 21);
-        fall |= fell(t->__VinpClk__hart_mem_rstn[1], t->__Vclklast__hart_mem_rstn[1], 22);
-        fall |= fell(t->__VinpClk__hart_fft_rstn[1], t->__Vclklast__hart_fft_rstn[1], 23);
-        fall |= fell(t->__VinpClk__hart_ise_rstn[1], t->__Vclklast__hart_ise_rstn[1], 24);
-        fall |= fell(t->__VinpClk__hart_viterbi_rstn[1], t->__Vclklast__hart_viterbi_rstn[1], 25);
-        fall |= fell(t->__VinpClk__hart_mem_rstn[2], t->__Vclklast__hart_mem_rstn[2], 26);
-        fall |= fell(t->__VinpClk__hart_fft_rstn[2], t->__Vclklast__hart_fft_rstn[2], 27);
-        fall |= fell(t->__VinpClk__hart_ise_rstn[2], t->__Vclklast__hart_ise_rstn[2], 28);
-        fall |= fell(t->__VinpClk__hart_viterbi_rstn[2], t->__Vclklast__hart_viterbi_rstn[2], 29);
-        fall |= fell(t->__VinpClk__hart_mem_rstn[3], t->__Vclklast__hart_mem_rstn[3], 30);
-        fall |= fell(t->__VinpClk__hart_fft_rstn[3], t->__Vclklast__hart_fft_rstn[3], 31);
-        fall |= fell(t->__VinpClk__hart_ise_rstn[3], t->__Vclklast__hart_ise_rstn[3], 32);
-        fall |= fell(t->__VinpClk__hart_viterbi_rstn[3], t->__Vclklast__hart_viterbi_rstn[3], 33);
-        fall |= fell(t->__VinpClk__unit_rstn[0], t->__Vclklast__unit_rstn[0], 34);
-        fall |= fell(t->__VinpClk__unit_chan_rstn[0], t->__Vclklast__unit_chan_rstn[0], 35);
-        fall |= fell(t->__VinpClk__unit_rstn[1], t->__Vclklast__unit_rstn[1], 36);
-        fall |= fell(t->__VinpClk__unit_chan_rstn[1], t->__Vclklast__unit_chan_rstn[1], 37);
-        fall |= fell(t->__VinpClk__unit_rstn[2], t->__Vclklast__unit_rstn[2], 38);
-        fall |= fell(t->__VinpClk__unit_chan_rstn[2], t->__Vclklast__unit_chan_rstn[2], 39);
-        fall |= fell(t->__VinpClk__unit_rstn[3], t->__Vclklast__unit_rstn[3], 40);
-        fall |= fell(t->__VinpClk__unit_chan_rstn[3], t->__Vclklast__unit_chan_rstn[3], 41);
-        fall |= fell(t->__VinpClk__unit_rstn[4], t->__Vclklast__unit_rstn[4], 42);
-        fall |= fell(t->__VinpClk__unit_chan_rstn[4], t->__Vclklast__unit_chan_rstn[4], 43);
-        fall |= fell(t->__VinpClk__unit_rstn[5], t->__Vclklast__unit_rstn[5], 44);
-        fall |= fell(t->__VinpClk__unit_chan_rstn[5], t->__Vclklast__unit_chan_rstn[5], 45);
-        fall |= fell(t->__VinpClk__unit_rstn[6], t->__Vclklast__unit_rstn[6], 46);
-        fall |= fell(t->__VinpClk__unit_chan_rstn[6], t->__Vclklast__unit_chan_rstn[6], 47);
-        fall |= fell(t->__VinpClk__unit_rstn[7], t->__Vclklast__unit_rstn[7], 48);
-        fall |= fell(t->__VinpClk__unit_chan_rstn[7], t->__Vclklast__unit_chan_rstn[7], 49);
-        rise |= rose(t->__VinpClk__console_rx_clk[0], t->__Vclklast__console_rx_clk[0], 31);
-        rise |= rose(t->__VinpClk__console_rx_clk[1], t->__Vclklast__console_rx_clk[1], 32);
-        rise |= rose(t->__VinpClk__console_rx_clk[2], t->__Vclklast__console_rx_clk[2], 33);
+        if (copiesMoved & 0x1ULL) {
+            rise |= rose(t->__VinpClk__finish_flag, t->__Vclklast__finish_flag, 0);
+        }
+        if (copiesMoved & 0x2ULL) {
+            fall |= fell(t->__VinpClk__sys_rstn, t->__Vclklast__sys_rstn, 0);
+            fall |= fell(t->__VinpClk__ext_rstn, t->__Vclklast__ext_rstn, 1);
+            fall |= fell(t->__VinpClk__dma_rstn, t->__Vclklast__dma_rstn, 3);
+            fall |= fell(t->__VinpClk__periph_rstn, t->__Vclklast__periph_rstn, 4);
+            fall |= fell(t->__VinpClk__fpu_rstn[0], t->__Vclklast__fpu_rstn[0], 5);
+            fall |= fell(t->__VinpClk__fpu_rstn[1], t->__Vclklast__fpu_rstn[1], 6);
+            fall |= fell(t->__VinpClk__hart_rstn[0], t->__Vclklast__hart_rstn[0], 7);
+            fall |= fell(t->__VinpClk__hart_rstn[1], t->__Vclklast__hart_rstn[1], 8);
+            fall |= fell(t->__VinpClk__hart_rstn[2], t->__Vclklast__hart_rstn[2], 9);
+            fall |= fell(t->__VinpClk__hart_rstn[3], t->__Vclklast__hart_rstn[3], 10);
+            fall |= fell(t->__VinpClk__aux_chan_rstn[0], t->__Vclklast__aux_chan_rstn[0], 11);
+            fall |= fell(t->__VinpClk__aux_chan_rstn[1], t->__Vclklast__aux_chan_rstn[1], 12);
+            fall |= fell(t->__VinpClk__aux_chan_rstn[2], t->__Vclklast__aux_chan_rstn[2], 13);
+            fall |= fell(t->__VinpClk__aux_chan_rstn[3], t->__Vclklast__aux_chan_rstn[3], 14);
+            fall |= fell(t->__VinpClk__aux_chan_rstn[4], t->__Vclklast__aux_chan_rstn[4], 15);
+            fall |= fell(t->__VinpClk__aux_chan_rstn[5], t->__Vclklast__aux_chan_rstn[5], 16);
+            fall |= fell(t->__VinpClk__aux_chan_rstn[6], t->__Vclklast__aux_chan_rstn[6], 17);
+            fall |= fell(t->__VinpClk__hart_mem_rstn[0], t->__Vclklast__hart_mem_rstn[0], 18);
+            fall |= fell(t->__VinpClk__hart_fft_rstn[0], t->__Vclklast__hart_fft_rstn[0], 19);
+            fall |= fell(t->__VinpClk__hart_ise_rstn[0], t->__Vclklast__hart_ise_rstn[0], 20);
+            fall |= fell(t->__VinpClk__hart_viterbi_rstn[0], t->__Vclklast__hart_viterbi_rstn[0], 21);
+            fall |= fell(t->__VinpClk__hart_mem_rstn[1], t->__Vclklast__hart_mem_rstn[1], 22);
+            fall |= fell(t->__VinpClk__hart_fft_rstn[1], t->__Vclklast__hart_fft_rstn[1], 23);
+            fall |= fell(t->__VinpClk__hart_ise_rstn[1], t->__Vclklast__hart_ise_rstn[1], 24);
+            fall |= fell(t->__VinpClk__hart_viterbi_rstn[1], t->__Vclklast__hart_viterbi_rstn[1], 25);
+            fall |= fell(t->__VinpClk__hart_mem_rstn[2], t->__Vclklast__hart_mem_rstn[2], 26);
+            fall |= fell(t->__VinpClk__hart_fft_rstn[2], t->__Vclklast__hart_fft_rstn[2], 27);
+            fall |= fell(t->__VinpClk__hart_ise_rstn[2], t->__Vclklast__hart_ise_rstn[2], 28);
+            fall |= fell(t->__VinpClk__hart_viterbi_rstn[2], t->__Vclklast__hart_viterbi_rstn[2], 29);
+            fall |= fell(t->__VinpClk__hart_mem_rstn[3], t->__Vclklast__hart_mem_rstn[3], 30);
+            fall |= fell(t->__VinpClk__hart_fft_rstn[3], t->__Vclklast__hart_fft_rstn[3], 31);
+            fall |= fell(t->__VinpClk__hart_ise_rstn[3], t->__Vclklast__hart_ise_rstn[3], 32);
+            fall |= fell(t->__VinpClk__hart_viterbi_rstn[3], t->__Vclklast__hart_viterbi_rstn[3], 33);
+            fall |= fell(t->__VinpClk__unit_rstn[0], t->__Vclklast__unit_rstn[0], 34);
+            fall |= fell(t->__VinpClk__unit_chan_rstn[0], t->__Vclklast__unit_chan_rstn[0], 35);
+            fall |= fell(t->__VinpClk__unit_rstn[1], t->__Vclklast__unit_rstn[1], 36);
+            fall |= fell(t->__VinpClk__unit_chan_rstn[1], t->__Vclklast__unit_chan_rstn[1], 37);
+            fall |= fell(t->__VinpClk__unit_rstn[2], t->__Vclklast__unit_rstn[2], 38);
+            fall |= fell(t->__VinpClk__unit_chan_rstn[2], t->__Vclklast__unit_chan_rstn[2], 39);
+            fall |= fell(t->__VinpClk__unit_rstn[3], t->__Vclklast__unit_rstn[3], 40);
+            fall |= fell(t->__VinpClk__unit_chan_rstn[3], t->__Vclklast__unit_chan_rstn[3], 41);
+            fall |= fell(t->__VinpClk__unit_rstn[4], t->__Vclklast__unit_rstn[4], 42);
+            fall |= fell(t->__VinpClk__unit_chan_rstn[4], t->__Vclklast__unit_chan_rstn[4], 43);
+            fall |= fell(t->__VinpClk__unit_rstn[5], t->__Vclklast__unit_rstn[5], 44);
+            fall |= fell(t->__VinpClk__unit_chan_rstn[5], t->__Vclklast__unit_chan_rstn[5], 45);
+            fall |= fell(t->__VinpClk__unit_rstn[6], t->__Vclklast__unit_rstn[6], 46);
+            fall |= fell(t->__VinpClk__unit_chan_rstn[6], t->__Vclklast__unit_chan_rstn[6], 47);
+            fall |= fell(t->__VinpClk__unit_rstn[7], t->__Vclklast__unit_rstn[7], 48);
+            fall |= fell(t->__VinpClk__unit_chan_rstn[7], t->__Vclklast__unit_chan_rstn[7], 49);
+        }
+        if (copiesMoved & 0x4ULL) {
+            rise |= rose(t->__VinpClk__console_rx_clk[0], t->__Vclklast__console_rx_clk[0], 31);
+            rise |= rose(t->__VinpClk__console_rx_clk[1], t->__Vclklast__console_rx_clk[1], 32);
+            rise |= rose(t->__VinpClk__console_rx_clk[2], t->__Vclklast__console_rx_clk[2], 33);
+        }
     }
     // Every clock of the main clock's family rose: a trigger with one of them fires.
     const bool clockPass = (rise & 0x7ffffffaULL) == 0x7ffffffaULL;
@@ -2048,10 +2056,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_22b_index_unpack(vlSymsp);
         }
     } else {
-        if (rise | fall) {
-            if (rise & 0x1ULL) {  // pos finish_flag
-                Vtestbench_processor_core::_sequent__core__print_exit_code(vlSymsp);
-            }
+        if (rise & 0x1ULL) {  // pos finish_flag
+            Vtestbench_processor_core::_sequent__core__print_exit_code(vlSymsp);
+        }
+        if ((rise | fall) && ((rise & 0x7ffffffeULL) | (fall & 0x3ffffffffffffULL))) {
             if (rise & 0x2ULL) {  // pos clk
                 Vtestbench_processor_core::_sequent__core__soc_capture(vlSymsp);
             }
@@ -2434,7 +2442,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(vlSymsp);
         Vtestbench_processor_core::_combo__core__fpu_iter_stages(vlSymsp);
         vt_layer::_combo__simtop__timer_capture_inputs(vlSymsp);
-        if (rise | fall) {
+        if ((rise | fall) && ((rise & 0x380000000ULL) | (fall & 0x4ULL))) {
             if ((rise & 0x80000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_rx_clk[0]
                 Vtestbench_amba_ux_console::_sequent__console0__serial_rx(vlSymsp);
             }
@@ -2444,6 +2452,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if ((rise & 0x200000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_rx_clk[2]
                 Vtestbench_amba_ux_console::_sequent__console2__serial_rx(vlSymsp);
             }
+        }
+        if ((rise | fall) && ((rise & 0x1c7ffffffeULL) | (fall & 0x3fffffffc07ffULL))) {
             if (rise & 0x2ULL) {  // pos clk
                 Vtestbench_tlproc_simulator::_sequent__sim__data_ram(vlSymsp);
             }
@@ -2825,7 +2835,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         }
         Vtestbench_processor_core::_combo__core__fpu_datapath(vlSymsp);
         Vtestbench_testbench::_combo__tb__tx_start(vlSymsp);
-        if (rise | fall) {
+        if ((rise | fall) && ((rise & 0x7ffffe7aULL) | (fall & 0x3fffffffc07fbULL))) {
             if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0x80ULL))) {  // pos clk, pos hart_clk[0], neg hart_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_pmp_data_check(vlSymsp);
             }
@@ -3124,7 +3134,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         Vtestbench_amba_apb0_peripherals::_combo__apb0__dma_handshake_sync(vlSymsp);
-        if (rise | fall) {
+        if ((rise | fall) && ((rise & 0x787ffe7aULL) | (fall & 0x3fffffffc07f7ULL))) {
             if ((rise & 0x8ULL) || ((rise & 0x78000070ULL) | (fall & 0x40780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_processor_core::_multiclk__core__hart0_mem_tag_hit(vlSymsp);
             }
@@ -3533,7 +3543,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             vt_layer::_combo__core__hazards_bus_arbiterRan(vlSymsp);
         }
         vt_layer::_combo__sim__bank_rf_index_unpack(vlSymsp);
-        if (rise | fall) {
+        if ((rise | fall) && ((rise & 0x7800007aULL) | (fall & 0x3fffc07f3ULL))) {
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x155540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__local_bus_read(vlSymsp);
             }

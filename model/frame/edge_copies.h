@@ -26,17 +26,32 @@ struct EdgeCopies {
     unsigned char seen[64];  // the copies' bytes, in their order in the top object
 };
 
-// True when some copy differs from what the last pass found (or a part is unarmed); records them.
-// The copies are the top object's, from its first (`sampled_copies`) over `kSampledCopyBytes` bytes
-// (the copies and nothing else).
-template <typename Syms>
-inline __attribute__((always_inline)) bool edge_copies_moved(const Syms* s, EdgeCopies& e, const Vtestbench& t) {
+// The copies that differ from what the last pass found, by group, and records them: 0 when none
+// moved, else bit g set when a copy of group g moved (every bit when a part is unarmed). The groups
+// divide the copies in their order, group g ending before byte Ends[g] and the last one at the end
+// (the pass computes and records the edges of a group only when one of its copies moved). The
+// copies are the top object's, from its first (`sampled_copies`) over `kSampledCopyBytes` bytes (the
+// copies and nothing else).
+template <unsigned... Ends, typename Syms>
+inline __attribute__((always_inline)) std::uint64_t edge_copies_moved(const Syms* s, EdgeCopies& e,
+                                                                      const Vtestbench& t) {
     constexpr std::size_t N = Vtestbench::kSampledCopyBytes;
     static_assert(N <= sizeof e.seen && N <= 64, "the record holds every copy, a part each");
     constexpr std::uint64_t kAll = N == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << N) - 1;
+    constexpr unsigned kEnds[] = {Ends..., static_cast<unsigned>(N)};
+    constexpr unsigned kGroups = sizeof kEnds / sizeof kEnds[0];
     const unsigned char* const copies = t.sampled_copies();
-    if (vt_kept::armed(s, e.parts, kAll) == kAll && !bytes_differ<N>(copies, e.seen)) return false;
+    std::uint64_t moved = (std::uint64_t{1} << kGroups) - 1;
+    if (vt_kept::armed(s, e.parts, kAll) == kAll) {
+        if (!bytes_differ<N>(copies, e.seen)) return 0;
+        moved = 0;
+        unsigned from = 0;
+        for (unsigned g = 0; g < kGroups; ++g) {
+            if (differing_bits(copies + from, e.seen + from, kEnds[g] - from) != 0) moved |= std::uint64_t{1} << g;
+            from = kEnds[g];
+        }
+    }
     std::memcpy(e.seen, copies, N);
     vt_kept::arm(s, e.parts, kAll);
-    return true;
+    return moved;
 }

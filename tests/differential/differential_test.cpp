@@ -1058,6 +1058,80 @@ TEST(Differential, RandomEdgesOnEveryClockAndResetKeepEqualStates) {
     }
 }
 
+// A console receiver's bit clock acts through its sampled copy: a pass in which the clock moved takes
+// it into the copy at its end, and change detection starts another pass for its edge. That pass must
+// do all that a whole pass does there: the receivers whose clock rose, every always-run block on what
+// the pass before left it (an input that a block later in that pass moved is taken now), and every
+// block of another edge that comes with it. Each case takes the state of a run with UART 0 set up,
+// moves a receiver's clock, runs a pass of each model, moves what the case names (as a block later in
+// that pass would), runs the second pass, then the passes until stable; all in both models alike. The
+// states must be equal after each, and the case's effect must be there (the fixture reaches the block
+// it names).
+TEST(Differential, PassesOfTheConsoleBitClocksRunWhatAWholePassRuns) {
+    struct Case {
+        const char* what;
+        int console;  // whose clock moves
+        bool rises;
+        bool periphReset;                              // the peripherals' reset falls with it
+        void (*move)(Vtestbench& m);                   // between the passes, in both models
+        std::uint64_t (*effect)(const Vtestbench& m);  // the second pass changes it
+    };
+    const Case cases[] = {
+        {"the receiver takes the line", 0, true, false,
+         [](Vtestbench& m) { m.__VlSymsp->apb0.uart_txd_vec &= static_cast<CData>(~1u); },
+         [](const Vtestbench& m) -> std::uint64_t { return m.__VlSymsp->console0.rx_sync0; }},
+        {"the host's transmit start on a falling clock", 0, false, false,
+         [](Vtestbench& m) {
+             m.__VlSymsp->tb.tx_request_prev[2] = 0;
+             m.uart_tx_request_2 = 1;
+         },
+         [](const Vtestbench& m) -> std::uint64_t { return m.__VlSymsp->tb.tx_start[2]; }},
+        {"the DMA's handshake selections", 1, true, false,
+         [](Vtestbench& m) { m.__VlSymsp->apb0.dma_tx_cand = 1; },
+         [](const Vtestbench& m) -> std::uint64_t {
+             std::uint64_t carry;
+             std::memcpy(&carry, m.__VlSymsp->apb0.dma_first_carry, sizeof carry);
+             return carry;
+         }},
+        {"the peripherals' reset falls with it", 2, true, true,
+         [](Vtestbench& m) { m.__VlSymsp->apb0.uart[1].uart_baud_div = 5; },
+         [](const Vtestbench& m) -> std::uint64_t { return m.__VlSymsp->apb0.uart[1].uart_baud_div; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelPair pair;
+        runBoth(pair, {std::string(FIRMWARE_DIR) + "/bench_idle_uart.srec", 1500});
+        ASSERT_NE(pair.fast().__VlSymsp->apb0.uart[0].uart_baud_div, 0) << "UART 0 is set up";
+        Difference d;
+        const auto pass = [&pair, &d](const char* which) {
+            Vtestbench::_eval(pair.fast().__VlSymsp);
+            vt_reference::pass(pair.reference().__VlSymsp);
+            const QData fast = vtestbench_change_detect_after_pass(pair.fast().__VlSymsp);
+            const QData reference = vtestbench_change_detect_after_pass(pair.reference().__VlSymsp);
+            EXPECT_FALSE(pair.differ(d)) << "after " << which << ": " << describe(d);
+            EXPECT_EQ(fast, reference) << which;
+            return reference;
+        };
+        const auto setClock = [&pair, &c](CData v) {
+            for (Vtestbench* m : {&pair.fast(), &pair.reference()}) m->__VlSymsp->tb.console_rx_clk[c.console] = v;
+        };
+        if (pair.fast().__Vclklast__console_rx_clk[c.console] == c.rises) {  // first the other way
+            setClock(!c.rises);
+            pass("the pass that moves the copy back");
+            pass("the pass of the edge back");
+        }
+        setClock(c.rises);
+        for (Vtestbench* m : {&pair.fast(), &pair.reference()})
+            if (c.periphReset) m->__VlSymsp->periph.periph_rstn = 0;
+        EXPECT_NE(pass("the pass that moves the copy"), 0u) << "the copy's move starts another pass";
+        for (Vtestbench* m : {&pair.fast(), &pair.reference()}) c.move(*m);
+        const std::uint64_t before = c.effect(pair.reference());
+        pass("the pass of the edge");
+        EXPECT_NE(c.effect(pair.reference()), before) << "the case's block did not act";
+        vt::eval_until_stable([&pass] { return pass("a pass until stable"); });
+    }
+}
+
 // The comparison sees a one-byte difference wherever it is in the state, and names its member.
 TEST(Differential, ComparisonSeesAOneByteDifferenceAnywhereAndNamesItsMember) {
     using Byte = unsigned char* (*)(Vtestbench&);

@@ -13,7 +13,8 @@ The pass in order:
     a replicated design in one call (vt_each::<prefix><suffix>, model/frame/replicas.h), and a run of
     steps tested on their terms (one test of all their terms first);
   - for any other pass (`other`): each trigger tested on its terms, a run of triggered steps behind one
-    test that the pass has an edge at all;
+    test of all their terms (a pass whose edges trigger none of them, such as a pass that only a
+    console receiver's bit clock starts, passes the run in that test);
 - the edge bookkeeping for the next pass.
 
 A correlator unit's blocks (`_..._core__unit<N>_...`) form its window, from its first block to its last:
@@ -41,7 +42,7 @@ HEAD = [
     '//',
     '// Every edge of the pass is computed once, as one bit: rising edges in `rise`, falling edges in',
     '// `fall` (bit numbers in the order of the list\'s edges of each kind). A block\'s trigger test reads',
-    '// these bits; a run of triggered blocks is skipped in one test when the pass has no edge at all.',
+    '// these bits; a run of triggered blocks is skipped in one test when the pass has none of their edges.',
     '#include <cstddef>',
     '#include <cstdint>',
     '#include <cstring>',
@@ -224,16 +225,37 @@ class PassWriter:
                 raise SystemExit('the first sampled copy is __VinpClk__%s: Vtestbench::sampled_copies and '
                                  'kSampledCopyBytes (model/frame/Vtestbench.h) name __VinpClk__finish_flag'
                                  % copied[0].member)
-            out.append('    // Edges of this pass: the directly tested signals, then the sampled copies, unless')
-            out.append('    // none of these moved since the last pass (frame/edge_copies.h).')
-            out.append('    const bool copiesMoved = edge_copies_moved(vlSymsp, vlSymsp->edgeCopies, *t);')
+            # The copies in groups of one polarity, in their order (the byte order of the copies in the
+            # top object, which the asserts below hold): a group's edges are computed only when one of
+            # its copies moved, so that a pass after a move of the console receivers' bit clocks alone
+            # computes their three edges only.
+            groups = []
+            for e in copied:
+                if not groups or groups[-1][-1].pol != e.pol:
+                    groups.append([])
+                groups[-1].append(e)
+            ends, at = [], 0
+            for g in groups[:-1]:
+                at += len(g)
+                ends.append(at)
+            out.append('    // Edges of this pass: the directly tested signals, then the sampled copies of each group')
+            out.append('    // in which one moved since the last pass (frame/edge_copies.h).')
+            out.append('    const std::uint64_t copiesMoved = edge_copies_moved<%s>(vlSymsp, vlSymsp->edgeCopies, *t);'
+                       % ', '.join('%d' % n for n in ends))
+            for g, at in zip(groups[1:], ends):
+                out.append('    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \\"-Winvalid-offsetof\\"") '
+                           'static_assert(offsetof(Vtestbench, %s) - offsetof(Vtestbench, __VinpClk__finish_flag) == %d, '
+                           '"the copies in their order"); _Pragma("GCC diagnostic pop")'
+                           % (g[0].value.replace('t->', ''), at))
             for text in direct_edges([e for e in s.sample if not e.source and e not in self.resampled]):
                 out.append('    ' + text)
             out.append('    if (copiesMoved) {')
-            for e in s.sample:
-                if e.source:
+            for k, g in enumerate(groups):
+                out.append('        if (copiesMoved & 0x%xULL) {' % (1 << k))
+                for e in g:
                     fn = 'rose' if e.pol == 'pos' else 'fell'
-                    out.append('        %s |= %s(%s, %s, %d);' % (e.word, fn, e.value, e.last, e.bit))
+                    out.append('            %s |= %s(%s, %s, %d);' % (e.word, fn, e.value, e.last, e.bit))
+                out.append('        }')
             out.append('    }')
             family = [e for e in self.order if in_clock_family(e)]
             out.append('    // Every clock of the main clock\'s family rose: a trigger with one of them fires.')
@@ -268,12 +290,15 @@ class PassWriter:
             # Open a run of triggered steps; a run of one step needs no extra test. (On a clock pass
             # the pass has an edge: no run test.)
             nxt = steps[i + 1] if i + 1 < len(steps) else None
-            if nxt is not None and triggered(nxt):
-                out.append(base + 'if (rise | fall) {')
+            if nxt is not None and self.same_run(s, nxt):
+                # The edge word's test first: a pass with no edge (the falling half of every clock)
+                # pays no more than that.
+                out.append(base + 'if ((rise | fall) && (%s)) {' % mask_test(self.run_edges(i)))
                 in_run = True
-        if not triggered(s) and in_run:
+        elif in_run and not self.same_run(steps[i - 1], s):
             out.append(base + '}')
             in_run = False
+            return self.emit(i, s, variant, base, in_run)
         ind = base + '    ' if in_run else base
         if s.kind == 'sample':
             self.sample(i, s, variant, base)
@@ -309,6 +334,34 @@ class PassWriter:
         if i in self.closes:
             out.append('%svt_unit_quiet::close(vlSymsp, %d);' % (ind, self.closes[i]))
         return in_run
+
+    @staticmethod
+    def same_run(s, t):
+        """Whether step t, right after step s, belongs to s's run of triggered steps: both are triggered,
+        and both or neither clocked through sampled copies alone. A step whose rising terms are all
+        sampled copies (the console receivers on their bit clocks) forms a run with its like: such a
+        clock moves its copy at the end of a pass, change detection starts another pass for it, and
+        that pass, with those edges alone, enters only their run."""
+        def copy_clocked(step):
+            pos = [e for e in step.trigger if e.pol == 'pos']
+            return bool(pos) and all(e.source for e in pos)
+        return triggered(s) and triggered(t) and copy_clocked(s) == copy_clocked(t)
+
+    def run_edges(self, i):
+        """The edges that a run of triggered steps from step i tests: the terms of its steps' triggers,
+        and those of every unit window when one of the run's steps is a unit's block (a unit window's
+        opening and closing lines lie in the runs of its blocks, and a unit opened in a pass is closed
+        in it: vt_unit_quiet::open and close are called in the same passes, as the first opening's
+        vt_unit_quiet::new_pass is before them)."""
+        edges = []
+        k = i
+        while k < len(self.steps) and (k == i or self.same_run(self.steps[k - 1], self.steps[k])):
+            edges += [e for e in self.steps[k].trigger if e not in edges]
+            if k in self.unit_of or k in self.opens or k in self.closes:
+                for w in self.windows.values():
+                    edges += [e for e in w['trigger'] if e not in edges]
+            k += 1
+        return edges
 
     # -- the clock pass's runs: each returns the index after it, or None when there is none at i --
 
