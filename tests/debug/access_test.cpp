@@ -210,6 +210,25 @@ TEST(OcdAccess, RegisterFileReadOfTheRequestedRegister) {
     EXPECT_EQ(f.b.received, OcdBench::be(0x12345678));
 }
 
+// A bank write to the 128-entry arrays: the selected hart's bank takes the written word's 21 bits.
+TEST(OcdAccess, BankWriteOfThe128EntryArraysPassesTheWordsLowBits) {
+    Fixture f;
+    auto& c = f.b.c;
+    f.b.transact({0xA1});
+    f.b.address(0xC2100080);
+    f.b.received.clear();
+    f.b.send(OcdBench::word_bytes(0x77, 0xFFABCDEF));
+    int strobes = 0;
+    for (int i = 0; i < 200; ++i) {
+        f.b.clock();
+        if (!c.ocd_bank_wr) continue;
+        ++strobes;
+        EXPECT_EQ(c.ocd_bsel_w128, 0x2);
+        EXPECT_EQ(c.bank_ocd_sel, 0x0BCDEFu);
+    }
+    EXPECT_GT(strobes, 0);
+}
+
 // A bank write: the pair selects follow address bits 12, 11, 9 and 7 for one clock, with the
 // write word on the bank's port.
 TEST(OcdAccess, BankWritePairSelects) {
