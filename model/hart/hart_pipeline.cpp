@@ -134,8 +134,7 @@ template <unsigned kCase>
     constexpr bool kStep = kCase != hart_step::kBlocks;
     constexpr bool kAdvancing = kCase == hart_step::kAdvancingClock;
     constexpr bool kStalled = kCase == hart_step::kStalledClock;
-    // The advancing and the partial clock: no redirect, no access, the multiply/divide unit idle.
-    constexpr bool kQuiet = kAdvancing || kCase == hart_step::kPartialClock;
+    constexpr bool kQuiet = hart_step::quiet(kCase);
     const bool trap = kStep ? false : c.trap_entry[k];
     const bool e_load = kAdvancing ? true : kStalled ? false : c.id_to_ex[k];
     const bool m_load = kAdvancing ? true : kStalled ? false : c.ex_to_mem[k];
@@ -403,7 +402,7 @@ template <unsigned kCase>
 // advancing and the partial clock's copies no load came back: the result word).
 template <unsigned kCase>
 [[gnu::always_inline]] inline QData write_word(const Core& c, int k) {
-    if (kCase == hart_step::kAdvancingClock || kCase == hart_step::kPartialClock) return (QData{0xFFFFFFFFu} << 32) | c.wb_result_q[k];
+    if (hart_step::quiet(kCase)) return (QData{0xFFFFFFFFu} << 32) | c.wb_result_q[k];
     IData src, second;
     bool formatted = true;
     if (c.rf_ld_sys[k]) {
@@ -471,7 +470,7 @@ template <unsigned kCase>
     c.hart_rf32_wr_data[k] = static_cast<IData>(c.rf_wr_data[k]);
     c.hart_trap_pc[k] = c.pipe_trap_pc[k];
 
-    if (kCase != hart_step::kAdvancingClock && kCase != hart_step::kPartialClock && muldiv_moved) hart_muldiv::settle(c, k);
+    if (!hart_step::quiet(kCase) && muldiv_moved) hart_muldiv::settle(c, k);
 }
 
 // One body for the four copies, the edge and the outputs in it; the busy-hart step's case takes the

@@ -55,6 +55,10 @@ constexpr unsigned kAdvancingCase = kRunning | kAdvancing | kNoTrap | kNoRedirec
 constexpr unsigned kStalledCase = kRunning | kStalled | kNoTrap;
 constexpr unsigned kPartialCase = kRunning | kNoTrap | kNoRedirect | kMulDivIdle | kNoAccess;
 
+// The cases with no redirect, no access and the multiply/divide unit idle: the advancing and the
+// partial clock.
+constexpr bool quiet(unsigned clock) { return clock == kAdvancingClock || clock == kPartialClock; }
+
 // Whether the model takes the step at all (the run-time switch, never in a model run in full).
 template <typename Syms>
 [[gnu::always_inline]] inline bool on(const Syms* s) {

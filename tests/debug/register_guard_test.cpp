@@ -252,6 +252,19 @@ public:
         }
     }
 
+    // The word a write sends to integer register r of hart h: a checking hart's own value (it would
+    // notice any other), else a random one; noted as the register's value.
+    void appendIntegerWord(Hart& h, unsigned r, Bytes& data)
+    {
+        const std::uint32_t v = h.checking() ? h.x[r] : static_cast<std::uint32_t>(rng());
+        const Bytes b = wordBytes(v);
+        data.insert(data.end(), b.begin(), b.end());
+        if (r != 0) {
+            h.x[r] = v;
+            h.xKnown[r] = true;
+        }
+    }
+
     // A write of the current length to the integer file from register n on (through the alias with
     // address bit 8 when asked); a checking hart gets its own values.
     void writeIntegers(unsigned n, bool alias)
@@ -273,13 +286,7 @@ public:
         setAddress((alias ? kIntAlias : kIntFile) + 4 * n);
         Bytes data;
         for (unsigned r : regs) {
-            const std::uint32_t v = h.checking() ? h.x[r] : static_cast<std::uint32_t>(rng());
-            const Bytes b = wordBytes(v);
-            data.insert(data.end(), b.begin(), b.end());
-            if (r != 0) {
-                h.x[r] = v;
-                h.xKnown[r] = true;
-            }
+            appendIntegerWord(h, r, data);
         }
         note("w %u words to x%u of hart %u", words, n, sel);
         writes += words;
@@ -388,13 +395,7 @@ public:
         Bytes data{'w'};
         for (unsigned i = 0; i < words; ++i) {
             const unsigned r = (a >> 2) & 31;
-            const std::uint32_t v = h.checking() ? h.x[r] : static_cast<std::uint32_t>(rng());
-            const Bytes b = wordBytes(v);
-            data.insert(data.end(), b.begin(), b.end());
-            if (r != 0) {
-                h.x[r] = v;
-                h.xKnown[r] = true;
-            }
+            appendIntegerWord(h, r, data);
             if (autoInc) a += 4;
         }
         note("w %u words to x%u of hart %u (selected after the address)", words, n, sel);
