@@ -58,6 +58,18 @@ TEST(TimerRegisters, ResetAndAllOnesPerKind) {
     }
 }
 
+// The offsets past the four channels (0x5C to 0x7C) read 0, also with every channel register set.
+TEST(TimerRegisters, OffsetsPastTheChannelsReadZero) {
+    for (const Timer& t : kTimers) {
+        if (!t.channels) continue;
+        ApbBench b;
+        for (IData offset = 0x2C; offset <= 0x58; offset += 4) b.write(t.base + offset, 0xFFFFFFFF);
+        ASSERT_NE(b.read(t.base + 0x34), 0u) << t.name;  // B of channel 0
+        for (IData offset = 0x5C; offset <= 0x7C; offset += 4)
+            EXPECT_EQ(b.read(t.base + offset), 0u) << t.name << " 0x" << std::hex << offset;
+    }
+}
+
 TEST(TimerRegisters, PendingBuffersAndControlFields) {
     ApbBench b;
     b.write(kTimer32Base[0] + 0x00, 0x80000173);  // en, down, mode 3, trig 1, updown, freeze
