@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "apb/bus/fixture.h"
 #include "apb/apb_bench.h"
 
 namespace {
@@ -177,6 +178,23 @@ TEST(TimerChannels, CaptureQueueAndOvercapture) {
     EXPECT_GT(t.ch_b[0], t.ch_a[0]);
     EXPECT_EQ(b.read(kTimer16Base[0] + 0x1C) & 0x6, 0x6u);
     EXPECT_EQ(b.read(kTimer16Base[0] + 0x1C) & 0x6, 0u);
+}
+
+// The peripheral reset clears the capture synchronisers of the timers with channels, whatever they
+// held: a capture input's old level never reaches a channel after the reset.
+TEST(TimerChannels, ThePeripheralResetClearsTheCaptureSynchronisers) {
+    Model m;
+    m.release(20);
+    TimerRegs* timers[] = {&m.apb0.timer32[0], &m.apb0.timer16[0]};
+    for (TimerRegs* t : timers)
+        for (CData& v : t->cap_sync1) v = 1;
+    vt_layer::invalidate(m.s->layer);  // written outside the timers' steps
+    m.top.rstn = 0;
+    for (int e = 0; e < 4 && m.periph.periph_rstn; ++e) m.edge();
+    ASSERT_EQ(m.periph.periph_rstn, 0);
+    m.edge();
+    for (TimerRegs* t : timers)
+        for (CData v : t->cap_sync1) EXPECT_EQ(v, 0);
 }
 
 }  // namespace
