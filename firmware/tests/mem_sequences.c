@@ -313,6 +313,13 @@ static void bank_atomics(void)
                      : "memory");
     CHECK(trap_count == traps0 + 2 && last_trap.cause == 7 && last_trap.epc == (uint32_t)sc_on_bank && b == 0x66
           && bank[12] == 0x200Cu);   /* 209 */
+
+    /* A doubleword store right behind an AMO's write-back: both of its words, and the AMO's. */
+    fill();
+    __asm__ volatile("amoadd.w %0, %3, (%1)\n\tfsd %2, 8(%4)" : "=&r"(a)
+                     : "r"(&bank[9]), "f"(kPair.d), "r"(1u), "r"(bank) : "memory");
+    CHECK(a == 0x2009u && bank[9] == 0x200Au && bank[2] == 0x11111111u && bank[3] == 0x22222222u
+          && bank[1] == 0x2001u && bank[4] == 0x2004u);
 }
 
 int main(void)

@@ -217,6 +217,12 @@ TEST(DivSqrt, Table) {
         // Rounding sees only the developed quotient bits, never the remainder: the tail 2^-104 of
         // 1 / (1 + 2^-52) lies beyond them, so the result carries no inexact flag.
         {"remainder beyond the bits", 4, false, one, 0x3FF0000000000001, 0, FMT_F64, 0, 0x3FEFFFFFFFFFFFFE, 0},
+        // Quotients far below the smallest subnormal are inexact however far: rounded up to the
+        // smallest subnormal, or to 0.
+        {"2^-158 f32 RUP", 4, false, B | 0x00800000, B | 0x4F800000, 0, FMT_F32, 3, B | 0x00000001, 0x03},
+        {"2^-159 f32 RUP", 4, false, B | 0x00800000, B | 0x50000000, 0, FMT_F32, 3, B | 0x00000001, 0x03},
+        {"2^-159 f32", 4, false, B | 0x00800000, B | 0x50000000, 0, FMT_F32, 0, B | 0x00000000, 0x03},
+        {"2^-160 f32 RUP", 4, false, B | 0x00800000, B | 0x50800000, 0, FMT_F32, 3, B | 0x00000001, 0x03},
         {"unboxed f32 low bits used", 4, false, 0x3F800000, 0x40000000, 0, FMT_F32, 0, B | 0x3F000000, 0},
     };
     for (const Row& r : rows) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
 
@@ -13,6 +15,7 @@
 #include "file/Error.h"
 #include "file/NamedPipe.h"
 #include "file/NamedPipePair.h"
+#include "platform/Fifo.h"
 #include "platform/Io.h"
 #include "platform/Stop.h"
 
@@ -254,6 +257,25 @@ TEST(DebugLinkDeath, ModelAbortRemovesTheFifosTheRunMade)
             testing::KilledBySignal(SIGABRT), c.message);
         EXPECT_EQ((std::map<std::string, std::string>{{"dbg.in", "fifo 0600"}}), snapshot(dir)) << c.message;
     }
+}
+
+// Letting go of a FIFO closes the handle that pinned it: a run that makes and lets go of its
+// FIFOs again and again keeps no descriptor of them.
+TEST(NamedPipes, ReleasingAFifoClosesItsPin)
+{
+    TempDir dir;
+    platform::FifoId id;
+    bool created = false;
+    ASSERT_EQ(0, platform::createFifo(dir / "dbg.in", id, created));
+    EXPECT_TRUE(created);
+    const platform::Handle pin = id.pin;
+    ASSERT_NE(platform::kInvalidHandle, pin);
+    platform::releaseFifo(id);
+    EXPECT_EQ(platform::kInvalidHandle, id.pin);
+    errno = 0;
+    EXPECT_EQ(-1, ::fcntl(pin, F_GETFD));
+    EXPECT_EQ(EBADF, errno);
+    platform::removeFifo(dir / "dbg.in", id);
 }
 
 TEST(NamedPipes, PathThatIsNotAFifoIsRefusedAndKept)

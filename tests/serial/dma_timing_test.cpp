@@ -16,6 +16,7 @@ constexpr IData kTx0 = 0x20, kRx0 = 0x80;  // channel 0's halves
 constexpr IData kTx2 = 0x60;               // channel 2's transmit half
 constexpr IData kUart0 = 0x10000;  // not a DMA half: a write of UART (half - kUart0)'s register `index` over the bus
 constexpr IData kFreezeOn = 0x20000, kFreezeOff = 0x30000;  // not a write: the debugger's freeze raised, lowered
+constexpr IData kI2cSlave = 0x40000;  // not a DMA half: a write of the I2C slave's register `index` over the bus
 constexpr unsigned kStatus = 0, kControl = 1, kPeriph = 2, kAddr = 3, kNextAddr = 4, kCount = 5, kNextCount = 6,
                    kIrqEnable = 7;
 constexpr IData kRun = 1, kRepeat = 2, kInc = 8, kBytes = 0x10, kHalves = 0x20;
@@ -34,6 +35,9 @@ struct DmaCase {
     int edges;
     TimingExpect expect;
 };
+
+// Peripheral selects of the channels' halves.
+constexpr IData kToI2cSlave = 6;
 
 // The UART sends at divisor 1 (160 clocks a frame): the transmit half fills its holding register at
 // once, again as soon as the transmitter has taken the word, then once every frame.
@@ -136,6 +140,13 @@ const DmaCase kCases[] = {
       {4, kTx0, kControl, kRun | kInc}, {40, kTx0, kControl, kInc}, {41, kTx0, kAddr, kBuffer},
       {42, kTx0, kCount, 1}, {43, kTx0, kControl, kRun | kInc}}, 120,
      {{"count", "0=0 3=2 42=1 60=0"}, {"active", "0=0 5=1 20=0 44=1 60=0"}, {"hold", "0=0 65=17"}, {"error", "0=0 19=1"}}},
+    // Two words to the I2C slave's transmit register: the handshake takes the first word from the DMA,
+    // then waits for the slave's register port and writes it there; with no master reading it, the
+    // register stays full and the second item waits.
+    {"a word to the I2C slave's transmit register",
+     {{0, 0, 0, 1}, {1, kI2cSlave, 1, 1}, {5, kTx0, kPeriph, kToI2cSlave}, {6, kTx0, kAddr, kBuffer},
+      {7, kTx0, kCount, 2}, {8, kTx0, kControl, kRun | kInc}}, 60,
+     {{"count", "0=0 7=2 27=1"}, {"slave_tx", "0=0 32=17"}, {"active", "0=0 9=1"}}},
     // A receive half from UART 0 in loop-back: the handshake's word is on the DMA's side only in
     // the clock of its acknowledge; the memory write follows, the half ends when it is done.
     {"one word received into memory",
@@ -180,6 +191,7 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("tx2_count", [&] { return a.dma_tx[2].count; });
         tr.probe("rx_active", [&] { return a.dma_rx[0].active; });
         tr.probe("uart_word", [&] { return a.uart_dma_rdata[0]; });
+        tr.probe("slave_tx", [&] { return a.i2c_slave_tx_data; });
         tr.probe("ram", [&] {
             const IData i = (kBuffer & 0x3FFFFF) / 4;
             return IData{b.s->sim.ram_lane[0][i]} | IData{b.s->sim.ram_lane[1][i]} << 8;
@@ -195,6 +207,10 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
             }
             if (w.half >= kUart0 && w.half < kUart0 + 3) {
                 b.uartWrite(static_cast<int>(w.half - kUart0), w.index, w.value);
+                continue;
+            }
+            if (w.half == kI2cSlave) {
+                b.write(serial_test::kI2cSlaveBase + 4 * w.index, w.value);
                 continue;
             }
             a.apb_paddr = kDma + w.half + 4 * w.index;

@@ -76,6 +76,7 @@ TEST(I2cMaster, AddressGoesOutMsbFirstAndReadsAsNackOnTheLoopedBackBus) {
     EXPECT_EQ(bits, (std::vector<int>{1, 0, 1, 0, 0, 0, 0, 0, 1})) << "0xA0, then SDA released for the acknowledge";
     b.cycles(50);
     EXPECT_EQ(b.apb.i2c_master_irq_lines[0], 0x2000) << "line 14 from the reset mask";
+    EXPECT_EQ(b.i2cRead(kIntEnable), 1u << 4);  // a read of another register clears no event
     // Owned bus, owner, waiting in the hold after an address NACK, NACK and address NACK.
     EXPECT_EQ(b.i2cRead(kStatus), 0x2000u | 0x400 | 0x80 | 0x20 | 0x2);
     EXPECT_EQ(b.top->i2c_master_scl_out, 0) << "SCL held low";

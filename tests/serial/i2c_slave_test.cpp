@@ -2,6 +2,8 @@
 // interrupt request and the released lines.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "apb/apb_bench.h"
 
 namespace {
@@ -159,6 +161,37 @@ TEST(I2cSlaveBus, MasterWritesTwoBytesToOwnAddressOne) {
     EXPECT_EQ(status & 0x2, 0x2u) << "transfer ended";
     EXPECT_EQ(status & 0x10, 0u) << "idle again";
     EXPECT_EQ(b.read(reg(5)), 2u) << "bytes counted";
+}
+
+// The DMA's receive condition (slave enabled, a received byte waiting) rises at the edge that
+// stores the received byte and falls at the edge of the byte's read.
+TEST(I2cSlaveBus, TheDmaReceiveConditionFollowsAReceivedByteAtItsEdge) {
+    ApbBench b;
+    b.pad_loop = false;
+    b.write(reg(6), 0x50);
+    b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
+    std::vector<int> ready, cond;
+    b.after_edge = [&] {
+        ready.push_back(b.apb0.i2c_slave_dma_rx_ready & 1);
+        cond.push_back(b.apb0.i2c_slave_dma_rx_cond & 1);
+    };
+    Master m{b};
+    m.run(4);
+    m.start();
+    EXPECT_EQ(m.write_byte(0xA0), 0);
+    EXPECT_EQ(m.write_byte(0x3C), 0);
+    EXPECT_EQ(b.read(reg(8)), 0x3Cu);
+    m.stop();
+    m.run(4);
+    b.after_edge = nullptr;
+    int rises = 0, falls = 0;
+    for (size_t e = 1; e < ready.size(); ++e) {
+        EXPECT_EQ(cond[e], ready[e]) << "edge " << e;
+        rises += ready[e] && !ready[e - 1];
+        falls += !ready[e] && ready[e - 1];
+    }
+    EXPECT_EQ(rises, 1);
+    EXPECT_EQ(falls, 1);
 }
 
 // A 10-bit own address: the header byte and the address's low byte are both received and

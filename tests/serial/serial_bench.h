@@ -10,6 +10,7 @@
 
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
+#include "serial/i2c_slave.h"
 
 namespace serial_test {
 
@@ -17,6 +18,7 @@ namespace serial_test {
 constexpr IData kUartBase[3] = {0x0100, 0x0200, 0x0300};
 constexpr IData kSpiBase[2] = {0x0A00, 0x0B00};
 constexpr IData kI2cMasterBase = 0x1600;
+constexpr IData kI2cSlaveBase = 0x1800;
 
 class SerialBench {
 public:
@@ -136,12 +138,14 @@ private:
         for (int k = 0; k < 3; ++k) apb.uart_psel[k] = psel && (addr & ~0x3Fu) == kUartBase[k];
         for (int k = 0; k < 2; ++k) apb.spi_psel[k] = psel && (addr & ~0x1Fu) == kSpiBase[k];
         apb.i2c_master_psel = psel && (addr & ~0x3Fu) == kI2cMasterBase;
+        apb.i2c_slave_psel = psel && (addr & ~0x3Fu) == kI2cSlaveBase;
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart0_register_port(s);
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart1_register_port(s);
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart2_register_port(s);
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi0_register_port(s);
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi1_register_port(s);
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__i2c_master_register_port(s);
+        i2c_slave_register_port(s);
         // Written outside the pass: the activity layer's records take them at their next tests.
         vt_layer::invalidate(s->layer);
     }
@@ -152,6 +156,7 @@ private:
         for (int k = 0; k < 2; ++k)
             if ((addr & ~0x1Fu) == kSpiBase[k]) return (apb.spi_pready_vec >> k) & 1;
         if ((addr & ~0x3Fu) == kI2cMasterBase) return apb.i2c_master_pready_vec & 1;
+        if ((addr & ~0x3Fu) == kI2cSlaveBase) return apb.i2c_slave_pready & 1;
         return true;
     }
     IData rdataOf(IData addr) const {
@@ -160,6 +165,7 @@ private:
         for (int k = 0; k < 2; ++k)
             if ((addr & ~0x1Fu) == kSpiBase[k]) return s->apb0dec.dec_spi_rdata[k];
         if ((addr & ~0x3Fu) == kI2cMasterBase) return s->apb0dec.dec_i2c_master_rdata[0];
+        if ((addr & ~0x3Fu) == kI2cSlaveBase) return apb.i2c_slave_prdata;
         return 0;
     }
 };

@@ -249,6 +249,20 @@ TEST(Ipi, SendsReachTheTargetsSenderMaskAndAcknowledgesClearIt) {
     EXPECT_EQ(chip.core.ipi_irq_lines[1], 0);
 }
 
+// The system reset clears a raised inter-hart line at its first edge, with the senders behind it.
+TEST(Ipi, TheSystemResetClearsARaisedLineAtItsFirstEdge) {
+    Chip chip;
+    store(chip, 1, 0x8084, 1U << 15);
+    store(chip, 0, 0x8204, 0x2);
+    for (int i = 0; i < 4 && chip.core.ipi_irq_lines[1] == 0; ++i) chip.edge();
+    ASSERT_EQ(chip.core.ipi_irq_lines[1], 0x8000);
+    chip.s->simtop.sys_rstn = 0;
+    chip.edge();
+    EXPECT_EQ(chip.core.ipi_irq_lines[1], 0);
+    EXPECT_EQ(chip.core.ipi_senders[1], 0);
+    chip.s->simtop.sys_rstn = 1;
+}
+
 // An acknowledge clears the named senders once: a later send of the same hart sets its bit again,
 // and the bit stays until the next acknowledge (hart 0 as the target); a send to hart 3 alone
 // reaches hart 3's senders.

@@ -93,6 +93,7 @@ TEST(CoreTimer, CounterStartsOnTheFourthEdgeAfterTheConfigurationAndCarriesIntoT
     EXPECT_EQ(wrap.core.mtime_lo, 0xFFFFFFFEu);
     wrap.edge();
     EXPECT_EQ(wrap.core.mtime_lo, 0xFFFFFFFFu);
+    EXPECT_EQ(wrap.core.mtime_hi, 0x7FFFFFFFu);  // not before the low word wraps
     EXPECT_EQ(wrap.core.mtime_carry, 1);
     wrap.edge();
     EXPECT_EQ(wrap.core.mtime_lo, 0u);

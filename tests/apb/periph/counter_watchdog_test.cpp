@@ -130,4 +130,21 @@ TEST(Watchdog, ExpiryResetsTheChip) {
     EXPECT_EQ(m.apb0.wdt_timeout, 0xFFFFFu);
 }
 
+// A chip reset in the middle of a prescaled count starts the prescaler again from 0: the first tick
+// after the watchdog is enabled once more comes a whole prescaler period later.
+TEST(Watchdog, ResetStartsThePrescalerAgain) {
+    Model m;
+    m.release(20);
+    m.apb0.wdt_prescale = 9;
+    m.apb0.wdt_en = 1;
+    vt_layer::invalidate(m.s->layer);  // written outside the watchdog's step
+    for (int e = 0; e < 5; ++e) m.edge();
+    ASSERT_NE(m.apb0.wdt_prescale_count, 0);
+    m.top.rstn = 0;
+    for (int e = 0; e < 4; ++e) m.edge();
+    m.release(20);
+    EXPECT_EQ(m.apb0.wdt_en, 0);
+    EXPECT_EQ(m.apb0.wdt_prescale_count, 0);
+}
+
 }  // namespace

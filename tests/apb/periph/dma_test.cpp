@@ -182,6 +182,60 @@ TEST(DmaMemorySide, QueuedWritesWaitWhileTheReceiveSideIsDisabled) {
     EXPECT_EQ(a.dma_mem_state, 1);
 }
 
+// The DMA's reset clears the four arbiters' grants, valid flags and served masks at its first edge.
+TEST(DmaArbiter, TheResetClearsEveryArbiterAtItsFirstEdge) {
+    struct Arbiter {
+        const char* name;
+        CData P::*grant;
+        CData P::*valid;
+        CData P::*served;
+    };
+    const Arbiter arbiters[] = {
+        {"transmit", &P::dma_tx_arb_grant, &P::dma_tx_arb_valid, &P::dma_tx_served},
+        {"receive", &P::dma_rx_arb_grant, &P::dma_rx_arb_valid, &P::dma_rx_served},
+        {"memory side", &P::dma_mem_arb_grant, &P::dma_mem_arb_valid, &P::dma_mem_served},
+        {"fetch", &P::dma_fetch_arb_grant, &P::dma_fetch_arb_valid, &P::dma_fetch_served},
+    };
+    ApbBench b;
+    auto& a = b.apb0;
+    for (const Arbiter& r : arbiters) {
+        a.*r.grant = 2;
+        a.*r.valid = 1;
+        a.*r.served = 3;
+    }
+    a.dma_rstn = 0;
+    P::_sequent__apb0__dma(b.s);
+    for (const Arbiter& r : arbiters) {
+        EXPECT_EQ(a.*r.grant, 0) << r.name;
+        EXPECT_EQ(a.*r.valid, 0) << r.name;
+        EXPECT_EQ(a.*r.served, 0) << r.name;
+    }
+}
+
+// An active receive half offers the channel side its ready before any handshake only while an item
+// has room: a free place in the memory side's queue and an item still to take.
+TEST(DmaReceiveSide, ReadyAheadOfTheHandshakeOnlyWithRoomForAnItem) {
+    struct Row {
+        CData queued;
+        SData to_take;
+        CData ahead;
+    };
+    const Row rows[] = {{0, 2, 1}, {3, 1, 1}, {4, 2, 0}, {0, 0, 0}};
+    for (const Row& r : rows) {
+        ApbBench b;
+        auto& a = b.apb0;
+        a.dma_rx_enable = 1;
+        a.dma_rx[0].active = 1;
+        a.dma_rx[0].periph = 0;
+        a.dma_rx[0].fetch_count = r.to_take;
+        a.dma_rx[0].count = r.to_take;
+        a.dma_q_count = r.queued;
+        P::_sequent__apb0__dma(b.s);
+        EXPECT_EQ(a.dma_ch_rx_open & 1, 1) << int{r.queued} << " queued, " << r.to_take << " to take";
+        EXPECT_EQ(a.dma_ch_rx_force & 1, r.ahead) << int{r.queued} << " queued, " << r.to_take << " to take";
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -81,4 +81,22 @@ TEST(Gpio, RisingEdgeEventNeedsARealTransition) {
     EXPECT_EQ(b.read(gpio(11)), 0u);
 }
 
+// Only a write of the flags register clears flags: a read leaves them, whatever data the last write
+// left on the bus.
+TEST(Gpio, ReadingTheFlagsLeavesThem) {
+    ApbBench b;
+    b.pad_loop = false;
+    b.top.gpio_in = 0;
+    b.edges(3);
+    b.write(gpio(17), 1);  // pin 0 rising edges
+    b.write(gpio(10), 1);  // flag 1
+    b.top.gpio_in = 1;
+    b.edges(3);
+    ASSERT_EQ(b.apb0.gpio_irq_flag1, 1);
+    b.write(gpio(4), 0xFFFFFF);  // all ones on the bus (output data; no pin driven)
+    EXPECT_EQ(b.read(gpio(11)), 2u);
+    EXPECT_EQ(b.read(gpio(11)), 2u);
+    EXPECT_EQ(b.apb0.gpio_irq_flag1, 1);
+}
+
 }  // namespace

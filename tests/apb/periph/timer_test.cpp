@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "apb/bus/fixture.h"
 #include "apb/apb_bench.h"
 
 namespace {
@@ -55,6 +56,18 @@ TEST(TimerRegisters, ResetAndAllOnesPerKind) {
             b.write(t.base + r.offset, 0xFFFFFFFF);
             EXPECT_EQ(b.read(t.base + r.offset), r.all_ones) << t.name << " ones 0x" << std::hex << r.offset;
         }
+    }
+}
+
+// The offsets past the four channels (0x5C to 0x7C) read 0, also with every channel register set.
+TEST(TimerRegisters, OffsetsPastTheChannelsReadZero) {
+    for (const Timer& t : kTimers) {
+        if (!t.channels) continue;
+        ApbBench b;
+        for (IData offset = 0x2C; offset <= 0x58; offset += 4) b.write(t.base + offset, 0xFFFFFFFF);
+        ASSERT_NE(b.read(t.base + 0x34), 0u) << t.name;  // B of channel 0
+        for (IData offset = 0x5C; offset <= 0x7C; offset += 4)
+            EXPECT_EQ(b.read(t.base + offset), 0u) << t.name << " 0x" << std::hex << offset;
     }
 }
 
@@ -165,6 +178,23 @@ TEST(TimerChannels, CaptureQueueAndOvercapture) {
     EXPECT_GT(t.ch_b[0], t.ch_a[0]);
     EXPECT_EQ(b.read(kTimer16Base[0] + 0x1C) & 0x6, 0x6u);
     EXPECT_EQ(b.read(kTimer16Base[0] + 0x1C) & 0x6, 0u);
+}
+
+// The peripheral reset clears the capture synchronisers of the timers with channels, whatever they
+// held: a capture input's old level never reaches a channel after the reset.
+TEST(TimerChannels, ThePeripheralResetClearsTheCaptureSynchronisers) {
+    Model m;
+    m.release(20);
+    TimerRegs* timers[] = {&m.apb0.timer32[0], &m.apb0.timer16[0]};
+    for (TimerRegs* t : timers)
+        for (CData& v : t->cap_sync1) v = 1;
+    vt_layer::invalidate(m.s->layer);  // written outside the timers' steps
+    m.top.rstn = 0;
+    for (int e = 0; e < 4 && m.periph.periph_rstn; ++e) m.edge();
+    ASSERT_EQ(m.periph.periph_rstn, 0);
+    m.edge();
+    for (TimerRegs* t : timers)
+        for (CData v : t->cap_sync1) EXPECT_EQ(v, 0);
 }
 
 }  // namespace

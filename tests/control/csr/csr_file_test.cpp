@@ -103,6 +103,20 @@ TEST_F(CsrFixture, WriteRules) {
     EXPECT_EQ(read(kHart, kCacheBypass), 1u) << "cache bypass set again with the guard";
 }
 
+// The four harts' floating-point flags and rounding modes are formed side by side: each hart's fcsr
+// keeps all eight of its bits, and no other hart's.
+TEST_F(CsrFixture, EachHartsFcsrKeepsItsOwnEightBits) {
+    for (unsigned k = 0; k < 4; ++k) {
+        reset();
+        write(k, kFcsr, 0xFFF);
+        for (unsigned j = 0; j < 4; ++j) {
+            const IData want = j == k ? 0xFF : 0;
+            EXPECT_EQ(read(j, kFcsr), want) << "written by hart " << k << ", read by hart " << j;
+            EXPECT_EQ(c().csr_fcsr_out[j], want) << "written by hart " << k << ", hart " << j;
+        }
+    }
+}
+
 TEST_F(CsrFixture, FloatingPointOffFollowsFs) {
     write(kHart, kMstatus, 0);
     EXPECT_EQ(c().fp_enabled, 0xF & ~(1u << kHart));

@@ -124,6 +124,8 @@ const Case kCases[] = {
     // The code class of every loop mode: 1 and 2 class 1, 3 and 4 class 2, the others 0.
     {"0x00c loop mode 0: code class 0", none, {{0x00c, 0, 0x01}}, 0,
      [](const GnssUnitState& g) { EXPECT_EQ(g.chan_code_class[0], 0); }},
+    {"0x00c loop mode 1: code class 1", none, {{0x00c, 0, 0x11}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.chan_code_class[0], 1); }},
     {"0x00c loop mode 2: code class 1", none, {{0x00c, 0, 0x21}}, 0,
      [](const GnssUnitState& g) { EXPECT_EQ(g.chan_code_class[0], 1); }},
     {"0x00c loop mode 4: code class 2", none, {{0x00c, 0, 0x41}}, 0,
