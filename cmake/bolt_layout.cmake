@@ -1,9 +1,9 @@
 # The simulator and the benchmark as users get them are laid out with BOLT after linking
 # (TLSIM_BOLT=ON, the default): a Release build with link-time optimisation links them with their
 # relocations kept (-Wl,-q), then cmake/bolt_layout.sh instruments a copy, trains it for a few
-# seconds on the benchmark images, and rewrites the binary in place: the blocks and functions that
-# run at every clock packed side by side, the cold blocks split off, so that a clock touches fewer
-# instruction-cache lines. Needs llvm-bolt and its instrumentation runtime (Debian's bolt-N and
+# seconds of CPU time on the benchmark images, and rewrites the binary in place: the blocks and
+# functions that run at every clock packed side by side, the cold blocks split off, so that a clock
+# touches fewer instruction-cache lines. Needs llvm-bolt and its instrumentation runtime (Debian's bolt-N and
 # libbolt-N-dev, which scripts/setup installs where the distribution has them); without them, or
 # with TLSIM_BOLT=OFF, the binaries stay as linked. Each link of a laid-out binary costs its training
 # run again: for quick edit cycles build with TLSIM_LTO=OFF or TLSIM_BOLT=OFF.

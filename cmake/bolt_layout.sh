@@ -22,9 +22,26 @@ cp "$binary" "$work/plain"
 case $kind in
 simulator)
     firmware=$6
-    # The images that never end are stopped as Ctrl-C stops them.
+    # The images that never end are stopped as Ctrl-C stops them, once the run has had SECONDS of
+    # CPU time: a wall-clock limit would give a build on a loaded machine a profile of the start-up
+    # alone, and its binary a layout slower in steady state. A run starved of CPU is stopped after
+    # 20 times its seconds of wall clock and one minute.
+    hz=$(getconf CLK_TCK)
     train() { # SECONDS IMAGE
-        timeout -s INT "$1" "$work/instrumented" "$firmware/$2" > /dev/null 2>&1 || [ $? -eq 124 ]
+        "$work/instrumented" "$firmware/$2" > /dev/null 2>&1 &
+        local pid=$! waited=0 stat used
+        while kill -0 "$pid" 2> /dev/null; do
+            stat=$(cat "/proc/$pid/stat" 2> /dev/null) || break
+            stat=${stat##*) }  # the fields after the command's name: the state first
+            read -r -a used <<< "$stat"
+            if [ $((used[11] + used[12])) -ge $(($1 * hz)) ] || [ "$waited" -ge $((200 * $1 + 600)) ]; then
+                kill -INT "$pid" 2> /dev/null || true
+                break
+            fi
+            sleep 0.1
+            waited=$((waited + 1))
+        done
+        wait "$pid"
     }
     train 1 bench_idle.srec
     train 1 bench_busy1.srec
