@@ -342,6 +342,26 @@ class Visit(unittest.TestCase):
 
 
 class Generating(unittest.TestCase):
+    def test_a_read_under_a_condition_that_holds_while_its_member_is_0(self):
+        both = '  reads  apb0.bus if apb0.sel[k]\n  reads  apb0.bus if not apb0.sel[k]\n'
+        r = Root(self, {'part.sets': PART.replace('  reads  apb0.bus if apb0.sel[k]\n', both)})
+        s = r.layer().by_block['_sequent__apb0__part1']
+        buses = [m for m in s.reads if m.field == 'bus']
+        self.assertEqual([m.cond.negated for m in buses], [False, True])
+        self.assertNotEqual(buses[0].key(), buses[1].key())
+        reads, _ = r.layer().step_values(s)
+        under = [v.text for v in reads if 'under' in v.text]
+        self.assertEqual(len(under), 2)
+        self.assertNotIn('!', under[0])
+        self.assertIn('v.under(!', under[1])
+        self.assertIn('sel[1]', under[1])
+        for mode in ('follow _sequent__apb0__part0', 'held periph.periph_rstn', 'memo'):
+            with self.subTest(mode=mode):
+                text = PART.replace('step _sequent__apb0__part{k} idle', 'step _sequent__apb0__part{k} ' + mode)
+                with self.assertRaises(sets.SetsError) as e:
+                    Root(self, {'part.sets': text.replace('if apb0.sel[k]', 'if not apb0.sel[k]')})
+                self.assertIn('"if not" is for an idle step', str(e.exception))
+
     def test_group_leaves_out_what_only_its_steps_write(self):
         r = Root(self, {'part.sets': PART, 'group.sets': GROUP + 'group parts _sequent__apb0__part{0,1}\n'})
         lay = r.layer()
