@@ -1032,13 +1032,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // neg periph_rstn, pos uart0_pclk
-            vt_layer::_sequent__apb0__uart0_txd_ready(vlSymsp);
+            if (quiet_uart_run) ++vlSymsp->layer.sequent__apb0__uart0_txd_ready.skipped; else vt_layer::_sequent__apb0__uart0_txd_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos uart1_pclk
-            vt_layer::_sequent__apb0__uart1_txd_ready(vlSymsp);
+            if (quiet_uart_run) ++vlSymsp->layer.sequent__apb0__uart1_txd_ready.skipped; else vt_layer::_sequent__apb0__uart1_txd_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos uart2_pclk
-            vt_layer::_sequent__apb0__uart2_txd_ready(vlSymsp);
+            if (quiet_uart_run) ++vlSymsp->layer.sequent__apb0__uart2_txd_ready.skipped; else vt_layer::_sequent__apb0__uart2_txd_ready(vlSymsp);
         }
         vt_each::_multiclk__core__hart_enable_gate(vlSymsp);  // copies 0-3
         if (vlSymsp->core.hart_rstn[1]) {  // held copies side by side: sequent__core__hart1_fft_read_mux sequent__core__hart2_fft_read_mux sequent__core__hart3_fft_read_mux

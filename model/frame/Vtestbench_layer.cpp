@@ -1139,9 +1139,6 @@ VT_LAYER_INLINE inline void foreign_multiclk__apb0__i2c_master_register_port(Vte
 template <typename V>
 VT_LAYER_INLINE inline void union_apb_run(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.spi_miso_in[0]), 2);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2cm.i2c_master_reg_index), 40);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.spi[0].spi_reg_index), 37);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.spi[1].spi_reg_index), 37);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer16[0].cap_event), 7);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer32[0].cap_event), 7);
     v(vlSymsp->core.ocd_freeze);
@@ -1163,14 +1160,19 @@ VT_LAYER_INLINE inline void union_marked_apb_run(Vtestbench__Syms* __restrict vl
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.spi_dma_sel), 8);
     (void)vlSymsp;
 }
+// What the members read of what group apb_ports writes.
+template <typename V>
+VT_LAYER_INLINE inline void union_apb_run_apb_ports(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2cm.i2c_master_reg_index), 40);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.spi[0].spi_reg_index), 37);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.spi[1].spi_reg_index), 37);
+    (void)vlSymsp;
+}
 
 // Group uart_run (apb_run.sets:6): the members' reads but what only they and the steps following
 // them write.
 template <typename V>
 VT_LAYER_INLINE inline void union_uart_run(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_reg_index), 28);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_reg_index), 28);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_reg_index), 28);
     v(vlSymsp->periph.periph_rstn);
     v(vlSymsp->tb.uart_rxd);
     (void)vlSymsp;
@@ -1180,6 +1182,14 @@ VT_LAYER_INLINE inline void union_marked_uart_run(Vtestbench__Syms* __restrict v
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable), 2);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart_psel[0]), 3);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_wdata), 8);
+    (void)vlSymsp;
+}
+// What the members read of what group apb_ports writes.
+template <typename V>
+VT_LAYER_INLINE inline void union_uart_run_apb_ports(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_reg_index), 28);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_reg_index), 28);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_reg_index), 28);
     (void)vlSymsp;
 }
 
@@ -5106,6 +5116,12 @@ void vt_layer::open_apb_run(Vtestbench__Syms* __restrict vlSymsp) {
         union_apb_run(vlSymsp, now);
         if (marked) union_marked_apb_run(vlSymsp, now);
         bool same = now.same();
+        if (same && l.apb_run_apb_ports.ranSince) {
+            vt_layer_rt::Same dep(l.apb_run_apb_ports.set);
+            union_apb_run_apb_ports(vlSymsp, dep);
+            same = dep.same();
+            if (same) l.apb_run_apb_ports.ranSince = false;
+        }
         if (same) {
             l.quiet |= kMembers;
             ++g.skipped;
@@ -5115,6 +5131,9 @@ void vt_layer::open_apb_run(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Store record(g.set);
     union_apb_run(vlSymsp, record);
     union_marked_apb_run(vlSymsp, record);
+    vt_layer_rt::Store dep_apb_ports(l.apb_run_apb_ports.set);
+    union_apb_run_apb_ports(vlSymsp, dep_apb_ports);
+    l.apb_run_apb_ports.ranSince = false;
     g.armed = true;
 }
 
@@ -5134,6 +5153,12 @@ bool vt_layer::open_apb_run_clock(Vtestbench__Syms* __restrict vlSymsp) {
         union_apb_run(vlSymsp, now);
         if (marked) union_marked_apb_run(vlSymsp, now);
         bool same = now.same();
+        if (same && l.apb_run_apb_ports.ranSince) {
+            vt_layer_rt::Same dep(l.apb_run_apb_ports.set);
+            union_apb_run_apb_ports(vlSymsp, dep);
+            same = dep.same();
+            if (same) l.apb_run_apb_ports.ranSince = false;
+        }
         if (same) {
             l.skippedLast |= kBit_multiclk__apb0__spi_group_outputs | kBit_multiclk__apb0__spi_rdata_to_decoder | kBit_multiclk__apb0__timer16_group_outputs | kBit_multiclk__apb0__timer16_rdata_to_decoder | kBit_multiclk__apb0__timer32_group_outputs | kBit_multiclk__apb0__timer32_rdata_to_decoder | kBit_sequent__apb0__i2c_master_rdata_to_decoder | kBit_sequent__apb0__i2c_master_ready | kBit_sequent__apb0__spi0_ready | kBit_sequent__apb0__spi1_ready | kBit_sequent__simtop__timer16_0_pin_outputs | kBit_sequent__simtop__timer32_0_pin_outputs;
             ++l.apb_run_clock_skipped;
@@ -5143,6 +5168,9 @@ bool vt_layer::open_apb_run_clock(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Store record(g.set);
     union_apb_run(vlSymsp, record);
     union_marked_apb_run(vlSymsp, record);
+    vt_layer_rt::Store dep_apb_ports(l.apb_run_apb_ports.set);
+    union_apb_run_apb_ports(vlSymsp, dep_apb_ports);
+    l.apb_run_apb_ports.ranSince = false;
     g.armed = true;
     return false;
 }
@@ -5163,6 +5191,12 @@ void vt_layer::open_uart_run(Vtestbench__Syms* __restrict vlSymsp) {
         union_uart_run(vlSymsp, now);
         if (marked) union_marked_uart_run(vlSymsp, now);
         bool same = now.same();
+        if (same && l.uart_run_apb_ports.ranSince) {
+            vt_layer_rt::Same dep(l.uart_run_apb_ports.set);
+            union_uart_run_apb_ports(vlSymsp, dep);
+            same = dep.same();
+            if (same) l.uart_run_apb_ports.ranSince = false;
+        }
         if (same) {
             l.quiet |= kMembers;
             ++g.skipped;
@@ -5172,6 +5206,9 @@ void vt_layer::open_uart_run(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Store record(g.set);
     union_uart_run(vlSymsp, record);
     union_marked_uart_run(vlSymsp, record);
+    vt_layer_rt::Store dep_apb_ports(l.uart_run_apb_ports.set);
+    union_uart_run_apb_ports(vlSymsp, dep_apb_ports);
+    l.uart_run_apb_ports.ranSince = false;
     g.armed = true;
 }
 
@@ -5191,6 +5228,12 @@ bool vt_layer::open_uart_run_clock(Vtestbench__Syms* __restrict vlSymsp) {
         union_uart_run(vlSymsp, now);
         if (marked) union_marked_uart_run(vlSymsp, now);
         bool same = now.same();
+        if (same && l.uart_run_apb_ports.ranSince) {
+            vt_layer_rt::Same dep(l.uart_run_apb_ports.set);
+            union_uart_run_apb_ports(vlSymsp, dep);
+            same = dep.same();
+            if (same) l.uart_run_apb_ports.ranSince = false;
+        }
         if (same) {
             l.skippedLast |= kBit_multiclk__apb0__uart_group_outputs | kBit_multiclk__apb0__uart_rdata_to_decoder;
             ++l.uart_run_clock_skipped;
@@ -5200,6 +5243,9 @@ bool vt_layer::open_uart_run_clock(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Store record(g.set);
     union_uart_run(vlSymsp, record);
     union_marked_uart_run(vlSymsp, record);
+    vt_layer_rt::Store dep_apb_ports(l.uart_run_apb_ports.set);
+    union_uart_run_apb_ports(vlSymsp, dep_apb_ports);
+    l.uart_run_apb_ports.ranSince = false;
     g.armed = true;
     return false;
 }
@@ -5224,6 +5270,8 @@ void vt_layer::open_apb_ports(Vtestbench__Syms* __restrict vlSymsp) {
         }
         ++g.woke;
     }
+    l.apb_run_apb_ports.ranSince = true;
+    l.uart_run_apb_ports.ranSince = true;
     vt_layer_rt::Store record(g.set);
     union_apb_ports(vlSymsp, record);
     g.armed = true;

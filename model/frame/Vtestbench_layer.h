@@ -76,10 +76,12 @@ struct VtLayer {
     std::uint64_t multiclk__apb0__spi0_register_port_skipped;  // spi
     std::uint64_t multiclk__apb0__spi1_register_port_skipped;  // spi
     std::uint64_t multiclk__apb0__i2c_master_register_port_skipped;  // i2c_master
-    vt_layer_rt::GroupRecord<165> apb_run;  // group
+    vt_layer_rt::GroupRecord<51> apb_run;  // group
     std::uint64_t apb_run_clock_skipped;  // clock passes whose open found it quiet (each member's and follower's skips too)
-    vt_layer_rt::GroupRecord<99> uart_run;  // group
+    vt_layer_rt::Dependent<114> apb_run_apb_ports;  // compared when apb_ports ran since the record
+    vt_layer_rt::GroupRecord<15> uart_run;  // group
     std::uint64_t uart_run_clock_skipped;  // clock passes whose open found it quiet (each member's and follower's skips too)
+    vt_layer_rt::Dependent<84> uart_run_apb_ports;  // compared when apb_ports ran since the record
     vt_layer_rt::FollowGroupRecord<16> apb_ports;  // group of follow steps
     vt_layer_rt::GroupRecord<43> apb_bridge;  // group
     std::uint64_t apb_bridge_clock_skipped;  // clock passes whose open found it quiet (each member's and follower's skips too)
