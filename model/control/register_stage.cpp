@@ -326,20 +326,23 @@ inline void follow_indices(Core& c, OcdCaptureNext& n) {
     follow<kHart0Only>(c.ocd_idx_w128, n.idx_w128, c.bank_rf_rd_en[3], c.fetch_idx_w128, 0, 0x7F);
     follow<kHart0Only>(c.ocd_idx_w512, n.idx_w512, c.bank_w512_use, c.dcache_ridx_snap, 0, 0x1FF);
     follow<kHart0Only>(c.ocd_idx_w22, n.idx_w22, c.hart_w22_index_en, c.hart_w22_index, 0, 0x1F);
-    const auto follow_rf = [&](CData (&idx)[2][4], CData (&next)[2][4], unsigned en, unsigned first) {
+    // The register files' indices are the hart's own, from before the debugger's override of the
+    // bank ports: while the debugger writes a stopped hart's file they stay the held instruction's
+    // operands, which the write's second phase presents to the ports again.
+    const auto follow_rf = [&](CData (&idx)[2][4], CData (&next)[2][4], unsigned en, const CData (&a)[4],
+                               const CData (&b)[4]) {
+        const CData* const own[2] = {a, b};
         if (en & 1u) {
-            for (unsigned p = 0; p < 2; ++p) next[p][0] = idx[p][0] = c.bank_rf_rd_index[first + p] & 0x1F;
+            for (unsigned p = 0; p < 2; ++p) next[p][0] = idx[p][0] = own[p][0] & 0x1F;
         }
         if constexpr (kHart0Only) return;
         for (unsigned rest = en & 0xEu; rest != 0; rest &= rest - 1) {
             const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
-            for (unsigned p = 0; p < 2; ++p) {
-                next[p][k] = idx[p][k] = (c.bank_rf_rd_index[first + p] >> (5 * k)) & 0x1F;
-            }
+            for (unsigned p = 0; p < 2; ++p) next[p][k] = idx[p][k] = own[p][k] & 0x1F;
         }
     };
-    follow_rf(c.ocd_idx_rf32, n.idx_rf32, c.bank_rf_rd_en[0], 0);
-    follow_rf(c.ocd_idx_rf64, n.idx_rf64, c.bank_rf_rd_en[1], 2);
+    follow_rf(c.ocd_idx_rf32, n.idx_rf32, c.bank_rf_rd_en[0], c.rf32_idx_a_snap, c.rf32_idx_b_snap);
+    follow_rf(c.ocd_idx_rf64, n.idx_rf64, c.bank_rf_rd_en[1], c.rf64_idx_a_snap, c.rf64_idx_b_snap);
 }
 
 // Returns the groups whose next values this edge computed.

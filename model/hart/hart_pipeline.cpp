@@ -126,19 +126,20 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
 }
 
 // One rising edge out of reset; false when the multiply and divide units took their idle edge.
-// `kCase`: the blocks' own edge (0) or a busy-hart step's copy (hart/hart_step.h: the advancing or the
-// stalled clock), the values its case fixes taken as constants.
+// `kCase`: the blocks' own edge (0) or a busy-hart step's copy (hart/hart_step.h: the advancing, the
+// stalled or the partial clock), the values its case fixes taken as constants.
 template <unsigned kCase>
 [[gnu::always_inline]] inline bool clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k, bool full,
                                               bool steady) {
     constexpr bool kStep = kCase != hart_step::kBlocks;
     constexpr bool kAdvancing = kCase == hart_step::kAdvancingClock;
     constexpr bool kStalled = kCase == hart_step::kStalledClock;
+    constexpr bool kQuiet = hart_step::quiet(kCase);
     const bool trap = kStep ? false : c.trap_entry[k];
     const bool e_load = kAdvancing ? true : kStalled ? false : c.id_to_ex[k];
     const bool m_load = kAdvancing ? true : kStalled ? false : c.ex_to_mem[k];
     const bool w_load = kAdvancing ? true : kStalled ? false : c.retire[k];
-    const bool redirect = kAdvancing ? false : c.mem_redirect[k];
+    const bool redirect = kQuiet ? false : c.mem_redirect[k];
     const bool ex_valid = c.ex_to_mem_valid[k];
     const IData old_rf_wr_index = c.rf_wr_index[k];
     const CData old_ex_fma_hold = c.ex_fma_hold[k];
@@ -156,14 +157,14 @@ template <unsigned kCase>
     }
 
     // ---- Register-write stage ----
-    const bool resp_fault = kAdvancing ? false : c.bus_access_error[k];
+    const bool resp_fault = kQuiet ? false : c.bus_access_error[k];
     const bool commit = c.resp_stage_load[k];
     c.rf_commit[k] = commit && c.wb_rd[k] != 0 && !resp_fault;
     if (commit) {
         const CData index = resp_fault ? 0 : c.wb_rd[k];
         c.rf_wr_index[k] = index;
         c.hart_rf32_wr_index[k] = index;
-        if (kAdvancing || !c.wb_ld_apb[k]) c.wb_result_q[k] = c.cm_result[k];
+        if (kQuiet || !c.wb_ld_apb[k]) c.wb_result_q[k] = c.cm_result[k];
     }
     c.rf_wr_en_q[k] = c.rf_wr_en[k];
     if (c.rf_wr_en[k]) {
@@ -173,8 +174,8 @@ template <unsigned kCase>
     c.fp_wb_en[k] = c.fp_load_wb[k];
     if (c.fp_load_wb[k]) c.fp_wb_index[k] = c.cm_fp_rd[k];
     if (commit) c.rf_ld_type[k] = c.wb_load_type[k];
-    const CData ld_sys = kAdvancing ? 0 : c.wb_ld_sys[k], ld_bank = kAdvancing ? 0 : c.wb_ld_bank[k];
-    const CData ld_local = kAdvancing ? 0 : c.wb_ld_local[k], ld_apb = kAdvancing ? 0 : c.wb_ld_apb[k];
+    const CData ld_sys = kQuiet ? 0 : c.wb_ld_sys[k], ld_bank = kQuiet ? 0 : c.wb_ld_bank[k];
+    const CData ld_local = kQuiet ? 0 : c.wb_ld_local[k], ld_apb = kQuiet ? 0 : c.wb_ld_apb[k];
     c.rf_ld_sys[k] = ld_sys;
     c.rf_ld_bank[k] = ld_bank;
     c.rf_ld_local[k] = ld_local;
@@ -185,13 +186,13 @@ template <unsigned kCase>
     // ---- Write-back stage (reads the memory stage before it moves) ----
     if (c.run_permit[k]) c.wb_valid[k] = c.mem_valid[k] & !(trap | taken);
     if (w_load) {
-        const CData load_type = kAdvancing ? 0 : c.mem_load_type[k], store_type = kAdvancing ? 0 : c.mem_store_type[k];
+        const CData load_type = kQuiet ? 0 : c.mem_load_type[k], store_type = kQuiet ? 0 : c.mem_store_type[k];
         const bool access_fault = (c.data_access_fault[k] | c.bound_fault[k]) != 0;
         const bool accepted = c.ldst_issue[k] && !access_fault;
         c.wb_rd[k] = (c.exc_pending[k] | c.irq_accept[k]) != 0 ? 0 : c.alu_int_rd[k];
         c.wb_load[k] = load_type != 0 && !c.mem_fetch_fault[k];
         c.wb_load_type[k] = accepted ? load_type : 0;
-        c.wb_amo[k] = kAdvancing ? false : c.mem_amo_op[k] != 0;
+        c.wb_amo[k] = kQuiet ? false : c.mem_amo_op[k] != 0;
         c.wb_store[k] = store_type != 0 && accepted;
         c.wb_fault[k] = (c.mem_load_misaligned[k] | c.mem_store_misaligned[k] | c.mem_target_misaligned[k]
                          | c.data_access_fault[k] | c.mem_illegal_access[k] | c.csr_illegal[k] | c.wb_bus_error[k]
@@ -390,18 +391,18 @@ template <unsigned kCase>
     c.ctl_q_c[k] = c.ise_pend_next[k];
     c.alu_flag_q[k] = c.fpu_wait_next[k];
 
-    if (kAdvancing) {
+    if (kQuiet) {
         hart_muldiv::idle_edge(c, k);
         return false;
     }
     return hart_muldiv::edge(c, k, full);
 }
 
-// Write word of the register-write stage, with load alignment, extension and NaN-boxing (in the step's
-// copy no load came back: the result word).
+// Write word of the register-write stage, with load alignment, extension and NaN-boxing (in the
+// advancing and the partial clock's copies no load came back: the result word).
 template <unsigned kCase>
 [[gnu::always_inline]] inline QData write_word(const Core& c, int k) {
-    if (kCase == hart_step::kAdvancingClock) return (QData{0xFFFFFFFFu} << 32) | c.wb_result_q[k];
+    if (hart_step::quiet(kCase)) return (QData{0xFFFFFFFFu} << 32) | c.wb_result_q[k];
     IData src, second;
     bool formatted = true;
     if (c.rf_ld_sys[k]) {
@@ -469,7 +470,7 @@ template <unsigned kCase>
     c.hart_rf32_wr_data[k] = static_cast<IData>(c.rf_wr_data[k]);
     c.hart_trap_pc[k] = c.pipe_trap_pc[k];
 
-    if (kCase != hart_step::kAdvancingClock && muldiv_moved) hart_muldiv::settle(c, k);
+    if (!hart_step::quiet(kCase) && muldiv_moved) hart_muldiv::settle(c, k);
 }
 
 // One body for the four copies, the edge and the outputs in it; the busy-hart step's case takes the
@@ -484,6 +485,9 @@ template <unsigned kCase>
         if (step == hart_step::kAdvancingClock) {
             clock_edge<hart_step::kAdvancingClock>(c, vlSymsp->apb0, k, false, true);
             update_outputs<hart_step::kAdvancingClock>(c, k, false, true);
+        } else if (step == hart_step::kPartialClock) {
+            clock_edge<hart_step::kPartialClock>(c, vlSymsp->apb0, k, false, true);
+            update_outputs<hart_step::kPartialClock>(c, k, false, true);
         } else {
             muldiv_moved = clock_edge<hart_step::kStalledClock>(c, vlSymsp->apb0, k, false, true);
             update_outputs<hart_step::kStalledClock>(c, k, muldiv_moved, true);

@@ -12,6 +12,9 @@
 // (one bit per condition; a case is taken when none of its conditions is missing):
 //   the advancing integer clock: running, advancing, no trap, no redirect, mul/div idle, no access
 //   the stalled clock:           running, stalled, no trap (the multiply/divide unit busy or not)
+//   the partial clock:           running, no trap, no redirect, mul/div idle, no access, the stages'
+//                                loads as they come (some load, others hold: taken after the two
+//                                above, so in practice neither all nor none)
 // where
 //   running     out of reset, the start-up sequence and both reset stretchers run out
 //   advancing   the execute, memory and write-back stages all load (id_to_ex, ex_to_mem, retire)
@@ -33,6 +36,7 @@ enum Clock : unsigned {
     kBlocks = 0,          // the blocks' own body
     kAdvancingClock = 1,  // the advancing integer clock
     kStalledClock = 2,    // the stalled clock
+    kPartialClock = 3,    // the partial clock: the advancing clock's case with the stages' loads read
 };
 
 // The cases' conditions, one bit each, as `missing` reports them.
@@ -49,6 +53,11 @@ constexpr unsigned kConditionCount = 7;
 // The conditions of each case.
 constexpr unsigned kAdvancingCase = kRunning | kAdvancing | kNoTrap | kNoRedirect | kMulDivIdle | kNoAccess;
 constexpr unsigned kStalledCase = kRunning | kStalled | kNoTrap;
+constexpr unsigned kPartialCase = kRunning | kNoTrap | kNoRedirect | kMulDivIdle | kNoAccess;
+
+// The cases with no redirect, no access and the multiply/divide unit idle: the advancing and the
+// partial clock.
+constexpr bool quiet(unsigned clock) { return clock == kAdvancingClock || clock == kPartialClock; }
 
 // Whether the model takes the step at all (the run-time switch, never in a model run in full).
 template <typename Syms>
@@ -79,6 +88,7 @@ template <typename Core>
     const unsigned m = missing(c, k);
     if ((m & kAdvancingCase) == 0) return kAdvancingClock;
     if ((m & kStalledCase) == 0) return kStalledClock;
+    if ((m & kPartialCase) == 0) return kPartialClock;
     return kBlocks;
 }
 

@@ -151,6 +151,30 @@ TEST(OcdAccess, BankReadSequence) {
     EXPECT_EQ(f.b.received, OcdBench::be(0xDEADBEEF));
 }
 
+// A read of each bank array returns that array's captured word of the selected hart, not another
+// array's or the debugger's own data word.
+TEST(OcdAccess, BankReadsReturnTheirOwnArraysWord) {
+    struct Case {
+        IData addr;
+        IData word;
+    } const cases[] = {
+        {0xC2000040, 0x10241024}, {0xC2100040, 0x01280128}, {0xC2200040, 0x05120512}, {0xC2300040, 0x00222222},
+    };
+    for (const Case& t : cases) {
+        Fixture f;
+        auto& c = f.b.c;
+        f.b.transact({0xA2});  // hart 2
+        for (IData* cap : {c.ocd_cap_w1024, c.ocd_cap_w128, c.ocd_cap_w512, c.ocd_cap_w22})
+            for (int k = 0; k < 4; ++k) cap[k] = 0xBAD00000u | static_cast<IData>(k);
+        c.ocd_cap_w1024[2] = 0x10241024;
+        c.ocd_cap_w128[2] = 0x01280128;
+        c.ocd_cap_w512[2] = 0x05120512;
+        c.ocd_cap_w22[2] = 0x00222222;
+        f.b.address(t.addr);
+        EXPECT_EQ(f.b.transact({0x6D}), OcdBench::be(t.word)) << std::hex << t.addr;
+    }
+}
+
 // A register-file read of the selected hart: the request presents the requested register on the
 // second port; the second phase presents the hart's own recorded read indices on both ports, so
 // that the held hart's ports read its operands again.
@@ -184,6 +208,25 @@ TEST(OcdAccess, RegisterFileReadOfTheRequestedRegister) {
     EXPECT_TRUE(requested);
     EXPECT_TRUE(restored);
     EXPECT_EQ(f.b.received, OcdBench::be(0x12345678));
+}
+
+// A bank write to the 128-entry arrays: the selected hart's bank takes the written word's 21 bits.
+TEST(OcdAccess, BankWriteOfThe128EntryArraysPassesTheWordsLowBits) {
+    Fixture f;
+    auto& c = f.b.c;
+    f.b.transact({0xA1});
+    f.b.address(0xC2100080);
+    f.b.received.clear();
+    f.b.send(OcdBench::word_bytes(0x77, 0xFFABCDEF));
+    int strobes = 0;
+    for (int i = 0; i < 200; ++i) {
+        f.b.clock();
+        if (!c.ocd_bank_wr) continue;
+        ++strobes;
+        EXPECT_EQ(c.ocd_bsel_w128, 0x2);
+        EXPECT_EQ(c.bank_ocd_sel, 0x0BCDEFu);
+    }
+    EXPECT_GT(strobes, 0);
 }
 
 // A bank write: the pair selects follow address bits 12, 11, 9 and 7 for one clock, with the

@@ -2,7 +2,9 @@
 // it (reset ticks, then clock ticks), with a debug client's bytes offered on the model's dbg_*
 // ports at the simulator's pace (one byte at most every 32 ticks, request held until the
 // acknowledge) and the debug console's bytes collected on each rising rx_ready. Every byte lands
-// at the same tick in every run, so a test of the debugger against firmware is deterministic.
+// at the same tick in every run, so a test of the debugger against firmware is deterministic. With
+// paceReplies a client byte also waits until 64 ticks after the last reply byte, as the simulator
+// holds it, so that a client may send several commands at once.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +34,10 @@ public:
     void half() {
         top.clk = !top.clk;
         top.eval();
-        if (s->dbgcon.rx_ready && !high) received.push_back(s->dbgcon.rx_data);
+        if (s->dbgcon.rx_ready && !high) {
+            received.push_back(s->dbgcon.rx_data);
+            if (paceReplies && holdoff < 64) holdoff = 64;
+        }
         high = s->dbgcon.rx_ready;
         if (!top.dbg_tx_request && holdoff == 0) {
             if (ticks % 32 == 0 && !pending.empty()) {
@@ -83,6 +88,7 @@ public:
     Bytes received;
     std::deque<std::uint8_t> pending;
     bool high = false;
+    bool paceReplies = false;
     int holdoff = 0;
     long ticks = 0;
 };

@@ -1,7 +1,7 @@
 # The debug client tests run images that firmware targets build.
 add_dependencies(debug_tests firmware_ocd_mailbox firmware_ocd_stop_go firmware_ocd_hart_commands
                  firmware_ocd_ebreak firmware_ocd_held_start firmware_ocd_registers firmware_ocd_freeze
-                 firmware_debug_harts firmware_debug_regs)
+                 firmware_debug_harts firmware_debug_regs firmware_debug_reg_guard)
 # The skip of the debugger's edges at rest is checked against the reference pass.
 target_sources(debug_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/differential/reference_pass.cpp)
 target_include_directories(debug_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/differential

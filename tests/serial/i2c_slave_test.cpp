@@ -210,4 +210,27 @@ TEST(I2cSlaveBus, MasterReadsTheTransmitRegisterAndNacksTheLastByte) {
     EXPECT_EQ(status & 0x1400, 0x1400u) << "NACK received and recorded";
 }
 
+// A read with the transmit register empty: the slave holds SCL low after the address until software
+// writes a byte. Command 1 in that wait is consumed without effect (the command register clears, the
+// clock stays held), and the byte written after it is the one the master reads.
+TEST(I2cSlaveBus, CommandOneWhileWaitingForTransmitDataIsConsumedAndTheWaitGoesOn) {
+    ApbBench b;
+    b.pad_loop = false;
+    b.write(reg(6), 0x50);
+    b.write(reg(1), 0x2D);
+    Master m{b};
+    m.run(4);
+    m.start();
+    EXPECT_EQ(m.write_byte(0xA1), 0);
+    m.run(16);
+    EXPECT_EQ(b.apb0.i2c_slave_scl_out, 0) << "SCL held for the transmit byte";
+    b.write(reg(2), 1);
+    m.run(4);
+    EXPECT_EQ(b.read(reg(2)), 0u) << "command 1 consumed";
+    EXPECT_EQ(b.apb0.i2c_slave_scl_out, 0) << "still waiting for the byte";
+    b.write(reg(7), 0x96);
+    EXPECT_EQ(m.read_byte(false), 0x96u);
+    m.stop();
+}
+
 }  // namespace

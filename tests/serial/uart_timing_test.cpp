@@ -32,6 +32,9 @@ struct UartCase {
 };
 
 const UartCase kCases[] = {
+    // Divisor 0 stops the bit-rate generator: the frame's start bit begins and never ends.
+    {"divisor 0 stops the generator", {{kBitRate, 0}, {kControl, kTxEn}}, {{0, kTxData, 0x55}}, 300,
+     {{"txd", "0=1 5=0"}, {"done", "0=0"}}},
     // 8N1 at divisor 2: a start bit of 32 clocks, 0x55 as alternating 32-clock bits, then high;
     // the holding register is free once the transmitter has taken the word, done at the frame's end.
     {"8N1 divisor 2 word 0x55", {{kBitRate, 2}, {kControl, kTxEn}}, {{0, kTxData, 0x55}}, 400,

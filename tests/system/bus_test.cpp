@@ -336,4 +336,21 @@ TEST(SystemBus, RomWritesOnlyForTheDebuggerOrWithCacheBypass) {
     }
 }
 
+// The shared port's requests (master 4) are plain reads and writes: no hart's atomic code or beat
+// index goes with them, whatever the harts present at the same time.
+TEST(SystemBus, TheSharedPortsRequestsAreNeverAtomics) {
+    Chip chip;
+    Request hart = single_read(kRam + 0x40);
+    hart.beat = 5;
+    chip.submit(0, hart);
+    Request shared;
+    shared.beats = {Beat{false, 0xF, kRam + 0x80, 0x12345678}};
+    chip.submit(4, shared);
+    for (int i = 0; i < 60; ++i) {
+        chip.edge();
+        ASSERT_EQ(chip.core.sys_bus_mst_amo[4], 0) << "edge " << i;
+    }
+    EXPECT_EQ(chip.ram[ram_index(kRam + 0x80)], 0x12345678u);
+}
+
 }  // namespace

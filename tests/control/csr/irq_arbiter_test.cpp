@@ -43,6 +43,8 @@ TEST_F(Arbiter, Decision) {
         {"trap entry clears in the same cycle", true, E, 0, false, true, false, false, 0, false},
         {"trap entry clears a held decision", false, 0, S, false, true, false, false, 0, false},
         {"debug trap clears the debug flag", false, 0, 0, true, false, true, false, 0, false},
+        {"nothing pending, held or requested: every output clears", true, 0, 0, false, false, false, false, 0, false},
+        {"MIE off, nothing held: every output clears", false, E | S | T, 0, false, false, false, false, 0, false},
     };
     for (const Row& r : rows) {
         reset();
@@ -58,6 +60,9 @@ TEST_F(Arbiter, Decision) {
         c().hart_dbg_req = r.dbg_rise ? kBit : 0;
         c().exc_trap_taken = r.exc_taken ? kBit : 0;
         c().dbg_trap_taken = r.dbg_taken ? kBit : 0;
+        // The outputs as an earlier evaluation left them (a reset clears only the held copies):
+        // every decision forms them anew.
+        c().irq_take = c().irq_cause_ext = c().irq_cause_sw = c().irq_cause_timer = c().dbg_take = 0xF;
         arbitrate();
         EXPECT_EQ(c().irq_take, r.take ? kBit : 0) << r.what;
         EXPECT_EQ(cause(), r.cause) << r.what;

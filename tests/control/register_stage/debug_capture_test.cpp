@@ -212,8 +212,13 @@ TEST_F(DebugCapture, SnapshotIndicesFollowTheirEnablesWhileTheDebuggerIsIdle) {
         core.dcache_ridx_snap[k] = static_cast<SData>(0x180 + k);
         core.hart_w22_index[k] = static_cast<CData>(0x10 + k);
     }
-    core.bank_rf_rd_index[0] = (1u << 5) | 2u;           // integer port A: hart 0 reads 2, hart 1 reads 1
-    core.bank_rf_rd_index[3] = 31u << 15;                // floating-point port B: hart 3 reads 31
+    // The register files: the harts' own indices, from before the debugger's override of the bank
+    // ports (which carry other indices here, as while the debugger writes a register).
+    core.rf32_idx_a_snap[0] = 2;   // integer port A: hart 0 reads 2, hart 1 reads 1
+    core.rf32_idx_a_snap[1] = 1;
+    core.rf64_idx_b_snap[3] = 31;  // floating-point port B: hart 3 reads 31
+    core.bank_rf_rd_index[0] = (12u << 5) | 12u;
+    core.bank_rf_rd_index[3] = 5u << 15;
     core.bank_lmem_use = 0x5;
     core.bank_rf_rd_en[2] = 0x2;
     core.bank_rf_rd_en[3] = 0x8;

@@ -1,6 +1,8 @@
 // The Viterbi decoder: register table, trellis checks and the decode of short encoded blocks.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "gnss/gnss_fixture.h"
@@ -9,7 +11,9 @@ namespace {
 
 class Decoder : public GnssModel {
 public:
-    explicit Decoder(int hart) : k(hart) {
+    // `full`: every edge takes the decoder's full path (as in a model that runs every block in full).
+    explicit Decoder(int hart, bool full = false) : k(hart) {
+        syms->runAllBlocks = full;
         c.hart_viterbi_rstn[k] = 0;
         edge();
         c.hart_viterbi_rstn[k] = 1;
@@ -142,6 +146,48 @@ TEST(ViterbiDecode, DecodersOfTheHartsAreIndependent) {
     Core::_multiclk__core__viterbi_word_pack(d.syms);
     EXPECT_EQ(d.c.vit_rdata_vec[2], 0x012C0003u);
     EXPECT_EQ(d.c.vit_rdata_vec[1], 0u);
+}
+
+// The decoder's short path at rest must leave the state its full path leaves: the first idle edge
+// after a run clears the last received pair, and the add-compare-select values computed from it
+// must follow the cleared pair, whichever of its two symbols was set.
+TEST(ViterbiDecode, IdleEdgesAfterARunLeaveTheStateOfTheFullPath) {
+    struct Case {
+        int sym0, sym1;  // the block's last pair
+    };
+    for (const Case t : {Case{1, 0}, Case{0, 1}, Case{1, 1}, Case{0, 0}}) {
+        Decoder fast(0), full(0, true);
+        constexpr int kLength = 40;
+        std::vector<IData> words(3, 0);
+        uint32_t lfsr = 0x1D2Bu;
+        for (int i = 0; i < 2 * kLength - 2; ++i) {
+            lfsr = (lfsr >> 1) ^ ((lfsr & 1u) ? 0xB400u : 0u);
+            words[i / 32] |= (lfsr & 1u) << (i % 32);
+        }
+        const int last = 2 * kLength - 2;
+        words[last / 32] |= static_cast<IData>(t.sym0) << (last % 32) | static_cast<IData>(t.sym1) << ((last + 1) % 32);
+        for (Decoder* d : {&fast, &full}) {
+            d->store(0x4, (1u << 19) | kLength);
+            for (IData w : words) d->store(0x8, w);
+            d->store(0x4, 1u << 31);
+        }
+        int after_done = -1;
+        for (int e = 0; e < 200 && after_done < 4; ++e) {
+            fast.edge();
+            full.edge();
+            if (after_done >= 0 || fast.v().vit_done) ++after_done;
+            const auto* a = reinterpret_cast<const unsigned char*>(&fast.v());
+            const auto* b = reinterpret_cast<const unsigned char*>(&full.v());
+            std::size_t at = 0;
+            while (at < sizeof(ViterbiDecoder) && a[at] == b[at]) ++at;
+            ASSERT_EQ(at, sizeof(ViterbiDecoder)) << "pair " << t.sym0 << t.sym1 << ", edge " << e << ": byte " << at
+                                                  << " of the decoder differs";
+            ASSERT_EQ(std::memcmp(fast.c.vit_surv[0], full.c.vit_surv[0], sizeof fast.c.vit_surv[0]), 0) << e;
+        }
+        EXPECT_EQ(after_done, 4) << "the run did not end";
+        EXPECT_EQ(fast.v().vit_state, 1);
+        EXPECT_EQ(fast.v().vit_sym0 | fast.v().vit_sym1, 0);
+    }
 }
 
 }  // namespace

@@ -230,6 +230,14 @@ TEST_F(UnitAccum, RateLoaderWritesTheSumToTheScanChannelsGroup) {
             const IData before = ch == t.param_chan ? 0xFFFFFF00 : 0;
             EXPECT_EQ(g.code_nco_incr[ch], (t.written >> ch) & 1 ? 256u : before) << "group " << int(t.group) << " ch " << ch;
         }
+        // The loader writes once: a rate written after it stands, and the group keeps the sum.
+        operation(6, &R::cmd_op_0d, t.param_chan, 0x1234);
+        edge(6);
+        edge(6);
+        for (int ch = 0; ch < 8; ++ch) {
+            const IData kept = ch == t.param_chan ? 0x1234 : (t.written >> ch) & 1 ? 256u : 0;
+            EXPECT_EQ(g.code_nco_incr[ch], kept) << "after a rate write: group " << int(t.group) << " ch " << ch;
+        }
     }
 }
 

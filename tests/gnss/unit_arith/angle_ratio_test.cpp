@@ -1,4 +1,6 @@
 // The angle engine and the tap-power ratio engine: results bit for bit and the edges a run takes.
+#include <cstddef>
+
 #include "gnss/gnss_fixture.h"
 
 namespace {
@@ -66,6 +68,47 @@ TEST_F(UnitArith, AngleEngineIgnoresASecondStartAndTakesAutomaticOperands) {
     const int n = edges_until([&] { return g.seq_angle_done == 1; });
     EXPECT_EQ(6 + n, 30);
     EXPECT_EQ(g.seq_angle_result, 0xF2BFFFFFU);
+}
+
+// A reset clears the angle engine whatever it was doing: the engine's registers after a reset in
+// the middle of a run, or at the edge of its done pulse, are those of a unit reset while idle (the
+// divider idle, no done pulse pending), and the next run takes its usual edges.
+TEST_F(UnitArith, AResetDuringARunLeavesTheAngleEngineAsAResetWhileIdle) {
+    GnssUnitState& g = unit(0);
+    GnssUnitState& idle = unit(1);
+    g.seq_a_sw_mode = idle.seq_a_sw_mode = 1;
+    const auto start = [&] {
+        g.cmd_param1 = 1000;
+        g.cmd_param2 = 500;
+        g.seq_angle_go_101 = 0;
+        pulse(g.seq_angle_go_100);
+    };
+    constexpr std::size_t from = offsetof(GnssUnitArithState, seq_angle_idle);
+    constexpr std::size_t to = offsetof(GnssUnitArithState, seq_angle_result_nxt) + sizeof(IData);
+    // Edges after the start edge at which the reset comes; -1: the edge that raises the done pulse.
+    for (const int cut : {1, 3, 12, 27, -1}) {
+        SCOPED_TRACE(testing::Message() << "reset at " << cut);
+        start();
+        if (cut < 0) ASSERT_GT(edges_until([&] { return g.seq_angle_done_nxt == 1; }), 0);
+        else edges(cut);
+        c.unit_rstn[0] = c.unit_rstn[1] = 0;
+        edges(2);
+        const auto* a = reinterpret_cast<const unsigned char*>(static_cast<const GnssUnitArithState*>(&g));
+        const auto* b = reinterpret_cast<const unsigned char*>(static_cast<const GnssUnitArithState*>(&idle));
+        std::size_t at = from;
+        while (at < to && a[at] == b[at]) ++at;
+        EXPECT_EQ(at, to) << "byte " << at - from << " of the angle engine differs";
+        EXPECT_EQ(g.seq_angle_div_idle, 1);
+        EXPECT_EQ(g.seq_angle_idle, 1);
+        EXPECT_EQ(g.seq_angle_done, 0);
+        c.unit_rstn[0] = c.unit_rstn[1] = 1;
+        edge();
+        EXPECT_EQ(g.seq_angle_done, 0);
+        start();
+        EXPECT_EQ(edges_until([&] { return g.seq_angle_done == 1; }), 30);
+        EXPECT_EQ(g.seq_angle_result, 0x0D400000u);
+        edge();
+    }
 }
 
 // ---- Ratio engine ------------------------------------------------------------------------------

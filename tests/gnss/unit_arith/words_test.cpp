@@ -85,6 +85,25 @@ TEST_F(WordEngines, SideBResultsWithAndWithoutSaturation) {
     }
 }
 
+// A run of one side, then one of the other: each gives its result, and the multiplier copy that
+// rests during the second run keeps the values the full evaluation gives it (the fixture compares
+// every edge with the short paths).
+TEST_F(WordEngines, OneSideAfterTheOther) {
+    const int a = 5, b = 7;
+    port(&GnssUnitState::cmd_op_15, a, 1U << 24, 1U << 20);
+    port(&GnssUnitState::cmd_op_16, a, 0, 0, 1U << 16);
+    port(&GnssUnitState::cmd_op_17, a, 0x12345678);
+    g.seq_wa_acc[a] = 1ULL << 32;
+    g.seq_wa_acc2[a] = 1ULL << 36;
+    EXPECT_EQ(run(false, a, static_cast<IData>(-1000)), 26);
+    EXPECT_EQ(g.seq_wa_result, 0x12345684U);
+    port(&GnssUnitState::cmd_op_08, b, 3, 5);
+    g.seq_wb_acc[b] = 0;
+    EXPECT_EQ(run(true, b, 16), 18);
+    EXPECT_EQ(g.seq_wb_acc[b], 80U);
+    EXPECT_EQ(g.seq_wa_acc[a], 0x00000000FC180000ULL);
+}
+
 TEST_F(WordEngines, ClearPortsAndResetOfTheWords) {
     const int ch = 1;
     port(&GnssUnitState::cmd_op_15, ch, 9, 8);

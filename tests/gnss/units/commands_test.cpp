@@ -343,4 +343,23 @@ TEST_F(Units, OperationCommandsRaiseTheirOwnStrobeForOneClock) {
     }
 }
 
+// Side B's post-run multiplies its operand by the factor of the scan's channel.
+TEST_F(Units, SideBPostRunMultipliesByTheChannelsFactor) {
+    syms->runAllBlocks = true;  // the registers below are set by hand
+    GnssUnitState& g = unit(1);
+    g.seq_b_auto_chan = 3;
+    for (int ch = 0; ch < 8; ++ch) {
+        g.chan_wb_factor[ch] = 0x100u + static_cast<IData>(ch);
+        g.chan_wa_result[ch] = 0x200u + static_cast<IData>(ch);
+    }
+    g.seq_wb_post_opnd = 0x42;
+    g.seq_wb_post_go = 1;
+    edge();
+    g.seq_wb_post_go = 0;
+    edge();
+    EXPECT_EQ(g.seq_wb_post_mul_start, 1);
+    EXPECT_EQ(g.seq_wb_post_mul_a, 0x42u);
+    EXPECT_EQ(g.seq_wb_post_mul_b, 0x103u);
+}
+
 }  // namespace

@@ -213,4 +213,21 @@ TEST_F(ForwardingTest, FloatingPointSecondOperandPriority) {
     EXPECT_EQ(c.ex_frs2_ready[kHart], 0);
 }
 
+// Each hart's copy of the floating-point operand bypass works on its own hart's operand alone.
+TEST_F(ForwardingTest, EachHartsFloatingPointBypassTakesItsOwnOperand) {
+    Core& c = core();
+    void (*const entries[4])(Vtestbench__Syms*) = {
+        Core::_multiclk__core__hart0_fp_operand_bypass, Core::_multiclk__core__hart1_fp_operand_bypass,
+        Core::_multiclk__core__hart2_fp_operand_bypass, Core::_multiclk__core__hart3_fp_operand_bypass};
+    for (int k = 0; k < 4; ++k) {
+        for (int j = 0; j < 4; ++j) {
+            c.core_bank_rf64_rdata_b[j] = 0x1000u + static_cast<unsigned>(j);
+            c.ex_frs2_value[j] = 0;
+        }
+        entries[k](syms());
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(c.ex_frs2_value[j], j == k ? 0x1000u + static_cast<unsigned>(j) : 0u) << "entry " << k << ", hart " << j;
+    }
+}
+
 }  // namespace

@@ -1,13 +1,14 @@
 // The busy-hart step's case tests (hart/hart_step.h) on real states of a busy hart, one per case (the
-// advancing integer clock, the stalled clock): the case holds there, the step's copy of the
-// pipeline-register function writes what the blocks write, and each condition of the case missed
-// alone is reported alone, after which the blocks take the edge (the state the function leaves is the
-// blocks' own). A model run in full never takes the step.
+// advancing integer clock, the stalled clock, the partial clock): the case holds there, the step's
+// copy of the pipeline-register function writes what the blocks write, and each condition of the case
+// missed alone is reported alone, after which the case no longer takes the edge: the blocks do, or,
+// where only the stages' loads changed, the case of those loads (an advancing clock with a stage
+// held is a partial clock); the state the function leaves is the blocks' own either way. A model run
+// in full never takes the step.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -83,20 +84,26 @@ std::unique_ptr<Vtestbench> runToCase(hart_step::Clock clock) {
     return nullptr;
 }
 
-// One member of hart 1 set so that one condition of a case is missed.
+// One member of hart 1 set so that one condition of a case is missed; each case flips the rows of
+// its own conditions.
 struct Flip {
     const char* what;
     unsigned condition;
     void (*apply)(Core&);
 };
-const Flip kAdvancingFlips[] = {
+const Flip kFlips[] = {
     {"start-up sequence", hart_step::kRunning, [](Core& c) { c.startup_seq[kHart] = 4; }},
     {"register-file start-up clear", hart_step::kRunning, [](Core& c) { c.startup_rf_init[kHart] = 1; }},
     {"FFT reset stretcher", hart_step::kRunning, [](Core& c) { c.fft_rst_sync[kHart] = 3; }},
-    {"Viterbi reset stretcher", hart_step::kRunning, [](Core& c) { c.viterbi_rst_done[kHart] = 0; }},
+    {"FFT reset not done", hart_step::kRunning, [](Core& c) { c.fft_rst_done[kHart] = 0; }},
+    {"Viterbi reset stretcher", hart_step::kRunning, [](Core& c) { c.viterbi_rst_sync[kHart] = 1; }},
+    {"Viterbi reset not done", hart_step::kRunning, [](Core& c) { c.viterbi_rst_done[kHart] = 0; }},
     {"execute stage holds", hart_step::kAdvancing, [](Core& c) { c.id_to_ex[kHart] = 0; }},
     {"memory stage holds", hart_step::kAdvancing, [](Core& c) { c.ex_to_mem[kHart] = 0; }},
     {"write-back stage holds", hart_step::kAdvancing, [](Core& c) { c.retire[kHart] = 0; }},
+    {"execute stage loads", hart_step::kStalled, [](Core& c) { c.id_to_ex[kHart] = 1; }},
+    {"memory stage loads", hart_step::kStalled, [](Core& c) { c.ex_to_mem[kHart] = 1; }},
+    {"write-back stage loads", hart_step::kStalled, [](Core& c) { c.retire[kHart] = 1; }},
     {"trap entered", hart_step::kNoTrap, [](Core& c) { c.trap_entry[kHart] = 1; }},
     {"interrupt committed", hart_step::kNoTrap, [](Core& c) { c.irq_commit[kHart] = 1; }},
     {"exception committed", hart_step::kNoTrap, [](Core& c) { c.exc_commit[kHart] = 1; }},
@@ -115,29 +122,16 @@ const Flip kAdvancingFlips[] = {
     {"peripheral load behind", hart_step::kNoAccess, [](Core& c) { c.wb_ld_apb[kHart] = 1; }},
     {"bus error back", hart_step::kNoAccess, [](Core& c) { c.bus_access_error[kHart] = 1; }},
 };
-const Flip kStalledFlips[] = {
-    {"start-up sequence", hart_step::kRunning, [](Core& c) { c.startup_seq[kHart] = 4; }},
-    {"register-file start-up clear", hart_step::kRunning, [](Core& c) { c.startup_rf_init[kHart] = 1; }},
-    {"FFT reset stretcher", hart_step::kRunning, [](Core& c) { c.fft_rst_done[kHart] = 0; }},
-    {"Viterbi reset stretcher", hart_step::kRunning, [](Core& c) { c.viterbi_rst_sync[kHart] = 1; }},
-    {"execute stage loads", hart_step::kStalled, [](Core& c) { c.id_to_ex[kHart] = 1; }},
-    {"memory stage loads", hart_step::kStalled, [](Core& c) { c.ex_to_mem[kHart] = 1; }},
-    {"write-back stage loads", hart_step::kStalled, [](Core& c) { c.retire[kHart] = 1; }},
-    {"trap entered", hart_step::kNoTrap, [](Core& c) { c.trap_entry[kHart] = 1; }},
-    {"interrupt committed", hart_step::kNoTrap, [](Core& c) { c.irq_commit[kHart] = 1; }},
-    {"exception committed", hart_step::kNoTrap, [](Core& c) { c.exc_commit[kHart] = 1; }},
-};
 
 struct Case {
     const char* name;
     hart_step::Clock clock;
     unsigned conditions;
-    const Flip* flips;
-    std::size_t count;
 };
 const Case kCases[] = {
-    {"advancing", hart_step::kAdvancingClock, hart_step::kAdvancingCase, kAdvancingFlips, std::size(kAdvancingFlips)},
-    {"stalled", hart_step::kStalledClock, hart_step::kStalledCase, kStalledFlips, std::size(kStalledFlips)},
+    {"advancing", hart_step::kAdvancingClock, hart_step::kAdvancingCase},
+    {"stalled", hart_step::kStalledClock, hart_step::kStalledCase},
+    {"partial", hart_step::kPartialClock, hart_step::kPartialCase},
 };
 
 class HartStepCase : public ::testing::TestWithParam<Case> {};
@@ -174,20 +168,26 @@ TEST_P(HartStepCase, TakenOnABusyHartAndExact) {
     expectBlocksEqualStep(s, "in the case");
 }
 
-TEST_P(HartStepCase, EachConditionMissedAloneGivesTheEdgeToTheBlocks) {
+TEST_P(HartStepCase, EachConditionMissedAloneTakesTheEdgeFromTheCase) {
     const Case& cs = GetParam();
     const std::unique_ptr<Vtestbench> m = runToCase(cs.clock);
     ASSERT_NE(m, nullptr) << "hart 1 never reached the case";
     Vtestbench__Syms* s = m->__VlSymsp;
     unsigned seen = 0;
-    for (std::size_t i = 0; i < cs.count; ++i) {
-        const Flip& f = cs.flips[i];
+    for (const Flip& f : kFlips) {
+        if ((f.condition & cs.conditions) == 0) continue;
         const CoreState before(s->core);
         f.apply(s->core);
         EXPECT_EQ(hart_step::missing(s->core, kHart) & cs.conditions, f.condition) << f.what;
         s->hartStep = true;
-        EXPECT_EQ(hart_step::takes(s, s->core, kHart), hart_step::kBlocks) << f.what;
+        const hart_step::Clock now = hart_step::takes(s, s->core, kHart);
         s->hartStep = false;
+        if (f.condition == hart_step::kAdvancing)
+            EXPECT_EQ(now, hart_step::kPartialClock) << f.what;
+        else if (f.condition == hart_step::kStalled)
+            EXPECT_NE(now, cs.clock) << f.what;
+        else
+            EXPECT_EQ(now, hart_step::kBlocks) << f.what;
         expectBlocksEqualStep(s, f.what);
         before.restore(s->core);
         seen |= f.condition;
