@@ -63,9 +63,27 @@ public:
     static void _sequent__apb0__i2c_master_rdata_to_decoder(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__apb0__spi1(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__apb0__spi0(Vtestbench__Syms* __restrict vlSymsp);
-    static void _sequent__apb0__uart0(Vtestbench__Syms* __restrict vlSymsp);
-    static void _sequent__apb0__uart1(Vtestbench__Syms* __restrict vlSymsp);
-    static void _sequent__apb0__uart2(Vtestbench__Syms* __restrict vlSymsp);
+    // _sequent__apb0__uart0: its steps, in order (the pass tests each step apart).
+    static void _sequent__apb0__uart0(Vtestbench__Syms* __restrict vlSymsp) {
+        _sequent__apb0__uart0_frame(vlSymsp);
+        _sequent__apb0__uart0_bit_rate(vlSymsp);
+    }
+    static void _sequent__apb0__uart0_frame(Vtestbench__Syms* __restrict vlSymsp);
+    static void _sequent__apb0__uart0_bit_rate(Vtestbench__Syms* __restrict vlSymsp);
+    // _sequent__apb0__uart1: its steps, in order (the pass tests each step apart).
+    static void _sequent__apb0__uart1(Vtestbench__Syms* __restrict vlSymsp) {
+        _sequent__apb0__uart1_frame(vlSymsp);
+        _sequent__apb0__uart1_bit_rate(vlSymsp);
+    }
+    static void _sequent__apb0__uart1_frame(Vtestbench__Syms* __restrict vlSymsp);
+    static void _sequent__apb0__uart1_bit_rate(Vtestbench__Syms* __restrict vlSymsp);
+    // _sequent__apb0__uart2: its steps, in order (the pass tests each step apart).
+    static void _sequent__apb0__uart2(Vtestbench__Syms* __restrict vlSymsp) {
+        _sequent__apb0__uart2_frame(vlSymsp);
+        _sequent__apb0__uart2_bit_rate(vlSymsp);
+    }
+    static void _sequent__apb0__uart2_frame(Vtestbench__Syms* __restrict vlSymsp);
+    static void _sequent__apb0__uart2_bit_rate(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__apb0__timer32_1(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__apb0__timer32_0(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__apb0__timer16_1(Vtestbench__Syms* __restrict vlSymsp);

@@ -220,6 +220,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     if (clockPass) {
         // A clock pass: the triggers with a clock of the family fire without a test.
         bool quiet_apb_run = false;  // its open found the group quiet: members and followers skip
+        bool quiet_uart_run = false;  // its open found the group quiet: members and followers skip
         bool quiet_apb_bridge = false;  // its open found the group quiet: members and followers skip
         bool quiet_periph_steps = false;  // its open found the group quiet: members and followers skip
         if (rise & 0x1ULL) {  // pos finish_flag
@@ -634,13 +635,23 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!quiet_apb_run) vt_layer::_sequent__apb0__spi0(vlSymsp);
         }
         {  // neg periph_rstn, pos uart0_pclk
-            if (!quiet_apb_run) vt_layer::_sequent__apb0__uart0(vlSymsp);
+            quiet_uart_run = vt_layer::open_uart_run_clock(vlSymsp);
+            if (!quiet_uart_run) vt_layer::_sequent__apb0__uart0_frame(vlSymsp);
+        }
+        {  // neg periph_rstn, pos uart0_pclk
+            if (!quiet_uart_run) vt_layer::_sequent__apb0__uart0_bit_rate(vlSymsp);
         }
         {  // neg periph_rstn, pos uart1_pclk
-            if (!quiet_apb_run) vt_layer::_sequent__apb0__uart1(vlSymsp);
+            if (!quiet_uart_run) vt_layer::_sequent__apb0__uart1_frame(vlSymsp);
+        }
+        {  // neg periph_rstn, pos uart1_pclk
+            if (!quiet_uart_run) vt_layer::_sequent__apb0__uart1_bit_rate(vlSymsp);
         }
         {  // neg periph_rstn, pos uart2_pclk
-            if (!quiet_apb_run) vt_layer::_sequent__apb0__uart2(vlSymsp);
+            if (!quiet_uart_run) vt_layer::_sequent__apb0__uart2_frame(vlSymsp);
+        }
+        {  // neg periph_rstn, pos uart2_pclk
+            if (!quiet_uart_run) vt_layer::_sequent__apb0__uart2_bit_rate(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_1_pclk
             if (!quiet_apb_run) vt_layer::_sequent__apb0__timer32_1(vlSymsp);
@@ -985,10 +996,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!vt_layer::_multiclk__apb0__dma_request_vectors_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(vlSymsp);
         }
         {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0 | vt_layer::kBit_sequent__apb0__uart1 | vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vlSymsp->layer.multiclk__apb0__uart_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
+            if (!quiet_uart_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0_frame | vt_layer::kBit_sequent__apb0__uart1_frame | vt_layer::kBit_sequent__apb0__uart2_frame, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vlSymsp->layer.multiclk__apb0__uart_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vt_layer::kBit_multiclk__apb0__uart_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__uart_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp); }
+            if (!quiet_uart_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vt_layer::kBit_multiclk__apb0__uart_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__uart_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp); }
         }
         {  // pos clk, neg periph_rstn, pos uart2_pclk
             vt_layer::_multiclk__tb__console2_frame_end(vlSymsp);
@@ -1029,13 +1040,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // neg periph_rstn, pos uart0_pclk
-            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0, vt_layer::kBit_sequent__apb0__uart0_txd_ready, vlSymsp->layer.sequent__apb0__uart0_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(vlSymsp);
+            if (quiet_uart_run) ++vlSymsp->layer.sequent__apb0__uart0_txd_ready.skipped; else vt_layer::_sequent__apb0__uart0_txd_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos uart1_pclk
-            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart1, vt_layer::kBit_sequent__apb0__uart1_txd_ready, vlSymsp->layer.sequent__apb0__uart1_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(vlSymsp);
+            if (quiet_uart_run) ++vlSymsp->layer.sequent__apb0__uart1_txd_ready.skipped; else vt_layer::_sequent__apb0__uart1_txd_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos uart2_pclk
-            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_sequent__apb0__uart2_txd_ready, vlSymsp->layer.sequent__apb0__uart2_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
+            if (quiet_uart_run) ++vlSymsp->layer.sequent__apb0__uart2_txd_ready.skipped; else vt_layer::_sequent__apb0__uart2_txd_ready(vlSymsp);
         }
         vt_each::_multiclk__core__hart_enable_gate(vlSymsp);  // copies 0-3
         if (vlSymsp->core.hart_rstn[1]) {  // held copies side by side: sequent__core__hart1_fft_read_mux sequent__core__hart2_fft_read_mux sequent__core__hart3_fft_read_mux
@@ -1216,7 +1227,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!vt_layer::_multiclk__apb0dec__rdata_muxIdleSkips(vlSymsp)) vt_layer::_multiclk__apb0dec__rdata_mux(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x100ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x200ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
             t->gpio_out = apb0.gpio_out;
             t->gpio_oe = apb0.gpio_oe;
         }
@@ -2388,13 +2399,23 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__spi0, vlSymsp->layer.sequent__apb0__spi0.skipped)) vt_layer::_sequent__apb0__spi0(vlSymsp);
             }
             if ((rise & 0x100000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart0_pclk
-                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart0, vlSymsp->layer.sequent__apb0__uart0.skipped)) vt_layer::_sequent__apb0__uart0(vlSymsp);
+                vt_layer::open_uart_run(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart0_frame, vlSymsp->layer.sequent__apb0__uart0_frame.skipped)) vt_layer::_sequent__apb0__uart0_frame(vlSymsp);
+            }
+            if ((rise & 0x100000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart0_pclk
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart0_bit_rate, vlSymsp->layer.sequent__apb0__uart0_bit_rate.skipped)) vt_layer::_sequent__apb0__uart0_bit_rate(vlSymsp);
             }
             if ((rise & 0x200000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart1_pclk
-                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart1, vlSymsp->layer.sequent__apb0__uart1.skipped)) vt_layer::_sequent__apb0__uart1(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart1_frame, vlSymsp->layer.sequent__apb0__uart1_frame.skipped)) vt_layer::_sequent__apb0__uart1_frame(vlSymsp);
+            }
+            if ((rise & 0x200000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart1_pclk
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart1_bit_rate, vlSymsp->layer.sequent__apb0__uart1_bit_rate.skipped)) vt_layer::_sequent__apb0__uart1_bit_rate(vlSymsp);
             }
             if ((rise & 0x400000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart2_pclk
-                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart2, vlSymsp->layer.sequent__apb0__uart2.skipped)) vt_layer::_sequent__apb0__uart2(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart2_frame, vlSymsp->layer.sequent__apb0__uart2_frame.skipped)) vt_layer::_sequent__apb0__uart2_frame(vlSymsp);
+            }
+            if ((rise & 0x400000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart2_pclk
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart2_bit_rate, vlSymsp->layer.sequent__apb0__uart2_bit_rate.skipped)) vt_layer::_sequent__apb0__uart2_bit_rate(vlSymsp);
             }
             if ((rise & 0x800000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_1_pclk
                 if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_1, vlSymsp->layer.sequent__apb0__timer32_1.skipped)) vt_layer::_sequent__apb0__timer32_1(vlSymsp);
@@ -2703,7 +2724,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (!vt_layer::_multiclk__apb0__dma_request_vectors_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(vlSymsp);
             }
             if ((rise & 0x100000ULL) || ((rise & 0x600000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0 | vt_layer::kBit_sequent__apb0__uart1 | vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vlSymsp->layer.multiclk__apb0__uart_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0_frame | vt_layer::kBit_sequent__apb0__uart1_frame | vt_layer::kBit_sequent__apb0__uart2_frame, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vlSymsp->layer.multiclk__apb0__uart_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
             }
             if ((rise & 0x100000ULL) || ((rise & 0x600000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
                 if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vt_layer::kBit_multiclk__apb0__uart_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__uart_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp); }
@@ -2745,13 +2766,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 t->uart_tx_ack_2 = 1U & ~tb.tx_idle[2];
             }
             if ((rise & 0x100000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart0_pclk
-                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0, vt_layer::kBit_sequent__apb0__uart0_txd_ready, vlSymsp->layer.sequent__apb0__uart0_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(vlSymsp);
+                vt_layer::_sequent__apb0__uart0_txd_ready(vlSymsp);
             }
             if ((rise & 0x200000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart1_pclk
-                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart1, vt_layer::kBit_sequent__apb0__uart1_txd_ready, vlSymsp->layer.sequent__apb0__uart1_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(vlSymsp);
+                vt_layer::_sequent__apb0__uart1_txd_ready(vlSymsp);
             }
             if ((rise & 0x400000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart2_pclk
-                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_sequent__apb0__uart2_txd_ready, vlSymsp->layer.sequent__apb0__uart2_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
+                vt_layer::_sequent__apb0__uart2_txd_ready(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0x81ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_enable_gate(vlSymsp);
@@ -2926,7 +2947,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (!vt_layer::_multiclk__apb0dec__rdata_muxIdleSkips(vlSymsp)) vt_layer::_multiclk__apb0dec__rdata_mux(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x5000000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x100ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x200ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
                 t->gpio_out = apb0.gpio_out;
                 t->gpio_oe = apb0.gpio_oe;
             }

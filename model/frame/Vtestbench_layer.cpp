@@ -578,11 +578,22 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__spi0(Vtestbench__Syms* __restric
 }
 constexpr unsigned kReads_sequent__apb0__spi0 = 27;
 
-// _sequent__apb0__uart0 (uart.sets:5): its reads, then what it owns and writes.
+// _sequent__apb0__uart0_frame (uart.sets:9): its reads, then what it owns and writes.
 template <typename V>
-VT_LAYER_INLINE inline void reads_sequent__apb0__uart0(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+VT_LAYER_INLINE inline void reads_sequent__apb0__uart0_frame(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_reg_index), 10);
     v(vlSymsp->apb0.uart[0].uart_dma_rx_word);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_baud_div), 3);
+    v.under(vlSymsp->apb0.uart[0].uart_tx_state, vlSymsp->apb0.uart[0].uart_baud_tick);
+    v.under(vlSymsp->apb0.uart[0].uart_rx_state, vlSymsp->apb0.uart[0].uart_baud_tick);
+    v.under(!vlSymsp->apb0.uart[0].uart_rx_in, vlSymsp->apb0.uart[0].uart_baud_tick);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_en);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_count);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_count_zero);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_run);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_tick);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_phase);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_stretch);
     v(vlSymsp->periph.periph_rstn);
     v(static_cast<CData>((vlSymsp->tb.uart_rxd >> 0) & 1));
     v(vlSymsp->apb0.uart_psel[0]);
@@ -597,8 +608,9 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__uart0(Vtestbench__Syms* __restr
     (void)vlSymsp;
 }
 template <typename V>
-VT_LAYER_INLINE inline void rest_sequent__apb0__uart0(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_baud_div), 118);
+VT_LAYER_INLINE inline void rest_sequent__apb0__uart0_frame(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_tx_en), 69);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_tx_load), 37);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_reg_rdata), 16);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_dma_rx_latch), 8);
     v(static_cast<CData>((vlSymsp->apb0.uart_flag_vec[0] >> 0) & 1));
@@ -618,13 +630,44 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__uart0(Vtestbench__Syms* __restri
     v(vlSymsp->apb0.uart_dma_rdata[0]);
     (void)vlSymsp;
 }
-constexpr unsigned kReads_sequent__apb0__uart0 = 26;
+constexpr unsigned kReads_sequent__apb0__uart0_frame = 40;
 
-// _sequent__apb0__uart1 (uart.sets:5): its reads, then what it owns and writes.
+// _sequent__apb0__uart0_bit_rate (uart.sets:51): its reads, then what it owns and writes.
 template <typename V>
-VT_LAYER_INLINE inline void reads_sequent__apb0__uart1(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+VT_LAYER_INLINE inline void reads_sequent__apb0__uart0_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->periph.periph_rstn);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_tx_en), 2);
+    v(vlSymsp->apb0.uart[0].uart_phase8);
+    v(vlSymsp->apb0.uart[0].uart_reg_strobe);
+    v.under(vlSymsp->apb0.uart[0].uart_reg_strobe, vlSymsp->apb0.uart[0].uart_reg_write);
+    v.under(vlSymsp->apb0.uart[0].uart_reg_strobe, vlSymsp->apb0.uart[0].uart_reg_index);
+    v.under(vlSymsp->apb0.uart[0].uart_reg_strobe, vlSymsp->apb0.uart[0].uart_reg_wdata);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__apb0__uart0_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_baud_div), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_baud_en), 9);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__apb0__uart0_bit_rate = 11;
+
+// _sequent__apb0__uart1_frame (uart.sets:9): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__apb0__uart1_frame(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_reg_index), 10);
     v(vlSymsp->apb0.uart[1].uart_dma_rx_word);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_baud_div), 3);
+    v.under(vlSymsp->apb0.uart[1].uart_tx_state, vlSymsp->apb0.uart[1].uart_baud_tick);
+    v.under(vlSymsp->apb0.uart[1].uart_rx_state, vlSymsp->apb0.uart[1].uart_baud_tick);
+    v.under(!vlSymsp->apb0.uart[1].uart_rx_in, vlSymsp->apb0.uart[1].uart_baud_tick);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_en);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_count);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_count_zero);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_run);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_tick);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_phase);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_stretch);
     v(vlSymsp->periph.periph_rstn);
     v(static_cast<CData>((vlSymsp->tb.uart_rxd >> 1) & 1));
     v(vlSymsp->apb0.uart_psel[1]);
@@ -639,8 +682,9 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__uart1(Vtestbench__Syms* __restr
     (void)vlSymsp;
 }
 template <typename V>
-VT_LAYER_INLINE inline void rest_sequent__apb0__uart1(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_baud_div), 118);
+VT_LAYER_INLINE inline void rest_sequent__apb0__uart1_frame(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_tx_en), 69);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_tx_load), 37);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_reg_rdata), 16);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_dma_rx_latch), 8);
     v(static_cast<CData>((vlSymsp->apb0.uart_flag_vec[0] >> 1) & 1));
@@ -660,13 +704,44 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__uart1(Vtestbench__Syms* __restri
     v(vlSymsp->apb0.uart_dma_rdata[1]);
     (void)vlSymsp;
 }
-constexpr unsigned kReads_sequent__apb0__uart1 = 26;
+constexpr unsigned kReads_sequent__apb0__uart1_frame = 40;
 
-// _sequent__apb0__uart2 (uart.sets:5): its reads, then what it owns and writes.
+// _sequent__apb0__uart1_bit_rate (uart.sets:51): its reads, then what it owns and writes.
 template <typename V>
-VT_LAYER_INLINE inline void reads_sequent__apb0__uart2(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+VT_LAYER_INLINE inline void reads_sequent__apb0__uart1_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->periph.periph_rstn);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_tx_en), 2);
+    v(vlSymsp->apb0.uart[1].uart_phase8);
+    v(vlSymsp->apb0.uart[1].uart_reg_strobe);
+    v.under(vlSymsp->apb0.uart[1].uart_reg_strobe, vlSymsp->apb0.uart[1].uart_reg_write);
+    v.under(vlSymsp->apb0.uart[1].uart_reg_strobe, vlSymsp->apb0.uart[1].uart_reg_index);
+    v.under(vlSymsp->apb0.uart[1].uart_reg_strobe, vlSymsp->apb0.uart[1].uart_reg_wdata);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__apb0__uart1_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_baud_div), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_baud_en), 9);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__apb0__uart1_bit_rate = 11;
+
+// _sequent__apb0__uart2_frame (uart.sets:9): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__apb0__uart2_frame(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_reg_index), 10);
     v(vlSymsp->apb0.uart[2].uart_dma_rx_word);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_baud_div), 3);
+    v.under(vlSymsp->apb0.uart[2].uart_tx_state, vlSymsp->apb0.uart[2].uart_baud_tick);
+    v.under(vlSymsp->apb0.uart[2].uart_rx_state, vlSymsp->apb0.uart[2].uart_baud_tick);
+    v.under(!vlSymsp->apb0.uart[2].uart_rx_in, vlSymsp->apb0.uart[2].uart_baud_tick);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_en);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_count);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_count_zero);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_run);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_tick);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_phase);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_stretch);
     v(vlSymsp->periph.periph_rstn);
     v(static_cast<CData>((vlSymsp->tb.uart_rxd >> 2) & 1));
     v(vlSymsp->apb0.uart_psel[2]);
@@ -681,8 +756,9 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__uart2(Vtestbench__Syms* __restr
     (void)vlSymsp;
 }
 template <typename V>
-VT_LAYER_INLINE inline void rest_sequent__apb0__uart2(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_baud_div), 118);
+VT_LAYER_INLINE inline void rest_sequent__apb0__uart2_frame(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_tx_en), 69);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_tx_load), 37);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_reg_rdata), 16);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_dma_rx_latch), 8);
     v(static_cast<CData>((vlSymsp->apb0.uart_flag_vec[0] >> 2) & 1));
@@ -702,7 +778,27 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__uart2(Vtestbench__Syms* __restri
     v(vlSymsp->apb0.uart_dma_rdata[2]);
     (void)vlSymsp;
 }
-constexpr unsigned kReads_sequent__apb0__uart2 = 26;
+constexpr unsigned kReads_sequent__apb0__uart2_frame = 40;
+
+// _sequent__apb0__uart2_bit_rate (uart.sets:51): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__apb0__uart2_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->periph.periph_rstn);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_tx_en), 2);
+    v(vlSymsp->apb0.uart[2].uart_phase8);
+    v(vlSymsp->apb0.uart[2].uart_reg_strobe);
+    v.under(vlSymsp->apb0.uart[2].uart_reg_strobe, vlSymsp->apb0.uart[2].uart_reg_write);
+    v.under(vlSymsp->apb0.uart[2].uart_reg_strobe, vlSymsp->apb0.uart[2].uart_reg_index);
+    v.under(vlSymsp->apb0.uart[2].uart_reg_strobe, vlSymsp->apb0.uart[2].uart_reg_wdata);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__apb0__uart2_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_baud_div), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_baud_en), 9);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__apb0__uart2_bit_rate = 11;
 
 // _sequent__apb0__timer32_1 (timer.sets:5): its reads, then what it owns and writes.
 template <typename V>
@@ -811,7 +907,7 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__dma_status(Vtestbench__Syms* __r
 }
 constexpr unsigned kReads_sequent__apb0__dma_status = 42;
 
-// _sequent__apb0__apb_bridge (apb_run.sets:25): its reads, then what it owns and writes.
+// _sequent__apb0__apb_bridge (apb_run.sets:27): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__apb_bridge(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->periph.periph_rstn);
@@ -865,7 +961,7 @@ VT_LAYER_INLINE inline void rest_sequent__apb0dec__slave_select(Vtestbench__Syms
 }
 constexpr unsigned kReads_sequent__apb0dec__slave_select = 4;
 
-// _sequent__apb0__slave_psel (apb_run.sets:64): its reads, then what it owns and writes.
+// _sequent__apb0__slave_psel (apb_run.sets:66): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__slave_psel(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.apb_psel);
@@ -936,7 +1032,7 @@ VT_LAYER_INLINE inline void rest_multiclk__apb0__dma_arbiter(Vtestbench__Syms* _
 }
 constexpr unsigned kReads_multiclk__apb0__dma_arbiter = 59;
 
-// _multiclk__apb0__irq_or (apb_run.sets:9): its reads but what the steps it follows write.
+// _multiclk__apb0__irq_or (apb_run.sets:11): its reads but what the steps it follows write.
 template <typename V>
 VT_LAYER_INLINE inline void foreign_multiclk__apb0__irq_or(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_master_irq_lines), 4);
@@ -944,7 +1040,7 @@ VT_LAYER_INLINE inline void foreign_multiclk__apb0__irq_or(Vtestbench__Syms* __r
     (void)vlSymsp;
 }
 
-// _multiclk__apb0dec__rdata_mux (apb_run.sets:103): its reads, then what it owns and writes.
+// _multiclk__apb0dec__rdata_mux (apb_run.sets:105): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     vt_layer::idleReads_multiclk__apb0dec__rdata_mux(vlSymsp, v);
@@ -960,7 +1056,7 @@ VT_LAYER_INLINE inline void rest_multiclk__apb0dec__rdata_mux(Vtestbench__Syms* 
 }
 constexpr unsigned kReads_multiclk__apb0dec__rdata_mux = 105;
 
-// _sequent__apb0__access_strobes (apb_run.sets:72): its reads, then what it owns and writes.
+// _sequent__apb0__access_strobes (apb_run.sets:74): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     vt_layer::idleReads_sequent__apb0__access_strobes(vlSymsp, v);
@@ -978,7 +1074,7 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__access_strobes(Vtestbench__Syms*
 }
 constexpr unsigned kReads_sequent__apb0__access_strobes = 35;
 
-// _multiclk__apb0__uart0_register_port (uart.sets:43): its reads but what the steps it follows write.
+// _multiclk__apb0__uart0_register_port (uart.sets:72): its reads but what the steps it follows write.
 template <typename V>
 VT_LAYER_INLINE inline void foreign_multiclk__apb0__uart0_register_port(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.uart_psel[0]);
@@ -988,7 +1084,7 @@ VT_LAYER_INLINE inline void foreign_multiclk__apb0__uart0_register_port(Vtestben
     (void)vlSymsp;
 }
 
-// _multiclk__apb0__uart1_register_port (uart.sets:43): its reads but what the steps it follows write.
+// _multiclk__apb0__uart1_register_port (uart.sets:72): its reads but what the steps it follows write.
 template <typename V>
 VT_LAYER_INLINE inline void foreign_multiclk__apb0__uart1_register_port(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.uart_psel[1]);
@@ -998,7 +1094,7 @@ VT_LAYER_INLINE inline void foreign_multiclk__apb0__uart1_register_port(Vtestben
     (void)vlSymsp;
 }
 
-// _multiclk__apb0__uart2_register_port (uart.sets:43): its reads but what the steps it follows write.
+// _multiclk__apb0__uart2_register_port (uart.sets:72): its reads but what the steps it follows write.
 template <typename V>
 VT_LAYER_INLINE inline void foreign_multiclk__apb0__uart2_register_port(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.uart_psel[2]);
@@ -1038,7 +1134,7 @@ VT_LAYER_INLINE inline void foreign_multiclk__apb0__i2c_master_register_port(Vte
     (void)vlSymsp;
 }
 
-// Group apb_run (apb_run.sets:4): the members' reads but what only they and the steps following
+// Group apb_run (apb_run.sets:5): the members' reads but what only they and the steps following
 // them write.
 template <typename V>
 VT_LAYER_INLINE inline void union_apb_run(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -1048,7 +1144,6 @@ VT_LAYER_INLINE inline void union_apb_run(Vtestbench__Syms* __restrict vlSymsp, 
     v(vlSymsp->core.ocd_freeze);
     v(vlSymsp->periph.periph_rstn);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->simtop.timer32_capture_in), 2);
-    v(vlSymsp->tb.uart_rxd);
     v((*vlSymsp->TOPp).i2c_master_scl_in);
     v((*vlSymsp->TOPp).i2c_master_sda_in);
     (void)vlSymsp;
@@ -1057,12 +1152,12 @@ template <typename V>
 VT_LAYER_INLINE inline void union_marked_apb_run(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable), 2);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_paddr), 8);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart_psel[0]), 3);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.spi_psel[0]), 2);
     v(vlSymsp->apb0.i2c_master_psel);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer32_reg_strobe[0]), 2);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer16_reg_strobe[0]), 2);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_wdata), 16);
+    v(vlSymsp->apb0.dma_wdata);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.spi_dma_sel), 8);
     (void)vlSymsp;
 }
 // What the members read of what group apb_ports writes.
@@ -1071,13 +1166,34 @@ VT_LAYER_INLINE inline void union_apb_run_apb_ports(Vtestbench__Syms* __restrict
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2cm.i2c_master_reg_index), 40);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.spi[0].spi_reg_index), 37);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.spi[1].spi_reg_index), 37);
+    (void)vlSymsp;
+}
+
+// Group uart_run (apb_run.sets:6): the members' reads but what only they and the steps following
+// them write.
+template <typename V>
+VT_LAYER_INLINE inline void union_uart_run(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->periph.periph_rstn);
+    v(vlSymsp->tb.uart_rxd);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void union_marked_uart_run(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart_psel[0]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_wdata), 8);
+    (void)vlSymsp;
+}
+// What the members read of what group apb_ports writes.
+template <typename V>
+VT_LAYER_INLINE inline void union_uart_run_apb_ports(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_reg_index), 28);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_reg_index), 28);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_reg_index), 28);
     (void)vlSymsp;
 }
 
-// Group apb_ports (apb_run.sets:5): the members' reads but what the steps they follow write.
+// Group apb_ports (apb_run.sets:7): the members' reads but what the steps they follow write.
 template <typename V>
 VT_LAYER_INLINE inline void union_apb_ports(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable), 2);
@@ -1088,7 +1204,7 @@ VT_LAYER_INLINE inline void union_apb_ports(Vtestbench__Syms* __restrict vlSymsp
     (void)vlSymsp;
 }
 
-// Group apb_bridge (apb_run.sets:21): the members' reads but what only they and the steps following
+// Group apb_bridge (apb_run.sets:23): the members' reads but what only they and the steps following
 // them write.
 template <typename V>
 VT_LAYER_INLINE inline void union_apb_bridge(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -3005,6 +3121,7 @@ static_assert(offsetof(Apb0State, dma_tx_cand) + sizeof(Apb0State::dma_tx_cand) 
 static_assert(offsetof(Apb0State, gpio_pad_cfg3) + sizeof(Apb0State::gpio_pad_cfg3) - offsetof(Apb0State, gpio_pad_cfg0) == 16, "gpio_pad_cfg0 .. gpio_pad_cfg3");
 static_assert(offsetof(Apb0State, gpio_pad_opt) + sizeof(Apb0State::gpio_pad_opt) - offsetof(Apb0State, gpio_pad_opt) == 24, "gpio_pad_opt .. gpio_pad_opt");
 static_assert(offsetof(Apb0State, i2c_master_dma_rx_ack) + sizeof(Apb0State::i2c_master_dma_rx_ack) - offsetof(Apb0State, dma_wdata) == 16, "dma_wdata .. i2c_master_dma_rx_ack");
+static_assert(offsetof(Apb0State, i2c_master_dma_rx_ack) + sizeof(Apb0State::i2c_master_dma_rx_ack) - offsetof(Apb0State, spi_dma_sel) == 8, "spi_dma_sel .. i2c_master_dma_rx_ack");
 static_assert(offsetof(Apb0State, i2c_master_scl_out) + sizeof(Apb0State::i2c_master_scl_out) - offsetof(Apb0State, i2c_master_sda_out) == 2, "i2c_master_sda_out .. i2c_master_scl_out");
 static_assert(offsetof(Apb0State, i2c_slave_pready) + sizeof(Apb0State::i2c_slave_pready) - offsetof(Apb0State, irq_or) == 3, "irq_or .. i2c_slave_pready");
 static_assert(offsetof(Apb0State, pin_alt_data) + sizeof(Apb0State::pin_alt_data) - offsetof(Apb0State, pin_alt_en) == 48, "pin_alt_en .. pin_alt_data");
@@ -3013,6 +3130,7 @@ static_assert(offsetof(Apb0State, pin_fall_en) + sizeof(Apb0State::pin_fall_en) 
 static_assert(offsetof(Apb0State, pin_fall_prev) + sizeof(Apb0State::pin_fall_prev) - offsetof(Apb0State, gpio_oe_reg) == 80, "gpio_oe_reg .. pin_fall_prev");
 static_assert(offsetof(Apb0State, pin_func_sel) + sizeof(Apb0State::pin_func_sel) - offsetof(Apb0State, pin_func_sel) == 12, "pin_func_sel .. pin_func_sel");
 static_assert(offsetof(Apb0State, timer16_pready_vec) + sizeof(Apb0State::timer16_pready_vec) - offsetof(Apb0State, timer32_pready_vec) == 2, "timer32_pready_vec .. timer16_pready_vec");
+static_assert(offsetof(Apb0State, uart_dma_rx_ack) + sizeof(Apb0State::uart_dma_rx_ack) - offsetof(Apb0State, dma_wdata) == 8, "dma_wdata .. uart_dma_rx_ack");
 static_assert(offsetof(Apb0State, wdt_closed) + sizeof(Apb0State::wdt_closed) - offsetof(Apb0State, wdt_wren) == 26, "wdt_wren .. wdt_closed");
 static_assert(offsetof(Apb0State, wdt_psel) + sizeof(Apb0State::wdt_psel) - offsetof(Apb0State, gpio_psel) == 7, "gpio_psel .. wdt_psel");
 static_assert(offsetof(Apb0State, wdt_psel) + sizeof(Apb0State::wdt_psel) - offsetof(Apb0State, uart_psel) == 14, "uart_psel .. wdt_psel");
@@ -3723,11 +3841,15 @@ static_assert(offsetof(SystemMemoryState, dma_bus_rdata) + sizeof(SystemMemorySt
 static_assert(offsetof(TimerRegs, ch_out) + sizeof(TimerRegs::ch_out) - offsetof(TimerRegs, en) == 129, "en .. ch_out");
 static_assert(offsetof(TimerRegs, ch_rdata) + sizeof(TimerRegs::ch_rdata) - offsetof(TimerRegs, cap_event) == 7, "cap_event .. ch_rdata");
 static_assert(offsetof(TimerRegs, ch_rdata) + sizeof(TimerRegs::ch_rdata) - offsetof(TimerRegs, en) == 136, "en .. ch_rdata");
+static_assert(offsetof(UartRegs, uart_baud_stretch) + sizeof(UartRegs::uart_baud_stretch) - offsetof(UartRegs, uart_baud_en) == 9, "uart_baud_en .. uart_baud_stretch");
 static_assert(offsetof(UartRegs, uart_dma_rx_taken) + sizeof(UartRegs::uart_dma_rx_taken) - offsetof(UartRegs, uart_reg_rdata) == 16, "uart_reg_rdata .. uart_dma_rx_taken");
 static_assert(offsetof(UartRegs, uart_dma_rx_word) + sizeof(UartRegs::uart_dma_rx_word) - offsetof(UartRegs, uart_reg_index) == 28, "uart_reg_index .. uart_dma_rx_word");
 static_assert(offsetof(UartRegs, uart_dma_tx_word) + sizeof(UartRegs::uart_dma_tx_word) - offsetof(UartRegs, uart_dma_rx_latch) == 8, "uart_dma_rx_latch .. uart_dma_tx_word");
-static_assert(offsetof(UartRegs, uart_read_replay) + sizeof(UartRegs::uart_read_replay) - offsetof(UartRegs, uart_baud_div) == 118, "uart_baud_div .. uart_read_replay");
+static_assert(offsetof(UartRegs, uart_read_replay) + sizeof(UartRegs::uart_read_replay) - offsetof(UartRegs, uart_tx_load) == 37, "uart_tx_load .. uart_read_replay");
 static_assert(offsetof(UartRegs, uart_reg_wdata) + sizeof(UartRegs::uart_reg_wdata) - offsetof(UartRegs, uart_reg_index) == 10, "uart_reg_index .. uart_reg_wdata");
+static_assert(offsetof(UartRegs, uart_rx_en) + sizeof(UartRegs::uart_rx_en) - offsetof(UartRegs, uart_tx_en) == 2, "uart_tx_en .. uart_rx_en");
+static_assert(offsetof(UartRegs, uart_rx_head_brk_fq) + sizeof(UartRegs::uart_rx_head_brk_fq) - offsetof(UartRegs, uart_tx_en) == 69, "uart_tx_en .. uart_rx_head_brk_fq");
+static_assert(offsetof(UartRegs, uart_sample_sel) + sizeof(UartRegs::uart_sample_sel) - offsetof(UartRegs, uart_baud_div) == 3, "uart_baud_div .. uart_sample_sel");
 static_assert(offsetof(ViterbiDecoder, vit_cfg_next) == 8, "vit_cfg_next"); static_assert(offsetof(ViterbiDecoder, vit_odd_invert_next) == 13, "vit_odd_invert_next"); static_assert(sizeof(ViterbiDecoder) >= 16, "vit_cfg_next: the word around it");
 static_assert(offsetof(ViterbiDecoder, vit_done) + sizeof(ViterbiDecoder::vit_done) - offsetof(ViterbiDecoder, vit_cfg_write_q) == 465, "vit_cfg_write_q .. vit_done");
 static_assert(offsetof(ViterbiDecoder, vit_out_ack) + sizeof(ViterbiDecoder::vit_out_ack) - offsetof(ViterbiDecoder, vit_rdata_next) == 8, "vit_rdata_next .. vit_out_ack");
@@ -3754,9 +3876,12 @@ void vt_layer::invalidate(VtLayer& l) {
     l.sequent__apb0__i2c_master.armed = false;
     l.sequent__apb0__spi1.armed = false;
     l.sequent__apb0__spi0.armed = false;
-    l.sequent__apb0__uart0.armed = false;
-    l.sequent__apb0__uart1.armed = false;
-    l.sequent__apb0__uart2.armed = false;
+    l.sequent__apb0__uart0_frame.armed = false;
+    l.sequent__apb0__uart0_bit_rate.armed = false;
+    l.sequent__apb0__uart1_frame.armed = false;
+    l.sequent__apb0__uart1_bit_rate.armed = false;
+    l.sequent__apb0__uart2_frame.armed = false;
+    l.sequent__apb0__uart2_bit_rate.armed = false;
     l.sequent__apb0__timer32_1.armed = false;
     l.sequent__apb0__timer32_0.armed = false;
     l.sequent__apb0__timer16_1.armed = false;
@@ -3773,6 +3898,7 @@ void vt_layer::invalidate(VtLayer& l) {
     l.multiclk__apb0dec__rdata_mux.armed = false;
     l.sequent__apb0__access_strobes.armed = false;
     l.apb_run.armed = false;
+    l.uart_run.armed = false;
     l.apb_ports.armed = false;
     l.apb_ports.quiet = false;
     l.apb_bridge.armed = false;
@@ -3781,6 +3907,9 @@ void vt_layer::invalidate(VtLayer& l) {
     l.multiclk__tb__console0_frame_end.armed = false;
     l.multiclk__tb__console1_frame_end.armed = false;
     l.multiclk__tb__console2_frame_end.armed = false;
+    l.sequent__apb0__uart0_txd_ready.armed = false;
+    l.sequent__apb0__uart1_txd_ready.armed = false;
+    l.sequent__apb0__uart2_txd_ready.armed = false;
     l.sequent__sim__bank_22b_and_1024w_wdata_unpack.armed = false;
     l.multiclk__core__bank_ctrl.armed = false;
     l.multiclk__sim__bank_ctrl_unpack.armed = false;
@@ -4035,7 +4164,7 @@ void vt_layer::_sequent__apb0__i2c_slave(Vtestbench__Syms* __restrict vlSymsp) {
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__i2c_slave;
-    l.marks |= 0x83ULL;
+    l.marks |= 0x103ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__i2c_slave(vlSymsp, before);
     rest_sequent__apb0__i2c_slave(vlSymsp, before);
@@ -4339,90 +4468,177 @@ void vt_layer::_sequent__apb0__spi0(Vtestbench__Syms* __restrict vlSymsp) {
     q.armed = after.same();
 }
 
-void vt_layer::_sequent__apb0__uart0(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::_sequent__apb0__uart0_frame(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    auto& q = l.sequent__apb0__uart0;
+    auto& q = l.sequent__apb0__uart0_frame;
     if (vlSymsp->runAllBlocks) {
         invalidate(l);
-        Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0(vlSymsp);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_frame(vlSymsp);
         return;
     }
     if (q.armed) {
         vt_layer_rt::Same now(q.set);
-        reads_sequent__apb0__uart0(vlSymsp, now);
+        reads_sequent__apb0__uart0_frame(vlSymsp, now);
         if (now.same()) {
             ++q.skipped;
-            l.skippedLast |= kBit_sequent__apb0__uart0;
+            l.skippedLast |= kBit_sequent__apb0__uart0_frame;
             return;
         }
         ++q.woke;
     }
-    l.skippedLast &= ~kBit_sequent__apb0__uart0;
+    l.skippedLast &= ~kBit_sequent__apb0__uart0_frame;
     vt_layer_rt::Store before(q.set);
-    reads_sequent__apb0__uart0(vlSymsp, before);
-    rest_sequent__apb0__uart0(vlSymsp, before);
-    Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0(vlSymsp);
+    reads_sequent__apb0__uart0_frame(vlSymsp, before);
+    rest_sequent__apb0__uart0_frame(vlSymsp, before);
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_frame(vlSymsp);
     vt_layer_rt::Same after(q.set);
-    reads_sequent__apb0__uart0(vlSymsp, after);
-    rest_sequent__apb0__uart0(vlSymsp, after);
+    reads_sequent__apb0__uart0_frame(vlSymsp, after);
+    rest_sequent__apb0__uart0_frame(vlSymsp, after);
     q.armed = after.same();
 }
 
-void vt_layer::_sequent__apb0__uart1(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::_sequent__apb0__uart0_bit_rate(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    auto& q = l.sequent__apb0__uart1;
+    auto& q = l.sequent__apb0__uart0_bit_rate;
     if (vlSymsp->runAllBlocks) {
         invalidate(l);
-        Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1(vlSymsp);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_bit_rate(vlSymsp);
         return;
     }
     if (q.armed) {
         vt_layer_rt::Same now(q.set);
-        reads_sequent__apb0__uart1(vlSymsp, now);
+        reads_sequent__apb0__uart0_bit_rate(vlSymsp, now);
         if (now.same()) {
             ++q.skipped;
-            l.skippedLast |= kBit_sequent__apb0__uart1;
+            l.skippedLast |= kBit_sequent__apb0__uart0_bit_rate;
             return;
         }
         ++q.woke;
     }
-    l.skippedLast &= ~kBit_sequent__apb0__uart1;
+    l.skippedLast &= ~kBit_sequent__apb0__uart0_bit_rate;
     vt_layer_rt::Store before(q.set);
-    reads_sequent__apb0__uart1(vlSymsp, before);
-    rest_sequent__apb0__uart1(vlSymsp, before);
-    Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1(vlSymsp);
+    reads_sequent__apb0__uart0_bit_rate(vlSymsp, before);
+    rest_sequent__apb0__uart0_bit_rate(vlSymsp, before);
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_bit_rate(vlSymsp);
     vt_layer_rt::Same after(q.set);
-    reads_sequent__apb0__uart1(vlSymsp, after);
-    rest_sequent__apb0__uart1(vlSymsp, after);
+    reads_sequent__apb0__uart0_bit_rate(vlSymsp, after);
+    rest_sequent__apb0__uart0_bit_rate(vlSymsp, after);
     q.armed = after.same();
 }
 
-void vt_layer::_sequent__apb0__uart2(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::_sequent__apb0__uart1_frame(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    auto& q = l.sequent__apb0__uart2;
+    auto& q = l.sequent__apb0__uart1_frame;
     if (vlSymsp->runAllBlocks) {
         invalidate(l);
-        Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2(vlSymsp);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_frame(vlSymsp);
         return;
     }
     if (q.armed) {
         vt_layer_rt::Same now(q.set);
-        reads_sequent__apb0__uart2(vlSymsp, now);
+        reads_sequent__apb0__uart1_frame(vlSymsp, now);
         if (now.same()) {
             ++q.skipped;
-            l.skippedLast |= kBit_sequent__apb0__uart2;
+            l.skippedLast |= kBit_sequent__apb0__uart1_frame;
             return;
         }
         ++q.woke;
     }
-    l.skippedLast &= ~kBit_sequent__apb0__uart2;
+    l.skippedLast &= ~kBit_sequent__apb0__uart1_frame;
     vt_layer_rt::Store before(q.set);
-    reads_sequent__apb0__uart2(vlSymsp, before);
-    rest_sequent__apb0__uart2(vlSymsp, before);
-    Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2(vlSymsp);
+    reads_sequent__apb0__uart1_frame(vlSymsp, before);
+    rest_sequent__apb0__uart1_frame(vlSymsp, before);
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_frame(vlSymsp);
     vt_layer_rt::Same after(q.set);
-    reads_sequent__apb0__uart2(vlSymsp, after);
-    rest_sequent__apb0__uart2(vlSymsp, after);
+    reads_sequent__apb0__uart1_frame(vlSymsp, after);
+    rest_sequent__apb0__uart1_frame(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_sequent__apb0__uart1_bit_rate(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__uart1_bit_rate;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_bit_rate(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        reads_sequent__apb0__uart1_bit_rate(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_sequent__apb0__uart1_bit_rate;
+            return;
+        }
+        ++q.woke;
+    }
+    l.skippedLast &= ~kBit_sequent__apb0__uart1_bit_rate;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__apb0__uart1_bit_rate(vlSymsp, before);
+    rest_sequent__apb0__uart1_bit_rate(vlSymsp, before);
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_bit_rate(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__apb0__uart1_bit_rate(vlSymsp, after);
+    rest_sequent__apb0__uart1_bit_rate(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_sequent__apb0__uart2_frame(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__uart2_frame;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_frame(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        reads_sequent__apb0__uart2_frame(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_sequent__apb0__uart2_frame;
+            return;
+        }
+        ++q.woke;
+    }
+    l.skippedLast &= ~kBit_sequent__apb0__uart2_frame;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__apb0__uart2_frame(vlSymsp, before);
+    rest_sequent__apb0__uart2_frame(vlSymsp, before);
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_frame(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__apb0__uart2_frame(vlSymsp, after);
+    rest_sequent__apb0__uart2_frame(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_sequent__apb0__uart2_bit_rate(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__uart2_bit_rate;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_bit_rate(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        reads_sequent__apb0__uart2_bit_rate(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_sequent__apb0__uart2_bit_rate;
+            return;
+        }
+        ++q.woke;
+    }
+    l.skippedLast &= ~kBit_sequent__apb0__uart2_bit_rate;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__apb0__uart2_bit_rate(vlSymsp, before);
+    rest_sequent__apb0__uart2_bit_rate(vlSymsp, before);
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_bit_rate(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__apb0__uart2_bit_rate(vlSymsp, after);
+    rest_sequent__apb0__uart2_bit_rate(vlSymsp, after);
     q.armed = after.same();
 }
 
@@ -4564,7 +4780,7 @@ void vt_layer::_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp) 
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__dma_status;
-    l.marks |= 0x114ULL;
+    l.marks |= 0x214ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__dma_status(vlSymsp, before);
     marked_sequent__apb0__dma_status(vlSymsp, before);
@@ -4596,7 +4812,7 @@ void vt_layer::_sequent__apb0__apb_bridge(Vtestbench__Syms* __restrict vlSymsp) 
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__apb_bridge;
-    l.marks |= 0x147ULL;
+    l.marks |= 0x247ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__apb_bridge(vlSymsp, before);
     rest_sequent__apb0__apb_bridge(vlSymsp, before);
@@ -4656,7 +4872,7 @@ void vt_layer::_sequent__apb0__slave_psel(Vtestbench__Syms* __restrict vlSymsp) 
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__slave_psel;
-    l.marks |= 0x141ULL;
+    l.marks |= 0x2c1ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__slave_psel(vlSymsp, before);
     rest_sequent__apb0__slave_psel(vlSymsp, before);
@@ -4674,7 +4890,7 @@ bool vt_layer::_multiclk__apb0__dma_request_vectors_skips(Vtestbench__Syms* __re
         invalidate(l);
         return false;
     }
-    if (q.armed && skipped(l, kBit_sequent__apb0__i2c_master | kBit_sequent__apb0__spi0 | kBit_sequent__apb0__spi1 | kBit_sequent__apb0__uart0 | kBit_sequent__apb0__uart1 | kBit_sequent__apb0__uart2)) {
+    if (q.armed && skipped(l, kBit_sequent__apb0__i2c_master | kBit_sequent__apb0__spi0 | kBit_sequent__apb0__spi1 | kBit_sequent__apb0__uart0_frame | kBit_sequent__apb0__uart1_frame | kBit_sequent__apb0__uart2_frame)) {
         vt_layer_rt::Same now(q.set);
         foreign_multiclk__apb0__dma_request_vectors(vlSymsp, now);
         if (now.same()) {
@@ -4742,7 +4958,7 @@ void vt_layer::_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlS
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__dma_port_selects;
-    l.marks |= 0x1d4ULL;
+    l.marks |= 0x3d4ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__dma_port_selects(vlSymsp, before);
     marked_sequent__apb0__dma_port_selects(vlSymsp, before);
@@ -4807,7 +5023,7 @@ bool vt_layer::_multiclk__apb0__irq_or_skips(Vtestbench__Syms* __restrict vlSyms
         }
     }
     l.skippedLast &= ~kBit_multiclk__apb0__irq_or;
-    l.marks |= 0x100ULL;
+    l.marks |= 0x200ULL;
     vt_layer_rt::Store record(q.set);
     foreign_multiclk__apb0__irq_or(vlSymsp, record);
     q.armed = true;
@@ -4836,7 +5052,7 @@ void vt_layer::_multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict vlSyms
         ++q.woke;
     }
     l.skippedLast &= ~kBit_multiclk__apb0dec__rdata_mux;
-    l.marks |= 0x80ULL;
+    l.marks |= 0x100ULL;
     vt_layer_rt::Store before(q.set);
     reads_multiclk__apb0dec__rdata_mux(vlSymsp, before);
     marked_multiclk__apb0dec__rdata_mux(vlSymsp, before);
@@ -4871,7 +5087,7 @@ void vt_layer::_sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSym
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__access_strobes;
-    l.marks |= 0x1e4ULL;
+    l.marks |= 0x3e4ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__access_strobes(vlSymsp, before);
     marked_sequent__apb0__access_strobes(vlSymsp, before);
@@ -4887,7 +5103,7 @@ void vt_layer::_sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSym
 void vt_layer::open_apb_run(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& g = l.apb_run;
-    constexpr std::uint64_t kMembers = kBit_sequent__apb0__i2c_master | kBit_sequent__apb0__spi1 | kBit_sequent__apb0__spi0 | kBit_sequent__apb0__uart0 | kBit_sequent__apb0__uart1 | kBit_sequent__apb0__uart2 | kBit_sequent__apb0__timer32_1 | kBit_sequent__apb0__timer32_0 | kBit_sequent__apb0__timer16_1 | kBit_sequent__apb0__timer16_0;
+    constexpr std::uint64_t kMembers = kBit_sequent__apb0__i2c_master | kBit_sequent__apb0__spi1 | kBit_sequent__apb0__spi0 | kBit_sequent__apb0__timer32_1 | kBit_sequent__apb0__timer32_0 | kBit_sequent__apb0__timer16_1 | kBit_sequent__apb0__timer16_0;
     l.quiet &= ~kMembers;
     if (vlSymsp->runAllBlocks) {
         invalidate(l);
@@ -4904,6 +5120,7 @@ void vt_layer::open_apb_run(Vtestbench__Syms* __restrict vlSymsp) {
             vt_layer_rt::Same dep(l.apb_run_apb_ports.set);
             union_apb_run_apb_ports(vlSymsp, dep);
             same = dep.same();
+            if (same) l.apb_run_apb_ports.ranSince = false;
         }
         if (same) {
             l.quiet |= kMembers;
@@ -4923,7 +5140,7 @@ void vt_layer::open_apb_run(Vtestbench__Syms* __restrict vlSymsp) {
 bool vt_layer::open_apb_run_clock(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& g = l.apb_run;
-    constexpr std::uint64_t kMembers = kBit_sequent__apb0__i2c_master | kBit_sequent__apb0__spi1 | kBit_sequent__apb0__spi0 | kBit_sequent__apb0__uart0 | kBit_sequent__apb0__uart1 | kBit_sequent__apb0__uart2 | kBit_sequent__apb0__timer32_1 | kBit_sequent__apb0__timer32_0 | kBit_sequent__apb0__timer16_1 | kBit_sequent__apb0__timer16_0;
+    constexpr std::uint64_t kMembers = kBit_sequent__apb0__i2c_master | kBit_sequent__apb0__spi1 | kBit_sequent__apb0__spi0 | kBit_sequent__apb0__timer32_1 | kBit_sequent__apb0__timer32_0 | kBit_sequent__apb0__timer16_1 | kBit_sequent__apb0__timer16_0;
     l.quiet &= ~kMembers;
     if (vlSymsp->runAllBlocks) {
         invalidate(l);
@@ -4940,9 +5157,10 @@ bool vt_layer::open_apb_run_clock(Vtestbench__Syms* __restrict vlSymsp) {
             vt_layer_rt::Same dep(l.apb_run_apb_ports.set);
             union_apb_run_apb_ports(vlSymsp, dep);
             same = dep.same();
+            if (same) l.apb_run_apb_ports.ranSince = false;
         }
         if (same) {
-            l.skippedLast |= kBit_multiclk__apb0__spi_group_outputs | kBit_multiclk__apb0__spi_rdata_to_decoder | kBit_multiclk__apb0__timer16_group_outputs | kBit_multiclk__apb0__timer16_rdata_to_decoder | kBit_multiclk__apb0__timer32_group_outputs | kBit_multiclk__apb0__timer32_rdata_to_decoder | kBit_multiclk__apb0__uart_group_outputs | kBit_multiclk__apb0__uart_rdata_to_decoder | kBit_sequent__apb0__i2c_master_rdata_to_decoder | kBit_sequent__apb0__i2c_master_ready | kBit_sequent__apb0__spi0_ready | kBit_sequent__apb0__spi1_ready | kBit_sequent__apb0__uart0_txd_ready | kBit_sequent__apb0__uart1_txd_ready | kBit_sequent__apb0__uart2_txd_ready | kBit_sequent__simtop__timer16_0_pin_outputs | kBit_sequent__simtop__timer32_0_pin_outputs;
+            l.skippedLast |= kBit_multiclk__apb0__spi_group_outputs | kBit_multiclk__apb0__spi_rdata_to_decoder | kBit_multiclk__apb0__timer16_group_outputs | kBit_multiclk__apb0__timer16_rdata_to_decoder | kBit_multiclk__apb0__timer32_group_outputs | kBit_multiclk__apb0__timer32_rdata_to_decoder | kBit_sequent__apb0__i2c_master_rdata_to_decoder | kBit_sequent__apb0__i2c_master_ready | kBit_sequent__apb0__spi0_ready | kBit_sequent__apb0__spi1_ready | kBit_sequent__simtop__timer16_0_pin_outputs | kBit_sequent__simtop__timer32_0_pin_outputs;
             ++l.apb_run_clock_skipped;
             return true;
         }
@@ -4957,6 +5175,81 @@ bool vt_layer::open_apb_run_clock(Vtestbench__Syms* __restrict vlSymsp) {
     return false;
 }
 
+void vt_layer::open_uart_run(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& g = l.uart_run;
+    constexpr std::uint64_t kMembers = kBit_sequent__apb0__uart0_frame | kBit_sequent__apb0__uart0_bit_rate | kBit_sequent__apb0__uart1_frame | kBit_sequent__apb0__uart1_bit_rate | kBit_sequent__apb0__uart2_frame | kBit_sequent__apb0__uart2_bit_rate;
+    l.quiet &= ~kMembers;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        return;
+    }
+    const bool marked = (l.marks >> 7) & 1;
+    l.marks &= ~(std::uint64_t{1} << 7);
+    if (g.armed && skipped(l, kMembers)) {
+        vt_layer_rt::Same now(g.set);
+        union_uart_run(vlSymsp, now);
+        if (marked) union_marked_uart_run(vlSymsp, now);
+        bool same = now.same();
+        if (same && l.uart_run_apb_ports.ranSince) {
+            vt_layer_rt::Same dep(l.uart_run_apb_ports.set);
+            union_uart_run_apb_ports(vlSymsp, dep);
+            same = dep.same();
+            if (same) l.uart_run_apb_ports.ranSince = false;
+        }
+        if (same) {
+            l.quiet |= kMembers;
+            ++g.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(g.set);
+    union_uart_run(vlSymsp, record);
+    union_marked_uart_run(vlSymsp, record);
+    vt_layer_rt::Store dep_apb_ports(l.uart_run_apb_ports.set);
+    union_uart_run_apb_ports(vlSymsp, dep_apb_ports);
+    l.uart_run_apb_ports.ranSince = false;
+    g.armed = true;
+}
+
+bool vt_layer::open_uart_run_clock(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& g = l.uart_run;
+    constexpr std::uint64_t kMembers = kBit_sequent__apb0__uart0_frame | kBit_sequent__apb0__uart0_bit_rate | kBit_sequent__apb0__uart1_frame | kBit_sequent__apb0__uart1_bit_rate | kBit_sequent__apb0__uart2_frame | kBit_sequent__apb0__uart2_bit_rate;
+    l.quiet &= ~kMembers;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        return false;
+    }
+    const bool marked = (l.marks >> 7) & 1;
+    l.marks &= ~(std::uint64_t{1} << 7);
+    if (g.armed && skipped(l, kMembers)) {
+        vt_layer_rt::Same now(g.set);
+        union_uart_run(vlSymsp, now);
+        if (marked) union_marked_uart_run(vlSymsp, now);
+        bool same = now.same();
+        if (same && l.uart_run_apb_ports.ranSince) {
+            vt_layer_rt::Same dep(l.uart_run_apb_ports.set);
+            union_uart_run_apb_ports(vlSymsp, dep);
+            same = dep.same();
+            if (same) l.uart_run_apb_ports.ranSince = false;
+        }
+        if (same) {
+            l.skippedLast |= kBit_multiclk__apb0__uart_group_outputs | kBit_multiclk__apb0__uart_rdata_to_decoder;
+            ++l.uart_run_clock_skipped;
+            return true;
+        }
+    }
+    vt_layer_rt::Store record(g.set);
+    union_uart_run(vlSymsp, record);
+    union_marked_uart_run(vlSymsp, record);
+    vt_layer_rt::Store dep_apb_ports(l.uart_run_apb_ports.set);
+    union_uart_run_apb_ports(vlSymsp, dep_apb_ports);
+    l.uart_run_apb_ports.ranSince = false;
+    g.armed = true;
+    return false;
+}
+
 void vt_layer::open_apb_ports(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& g = l.apb_ports;
@@ -4966,7 +5259,7 @@ void vt_layer::open_apb_ports(Vtestbench__Syms* __restrict vlSymsp) {
         return;
     }
     if (g.armed) {
-        if (skipped(l, kBit_sequent__apb0__uart0 | kBit_sequent__apb0__uart1 | kBit_sequent__apb0__uart2 | kBit_sequent__apb0__spi0 | kBit_sequent__apb0__spi1 | kBit_sequent__apb0__i2c_master)) {
+        if (skipped(l, kBit_sequent__apb0__uart0_frame | kBit_sequent__apb0__uart1_frame | kBit_sequent__apb0__uart2_frame | kBit_sequent__apb0__spi0 | kBit_sequent__apb0__spi1 | kBit_sequent__apb0__i2c_master)) {
             vt_layer_rt::Same now(g.set);
             union_apb_ports(vlSymsp, now);
             if (now.same()) {
@@ -4978,6 +5271,7 @@ void vt_layer::open_apb_ports(Vtestbench__Syms* __restrict vlSymsp) {
         ++g.woke;
     }
     l.apb_run_apb_ports.ranSince = true;
+    l.uart_run_apb_ports.ranSince = true;
     vt_layer_rt::Store record(g.set);
     union_apb_ports(vlSymsp, record);
     g.armed = true;
@@ -4992,8 +5286,8 @@ void vt_layer::open_apb_bridge(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return;
     }
-    const bool marked = (l.marks >> 7) & 1;
-    l.marks &= ~(std::uint64_t{1} << 7);
+    const bool marked = (l.marks >> 8) & 1;
+    l.marks &= ~(std::uint64_t{1} << 8);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_apb_bridge(vlSymsp, now);
@@ -5020,8 +5314,8 @@ bool vt_layer::open_apb_bridge_clock(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return false;
     }
-    const bool marked = (l.marks >> 7) & 1;
-    l.marks &= ~(std::uint64_t{1} << 7);
+    const bool marked = (l.marks >> 8) & 1;
+    l.marks &= ~(std::uint64_t{1} << 8);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_apb_bridge(vlSymsp, now);
@@ -5048,8 +5342,8 @@ void vt_layer::open_periph_steps(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return;
     }
-    const bool marked = (l.marks >> 8) & 1;
-    l.marks &= ~(std::uint64_t{1} << 8);
+    const bool marked = (l.marks >> 9) & 1;
+    l.marks &= ~(std::uint64_t{1} << 9);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_periph_steps(vlSymsp, now);
@@ -5076,8 +5370,8 @@ bool vt_layer::open_periph_steps_clock(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return false;
     }
-    const bool marked = (l.marks >> 8) & 1;
-    l.marks &= ~(std::uint64_t{1} << 8);
+    const bool marked = (l.marks >> 9) & 1;
+    l.marks &= ~(std::uint64_t{1} << 9);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_periph_steps(vlSymsp, now);
@@ -5100,9 +5394,6 @@ std::uint64_t vt_layer::skips(const VtLayer& l, const std::uint64_t& count) {
     if (&count == &l.sequent__apb0__i2c_master.skipped) return count + l.apb_run_clock_skipped;
     if (&count == &l.sequent__apb0__spi1.skipped) return count + l.apb_run_clock_skipped;
     if (&count == &l.sequent__apb0__spi0.skipped) return count + l.apb_run_clock_skipped;
-    if (&count == &l.sequent__apb0__uart0.skipped) return count + l.apb_run_clock_skipped;
-    if (&count == &l.sequent__apb0__uart1.skipped) return count + l.apb_run_clock_skipped;
-    if (&count == &l.sequent__apb0__uart2.skipped) return count + l.apb_run_clock_skipped;
     if (&count == &l.sequent__apb0__timer32_1.skipped) return count + l.apb_run_clock_skipped;
     if (&count == &l.sequent__apb0__timer32_0.skipped) return count + l.apb_run_clock_skipped;
     if (&count == &l.sequent__apb0__timer16_1.skipped) return count + l.apb_run_clock_skipped;
@@ -5113,18 +5404,22 @@ std::uint64_t vt_layer::skips(const VtLayer& l, const std::uint64_t& count) {
     if (&count == &l.multiclk__apb0__timer16_rdata_to_decoder_skipped) return count + l.apb_run_clock_skipped;
     if (&count == &l.multiclk__apb0__timer32_group_outputs_skipped) return count + l.apb_run_clock_skipped;
     if (&count == &l.multiclk__apb0__timer32_rdata_to_decoder_skipped) return count + l.apb_run_clock_skipped;
-    if (&count == &l.multiclk__apb0__uart_group_outputs_skipped) return count + l.apb_run_clock_skipped;
-    if (&count == &l.multiclk__apb0__uart_rdata_to_decoder_skipped) return count + l.apb_run_clock_skipped;
     if (&count == &l.sequent__apb0__i2c_master_rdata_to_decoder_skipped) return count + l.apb_run_clock_skipped;
     if (&count == &l.sequent__apb0__i2c_master_ready_skipped) return count + l.apb_run_clock_skipped;
     if (&count == &l.sequent__apb0__spi0_ready_skipped) return count + l.apb_run_clock_skipped;
     if (&count == &l.sequent__apb0__spi1_ready_skipped) return count + l.apb_run_clock_skipped;
-    if (&count == &l.sequent__apb0__uart0_txd_ready_skipped) return count + l.apb_run_clock_skipped;
-    if (&count == &l.sequent__apb0__uart1_txd_ready_skipped) return count + l.apb_run_clock_skipped;
-    if (&count == &l.sequent__apb0__uart2_txd_ready_skipped) return count + l.apb_run_clock_skipped;
     if (&count == &l.sequent__simtop__timer16_0_pin_outputs_skipped) return count + l.apb_run_clock_skipped;
     if (&count == &l.sequent__simtop__timer32_0_pin_outputs_skipped) return count + l.apb_run_clock_skipped;
     if (&count == &l.apb_run.skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__apb0__uart0_frame.skipped) return count + l.uart_run_clock_skipped;
+    if (&count == &l.sequent__apb0__uart0_bit_rate.skipped) return count + l.uart_run_clock_skipped;
+    if (&count == &l.sequent__apb0__uart1_frame.skipped) return count + l.uart_run_clock_skipped;
+    if (&count == &l.sequent__apb0__uart1_bit_rate.skipped) return count + l.uart_run_clock_skipped;
+    if (&count == &l.sequent__apb0__uart2_frame.skipped) return count + l.uart_run_clock_skipped;
+    if (&count == &l.sequent__apb0__uart2_bit_rate.skipped) return count + l.uart_run_clock_skipped;
+    if (&count == &l.multiclk__apb0__uart_group_outputs_skipped) return count + l.uart_run_clock_skipped;
+    if (&count == &l.multiclk__apb0__uart_rdata_to_decoder_skipped) return count + l.uart_run_clock_skipped;
+    if (&count == &l.uart_run.skipped) return count + l.uart_run_clock_skipped;
     if (&count == &l.sequent__apb0__apb_bridge.skipped) return count + l.apb_bridge_clock_skipped;
     if (&count == &l.sequent__apb0dec__slave_select.skipped) return count + l.apb_bridge_clock_skipped;
     if (&count == &l.sequent__apb0__slave_psel.skipped) return count + l.apb_bridge_clock_skipped;

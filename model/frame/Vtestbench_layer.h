@@ -33,9 +33,12 @@ struct VtLayer {
     std::uint64_t sequent__apb0__i2c_master_rdata_to_decoder_skipped;  // i2c_master
     vt_layer_rt::IdleRecord<133> sequent__apb0__spi1;  // spi
     vt_layer_rt::IdleRecord<133> sequent__apb0__spi0;  // spi
-    vt_layer_rt::IdleRecord<186> sequent__apb0__uart0;  // uart
-    vt_layer_rt::IdleRecord<186> sequent__apb0__uart1;  // uart
-    vt_layer_rt::IdleRecord<186> sequent__apb0__uart2;  // uart
+    vt_layer_rt::IdleRecord<188> sequent__apb0__uart0_frame;  // uart
+    vt_layer_rt::IdleRecord<23> sequent__apb0__uart0_bit_rate;  // uart
+    vt_layer_rt::IdleRecord<188> sequent__apb0__uart1_frame;  // uart
+    vt_layer_rt::IdleRecord<23> sequent__apb0__uart1_bit_rate;  // uart
+    vt_layer_rt::IdleRecord<188> sequent__apb0__uart2_frame;  // uart
+    vt_layer_rt::IdleRecord<23> sequent__apb0__uart2_bit_rate;  // uart
     vt_layer_rt::IdleRecord<151> sequent__apb0__timer32_1;  // timer32
     vt_layer_rt::IdleRecord<153> sequent__apb0__timer32_0;  // timer32
     std::uint64_t sequent__simtop__timer32_0_pin_outputs_skipped;  // timer32_pins
@@ -58,9 +61,6 @@ struct VtLayer {
     std::uint64_t multiclk__apb0__timer16_group_outputs_skipped;  // timer16_group
     std::uint64_t multiclk__apb0__timer16_rdata_to_decoder_skipped;  // timer16_group
     vt_layer_rt::IdleRecord<72> multiclk__apb0__pin_mux_unpack;  // gpio_pins
-    std::uint64_t sequent__apb0__uart0_txd_ready_skipped;  // uart
-    std::uint64_t sequent__apb0__uart1_txd_ready_skipped;  // uart
-    std::uint64_t sequent__apb0__uart2_txd_ready_skipped;  // uart
     std::uint64_t sequent__apb0__i2c_master_ready_skipped;  // i2c_master
     std::uint64_t sequent__apb0__spi0_ready_skipped;  // spi
     std::uint64_t sequent__apb0__spi1_ready_skipped;  // spi
@@ -76,9 +76,12 @@ struct VtLayer {
     std::uint64_t multiclk__apb0__spi0_register_port_skipped;  // spi
     std::uint64_t multiclk__apb0__spi1_register_port_skipped;  // spi
     std::uint64_t multiclk__apb0__i2c_master_register_port_skipped;  // i2c_master
-    vt_layer_rt::GroupRecord<59> apb_run;  // group
+    vt_layer_rt::GroupRecord<51> apb_run;  // group
     std::uint64_t apb_run_clock_skipped;  // clock passes whose open found it quiet (each member's and follower's skips too)
-    vt_layer_rt::Dependent<198> apb_run_apb_ports;  // compared when apb_ports ran since the record
+    vt_layer_rt::Dependent<114> apb_run_apb_ports;  // compared when apb_ports ran since the record
+    vt_layer_rt::GroupRecord<15> uart_run;  // group
+    std::uint64_t uart_run_clock_skipped;  // clock passes whose open found it quiet (each member's and follower's skips too)
+    vt_layer_rt::Dependent<84> uart_run_apb_ports;  // compared when apb_ports ran since the record
     vt_layer_rt::FollowGroupRecord<16> apb_ports;  // group of follow steps
     vt_layer_rt::GroupRecord<43> apb_bridge;  // group
     std::uint64_t apb_bridge_clock_skipped;  // clock passes whose open found it quiet (each member's and follower's skips too)
@@ -88,6 +91,9 @@ struct VtLayer {
     vt_layer_rt::MemoRecord<2> multiclk__tb__console0_frame_end;  // console_frame_end (memo)
     vt_layer_rt::MemoRecord<2> multiclk__tb__console1_frame_end;  // console_frame_end (memo)
     vt_layer_rt::MemoRecord<2> multiclk__tb__console2_frame_end;  // console_frame_end (memo)
+    vt_layer_rt::MemoRecord<2> sequent__apb0__uart0_txd_ready;  // uart (memo)
+    vt_layer_rt::MemoRecord<2> sequent__apb0__uart1_txd_ready;  // uart (memo)
+    vt_layer_rt::MemoRecord<2> sequent__apb0__uart2_txd_ready;  // uart (memo)
     vt_layer_rt::MemoRecord<44> sequent__sim__bank_22b_and_1024w_wdata_unpack;  // bank_22b_and_1024w_wdata_unpack (memo)
     vt_layer_rt::MemoRecord<12> multiclk__core__bank_ctrl;  // bank_ctrl (memo)
     vt_layer_rt::MemoRecord<2> multiclk__sim__bank_ctrl_unpack;  // bank_ctrl_unpack (memo)
@@ -245,34 +251,34 @@ constexpr std::uint64_t kBit_sequent__apb0__i2c_master = 1ULL << 16;
 constexpr std::uint64_t kBit_sequent__apb0__i2c_master_rdata_to_decoder = 1ULL << 17;
 constexpr std::uint64_t kBit_sequent__apb0__spi1 = 1ULL << 18;
 constexpr std::uint64_t kBit_sequent__apb0__spi0 = 1ULL << 19;
-constexpr std::uint64_t kBit_sequent__apb0__uart0 = 1ULL << 20;
-constexpr std::uint64_t kBit_sequent__apb0__uart1 = 1ULL << 21;
-constexpr std::uint64_t kBit_sequent__apb0__uart2 = 1ULL << 22;
-constexpr std::uint64_t kBit_sequent__apb0__timer32_1 = 1ULL << 23;
-constexpr std::uint64_t kBit_sequent__apb0__timer32_0 = 1ULL << 24;
-constexpr std::uint64_t kBit_sequent__simtop__timer32_0_pin_outputs = 1ULL << 25;
-constexpr std::uint64_t kBit_sequent__apb0__timer16_1 = 1ULL << 26;
-constexpr std::uint64_t kBit_sequent__apb0__timer16_0 = 1ULL << 27;
-constexpr std::uint64_t kBit_sequent__simtop__timer16_0_pin_outputs = 1ULL << 28;
-constexpr std::uint64_t kBit_sequent__apb0__dma_status = 1ULL << 29;
-constexpr std::uint64_t kBit_multiclk__core__hart_fft_bus_pack = 1ULL << 30;
-constexpr std::uint64_t kBit_sequent__apb0__apb_bridge = 1ULL << 31;
-constexpr std::uint64_t kBit_sequent__apb0dec__slave_select = 1ULL << 32;
-constexpr std::uint64_t kBit_sequent__apb0__slave_psel = 1ULL << 33;
-constexpr std::uint64_t kBit_multiclk__core__viterbi_word_pack = 1ULL << 34;
-constexpr std::uint64_t kBit_multiclk__apb0__spi_group_outputs = 1ULL << 35;
-constexpr std::uint64_t kBit_multiclk__apb0__spi_rdata_to_decoder = 1ULL << 36;
-constexpr std::uint64_t kBit_multiclk__apb0__dma_request_vectors = 1ULL << 37;
-constexpr std::uint64_t kBit_multiclk__apb0__uart_group_outputs = 1ULL << 38;
-constexpr std::uint64_t kBit_multiclk__apb0__uart_rdata_to_decoder = 1ULL << 39;
-constexpr std::uint64_t kBit_multiclk__apb0__timer32_group_outputs = 1ULL << 40;
-constexpr std::uint64_t kBit_multiclk__apb0__timer32_rdata_to_decoder = 1ULL << 41;
-constexpr std::uint64_t kBit_multiclk__apb0__timer16_group_outputs = 1ULL << 42;
-constexpr std::uint64_t kBit_multiclk__apb0__timer16_rdata_to_decoder = 1ULL << 43;
-constexpr std::uint64_t kBit_multiclk__apb0__pin_mux_unpack = 1ULL << 44;
-constexpr std::uint64_t kBit_sequent__apb0__uart0_txd_ready = 1ULL << 45;
-constexpr std::uint64_t kBit_sequent__apb0__uart1_txd_ready = 1ULL << 46;
-constexpr std::uint64_t kBit_sequent__apb0__uart2_txd_ready = 1ULL << 47;
+constexpr std::uint64_t kBit_sequent__apb0__uart0_frame = 1ULL << 20;
+constexpr std::uint64_t kBit_sequent__apb0__uart0_bit_rate = 1ULL << 21;
+constexpr std::uint64_t kBit_sequent__apb0__uart1_frame = 1ULL << 22;
+constexpr std::uint64_t kBit_sequent__apb0__uart1_bit_rate = 1ULL << 23;
+constexpr std::uint64_t kBit_sequent__apb0__uart2_frame = 1ULL << 24;
+constexpr std::uint64_t kBit_sequent__apb0__uart2_bit_rate = 1ULL << 25;
+constexpr std::uint64_t kBit_sequent__apb0__timer32_1 = 1ULL << 26;
+constexpr std::uint64_t kBit_sequent__apb0__timer32_0 = 1ULL << 27;
+constexpr std::uint64_t kBit_sequent__simtop__timer32_0_pin_outputs = 1ULL << 28;
+constexpr std::uint64_t kBit_sequent__apb0__timer16_1 = 1ULL << 29;
+constexpr std::uint64_t kBit_sequent__apb0__timer16_0 = 1ULL << 30;
+constexpr std::uint64_t kBit_sequent__simtop__timer16_0_pin_outputs = 1ULL << 31;
+constexpr std::uint64_t kBit_sequent__apb0__dma_status = 1ULL << 32;
+constexpr std::uint64_t kBit_multiclk__core__hart_fft_bus_pack = 1ULL << 33;
+constexpr std::uint64_t kBit_sequent__apb0__apb_bridge = 1ULL << 34;
+constexpr std::uint64_t kBit_sequent__apb0dec__slave_select = 1ULL << 35;
+constexpr std::uint64_t kBit_sequent__apb0__slave_psel = 1ULL << 36;
+constexpr std::uint64_t kBit_multiclk__core__viterbi_word_pack = 1ULL << 37;
+constexpr std::uint64_t kBit_multiclk__apb0__spi_group_outputs = 1ULL << 38;
+constexpr std::uint64_t kBit_multiclk__apb0__spi_rdata_to_decoder = 1ULL << 39;
+constexpr std::uint64_t kBit_multiclk__apb0__dma_request_vectors = 1ULL << 40;
+constexpr std::uint64_t kBit_multiclk__apb0__uart_group_outputs = 1ULL << 41;
+constexpr std::uint64_t kBit_multiclk__apb0__uart_rdata_to_decoder = 1ULL << 42;
+constexpr std::uint64_t kBit_multiclk__apb0__timer32_group_outputs = 1ULL << 43;
+constexpr std::uint64_t kBit_multiclk__apb0__timer32_rdata_to_decoder = 1ULL << 44;
+constexpr std::uint64_t kBit_multiclk__apb0__timer16_group_outputs = 1ULL << 45;
+constexpr std::uint64_t kBit_multiclk__apb0__timer16_rdata_to_decoder = 1ULL << 46;
+constexpr std::uint64_t kBit_multiclk__apb0__pin_mux_unpack = 1ULL << 47;
 constexpr std::uint64_t kBit_sequent__apb0__i2c_master_ready = 1ULL << 48;
 constexpr std::uint64_t kBit_sequent__apb0__spi0_ready = 1ULL << 49;
 constexpr std::uint64_t kBit_sequent__apb0__spi1_ready = 1ULL << 50;
@@ -318,9 +324,12 @@ void _sequent__core__hart3_viterbi(Vtestbench__Syms* __restrict vlSymsp);  // te
 void _sequent__apb0__i2c_master(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__spi1(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__spi0(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
-void _sequent__apb0__uart0(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
-void _sequent__apb0__uart1(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
-void _sequent__apb0__uart2(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__apb0__uart0_frame(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__apb0__uart0_bit_rate(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__apb0__uart1_frame(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__apb0__uart1_bit_rate(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__apb0__uart2_frame(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__apb0__uart2_bit_rate(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__timer32_1(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__timer32_0(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__timer16_1(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
@@ -338,6 +347,8 @@ void _multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict vlSymsp);  // te
 void _sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void open_apb_run(Vtestbench__Syms* __restrict vlSymsp);
 bool open_apb_run_clock(Vtestbench__Syms* __restrict vlSymsp);  // quiet: its members and followers skip
+void open_uart_run(Vtestbench__Syms* __restrict vlSymsp);
+bool open_uart_run_clock(Vtestbench__Syms* __restrict vlSymsp);  // quiet: its members and followers skip
 void open_apb_ports(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_bridge(Vtestbench__Syms* __restrict vlSymsp);
 bool open_apb_bridge_clock(Vtestbench__Syms* __restrict vlSymsp);  // quiet: its members and followers skip
@@ -3042,7 +3053,7 @@ inline void _combo__simtop__timer_capture_inputs(S* __restrict vlSymsp) {
     decltype(vlSymsp->simtop)::_combo__simtop__timer_capture_inputs(vlSymsp);
 }
 
-// _multiclk__tb__console0_frame_end (uart.sets:86, memo): its reads.
+// _multiclk__tb__console0_frame_end (uart.sets:115, memo): its reads.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void memo_multiclk__tb__console0_frame_end(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->tb.baud_phase[0]);
@@ -3066,7 +3077,7 @@ inline void _multiclk__tb__console0_frame_end(S* __restrict vlSymsp) {
     decltype(vlSymsp->tb)::_multiclk__tb__console0_frame_end(vlSymsp);
 }
 
-// _multiclk__tb__console1_frame_end (uart.sets:86, memo): its reads.
+// _multiclk__tb__console1_frame_end (uart.sets:115, memo): its reads.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void memo_multiclk__tb__console1_frame_end(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->tb.baud_phase[1]);
@@ -3090,7 +3101,7 @@ inline void _multiclk__tb__console1_frame_end(S* __restrict vlSymsp) {
     decltype(vlSymsp->tb)::_multiclk__tb__console1_frame_end(vlSymsp);
 }
 
-// _multiclk__tb__console2_frame_end (uart.sets:86, memo): its reads.
+// _multiclk__tb__console2_frame_end (uart.sets:115, memo): its reads.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void memo_multiclk__tb__console2_frame_end(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->tb.baud_phase[2]);
@@ -3112,6 +3123,78 @@ inline void _multiclk__tb__console2_frame_end(S* __restrict vlSymsp) {
     vt_layer_rt::Store record(q.set);
     memo_multiclk__tb__console2_frame_end(vlSymsp, record);
     decltype(vlSymsp->tb)::_multiclk__tb__console2_frame_end(vlSymsp);
+}
+
+// _sequent__apb0__uart0_txd_ready (uart.sets:65, memo): its reads.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void memo_sequent__apb0__uart0_txd_ready(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.uart[0].uart_txd);
+    v(vlSymsp->apb0.uart[0].uart_pready);
+}
+
+// Compare, run and record.
+template <typename S>
+inline void _sequent__apb0__uart0_txd_ready(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__apb0__uart0_txd_ready;
+    vt_layer_rt::Same now(q.set);
+    memo_sequent__apb0__uart0_txd_ready(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    vt_layer_rt::Store record(q.set);
+    memo_sequent__apb0__uart0_txd_ready(vlSymsp, record);
+    decltype(vlSymsp->apb0)::_sequent__apb0__uart0_txd_ready(vlSymsp);
+}
+
+// _sequent__apb0__uart1_txd_ready (uart.sets:65, memo): its reads.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void memo_sequent__apb0__uart1_txd_ready(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.uart[1].uart_txd);
+    v(vlSymsp->apb0.uart[1].uart_pready);
+}
+
+// Compare, run and record.
+template <typename S>
+inline void _sequent__apb0__uart1_txd_ready(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__apb0__uart1_txd_ready;
+    vt_layer_rt::Same now(q.set);
+    memo_sequent__apb0__uart1_txd_ready(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    vt_layer_rt::Store record(q.set);
+    memo_sequent__apb0__uart1_txd_ready(vlSymsp, record);
+    decltype(vlSymsp->apb0)::_sequent__apb0__uart1_txd_ready(vlSymsp);
+}
+
+// _sequent__apb0__uart2_txd_ready (uart.sets:65, memo): its reads.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void memo_sequent__apb0__uart2_txd_ready(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.uart[2].uart_txd);
+    v(vlSymsp->apb0.uart[2].uart_pready);
+}
+
+// Compare, run and record.
+template <typename S>
+inline void _sequent__apb0__uart2_txd_ready(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__apb0__uart2_txd_ready;
+    vt_layer_rt::Same now(q.set);
+    memo_sequent__apb0__uart2_txd_ready(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    vt_layer_rt::Store record(q.set);
+    memo_sequent__apb0__uart2_txd_ready(vlSymsp, record);
+    decltype(vlSymsp->apb0)::_sequent__apb0__uart2_txd_ready(vlSymsp);
 }
 
 // _sequent__sim__bank_22b_and_1024w_wdata_unpack (bank_unpack.sets:8, memo): its reads.
@@ -3587,7 +3670,7 @@ VT_LAYER_INLINE inline bool _multiclk__apb0__dma_arbiterIdleSkips(S* __restrict 
     return true;
 }
 
-// _multiclk__apb0dec__rdata_mux (apb_run.sets:103): its reads, and whether its record skips it at this call, in the pass.
+// _multiclk__apb0dec__rdata_mux (apb_run.sets:105): its reads, and whether its record skips it at this call, in the pass.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void idleReads_multiclk__apb0dec__rdata_mux(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0dec.amba_info_0), 8);
@@ -3620,7 +3703,7 @@ VT_LAYER_INLINE inline bool _multiclk__apb0dec__rdata_muxIdleSkips(S* __restrict
     return true;
 }
 
-// _sequent__apb0__access_strobes (apb_run.sets:72): its reads, and whether its record skips it at this call, in the pass.
+// _sequent__apb0__access_strobes (apb_run.sets:74): its reads, and whether its record skips it at this call, in the pass.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void idleReads_sequent__apb0__access_strobes(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.dma_rstn);

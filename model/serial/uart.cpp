@@ -67,10 +67,6 @@ IData read_register(const UartRegs& u, unsigned index) {
 
 void write_register(UartRegs& n, unsigned index, IData d) {
     switch (index) {
-    case kBitRate:
-        n.uart_baud_div = d & 0xFFFF;
-        n.uart_sample_sel = (d >> 16) & 0xF;
-        break;
     case kControl:
         n.uart_tx_en = bit(d, 0);
         n.uart_rx_en = bit(d, 1);
@@ -94,26 +90,59 @@ void write_register(UartRegs& n, unsigned index, IData d) {
         n.uart_tx_pre_gap = d & 0xF;
         n.uart_tx_post_gap = (d >> 16) & 0xF;
         break;
-    default: break;  // read-only registers and unused indices
+    default: break;  // the bit-rate register (bit_rate_run), read-only registers and unused indices
     }
 }
 
+// The UART's registers at reset but the bit-rate register's and generator's, which the generator's
+// own step resets (bit_rate_run).
 void uart_reset(UartRegs& u, int k) {
-    u = UartRegs{};
-    u.uart_tx_empty = 1;
-    u.uart_dma_tx_empty = 1;
-    u.uart_rx_break_follow = 1;
-    u.uart_irq_mask = static_cast<SData>(1U << k);
-    u.uart_txd = 1;
-    u.uart_tx_line = 1;
-    u.uart_baud_run = 1;
-    u.uart_baud_count_zero = 1;
-    u.uart_pready = 1;
-    u.uart_port_apb = 1;
+    u.uart_tx_en = 0; u.uart_rx_en = 0; u.uart_tx_gap_en = 0; u.uart_ctrl_bit3 = 0; u.uart_tx_break = 0;
+    u.uart_loopback = 0;
+    u.uart_phase8 = 0; u.uart_msb_first = 0; u.uart_data_len = 0; u.uart_stop_mode = 0;
+    u.uart_parity_mode = 0; u.uart_tx_gap_cfg = 0;
+    u.uart_tx_hold = 0; u.uart_rx_data = 0; u.uart_irq_en = 0; u.uart_irq_flag = 0;
+    u.uart_irq_mask = static_cast<SData>(1U << k); u.uart_tx_pre_gap = 0; u.uart_tx_post_gap = 0;
+    u.uart_rx_full = 0; u.uart_tx_done = 0; u.uart_tx_empty = 1; u.uart_rx_parity_err = 0;
+    u.uart_rx_frame_err = 0; u.uart_rx_overrun = 0; u.uart_rx_break = 0; u.uart_rx_break_follow = 1;
+    u.uart_dma_rx_full = 0; u.uart_dma_tx_empty = 1; u.uart_tx_busy_q = 0;
+    for (SData& e : u.uart_rx_fifo) e = 0;
+    u.uart_rx_fifo_valid = 0; u.uart_rx_fifo_perr = 0; u.uart_rx_fifo_ferr = 0; u.uart_rx_fifo_brk = 0;
+    for (SData& e : u.uart_rx_fifo_q) e = 0;
+    u.uart_rx_fifo_q_valid = 0; u.uart_rx_fifo_q_perr = 0; u.uart_rx_fifo_q_ferr = 0;
+    u.uart_rx_fifo_q_brk = 0; u.uart_rx_new = 0; u.uart_rx_arrived = 0; u.uart_rx_released = 0;
+    u.uart_rx_read = 0;
+    u.uart_tx_done_q = 0; u.uart_rx_overrun_q = 0; u.uart_rx_head_brk_q = 0; u.uart_rx_head_brk_fq = 0;
+    u.uart_tx_load = 0; u.uart_tx_word = 0; u.uart_tx_state = 0;
+    u.uart_tx_phase = 0; u.uart_tx_count = 0; u.uart_tx_shift = 0; u.uart_tx_parity = 0; u.uart_tx_line = 1;
+    u.uart_tx_busy = 0; u.uart_tx_break_pending = 0; u.uart_txd = 1;
+    u.uart_rx_sync = 0; u.uart_rx_sync2 = 0; u.uart_rx_in = 0; u.uart_rx_state = 0; u.uart_rx_phase = 0;
+    u.uart_rx_sampling = 0; u.uart_rx_vote = 0; u.uart_rx_count = 0; u.uart_rx_zero_count = 0;
+    u.uart_rx_shift = 0; u.uart_rx_parity_acc = 0; u.uart_rx_perr = 0; u.uart_rx_word = 0;
+    u.uart_rx_in_break = 0; u.uart_rx_break_high = 0;
+    u.uart_port_state = 0; u.uart_port_apb = 1; u.uart_port_rx_grant = 0; u.uart_port_tx_grant = 0;
+    u.uart_read_held = 0; u.uart_read_replay = 0; u.uart_reg_index = 0; u.uart_reg_write = 0;
+    u.uart_reg_strobe = 0; u.uart_reg_wdata = 0; u.uart_reg_rdata = 0; u.uart_pready = 1; u.uart_prdata = 0;
+    u.uart_dma_rx_state = 0; u.uart_dma_rx_want = 0; u.uart_dma_rd_strobe = 0; u.uart_dma_rx_taken = 0;
+    u.uart_dma_rx_word = 0; u.uart_dma_rx_latch = 0; u.uart_dma_tx_state = 0; u.uart_dma_tx_want = 0;
+    u.uart_dma_wr_strobe = 0; u.uart_dma_tx_written = 0; u.uart_dma_tx_word = 0;
 }
 
-// Bit-rate generator: a tick ends every bit phase.
-void baud_step(const UartRegs& o, UartRegs& n) {
+// The bit-rate generator's members and divisor before an edge.
+struct BitRateBefore {
+    SData uart_baud_div;
+    CData uart_baud_en;
+    SData uart_baud_count;
+    CData uart_baud_count_zero;
+    CData uart_baud_run;
+    CData uart_baud_tick;
+    CData uart_baud_phase;
+    CData uart_baud_stretch;
+};
+
+// Bit-rate generator: a tick ends every bit phase. `o` is the generator before the edge; the
+// enables, the frame format and the bit-rate register in `n` are those after it.
+void baud_step(const BitRateBefore& o, UartRegs& n) {
     n.uart_baud_en = n.uart_tx_en | n.uart_rx_en;
     if (o.uart_baud_en && o.uart_baud_tick) n.uart_baud_phase = (o.uart_baud_phase + 1) & 0xF;
     if (!o.uart_baud_en) return;
@@ -138,7 +167,7 @@ void baud_step(const UartRegs& o, UartRegs& n) {
 }
 
 // Transmitter: holding register into frames on uart_tx_line; uart_txd follows one edge later.
-void transmit_step(const UartRegs& o, UartRegs& n) {
+void transmit_step(const UartRegs& o, UartRegs& n, bool tick) {
     n.uart_tx_load = o.uart_tx_en && !o.uart_tx_busy && !o.uart_tx_empty;
     if (n.uart_tx_load) n.uart_tx_word = o.uart_tx_hold;
     n.uart_txd = o.uart_tx_line | !o.uart_tx_en;
@@ -159,7 +188,6 @@ void transmit_step(const UartRegs& o, UartRegs& n) {
     const unsigned stop_count = o.uart_stop_mode == 1 ? 1 : 0;
     const bool parity = o.uart_parity_mode != 0;
     const bool gaps = o.uart_tx_gap_en && o.uart_tx_gap_cfg;
-    const bool tick = o.uart_baud_tick;
     const bool bit_end = tick && o.uart_tx_phase == 0;
     if (tick && o.uart_tx_phase != 0) n.uart_tx_phase = o.uart_tx_phase - 1;
 
@@ -321,7 +349,7 @@ struct Delivery {
 };
 
 // Receiver: three samples per bit at ticks 8, 9 and 10 of its sixteen (4, 5, 6 of eight).
-Delivery receive_step(const UartRegs& o, UartRegs& n, unsigned rxd) {
+Delivery receive_step(const UartRegs& o, UartRegs& n, unsigned rxd, bool tick) {
     Delivery d;
     n.uart_rx_sync = o.uart_rx_en ? rxd : o.uart_rx_sync2;
     n.uart_rx_sync2 = o.uart_rx_sync;
@@ -343,7 +371,7 @@ Delivery receive_step(const UartRegs& o, UartRegs& n, unsigned rxd) {
         return d;
     }
     if (o.uart_rx_state != kRxBreak) n.uart_rx_in_break = 0;
-    if (!o.uart_baud_tick) return d;
+    if (!tick) return d;
 
     const unsigned nbits = data_bits(o.uart_data_len);
     const bool low = !o.uart_rx_in;
@@ -602,7 +630,10 @@ void uart_clocked_run(Vtestbench__Syms* __restrict vlSymsp, int k) {
         a.uart_dma_rdata[k] = 0;
         return;
     }
-    const UartRegs o = n;  // every right-hand side below is a value before the edge
+    // Every right-hand side below is a value before the edge. Of the bit-rate generator's members,
+    // its own step's (bit_rate_run, after this one), only the tick is used here.
+    const UartRegs o = n;
+    const bool tick = o.uart_baud_tick;
 
     // Register access through the port.
     const unsigned index = o.uart_reg_index & 0xF;
@@ -613,8 +644,7 @@ void uart_clocked_run(Vtestbench__Syms* __restrict vlSymsp, int k) {
     n.uart_rx_read = rx_read;
     if (wr) write_register(n, index, o.uart_reg_wdata);
 
-    baud_step(o, n);
-    transmit_step(o, n);
+    transmit_step(o, n, tick);
 
     // Transmit status.
     const bool tx_written = wr && index == kTxData;
@@ -627,7 +657,7 @@ void uart_clocked_run(Vtestbench__Syms* __restrict vlSymsp, int k) {
     if (tx_written) n.uart_dma_tx_empty = 0;
     else if (o.uart_tx_load) n.uart_dma_tx_empty = 1;
 
-    const Delivery d = receive_step(o, n, bit(vlSymsp->tb.uart_rxd, k));
+    const Delivery d = receive_step(o, n, bit(vlSymsp->tb.uart_rxd, k), tick);
     fifo_step(o, n, d, rx_read);
     flag_step(o, n, wr && index == kIrqFlags, o.uart_reg_wdata);
     for (unsigned i = 0; i < 9; ++i) put_bit(a.uart_flag_vec[i], k, bit(n.uart_irq_flag, i));
@@ -737,6 +767,34 @@ void uart_clocked_run(Vtestbench__Syms* __restrict vlSymsp, int k) {
     }
 }
 
+// The bit-rate register and generator of UART k, the second step of its clocked block: the clocked
+// run before it has left the enables and the frame format as the edge makes them and has not touched
+// the generator's members or the register port's fields, so these are as they were before the edge.
+// While the generator is enabled it moves at every clock; the rest of the UART does not, as long as
+// no frame is under way and the receive line is high.
+void bit_rate_run(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    UartRegs& n = vlSymsp->apb0.uart[k];
+    if (!vlSymsp->periph.periph_rstn) {
+        n.uart_baud_div = 0;
+        n.uart_sample_sel = 0;
+        n.uart_baud_en = 0;
+        n.uart_baud_count = 0;
+        n.uart_baud_count_zero = 1;
+        n.uart_baud_run = 1;
+        n.uart_baud_tick = 0;
+        n.uart_baud_phase = 0;
+        n.uart_baud_stretch = 0;
+        return;
+    }
+    const BitRateBefore o{n.uart_baud_div, n.uart_baud_en, n.uart_baud_count, n.uart_baud_count_zero,
+                          n.uart_baud_run, n.uart_baud_tick, n.uart_baud_phase, n.uart_baud_stretch};
+    if (n.uart_reg_strobe && n.uart_reg_write && (n.uart_reg_index & 0xF) == kBitRate) {
+        n.uart_baud_div = n.uart_reg_wdata & 0xFFFF;
+        n.uart_sample_sel = (n.uart_reg_wdata >> 16) & 0xF;
+    }
+    baud_step(o, n);
+}
+
 // The serial line and ready bit, from UART k's registers.
 void uart_txd_ready(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
@@ -804,10 +862,14 @@ void serial::uart_settle_outputs(Vtestbench__Syms* __restrict vlSymsp) {
     apb_decoder_copy_uart_rdata(vlSymsp);
 }
 
-// The blocks in the pass; the activity layer (tools/schedule/designs/uart.sets) skips them.
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart0, uart_clocked_run, 0)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart1, uart_clocked_run, 1)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart2, uart_clocked_run, 2)
+// The blocks in the pass; the activity layer (tools/schedule/designs/uart.sets) skips them. Each
+// UART's clocked block is its two steps: the clocked run, then the bit-rate generator.
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart0_frame, uart_clocked_run, 0)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart1_frame, uart_clocked_run, 1)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart2_frame, uart_clocked_run, 2)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart0_bit_rate, bit_rate_run, 0)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart1_bit_rate, bit_rate_run, 1)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart2_bit_rate, bit_rate_run, 2)
 VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart0_txd_ready, uart_txd_ready, 0)
 VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart1_txd_ready, uart_txd_ready, 1)
 VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart2_txd_ready, uart_txd_ready, 2)

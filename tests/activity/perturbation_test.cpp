@@ -323,7 +323,7 @@ protected:
             ++edges;
             differs = outputDifference(*work_, *perturbed_, outputs);
             for (const DeclaredMember* m : dormant)
-                awake = awake || conditionHolds(*work_, m->cond, m->condBit);
+                awake = awake || conditionHolds(*work_, m->cond, m->condBit) != m->condNot;
         }
 
         std::string outside = writtenOutside(*work_, s, outputs);
@@ -415,7 +415,7 @@ TEST_P(PerturbationShard, EveryDeclaredStepWritesTheSameOutputsWhateverLiesOutsi
             Masks keep = fixed;
             dormant.clear();
             for (const DeclaredMember* m : conditional) {
-                if (conditionHolds(s, m->cond, m->condBit)) addMember(keep, m->path, m->bit);
+                if (conditionHolds(s, m->cond, m->condBit) != m->condNot) addMember(keep, m->path, m->bit);
                 else dormant.push_back(m);
             }
             return keep;

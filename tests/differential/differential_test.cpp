@@ -577,8 +577,8 @@ TEST(Differential, IdleSerialAndTimerRunIsSkippedAsOneAndWakesOnAccesses) {
     // The fifteen glue steps that follow the run's blocks with no reads of their own.
     const auto glueSkipped = [](const VtLayer& l) {
         return vt_layer::skips(l, l.sequent__apb0__i2c_master_rdata_to_decoder_skipped) + vt_layer::skips(l, l.sequent__apb0__i2c_master_ready_skipped) +
-               vt_layer::skips(l, l.sequent__apb0__uart0_txd_ready_skipped) + vt_layer::skips(l, l.sequent__apb0__uart1_txd_ready_skipped) +
-               vt_layer::skips(l, l.sequent__apb0__uart2_txd_ready_skipped) + vt_layer::skips(l, l.sequent__apb0__spi0_ready_skipped) +
+               l.sequent__apb0__uart0_txd_ready.skipped + l.sequent__apb0__uart1_txd_ready.skipped +
+               l.sequent__apb0__uart2_txd_ready.skipped + vt_layer::skips(l, l.sequent__apb0__spi0_ready_skipped) +
                vt_layer::skips(l, l.sequent__apb0__spi1_ready_skipped) + vt_layer::skips(l, l.multiclk__apb0__uart_group_outputs_skipped) +
                vt_layer::skips(l, l.multiclk__apb0__uart_rdata_to_decoder_skipped) + vt_layer::skips(l, l.multiclk__apb0__spi_group_outputs_skipped) +
                vt_layer::skips(l, l.multiclk__apb0__spi_rdata_to_decoder_skipped) + vt_layer::skips(l, l.multiclk__apb0__timer32_group_outputs_skipped) +
@@ -608,7 +608,7 @@ TEST(Differential, IdleSerialAndTimerRunIsSkippedAsOneAndWakesOnAccesses) {
         std::uint64_t (*woke)(const VtLayer&);
     } cases[] = {
         {"spi_loop.srec", 12000, [](const VtLayer& l) { return l.sequent__apb0__spi0.woke; }},
-        {"dma_uart.srec", 12000, [](const VtLayer& l) { return l.sequent__apb0__uart0.woke; }},
+        {"dma_uart.srec", 12000, [](const VtLayer& l) { return l.sequent__apb0__uart0_frame.woke; }},
         {"apb_timer_irq.srec", 12000, [](const VtLayer& l) { return l.sequent__apb0__timer32_0.woke; }},
     };
     for (const auto& c : cases) {

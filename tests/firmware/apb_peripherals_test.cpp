@@ -60,6 +60,14 @@ TEST(ApbPeripheralsFirmware, DmaBetweenMemoryAndUart)
     EXPECT_EQ(hosttest::readFile(dir / "out"), "Hello, DMA!\n");
 }
 
+// The DMA feeding and emptying UART 0 in loop-back at its fastest bit rate, where both handshakes
+// run back to back: byte items, then word items with the next buffer, each received as sent.
+TEST(ApbPeripheralsFirmware, DmaThroughUartAtItsFastestRate)
+{
+    const std::string out = runImage("dma_uart_fast");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
+
 // The debugger's stops (hart 0's own hart commands) with the DMA's freeze enable set: each stop
 // completes once every transmit half has parked, the ones never programmed and the one whose
 // transfer has ended too, with and without the receive side; a byte transfer to UART 0 stopped many

@@ -1,7 +1,9 @@
 // The DMA controller's edge cases clock by clock, with UART 0 as its peripheral and the data RAM as
 // its memory: each case writes the DMA's registers on its own access strobe at fixed edges and
 // states the edge at which the half's registers, its interrupt line and the UART's holding register
-// change.
+// change. Each case runs on two models driven alike, one whose activity layer may leave blocks out
+// and one that runs every block, and their peripherals' state stays equal at every clock.
+#include <cstring>
 #include <vector>
 
 #include "serial_bench.h"
@@ -162,13 +164,33 @@ const DmaCase kCases[] = {
      {{"rx_count", "0=0 3=3 582=0"}, {"write_be", "0=0 571=14 572=0"}, {"ram3", "0=4469538 579=8153946"}}},
 };
 
+using P = Vtestbench_amba_apb0_peripherals;
+
+// Every byte of the state structs the peripherals' module class derives from (the DMA's included).
+template <typename... S>
+bool same_state_structs(const P& a, const P& r) {
+    return ((std::memcmp(static_cast<const S*>(&a), static_cast<const S*>(&r), sizeof(S)) == 0) && ...);
+}
+bool same_peripheral_state(const P& a, const P& r) {
+    return same_state_structs<Apb0State, UartState, SpiState, I2cMasterState, I2cSlaveState>(a, r);
+}
+
 TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
     for (const DmaCase& c : kCases) {
         SerialBench b;
-        for (unsigned i = 0; i < 16; ++i)
-            b.s->sim.ram_lane[i & 3][(kBuffer & 0x3FFFFF) / 4 + i / 4] = static_cast<CData>(0x11 * (1 + (i & 3)) + 0x44 * (i / 4));
-        b.uartWrite(0, 1, 1);  // divisor 1
-        b.uartWrite(0, 2, 1);  // transmitter enabled
+        SerialBench full;
+        full.s->runAllBlocks = true;
+        auto both = [&](auto f) {
+            f(b);
+            f(full);
+        };
+        both([](SerialBench& m) {
+            for (unsigned i = 0; i < 16; ++i)
+                m.s->sim.ram_lane[i & 3][(kBuffer & 0x3FFFFF) / 4 + i / 4] =
+                    static_cast<CData>(0x11 * (1 + (i & 3)) + 0x44 * (i / 4));
+            m.uartWrite(0, 1, 1);  // divisor 1
+            m.uartWrite(0, 2, 1);  // transmitter enabled
+        });
         auto& a = b.apb;
         TimingTrace tr;
         tr.probe("count", [&] { return a.dma_tx[0].count; });
@@ -197,32 +219,45 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
             return IData{b.s->sim.ram_lane[0][i]} | IData{b.s->sim.ram_lane[1][i]} << 8;
         });
         int edge = -1;
+        int first_difference = -1;
         b.after_rise = [&] { tr.sample(++edge); };
+        auto cycle = [&] {
+            both([](SerialBench& m) { m.cycle(); });
+            if (first_difference < 0 && !same_peripheral_state(b.apb, full.apb)) first_difference = edge;
+        };
         for (const DmaWrite& w : c.script) {
-            while (edge + 1 < w.edge) b.cycle();
+            while (edge + 1 < w.edge) cycle();
             if (w.half == kFreezeOn || w.half == kFreezeOff) {
-                b.s->core.ocd_freeze = w.half == kFreezeOn;
-                vt_layer::invalidate(b.s->layer);  // set outside the pass
+                both([&](SerialBench& m) {
+                    m.s->core.ocd_freeze = w.half == kFreezeOn;
+                    vt_layer::invalidate(m.s->layer);  // set outside the pass
+                });
                 continue;
             }
             if (w.half >= kUart0 && w.half < kUart0 + 3) {
-                b.uartWrite(static_cast<int>(w.half - kUart0), w.index, w.value);
+                both([&](SerialBench& m) { m.uartWrite(static_cast<int>(w.half - kUart0), w.index, w.value); });
                 continue;
             }
             if (w.half == kI2cSlave) {
-                b.write(serial_test::kI2cSlaveBase + 4 * w.index, w.value);
+                both([&](SerialBench& m) { m.write(serial_test::kI2cSlaveBase + 4 * w.index, w.value); });
                 continue;
             }
-            a.apb_paddr = kDma + w.half + 4 * w.index;
-            a.apb_pwrite = 1;
-            a.apb_pwdata = w.value;
-            a.dma_reg_strobe = 1;
-            b.s->TOPp->eval();  // not a clock edge: the strobe seen by the next one
-            b.cycle();
+            both([&](SerialBench& m) {
+                m.apb.apb_paddr = kDma + w.half + 4 * w.index;
+                m.apb.apb_pwrite = 1;
+                m.apb.apb_pwdata = w.value;
+                m.apb.dma_reg_strobe = 1;
+                // Set outside the pass, where the bridge and the access strobes would set them: the
+                // activity layer's records take them at their next tests.
+                vt_layer::invalidate(m.s->layer);
+                m.s->TOPp->eval();  // not a clock edge: the strobe seen by the next one
+            });
+            cycle();
         }
-        while (edge + 1 < c.edges) b.cycle();
+        while (edge + 1 < c.edges) cycle();
         b.after_rise = nullptr;
         for (const auto& [probe, want] : c.expect) EXPECT_EQ(tr.of(probe), want) << c.name << ": " << probe;
+        EXPECT_EQ(first_difference, -1) << c.name << ": the peripherals' state differs from the full model's";
     }
 }
 

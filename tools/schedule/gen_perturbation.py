@@ -38,7 +38,8 @@ def member_line(kind, m):
     cond = f'"{m.cond.instance}.{m.cond.path}"' if m.cond else 'nullptr'
     cond_bit = m.cond.bit if m.cond is not None and m.cond.bit is not None else -1
     bit = m.bit if m.bit is not None else -1
-    return f'    {{{kind}, "{m.instance}.{m.path}", {bit}, {cond}, {cond_bit}}},'
+    negated = 'true' if m.cond is not None and m.cond.negated else 'false'
+    return f'    {{{kind}, "{m.instance}.{m.path}", {bit}, {cond}, {cond_bit}, {negated}}},'
 
 
 def render(root):
@@ -55,13 +56,15 @@ def render(root):
         'enum SetKind { kRead, kOwn, kWrite };',
         '',
         '// A declared member: its path from the instance ("apb0.uart[1].uart_baud_div"), the bit a',
-        '// bit select keeps (-1: the whole member), and the member whose value decides a conditional read.',
+        '// bit select keeps (-1: the whole member), and the member whose value decides a conditional read',
+        '// (the read counts while it is not 0, or while it is 0 when condNot).',
         'struct DeclaredMember {',
         '    SetKind kind;',
         '    const char* path;',
         '    int bit;',
         '    const char* cond;',
         '    int condBit;',
+        '    bool condNot;',
         '};',
         '',
         'struct DeclaredStep {',

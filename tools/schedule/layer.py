@@ -87,6 +87,7 @@ class Layer:
             shapes = set(tuple(sorted(family(e) for e in trigger_of[b])) for b in g.members)
             if len(shapes) != 1:
                 raise LayerError('%s: the members of group %s must fire together' % (g.where, g.name))
+        self.trigger_of = trigger_of
         try:
             memomod.prepare(self, trigger_of)
         except memomod.MemoError as e:
@@ -119,6 +120,7 @@ class Layer:
             raise LayerError(str(e))
         marksmod.prepare(self, trigger_of)
         self.clock_groups = {}  # see clock_quiet
+        self.clock_memos = {}  # see clock_quiet
         for g in self.groups:
             g.clock_followers = None
 
@@ -147,8 +149,11 @@ class Layer:
     def idle_group(self, g):
         members = set(g.members)
         quiet_with = members | self.pure_followers(members)
+        # A follow group any of whose members follows a member: what it writes is compared apart,
+        # only after it ran (its open leaves its members out while it is quiet, and a member of
+        # the group that writes a member's read is one of the writers taken below).
         follow_groups = [h for h in self.groups if h.mode == 'follow' and
-                         all(f in members for b in h.members for f in self.by_block[b].follows)]
+                         any(f in members for b in h.members for f in self.by_block[b].follows)]
         union = unique([r for b in g.members for m in self.by_block[b].reads for r in raw(m)])
         g.own_names = set()
         g.reads, g.dependent = [], {}
@@ -364,6 +369,9 @@ class Layer:
                 '            vt_layer_rt::Same dep(l.%s.set);' % d,
                 '            union_%s(vlSymsp, dep);' % d,
                 '            same = dep.same();',
+                # Found as recorded: the record holds until the group writing it runs again (a group
+                # that stays quiet would compare it at every open otherwise).
+                '            if (same) l.%s.ranSince = false;' % d,
                 '        }',
             ]
         out += ['        if (same) {'] + quiet + [
@@ -613,6 +621,27 @@ class Layer:
                 g.clock_followers = followers
                 for b in g.members + followers:
                     self.clock_groups[b] = g
+        # A triggered memo step all of whose reads members of one such group own (no other step, the
+        # host or the debugger writes them), which run before it in the pass and never without it, finds
+        # them as its last call did while the group is quiet.
+        self.clock_memos = {}
+        for s in self.memo:
+            if s.always or not fires_untested(s.block):
+                continue
+            owners = []
+            for r in [r for m in s.reads for r in raw(m)]:
+                found = [b for b in self.clock_groups if any(covers(o, r) for o in self.by_block[b].own)]
+                if not found:
+                    owners = None
+                    break
+                owners += found
+            if not owners:
+                continue
+            g = self.clock_groups[owners[0]]
+            if all(b in g.members and self.position[b] < self.position[s.block] and
+                   set(t.member for t in self.trigger_of[b]) <= set(t.member for t in self.trigger_of[s.block])
+                   for b in owners):
+                self.clock_memos[s.block] = g
 
     @staticmethod
     def quiet_local(g):
@@ -653,6 +682,10 @@ class Layer:
                            'vlSymsp->layer.%s_skipped)) %s' % (q, mask, bit, self.rec(block), run))
             return out
         if s.mode == 'memo':
+            mg = self.clock_memos.get(block) if variant == 'clock' else None
+            if mg is not None:
+                return ['if (%s) ++vlSymsp->layer.%s.skipped; else vt_layer::%s(vlSymsp);' % (
+                    self.quiet_local(mg), memomod.rec(s), block)]
             return memomod.call_lines(self, block)
         if s.mode == 'held':
             return heldmod.call_lines(self, block, plain_call)

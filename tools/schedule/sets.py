@@ -18,6 +18,8 @@ Declarations: one file per design in tools/schedule/designs/ (`*.sets`); `#` sta
     reads  apb0.uart[k].uart_reg_index .. uart_reg_wdata
     reads  tb.uart_rxd bit k            a bit select (of every element, for an array)
     reads  apb0.apb_pwrite if apb0.uart_psel[k]   read under a condition (0 while it is 0)
+    reads  apb0.uart[k].uart_baud_tick if not apb0.uart[k].uart_rx_in   (0 while it is not 0; an idle
+                                        step's only, and not on its reset)
     reads  core.local_dev_addr[k] if core.fft_reg_hit[k]   (again with another condition: it counts
                                         while either holds, each line a value of its own)
     reads  core.amo_result moves        a memo step's read that a pass with no edge may move
@@ -294,19 +296,21 @@ class Member:
         self.offset = None        # of the field in its struct (None when not laid out)
         self.size = None          # bytes of what the path names
         self.moves = False        # a memo step's read that a pass with no edge may move
+        self.negated = False      # as a condition: it holds while the member is 0
 
     def expr(self):
         return '%s.%s' % (instance_expr(self.instance), self.path)
 
     def key(self):
-        return (self.instance, self.path, self.bit, self.cond.key() if self.cond else None)
+        key = (self.instance, self.path, self.bit, self.cond.key() if self.cond else None)
+        return key + ('not',) if self.negated else key
 
     def __repr__(self):
         text = '%s.%s' % (self.instance, self.path)
         if self.bit is not None:
             text += ' bit %d' % self.bit
         if self.cond is not None:
-            text += ' if %r' % self.cond
+            text += ' if %s%r' % ('not ' if self.cond.negated else '', self.cond)
         return text
 
 
@@ -431,7 +435,7 @@ class Resolver:
 
 
 LINE = re.compile(r'(own|reads|writes)\s+(\S+)(?:\s+\.\.\s+(\w+))?(?:\s+bit\s+(\w+))?'
-                  r'(?:\s+if\s+(\S+)(?:\s+bit\s+(\w+))?)?(?:\s+copy\s+(\d+))?(\s+moves)?$')
+                  r'(?:\s+if\s+(not\s+)?(\S+)(?:\s+bit\s+(\w+))?)?(?:\s+copy\s+(\d+))?(\s+moves)?$')
 
 
 def number(text, copy, where):
@@ -526,7 +530,7 @@ def design_steps(design, k, body, filename, resolver):
         m = LINE.fullmatch(text.strip())
         if not m:
             raise SetsError('%s: cannot read "%s"' % (where, text.strip()))
-        kind, first, last, bit, cond, cond_bit, only, moves = m.groups()
+        kind, first, last, bit, negated, cond, cond_bit, only, moves = m.groups()
         if moves and (kind != 'reads' or step.mode != 'memo'):
             raise SetsError('%s: "moves" marks a read of a memo step' % where)
         if only is not None and int(only) != k:
@@ -537,6 +541,7 @@ def design_steps(design, k, body, filename, resolver):
             c = resolver.resolve(cond, k)
             if cond_bit is not None:
                 c.bit = number(cond_bit, k, where)
+            c.negated = bool(negated)
         for mem in members:
             if bit is not None:
                 mem.bit = number(bit, k, where)
@@ -572,6 +577,8 @@ def check_step(s):
         if mem.cond is not None and not any(r.instance == mem.cond.instance and r.path == mem.cond.path
                                             for r in s.reads + s.own + ([s.reset] if s.reset else [])):
             raise SetsError('%s: the condition %r of %r is not among its reads or own' % (s.where, mem.cond, mem))
+        if mem.cond is not None and mem.cond.negated and (s.mode != 'idle' or s.reset is not None):
+            raise SetsError('%s: %r: a condition "if not" is for an idle step without a reset' % (s.where, mem))
 
 
 # ---- Range membership against the last generation ----

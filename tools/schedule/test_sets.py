@@ -342,6 +342,26 @@ class Visit(unittest.TestCase):
 
 
 class Generating(unittest.TestCase):
+    def test_a_read_under_a_condition_that_holds_while_its_member_is_0(self):
+        both = '  reads  apb0.bus if apb0.sel[k]\n  reads  apb0.bus if not apb0.sel[k]\n'
+        r = Root(self, {'part.sets': PART.replace('  reads  apb0.bus if apb0.sel[k]\n', both)})
+        s = r.layer().by_block['_sequent__apb0__part1']
+        buses = [m for m in s.reads if m.field == 'bus']
+        self.assertEqual([m.cond.negated for m in buses], [False, True])
+        self.assertNotEqual(buses[0].key(), buses[1].key())
+        reads, _ = r.layer().step_values(s)
+        under = [v.text for v in reads if 'under' in v.text]
+        self.assertEqual(len(under), 2)
+        self.assertNotIn('!', under[0])
+        self.assertIn('v.under(!', under[1])
+        self.assertIn('sel[1]', under[1])
+        for mode in ('follow _sequent__apb0__part0', 'held periph.periph_rstn', 'memo'):
+            with self.subTest(mode=mode):
+                text = PART.replace('step _sequent__apb0__part{k} idle', 'step _sequent__apb0__part{k} ' + mode)
+                with self.assertRaises(sets.SetsError) as e:
+                    Root(self, {'part.sets': text.replace('if apb0.sel[k]', 'if not apb0.sel[k]')})
+                self.assertIn('"if not" is for an idle step', str(e.exception))
+
     def test_group_leaves_out_what_only_its_steps_write(self):
         r = Root(self, {'part.sets': PART, 'group.sets': GROUP + 'group parts _sequent__apb0__part{0,1}\n'})
         lay = r.layer()
@@ -353,6 +373,31 @@ class Generating(unittest.TestCase):
         follow = lay.by_block['_multiclk__apb0__group']
         self.assertEqual([m.path for m in follow.foreign], ['bus'])
         self.assertIn('vt_layer::open_parts(vlSymsp);', lay.call_lines('_sequent__apb0__part0', 'x;'))
+
+    def test_what_a_follow_group_of_two_groups_writes_is_compared_only_after_it_ran(self):
+        # Each part's port step follows that part; the two parts are groups of their own.
+        ports = """design port copies 2
+step _multiclk__apb0__port{k} follow _sequent__apb0__part{k}
+  reads  apb0.bus
+  writes apb0.part[k].a_port
+"""
+        schedule = SCHEDULE + """_multiclk__apb0__port0    neg periph_rstn, pos clk
+_multiclk__apb0__port1    neg periph_rstn, pos clk
+"""
+        groups = 'group p0 _sequent__apb0__part0\ngroup p1 _sequent__apb0__part1\n' \
+                 'group ports _multiclk__apb0__port{0,1}\n'
+        r = Root(self, {'part.sets': PART, 'port.sets': ports, 'group.sets': groups}, schedule=schedule)
+        lay = r.layer()
+        for k, g in enumerate(lay.groups[:2]):
+            with self.subTest(group=g.name):
+                self.assertNotIn('a_port', [m.path for m in g.reads])
+                self.assertEqual([m.path for m in g.dependent['ports']], ['part[%d].a_port' % k])
+        source = lay.source(lambda b: 'Vtestbench_amba_apb0_peripherals')
+        for d in ('p0_ports', 'p1_ports'):
+            self.assertIn('if (same && l.%s.ranSince) {' % d, source)
+            self.assertIn('    l.%s.ranSince = true;' % d, source)
+            # found as recorded, the record holds until the follow group runs again
+            self.assertIn('            if (same) l.%s.ranSince = false;' % d, source)
 
     def test_a_quiet_group_on_a_clock_pass_is_one_local_only_when_all_its_steps_fire_untested(self):
         glue = GROUP.replace('  reads  apb0.bus\n', '')  # a follower without reads of its own
@@ -607,6 +652,38 @@ step _sequent__apb0__part0 follow _multiclk__apb0__group
         with self.assertRaises(sets.SetsError) as e:
             Root(self, {'part.sets': PART.replace('  reads  apb0.part[k].a_port', '  reads  apb0.part[k].a_port moves')})
         self.assertIn('marks a read of a memo step', str(e.exception))
+
+    def test_on_a_clock_pass_a_memo_step_of_what_a_quiet_group_owns_takes_the_groups_local(self):
+        # Reads a register the part owns (a_flag), or beside it the part's port, which no declared step
+        # owns: only the first is sure to be as its last call found it while the group is quiet.
+        ready = """design ready copies 2
+step _sequent__apb0__ready{k} memo
+  reads  apb0.part[k].a_flag
+  writes apb0.lanes[k]
+"""
+        schedule = SCHEDULE + """_sequent__apb0__ready0    neg periph_rstn, pos clk
+_sequent__apb0__ready1    neg periph_rstn
+"""
+        cases = [
+            # the ready steps' reads -> whether ready0 / ready1 test the group's local on a clock pass
+            (ready, (True, False)),  # ready1 may skip a pass in which part1 runs (its trigger lacks clk)
+            (ready.replace('a_flag', 'a_port'), (False, False)),
+        ]
+        for text, expected in cases:
+            with self.subTest(text=text.splitlines()[2]):
+                r = Root(self, {'part.sets': PART, 'ready.sets': text,
+                                'group.sets': 'group parts _sequent__apb0__part{0,1}\n'}, schedule=schedule)
+                lay = r.layer()
+                lay.clock_quiet(lambda b: True)
+                for k, local in enumerate(expected):
+                    block = '_sequent__apb0__ready%d' % k
+                    lines = lay.call_lines(block, 'x;', 'clock')
+                    self.assertEqual(any('quiet_parts' in t for t in lines), local, block)
+                    if local:
+                        # a quiet group's skip is still counted as the step's
+                        self.assertEqual(lines, ['if (quiet_parts) ++vlSymsp->layer.sequent__apb0__ready0.skipped; '
+                                                 'else vt_layer::_sequent__apb0__ready0(vlSymsp);'])
+                    self.assertEqual(lay.call_lines(block, 'x;', 'other'), ['vt_layer::%s(vlSymsp);' % block])
 
 
 MARKS_SCHEDULE = SCHEDULE + """_multiclk__apb0__reader   neg periph_rstn, pos clk

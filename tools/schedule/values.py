@@ -63,8 +63,8 @@ def ref(instance, path):
 def cond_expr(c):
     e = ref(c.instance, c.path)
     if c.bit is not None:
-        return '((%s >> %d) & 1)' % (e, c.bit)
-    return e
+        e = '((%s >> %d) & 1)' % (e, c.bit)
+    return '!%s' % e if c.negated else e
 
 
 class Value:

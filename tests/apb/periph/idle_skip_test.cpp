@@ -29,9 +29,12 @@ struct Pair {
         vt_layer::_sequent__apb0__i2c_master(b.s);
         vt_layer::_sequent__apb0__spi1(b.s);
         vt_layer::_sequent__apb0__spi0(b.s);
-        vt_layer::_sequent__apb0__uart0(b.s);
-        vt_layer::_sequent__apb0__uart1(b.s);
-        vt_layer::_sequent__apb0__uart2(b.s);
+        vt_layer::_sequent__apb0__uart0_frame(b.s);
+        vt_layer::_sequent__apb0__uart0_bit_rate(b.s);
+        vt_layer::_sequent__apb0__uart1_frame(b.s);
+        vt_layer::_sequent__apb0__uart1_bit_rate(b.s);
+        vt_layer::_sequent__apb0__uart2_frame(b.s);
+        vt_layer::_sequent__apb0__uart2_bit_rate(b.s);
     }
     void edges(int n) {
         for (int i = 0; i < n; ++i) both([](ApbBench& b) {
@@ -80,13 +83,14 @@ TEST(IdleSkip, IdleBlocksAreSkippedAndTheFullModelNeverSkips) {
     const std::uint64_t counts[] = {
         skipped(q.sequent__apb0__timer32_0), skipped(q.sequent__apb0__timer32_1),
         skipped(q.sequent__apb0__timer16_0), skipped(q.sequent__apb0__timer16_1),
-        skipped(q.sequent__apb0__uart0),     skipped(q.sequent__apb0__uart1),
-        skipped(q.sequent__apb0__uart2),     skipped(q.sequent__apb0__spi0),
+        skipped(q.sequent__apb0__uart0_frame), skipped(q.sequent__apb0__uart1_frame),
+        skipped(q.sequent__apb0__uart2_frame), skipped(q.sequent__apb0__uart0_bit_rate),
+        skipped(q.sequent__apb0__uart2_bit_rate), skipped(q.sequent__apb0__spi0),
         skipped(q.sequent__apb0__spi1),      skipped(q.sequent__apb0__i2c_master)};
     for (std::uint64_t n : counts) EXPECT_GE(n, 15u);
     const VtLayer& f = p.full.s->layer;
     const std::uint64_t full_counts[] = {skipped(f.sequent__apb0__timer32_0), skipped(f.sequent__apb0__timer16_1),
-                                         skipped(f.sequent__apb0__uart2), skipped(f.sequent__apb0__spi0)};
+                                         skipped(f.sequent__apb0__uart2_frame), skipped(f.sequent__apb0__spi0)};
     for (std::uint64_t n : full_counts) EXPECT_EQ(n, 0u);
     p.expect_same_state("idle");
 }
@@ -117,7 +121,7 @@ TEST(IdleSkip, TimerWakesOnItsRegisterWritesAndStaysAwakeWhileCounting) {
 TEST(IdleSkip, UartWakesWhenItsReceiveLineChanges) {
     Pair p;
     p.edges(10);
-    const auto& q = p.fast.s->layer.sequent__apb0__uart1;
+    const auto& q = p.fast.s->layer.sequent__apb0__uart1_frame;
     const std::uint64_t before = q.skipped;
     p.both([](ApbBench& b) { b.s->tb.uart_rxd ^= 2; });
     p.both([](ApbBench& b) { Pair::serial_edge(b); });
@@ -125,6 +129,87 @@ TEST(IdleSkip, UartWakesWhenItsReceiveLineChanges) {
     p.edges(5);
     EXPECT_GT(q.skipped, before);  // and the block is idle again
     p.expect_same_state("receive line");
+}
+
+// An enabled UART with nothing to send and its receive line high: its bit-rate generator steps at
+// every edge, and its clocked run rests beside it (it reads the generator's tick only while a frame
+// moves or the line is low). A frame in on the line and one out wake it, each bit as in the full
+// model, and it rests again after them. (The bench calls no register port: a register write is the
+// port's fields set for one edge.)
+void uart2_register_write(Pair& p, unsigned index, IData data) {
+    p.both([&](ApbBench& b) {
+        UartRegs& u = b.apb0.uart[2];
+        u.uart_reg_index = static_cast<CData>(index);
+        u.uart_reg_write = 1;
+        u.uart_reg_strobe = 1;
+        u.uart_reg_wdata = data;
+        vt_layer::invalidate(b.s->layer);  // written outside the pass
+        one_edge(b);
+        u.uart_reg_index = u.uart_reg_write = u.uart_reg_strobe = 0;
+        u.uart_reg_wdata = 0;
+        vt_layer::invalidate(b.s->layer);
+    });
+}
+
+TEST(IdleSkip, EnabledUartRestsBesideItsBitRateGeneratorUntilAFrameMoves) {
+    Pair p;
+    const VtLayer& l = p.fast.s->layer;
+    const auto& frame = l.sequent__apb0__uart2_frame;
+    const auto& rate = l.sequent__apb0__uart2_bit_rate;
+    const UartRegs& u = p.fast.apb0.uart[2];
+    p.both([](ApbBench& b) { b.s->tb.uart_rxd |= 4; });
+    p.edges(5);
+    uart2_register_write(p, 1, 3);      // three clocks a bit phase
+    uart2_register_write(p, 2, 1 | 2);  // transmit and receive on
+    p.edges(100);  // the receiver's false start (its synchroniser was low) over
+    ASSERT_EQ(u.uart_rx_state, 0);
+    const std::uint64_t rested = frame.skipped, stepped = rate.skipped;
+    const unsigned phase = u.uart_baud_phase;
+    p.edges(60);
+    EXPECT_GE(frame.skipped, rested + 58);  // the ticks do not wake it
+    EXPECT_EQ(rate.skipped, stepped);       // the generator moves at every edge
+    EXPECT_NE(u.uart_baud_phase, phase);
+    p.expect_same_state("enabled, at rest");
+
+    // 0xA5 in, 8N1, a bit 48 edges long: start bit, data from bit 0, stop bit.
+    const unsigned word = 0xA5;
+    for (unsigned i = 0; i < 10; ++i) {
+        const unsigned level = i == 0 ? 0 : i == 9 ? 1 : (word >> (i - 1)) & 1;
+        p.both([level](ApbBench& b) {
+            b.s->tb.uart_rxd = static_cast<CData>((b.s->tb.uart_rxd & ~4U) | (level << 2));
+        });
+        p.edges(48);
+        p.expect_same_state("receiving");
+    }
+    p.edges(100);
+    EXPECT_EQ(u.uart_rx_data, word);
+    EXPECT_EQ(u.uart_rx_frame_err, 0);
+
+    // 0x3C out, the bit-rate register written at the same edge as the control register turns the
+    // transmitter off and on again, with a sample select that lengthens some bit phases by a clock.
+    p.both([](ApbBench& b) {
+        UartRegs& v = b.apb0.uart[2];
+        v.uart_tx_hold = 0x3C;
+        v.uart_tx_empty = 0;
+        v.uart_dma_tx_empty = 0;
+        vt_layer::invalidate(b.s->layer);
+    });
+    uart2_register_write(p, 1, 4 | (5u << 16));
+    bool low = false;
+    for (int i = 0; i < 18; ++i) {  // ten bits of up to 80 clocks
+        p.edges(48);
+        low = low || !u.uart_txd;
+        p.expect_same_state("transmitting");
+    }
+    EXPECT_TRUE(low);
+    EXPECT_EQ(u.uart_baud_div, 4);
+    EXPECT_EQ(u.uart_sample_sel, 5);
+    EXPECT_EQ(u.uart_tx_empty, 1);
+    EXPECT_EQ(u.uart_tx_state, 0);
+    const std::uint64_t after = frame.skipped;
+    p.edges(30);
+    EXPECT_GE(frame.skipped, after + 25);  // at rest again
+    p.expect_same_state("after the frames");
 }
 
 // An armed record tests only what other blocks can change: a register of the block's own that code
