@@ -96,16 +96,20 @@ TEST(Gpio, EveryPinFieldTakesItsTwoBitsFromTheLowAndHighWords) {
         {"pad option", 23, 24, &Vtestbench_amba_apb0_peripherals::gpio_pad_opt},
         {"function", 25, 26, &Vtestbench_amba_apb0_peripherals::gpio_func},
     };
+    struct Words {
+        IData lo, hi;
+    };
+    const Words kWords[] = {{0xFFFFFFFFu, 0xFFFFu}, {0x1B6CE4B1u, 0xE493u}, {0xE4931B4Eu, 0x1B6Cu}};
     for (const Fields& f : kFields) {
-        for (IData word : {0xFFFFFFFFu, 0x1B6CE4B1u}) {
+        for (const Words& w : kWords) {
             ApbBench b;
             b.pad_loop = false;
-            b.write(gpio(f.lo), word);
-            b.write(gpio(f.hi), ~word);
+            b.write(gpio(f.lo), w.lo);
+            b.write(gpio(f.hi), w.hi);
             b.edges(1);
             for (unsigned p = 0; p < 24; ++p) {
-                const IData expect = (p < 16 ? word >> 2 * p : ~word >> 2 * (p - 16)) & 3;
-                EXPECT_EQ((b.apb0.*f.field)[p], expect) << f.name << " pin " << p << " word " << std::hex << word;
+                const IData expect = (p < 16 ? w.lo >> 2 * p : w.hi >> 2 * (p - 16)) & 3;
+                EXPECT_EQ((b.apb0.*f.field)[p], expect) << f.name << " pin " << p << " words " << std::hex << w.lo;
             }
         }
     }
