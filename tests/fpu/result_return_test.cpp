@@ -142,6 +142,35 @@ TEST(FpuDivision, IterationDevelopsOneBitPerClock) {
     }
 }
 
+// Once the iteration stops, the division unit's remainder holds the last step's value, through the
+// clocks that finish the operation and after it, for a square root as for a division.
+TEST(FpuDivision, TheRemainderHoldsOnceTheIterationStops) {
+    struct Case { const char* name; unsigned code; bool f64; uint64_t a, b; } cases[] = {
+        {"FSQRT.D", 7, true, kTwo64, 0},
+        {"FSQRT.S", 7, false, kBox | 0x40000000, 0},
+        {"FDIV.D", 5, true, kOne64, kThree64},
+    };
+    for (const Case& t : cases) {
+        Fpus f;
+        f.request(0, t.code, t.f64, t.a, t.b);
+        bool ran = false;
+        int stopped = -1;
+        uint64_t held = 0;
+        for (int n = 0; n < 100; ++n) {
+            f.edge();
+            const bool run = f.core.divsqrt_iter_run[0];
+            if (run) ran = true;
+            if (ran && !run && stopped < 0) {
+                stopped = n;
+                held = f.core.divsqrt_rem[0];
+            } else if (stopped >= 0) {
+                ASSERT_EQ(f.core.divsqrt_rem[0], held) << t.name << ", " << n - stopped << " edges after the stop";
+            }
+        }
+        EXPECT_GE(stopped, 0) << t.name;
+    }
+}
+
 // An FPU reset of one clock abandons the operation in flight, in the division unit or anywhere in
 // the chain of another group: nothing completes after it.
 TEST(FpuArbiter, ResetAbandonsTheOperation) {
