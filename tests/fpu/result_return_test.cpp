@@ -172,33 +172,40 @@ TEST(FpuDivision, TheRemainderHoldsOnceTheIterationStops) {
 }
 
 // An FPU reset of one clock abandons the operation in flight, in the division unit or anywhere in
-// the chain of another group: nothing completes after it.
+// the chain of a group: every chain element after the first is empty after it, nothing completes,
+// and the same operation asked again takes its usual number of clocks.
 TEST(FpuArbiter, ResetAbandonsTheOperation) {
     struct Case {
         const char* name;
         unsigned code;
         bool f64;
         uint64_t a, b, c;
-        int edges;  // before the reset
+        int edges;    // before the reset
+        int latency;  // of the operation asked again
     };
     const Case cases[] = {
-        {"FDIV.D in the division unit", 5, true, kOne64, kThree64, 0, 10},
-        {"FADD.D early in its chain", 2, true, kOne64, kTwo64, 0, 4},
-        {"FADD.D late in its chain", 2, true, kOne64, kTwo64, 0, 8},
-        {"FMADD.S", 8, false, kBox | 0x3FC00000, kBox | 0x40000000, kBox | 0x3F800000, 6},
-        {"FEQ.D", 18, true, kOne64, kOne64, 0, 6},
-        {"FCVT.W.D", 12, true, 0x4059000000000000ULL, 0, 0, 6},
+        {"FDIV.D in the division unit", 5, true, kOne64, kThree64, 0, 10, 67},
+        {"FDIV.D in the division unit's input chain", 5, true, kOne64, kThree64, 0, 3, 67},
+        {"FADD.D early in its chain", 2, true, kOne64, kTwo64, 0, 4, 10},
+        {"FADD.D late in its chain", 2, true, kOne64, kTwo64, 0, 8, 10},
+        {"FMADD.S", 8, false, kBox | 0x3FC00000, kBox | 0x40000000, kBox | 0x3F800000, 6, 10},
+        {"FEQ.D", 18, true, kOne64, kOne64, 0, 6, 9},
+        {"FCVT.W.D", 12, true, 0x4059000000000000ULL, 0, 0, 6, 9},
     };
     for (const Case& t : cases) {
         Fpus f;
-        f.request(0, t.code, t.f64, t.a, t.b, t.c, t.code == 18 ? 2 : 0);
+        const unsigned rm = t.code == 18 ? 2 : 0;
+        f.request(0, t.code, t.f64, t.a, t.b, t.c, rm);
         for (int n = 0; n < t.edges; ++n) f.edge();
         ASSERT_EQ(f.core.fpu_done_vec, 0) << t.name;
         f.core.fpu_rstn[0] = 0;
         f.edge();
+        for (int g = 0; g < 4; ++g) EXPECT_EQ(f.core.fpu_chain_valid[0][g] & ~1u, 0u) << t.name << ", group " << g;
         f.core.fpu_rstn[0] = 1;
         EXPECT_EQ(f.run_until_done(0, 100), 0) << t.name;
         EXPECT_EQ(f.core.fpu_wb_data[0], 0u) << t.name;
+        f.request(0, t.code, t.f64, t.a, t.b, t.c, rm);
+        EXPECT_EQ(f.run_until_done(0), t.latency) << t.name << ", asked again";
     }
 }
 
