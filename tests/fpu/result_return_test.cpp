@@ -81,6 +81,25 @@ TEST(FpuArbiter, TwoHartsSharingOneFpuAlternate) {
     EXPECT_EQ(f.core.fpu_wb_data[1], 0x4018000000000000ULL);
 }
 
+// The grant passes to the requester that does not hold it: hart 1 asks first, hart 0 (the holder)
+// one clock later, while the grant is being passed; hart 1 is served first all the same.
+TEST(FpuArbiter, TheGrantPassesToTheFirstAskerEvenWhenTheHolderAsksToo) {
+    Fpus f;
+    f.request(1, 2, true, kOne64, kOne64);    // 2.0
+    f.edge();
+    f.request(0, 4, true, kThree64, kTwo64);  // 6.0
+    int done0 = 0, done1 = 0;
+    for (int n = 2; n <= 60 && !(done0 && done1); ++n) {
+        f.edge();
+        if (f.core.fpu_done_vec & 1) done0 = n;
+        if (f.core.fpu_done_vec & 2) done1 = n;
+    }
+    EXPECT_GT(done1, 0);
+    EXPECT_GT(done0, done1);
+    EXPECT_EQ(f.core.fpu_wb_data[1], kTwo64);
+    EXPECT_EQ(f.core.fpu_wb_data[0], 0x4018000000000000ULL);
+}
+
 TEST(FpuArbiter, AnOperationWaitsForTheOtherHartsDivision) {
     Fpus f;
     f.request(2, 5, true, kOne64, kThree64);  // binary64 division on FPU 1
