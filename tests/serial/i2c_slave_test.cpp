@@ -213,6 +213,30 @@ TEST(I2cSlaveBus, MasterWritesToTenBitOwnAddressOne) {
     m.stop();
 }
 
+// A repeated START with the 10-bit header for reading addresses the slave again only while no data
+// byte was received since its address: straight after the address it is acknowledged, after a
+// data byte it is not.
+TEST(I2cSlaveBus, ARepeatedTenBitHeaderCountsOnlyBeforeADataByte) {
+    for (bool data : {false, true}) {
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), 0x2A5);
+        b.write(reg(1), 0x6D);  // enable, auto data and address acknowledge, own address 1 of 10 bits
+        b.write(reg(7), 0x3C);
+        Master m{b};
+        m.run(4);
+        m.start();
+        ASSERT_EQ(m.write_byte(0xF4), 0);
+        ASSERT_EQ(m.write_byte(0xA5), 0);
+        if (data) {
+            ASSERT_EQ(m.write_byte(0x5A), 0);
+        }
+        m.start();  // repeated
+        EXPECT_EQ(m.write_byte(0xF5), data ? 1 : 0) << (data ? "after a data byte" : "straight after the address");
+        m.stop();
+    }
+}
+
 TEST(I2cSlaveBus, OtherAddressIsNotAcknowledged) {
     ApbBench b;
     b.pad_loop = false;
