@@ -109,6 +109,18 @@ TEST(MemoryImageLookup, FirstChunkInListOrderAnswers)
     for (const Chunk& chunk : image)
         order.push_back(chunk.address());
     EXPECT_EQ((std::vector<std::uint32_t>{0x0, 0x10, 0x12}), order);
+
+    // A repeated address added last: the sort keeps the chunks of one address in the order they
+    // were added, so the first one added still answers.
+    const std::uint8_t c[2] = {7, 7};
+    image.add(0x10, c, 2);
+    image.sortByAddress();
+    order.clear();
+    for (const Chunk& chunk : image)
+        order.push_back(chunk.address());
+    EXPECT_EQ((std::vector<std::uint32_t>{0x0, 0x10, 0x10, 0x12}), order);
+    EXPECT_EQ(1, image.byteAt(0x10));
+    EXPECT_EQ(4u, image.findChunk(0x10)->length());
 }
 
 TEST(ChunkOperations, AppendEndAndSwap)

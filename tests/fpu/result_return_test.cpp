@@ -81,6 +81,25 @@ TEST(FpuArbiter, TwoHartsSharingOneFpuAlternate) {
     EXPECT_EQ(f.core.fpu_wb_data[1], 0x4018000000000000ULL);
 }
 
+// The grant passes to the requester that does not hold it: hart 1 asks first, hart 0 (the holder)
+// one clock later, while the grant is being passed; hart 1 is served first all the same.
+TEST(FpuArbiter, TheGrantPassesToTheFirstAskerEvenWhenTheHolderAsksToo) {
+    Fpus f;
+    f.request(1, 2, true, kOne64, kOne64);    // 2.0
+    f.edge();
+    f.request(0, 4, true, kThree64, kTwo64);  // 6.0
+    int done0 = 0, done1 = 0;
+    for (int n = 2; n <= 60 && !(done0 && done1); ++n) {
+        f.edge();
+        if (f.core.fpu_done_vec & 1) done0 = n;
+        if (f.core.fpu_done_vec & 2) done1 = n;
+    }
+    EXPECT_GT(done1, 0);
+    EXPECT_GT(done0, done1);
+    EXPECT_EQ(f.core.fpu_wb_data[1], kTwo64);
+    EXPECT_EQ(f.core.fpu_wb_data[0], 0x4018000000000000ULL);
+}
+
 TEST(FpuArbiter, AnOperationWaitsForTheOtherHartsDivision) {
     Fpus f;
     f.request(2, 5, true, kOne64, kThree64);  // binary64 division on FPU 1
@@ -142,15 +161,71 @@ TEST(FpuDivision, IterationDevelopsOneBitPerClock) {
     }
 }
 
+// Once the iteration stops, the division unit's remainder holds the last step's value, through the
+// clocks that finish the operation and after it, for a square root as for a division.
+TEST(FpuDivision, TheRemainderHoldsOnceTheIterationStops) {
+    struct Case { const char* name; unsigned code; bool f64; uint64_t a, b; } cases[] = {
+        {"FSQRT.D", 7, true, kTwo64, 0},
+        {"FSQRT.S", 7, false, kBox | 0x40000000, 0},
+        {"FDIV.D", 5, true, kOne64, kThree64},
+    };
+    for (const Case& t : cases) {
+        Fpus f;
+        f.request(0, t.code, t.f64, t.a, t.b);
+        bool ran = false;
+        int stopped = -1;
+        uint64_t held = 0;
+        for (int n = 0; n < 100; ++n) {
+            f.edge();
+            const bool run = f.core.divsqrt_iter_run[0];
+            if (run) ran = true;
+            if (ran && !run && stopped < 0) {
+                stopped = n;
+                held = f.core.divsqrt_rem[0];
+            } else if (stopped >= 0) {
+                ASSERT_EQ(f.core.divsqrt_rem[0], held) << t.name << ", " << n - stopped << " edges after the stop";
+            }
+        }
+        EXPECT_GE(stopped, 0) << t.name;
+    }
+}
+
+// An FPU reset of one clock abandons the operation in flight, in the division unit or anywhere in
+// the chain of a group: every chain element after the first is empty after it, nothing completes,
+// and the same operation asked again takes its usual number of clocks.
 TEST(FpuArbiter, ResetAbandonsTheOperation) {
-    Fpus f;
-    f.request(0, 5, true, kOne64, kThree64);
-    for (int n = 0; n < 10; ++n) f.edge();
-    f.core.fpu_rstn[0] = 0;
-    f.edge();
-    f.core.fpu_rstn[0] = 1;
-    EXPECT_EQ(f.run_until_done(0, 100), 0);
-    EXPECT_EQ(f.core.fpu_wb_data[0], 0u);
+    struct Case {
+        const char* name;
+        unsigned code;
+        bool f64;
+        uint64_t a, b, c;
+        int edges;    // before the reset
+        int latency;  // of the operation asked again
+    };
+    const Case cases[] = {
+        {"FDIV.D in the division unit", 5, true, kOne64, kThree64, 0, 10, 67},
+        {"FDIV.D in the division unit's input chain", 5, true, kOne64, kThree64, 0, 3, 67},
+        {"FADD.D early in its chain", 2, true, kOne64, kTwo64, 0, 4, 10},
+        {"FADD.D late in its chain", 2, true, kOne64, kTwo64, 0, 8, 10},
+        {"FMADD.S", 8, false, kBox | 0x3FC00000, kBox | 0x40000000, kBox | 0x3F800000, 6, 10},
+        {"FEQ.D", 18, true, kOne64, kOne64, 0, 6, 9},
+        {"FCVT.W.D", 12, true, 0x4059000000000000ULL, 0, 0, 6, 9},
+    };
+    for (const Case& t : cases) {
+        Fpus f;
+        const unsigned rm = t.code == 18 ? 2 : 0;
+        f.request(0, t.code, t.f64, t.a, t.b, t.c, rm);
+        for (int n = 0; n < t.edges; ++n) f.edge();
+        ASSERT_EQ(f.core.fpu_done_vec, 0) << t.name;
+        f.core.fpu_rstn[0] = 0;
+        f.edge();
+        for (int g = 0; g < 4; ++g) EXPECT_EQ(f.core.fpu_chain_valid[0][g] & ~1u, 0u) << t.name << ", group " << g;
+        f.core.fpu_rstn[0] = 1;
+        EXPECT_EQ(f.run_until_done(0, 100), 0) << t.name;
+        EXPECT_EQ(f.core.fpu_wb_data[0], 0u) << t.name;
+        f.request(0, t.code, t.f64, t.a, t.b, t.c, rm);
+        EXPECT_EQ(f.run_until_done(0), t.latency) << t.name << ", asked again";
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ constexpr IData kTx2 = 0x60;               // channel 2's transmit half
 constexpr IData kUart0 = 0x10000;  // not a DMA half: a write of UART (half - kUart0)'s register `index` over the bus
 constexpr IData kFreezeOn = 0x20000, kFreezeOff = 0x30000;  // not a write: the debugger's freeze raised, lowered
 constexpr IData kI2cSlave = 0x40000;  // not a DMA half: a write of the I2C slave's register `index` over the bus
+constexpr IData kSpi0 = 0x50000;      // not a DMA half: a write of SPI 0's register `index` over the bus
 constexpr unsigned kStatus = 0, kControl = 1, kPeriph = 2, kAddr = 3, kNextAddr = 4, kCount = 5, kNextCount = 6,
                    kIrqEnable = 7;
 constexpr IData kRun = 1, kRepeat = 2, kInc = 8, kBytes = 0x10, kHalves = 0x20;
@@ -155,6 +156,13 @@ const DmaCase kCases[] = {
      {{0, 0, 0, 4}, {1, kRx0, kPeriph, 0}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
       {4, kRx0, kControl, kRun | kInc}, {5, kUart0, 2, 0x23}, {10, kUart0, 4, 0x5A}}, 260,
      {{"rx_count", "0=0 3=1 192=0"}, {"rx_active", "0=0 5=1 192=0"}, {"uart_word", "0=0 180=90 181=0"}, {"ram", "0=8721 189=90"}}},
+    // The same from SPI 0 in loop-back (peripheral 3): its word is on the DMA's side in the clocks
+    // after the edges that see the acknowledge (up for two clocks here), not while the selected
+    // half waits for the acknowledge with the word already latched.
+    {"one word received from SPI 0 into memory",
+     {{0, 0, 0, 4}, {1, kRx0, kPeriph, 3}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kControl, kRun | kInc}, {5, kSpi0, 1, 0x0009}, {10, kSpi0, 2, 0x5A}}, 120,
+     {{"rx_count", "0=0 3=1 48=0"}, {"spi_ack", "0=0 35=1 37=0"}, {"spi_word", "0=0 36=90 38=0"}, {"ram", "0=8721 45=90"}}},
     // Three bytes received from an odd address are packed into one memory write of the word,
     // with the byte enables of lanes 1 to 3.
     {"three bytes from an odd address in one write",
@@ -213,6 +221,8 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("tx2_count", [&] { return a.dma_tx[2].count; });
         tr.probe("rx_active", [&] { return a.dma_rx[0].active; });
         tr.probe("uart_word", [&] { return a.uart_dma_rdata[0]; });
+        tr.probe("spi_word", [&] { return a.spi_dma_rdata[0]; });
+        tr.probe("spi_ack", [&] { return a.spi_dma_rx_ack & 1; });
         tr.probe("slave_tx", [&] { return a.i2c_slave_tx_data; });
         tr.probe("ram", [&] {
             const IData i = (kBuffer & 0x3FFFFF) / 4;
@@ -240,6 +250,10 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
             }
             if (w.half == kI2cSlave) {
                 both([&](SerialBench& m) { m.write(serial_test::kI2cSlaveBase + 4 * w.index, w.value); });
+                continue;
+            }
+            if (w.half == kSpi0) {
+                both([&](SerialBench& m) { m.spiWrite(0, w.index, w.value); });
                 continue;
             }
             both([&](SerialBench& m) {

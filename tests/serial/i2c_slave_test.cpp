@@ -213,6 +213,30 @@ TEST(I2cSlaveBus, MasterWritesToTenBitOwnAddressOne) {
     m.stop();
 }
 
+// A repeated START with the 10-bit header for reading addresses the slave again only while no data
+// byte was received since its address: straight after the address it is acknowledged, after a
+// data byte it is not.
+TEST(I2cSlaveBus, ARepeatedTenBitHeaderCountsOnlyBeforeADataByte) {
+    for (bool data : {false, true}) {
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), 0x2A5);
+        b.write(reg(1), 0x6D);  // enable, auto data and address acknowledge, own address 1 of 10 bits
+        b.write(reg(7), 0x3C);
+        Master m{b};
+        m.run(4);
+        m.start();
+        ASSERT_EQ(m.write_byte(0xF4), 0);
+        ASSERT_EQ(m.write_byte(0xA5), 0);
+        if (data) {
+            ASSERT_EQ(m.write_byte(0x5A), 0);
+        }
+        m.start();  // repeated
+        EXPECT_EQ(m.write_byte(0xF5), data ? 1 : 0) << (data ? "after a data byte" : "straight after the address");
+        m.stop();
+    }
+}
+
 TEST(I2cSlaveBus, OtherAddressIsNotAcknowledged) {
     ApbBench b;
     b.pad_loop = false;
@@ -241,6 +265,58 @@ TEST(I2cSlaveBus, MasterReadsTheTransmitRegisterAndNacksTheLastByte) {
     m.run(4);
     const IData status = b.read(reg(0));
     EXPECT_EQ(status & 0x1400, 0x1400u) << "NACK received and recorded";
+}
+
+// A write of the transmit register in the clock that the byte engine takes the register's byte
+// (the pop) wins: the register is full again with the new byte, which the master reads next. The
+// write is started at each clock around the first data byte's pop, so that one of them meets it.
+TEST(I2cSlaveBus, AWriteOfTheTransmitRegisterAtThePopKeepsItsByte) {
+    struct Run {
+        int first = -1, second = -1;
+        bool met = false;     // the write's strobe and the pop at one edge
+        int pop_edge = -1;    // the first data byte's pop (in a run without the write)
+    };
+    auto run = [](int write_at) {
+        Run r;
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), 0x50);
+        b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
+        b.write(reg(7), 0xA5);
+        int edge = 0;
+        bool requested = false;
+        b.after_edge = [&] {
+            ++edge;
+            if (edge == write_at) {
+                b.request_write(reg(7), 0x3C);
+                requested = true;
+            } else if (requested && b.apb0.apb_busy) {
+                b.core.apb_req_rsize = b.core.apb_req_wstrb = 0;
+            }
+            if (r.pop_edge < 0 && (b.apb0.i2c_slave_tx_pop & 1) && edge > 1) r.pop_edge = edge;
+            if ((b.apb0.i2c_slave_tx_wr & 1) && (b.apb0.i2c_slave_tx_pop & 1)) r.met = true;
+        };
+        Master m{b};
+        m.run(4);
+        m.start();
+        EXPECT_EQ(m.write_byte(0xA1), 0);
+        r.first = static_cast<int>(m.read_byte(true));
+        r.second = static_cast<int>(m.read_byte(false));
+        m.stop();
+        b.after_edge = nullptr;
+        return r;
+    };
+    const int pop = run(-1).pop_edge;
+    ASSERT_GT(pop, 0);
+    int met = 0;
+    for (int at = pop - 8; at <= pop; ++at) {
+        const Run r = run(at);
+        if (!r.met) continue;
+        ++met;
+        EXPECT_EQ(r.first, 0xA5) << "write requested at edge " << at;
+        EXPECT_EQ(r.second, 0x3C) << "write requested at edge " << at;
+    }
+    EXPECT_GE(met, 1) << "no write met the pop";
 }
 
 // A read with the transmit register empty: the slave holds SCL low after the address until software

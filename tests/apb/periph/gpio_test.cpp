@@ -81,6 +81,60 @@ TEST(Gpio, RisingEdgeEventNeedsARealTransition) {
     EXPECT_EQ(b.read(gpio(11)), 0u);
 }
 
+// The four registers of 2-bit pin fields, each a low word (pins 0-15) and a high one (pins
+// 16-23): every field of the 24 pins takes its two bits, with all ones and with a pattern that
+// gives neighbouring pins different values.
+TEST(Gpio, EveryPinFieldTakesItsTwoBitsFromTheLowAndHighWords) {
+    struct Fields {
+        const char* name;
+        unsigned lo, hi;
+        CData (Vtestbench_amba_apb0_peripherals::*field)[24];
+    };
+    const Fields kFields[] = {
+        {"interrupt mode", 17, 18, &Vtestbench_amba_apb0_peripherals::gpio_irq_mode},
+        {"pull", 21, 22, &Vtestbench_amba_apb0_peripherals::gpio_pull},
+        {"pad option", 23, 24, &Vtestbench_amba_apb0_peripherals::gpio_pad_opt},
+        {"function", 25, 26, &Vtestbench_amba_apb0_peripherals::gpio_func},
+    };
+    struct Words {
+        IData lo, hi;
+    };
+    const Words kWords[] = {{0xFFFFFFFFu, 0xFFFFu}, {0x1B6CE4B1u, 0xE493u}, {0xE4931B4Eu, 0x1B6Cu}};
+    for (const Fields& f : kFields) {
+        for (const Words& w : kWords) {
+            ApbBench b;
+            b.pad_loop = false;
+            b.write(gpio(f.lo), w.lo);
+            b.write(gpio(f.hi), w.hi);
+            b.edges(1);
+            for (unsigned p = 0; p < 24; ++p) {
+                const IData expect = (p < 16 ? w.lo >> 2 * p : w.hi >> 2 * (p - 16)) & 3;
+                EXPECT_EQ((b.apb0.*f.field)[p], expect) << f.name << " pin " << p << " words " << std::hex << w.lo;
+            }
+        }
+    }
+}
+
+// The peripheral reset clears both interrupt flags at its first edge, whatever events raised them.
+TEST(Gpio, ThePeripheralResetClearsTheFlagsAtItsFirstEdge) {
+    ApbBench b;
+    b.pad_loop = false;
+    b.top.gpio_in = 0;
+    b.edges(3);
+    b.write(gpio(9), 1);   // pin 0 low level: flag 0
+    b.write(gpio(17), 1u << 2);  // pin 1 rising edges
+    b.write(gpio(10), 2);  // flag 1
+    b.top.gpio_in = 2;
+    b.edges(3);
+    ASSERT_EQ(b.apb0.gpio_irq_flag0, 1);
+    ASSERT_EQ(b.apb0.gpio_irq_flag1, 1);
+    b.s->periph.periph_rstn = 0;
+    vt_layer::invalidate(b.s->layer);  // written outside the pass
+    b.edge();
+    EXPECT_EQ(b.apb0.gpio_irq_flag0, 0);
+    EXPECT_EQ(b.apb0.gpio_irq_flag1, 0);
+}
+
 // Only a write of the flags register clears flags: a read leaves them, whatever data the last write
 // left on the bus.
 TEST(Gpio, ReadingTheFlagsLeavesThem) {

@@ -150,6 +150,32 @@ TEST(TimerChannels, CompareOutputDrivesItsPin) {
     EXPECT_EQ(cycle, (std::vector<int>{0, 11, 21, 30, 40}));
 }
 
+// A written B waits as the buffered compare value: the period's wrap moves it into A in modes 0
+// and 2 and clears its pending flag; in mode 3, and in mode 1 with the channel off (no capture
+// queue), A keeps its value and B stays pending.
+TEST(TimerChannels, TheWrapTakesOverTheBufferedCompareValueOnlyInModesZeroAndTwo) {
+    struct Case {
+        IData mode;
+        bool takes_over;
+    };
+    const Case cases[] = {{0, true}, {1, false}, {2, true}, {3, false}};
+    for (const Case& c : cases) {
+        for (unsigned wide = 0; wide < 2; ++wide) {
+            ApbBench b;
+            const IData base = wide ? kTimer32Base[0] : kTimer16Base[0];
+            const TimerRegs& t = wide ? b.apb0.timer32[0] : b.apb0.timer16[0];
+            b.write(base + 0x04, 3);                     // period
+            b.write(base + 0x30, 1);                     // A of channel 0
+            b.write(base + 0x34, 2);                     // B of channel 0: pending
+            ASSERT_EQ(t.ch_b_pend & 1, 1) << "mode " << c.mode;
+            b.write(base + 0x00, 0x1 | 0x4 | c.mode << 4);  // enabled, restart, the mode
+            b.edges(12);                                 // past the wrap at 3
+            EXPECT_EQ(b.read(base + 0x30), c.takes_over ? 2u : 1u) << "mode " << c.mode << " wide " << wide;
+            EXPECT_EQ(t.ch_b_pend & 1, c.takes_over ? 0 : 1) << "mode " << c.mode << " wide " << wide;
+        }
+    }
+}
+
 // Capture mode on 16-bit timer 0, channel 0 (pin 20 with function 2): rising edges are captured
 // into A, then B; the third before A is read raises the overcapture status.
 TEST(TimerChannels, CaptureQueueAndOvercapture) {

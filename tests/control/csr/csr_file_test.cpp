@@ -74,7 +74,12 @@ TEST_F(CsrFixture, WriteRules) {
         {"mtval", kMtval, 0xDEADBEEF, kMtval, 0xDEADBEEF},
         {"mscratch", kMscratch, 0xCAFEF00D, kMscratch, 0xCAFEF00D},
         {"mcounteren", kMcounteren, 0xFF, kMcounteren, 7},
+        {"mcounteren CY alone", kMcounteren, 1, kMcounteren, 1},
+        {"mcounteren TM alone", kMcounteren, 2, kMcounteren, 2},
+        {"mcounteren IR alone", kMcounteren, 4, kMcounteren, 4},
         {"mcountinhibit has no TM bit", kMcountinhibit, 0xFF, kMcountinhibit, 5},
+        {"mcountinhibit CY alone", kMcountinhibit, 1, kMcountinhibit, 1},
+        {"mcountinhibit IR alone", kMcountinhibit, 4, kMcountinhibit, 4},
         {"mcycleh holds 31 bits", kMcycleh, 0xFFFFFFFF, kMcycleh, 0x7FFFFFFF},
         {"minstreth holds 31 bits", kMinstreth, 0xFFFFFFFF, kInstreth, 0x7FFFFFFF},
         {"mcycle", kMcycle, 0x89ABCDEF, kCycle, 0x89ABCDEF},
@@ -218,20 +223,22 @@ TEST_F(CsrFixture, GuardedResetRequests) {
         {"guard in the wrong byte", 0x8, static_cast<IData>(kGuardByte) << 24, false, false},
         {"offset 4 is latched, nothing more", 0x4, kGuardByte, false, false},
     };
-    for (const Row& r : rows) {
-        reset();
-        c().dev2_wr = 0b0100;
-        c().dev2_port_addr[2] = 0xF0020000u | r.offset;
-        c().dev2_port_wdata[2] = r.data;
-        edge();  // latched
-        c().dev2_wr = 0;
-        EXPECT_EQ(c().core_reset_strobe | c().full_reset_strobe, 0) << r.what;
-        EXPECT_EQ(c().rstreg_wr_data[2], r.data) << r.what;
-        edge();  // acts
-        EXPECT_EQ(c().core_reset_strobe, r.core) << r.what;
-        EXPECT_EQ(c().full_reset_strobe, r.full) << r.what;
-        edge();  // for one clock
-        EXPECT_EQ(c().core_reset_strobe | c().full_reset_strobe, 0) << r.what;
+    for (unsigned k = 0; k < 4; ++k) {  // each hart's own write
+        for (const Row& r : rows) {
+            reset();
+            c().dev2_wr = static_cast<CData>(1u << k);
+            c().dev2_port_addr[k] = 0xF0020000u | r.offset;
+            c().dev2_port_wdata[k] = r.data;
+            edge();  // latched
+            c().dev2_wr = 0;
+            EXPECT_EQ(c().core_reset_strobe | c().full_reset_strobe, 0) << r.what << ", hart " << k;
+            EXPECT_EQ(c().rstreg_wr_data[k], r.data) << r.what << ", hart " << k;
+            edge();  // acts
+            EXPECT_EQ(c().core_reset_strobe, r.core) << r.what << ", hart " << k;
+            EXPECT_EQ(c().full_reset_strobe, r.full) << r.what << ", hart " << k;
+            edge();  // for one clock
+            EXPECT_EQ(c().core_reset_strobe | c().full_reset_strobe, 0) << r.what << ", hart " << k;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -100,6 +101,31 @@ TEST(FftTransform, EightPointTransformOfAShiftedImpulse) {
         EXPECT_EQ(sword(h, i), (i % 2) ? -999 : 999) << i;
         EXPECT_EQ(sword(h, 256 + i), 0) << i;
     }
+}
+
+// The cosine lookups of an eight-point transform: the table index is the angle up to a quarter
+// turn (64) and one less above it, so the quarter turn itself reads entry 64.
+TEST(FftTransform, CosineLookupsOfTheAnglesUpToAHalfTurn) {
+    FftHart h;
+    h.write_ram(1, 1000);
+    h.store(kDev + 0x1C, 3);
+    h.edge();
+    h.store(kDev + 0x00, (1u << 2) | 2);
+    h.edge();
+    h.edge();
+    const std::map<unsigned, unsigned> kIndex = {{0, 0}, {32, 32}, {64, 64}, {96, 95}, {128, 127}};
+    std::map<unsigned, unsigned> seen;
+    for (int n = 0; n < 100000 && (h.c.fft[FftHart::k].fft_busy || h.c.fft[FftHart::k].fft_start); ++n) {
+        const FftEngine& e = h.c.fft[FftHart::k];
+        const unsigned state = e.fft_tw_state & 7, angle = e.fft_angle;
+        h.edge();
+        if (state == 1 || state == 3) seen[angle] = h.c.fft[FftHart::k].fft_twiddle_index;
+    }
+    for (const auto& [angle, index] : seen) {
+        ASSERT_TRUE(kIndex.count(angle)) << "angle " << angle;
+        EXPECT_EQ(index, kIndex.at(angle)) << "angle " << angle;
+    }
+    EXPECT_TRUE(seen.count(64) && seen.count(96));
 }
 
 TEST(FftTransform, FullTransformOfAnImpulseAndItsDuration) {

@@ -1,4 +1,7 @@
 // Data cache: hits, line refills, way choice, snoop invalidation, the sweep and device 7.
+#include <cstring>
+#include <vector>
+
 #include "mac_harness.h"
 
 namespace {
@@ -339,16 +342,57 @@ TEST(DataCache, InvalidateAllSweepsEverySetAndHoldsTheController) {
     EXPECT_EQ(c.mac_state[1], 0);
 }
 
+// A controller that skips its idle clocks, against one that runs every block in full, with read
+// words past a fill's sixteen: a word that lands as the load goes idle stays the fill path's word
+// (it is taken again at every clock until the next load), so the controller is not at rest and
+// the two agree clock by clock.
+TEST(DataCache, ReadWordsPastTheFillKeepTheSkippingControllerWithTheFullOne) {
+    for (int extra = 1; extra <= 3; ++extra) {
+        Cache skipping(2), full(2);
+        full.syms->runAllBlocks = true;
+        skipping.keep_stage_record = true;
+        Cache* both[] = {&skipping, &full};
+        for (Cache* h : both) {
+            h->present_load(kLineA);
+            h->edge();
+            h->idle();
+        }
+        bool added = false;
+        for (int e = 0; e < 60; ++e) {
+            for (Cache* h : both) {
+                h->edge();
+                if (!added && h->bursts == 1) h->beats_left += extra;  // the bus answers with more words
+            }
+            added = skipping.bursts == 1;
+            const Vtestbench_processor_core &a = skipping.c, &b = full.c;
+            ASSERT_EQ(a.mac_state[2], b.mac_state[2]) << "extra " << extra << " edge " << e;
+            ASSERT_EQ(a.mac_load_idle[2], b.mac_load_idle[2]) << "extra " << extra << " edge " << e;
+            ASSERT_EQ(a.mac_fill_wvalid[2], b.mac_fill_wvalid[2]) << "extra " << extra << " edge " << e;
+            ASSERT_EQ(a.mac_fill_count[2], b.mac_fill_count[2]) << "extra " << extra << " edge " << e;
+            ASSERT_EQ(a.mac_data_index[2], b.mac_data_index[2]) << "extra " << extra << " edge " << e;
+            ASSERT_EQ(a.mac_fill_done[2], b.mac_fill_done[2]) << "extra " << extra << " edge " << e;
+            ASSERT_EQ(a.mac_ready_out & 4, b.mac_ready_out & 4) << "extra " << extra << " edge " << e;
+        }
+        EXPECT_EQ(std::memcmp(skipping.tags, full.tags, sizeof full.tags), 0) << "extra " << extra;
+        EXPECT_EQ(std::memcmp(skipping.data, full.data, sizeof full.data), 0) << "extra " << extra;
+    }
+}
+
 TEST(DataCache, DeviceSevenDecodesOnlyItsOwnAddresses) {
     MacHarness h(0);
     Vtestbench_processor_core& c = h.c;
     MacHarness::set(c.local_wr_req, 0, true);
-    for (IData addr : {0xE0072000u, 0xF0082000u, 0xF0072008u, 0xF0072001u}) {
+    std::vector<IData> others = {0xE0072000u, 0xF0082000u};
+    // Either register's offset with one more bit set, each bit of the 16-bit offset in turn.
+    for (unsigned b = 0; b < 16; ++b)
+        if (b != 2 && b != 13)
+            for (IData reg : {0x2000u, 0x2004u}) others.push_back(0xF0070000u | reg | 1u << b);
+    for (IData addr : others) {
         c.local_dev_addr[0] = addr;
         c.local_dev_wdata[0] = 1;
         h.edge();
         EXPECT_EQ(c.mac_cache_enable[0], 0) << std::hex << addr;
-        EXPECT_EQ(c.mac_inval_request[0], 0);
+        EXPECT_EQ(c.mac_inval_request[0], 0) << std::hex << addr;
     }
     c.local_dev_addr[0] = 0xF0072000u;
     h.edge();
