@@ -635,14 +635,11 @@ constexpr unsigned kReads_sequent__apb0__uart0_frame = 40;
 // _sequent__apb0__uart0_bit_rate (uart.sets:51): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__uart0_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->periph.periph_rstn);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_tx_en), 2);
-    v(vlSymsp->apb0.uart[0].uart_phase8);
-    v(vlSymsp->apb0.uart[0].uart_reg_strobe);
-    v.under(vlSymsp->apb0.uart[0].uart_reg_strobe, vlSymsp->apb0.uart[0].uart_reg_write);
-    v.under(vlSymsp->apb0.uart[0].uart_reg_strobe, vlSymsp->apb0.uart[0].uart_reg_index);
-    v.under(vlSymsp->apb0.uart[0].uart_reg_strobe, vlSymsp->apb0.uart[0].uart_reg_wdata);
-    (void)vlSymsp;
+    vt_layer::idleReads_sequent__apb0__uart0_bit_rate(vlSymsp, v);
+}
+template <typename V>
+VT_LAYER_INLINE inline void marked_sequent__apb0__uart0_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    vt_layer::idleMarked_sequent__apb0__uart0_bit_rate(vlSymsp, v);
 }
 template <typename V>
 VT_LAYER_INLINE inline void rest_sequent__apb0__uart0_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -709,14 +706,11 @@ constexpr unsigned kReads_sequent__apb0__uart1_frame = 40;
 // _sequent__apb0__uart1_bit_rate (uart.sets:51): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__uart1_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->periph.periph_rstn);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_tx_en), 2);
-    v(vlSymsp->apb0.uart[1].uart_phase8);
-    v(vlSymsp->apb0.uart[1].uart_reg_strobe);
-    v.under(vlSymsp->apb0.uart[1].uart_reg_strobe, vlSymsp->apb0.uart[1].uart_reg_write);
-    v.under(vlSymsp->apb0.uart[1].uart_reg_strobe, vlSymsp->apb0.uart[1].uart_reg_index);
-    v.under(vlSymsp->apb0.uart[1].uart_reg_strobe, vlSymsp->apb0.uart[1].uart_reg_wdata);
-    (void)vlSymsp;
+    vt_layer::idleReads_sequent__apb0__uart1_bit_rate(vlSymsp, v);
+}
+template <typename V>
+VT_LAYER_INLINE inline void marked_sequent__apb0__uart1_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    vt_layer::idleMarked_sequent__apb0__uart1_bit_rate(vlSymsp, v);
 }
 template <typename V>
 VT_LAYER_INLINE inline void rest_sequent__apb0__uart1_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -783,14 +777,11 @@ constexpr unsigned kReads_sequent__apb0__uart2_frame = 40;
 // _sequent__apb0__uart2_bit_rate (uart.sets:51): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__uart2_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->periph.periph_rstn);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_tx_en), 2);
-    v(vlSymsp->apb0.uart[2].uart_phase8);
-    v(vlSymsp->apb0.uart[2].uart_reg_strobe);
-    v.under(vlSymsp->apb0.uart[2].uart_reg_strobe, vlSymsp->apb0.uart[2].uart_reg_write);
-    v.under(vlSymsp->apb0.uart[2].uart_reg_strobe, vlSymsp->apb0.uart[2].uart_reg_index);
-    v.under(vlSymsp->apb0.uart[2].uart_reg_strobe, vlSymsp->apb0.uart[2].uart_reg_wdata);
-    (void)vlSymsp;
+    vt_layer::idleReads_sequent__apb0__uart2_bit_rate(vlSymsp, v);
+}
+template <typename V>
+VT_LAYER_INLINE inline void marked_sequent__apb0__uart2_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    vt_layer::idleMarked_sequent__apb0__uart2_bit_rate(vlSymsp, v);
 }
 template <typename V>
 VT_LAYER_INLINE inline void rest_sequent__apb0__uart2_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -907,7 +898,7 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__dma_status(Vtestbench__Syms* __r
 }
 constexpr unsigned kReads_sequent__apb0__dma_status = 42;
 
-// _sequent__apb0__apb_bridge (apb_run.sets:27): its reads, then what it owns and writes.
+// _sequent__apb0__apb_bridge (apb_run.sets:29): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__apb_bridge(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->periph.periph_rstn);
@@ -961,7 +952,7 @@ VT_LAYER_INLINE inline void rest_sequent__apb0dec__slave_select(Vtestbench__Syms
 }
 constexpr unsigned kReads_sequent__apb0dec__slave_select = 4;
 
-// _sequent__apb0__slave_psel (apb_run.sets:66): its reads, then what it owns and writes.
+// _sequent__apb0__slave_psel (apb_run.sets:68): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__slave_psel(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.apb_psel);
@@ -1032,7 +1023,7 @@ VT_LAYER_INLINE inline void rest_multiclk__apb0__dma_arbiter(Vtestbench__Syms* _
 }
 constexpr unsigned kReads_multiclk__apb0__dma_arbiter = 59;
 
-// _multiclk__apb0__irq_or (apb_run.sets:11): its reads but what the steps it follows write.
+// _multiclk__apb0__irq_or (apb_run.sets:13): its reads but what the steps it follows write.
 template <typename V>
 VT_LAYER_INLINE inline void foreign_multiclk__apb0__irq_or(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_master_irq_lines), 4);
@@ -1040,7 +1031,7 @@ VT_LAYER_INLINE inline void foreign_multiclk__apb0__irq_or(Vtestbench__Syms* __r
     (void)vlSymsp;
 }
 
-// _multiclk__apb0dec__rdata_mux (apb_run.sets:105): its reads, then what it owns and writes.
+// _multiclk__apb0dec__rdata_mux (apb_run.sets:107): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     vt_layer::idleReads_multiclk__apb0dec__rdata_mux(vlSymsp, v);
@@ -1056,7 +1047,7 @@ VT_LAYER_INLINE inline void rest_multiclk__apb0dec__rdata_mux(Vtestbench__Syms* 
 }
 constexpr unsigned kReads_multiclk__apb0dec__rdata_mux = 105;
 
-// _sequent__apb0__access_strobes (apb_run.sets:74): its reads, then what it owns and writes.
+// _sequent__apb0__access_strobes (apb_run.sets:76): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     vt_layer::idleReads_sequent__apb0__access_strobes(vlSymsp, v);
@@ -1134,7 +1125,7 @@ VT_LAYER_INLINE inline void foreign_multiclk__apb0__i2c_master_register_port(Vte
     (void)vlSymsp;
 }
 
-// Group apb_run (apb_run.sets:5): the members' reads but what only they and the steps following
+// Group apb_run (apb_run.sets:7): the members' reads but what only they and the steps following
 // them write.
 template <typename V>
 VT_LAYER_INLINE inline void union_apb_run(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -1169,19 +1160,60 @@ VT_LAYER_INLINE inline void union_apb_run_apb_ports(Vtestbench__Syms* __restrict
     (void)vlSymsp;
 }
 
-// Group uart_run (apb_run.sets:6): the members' reads but what only they and the steps following
+// Group uart_run (apb_run.sets:8): the members' reads but what only they and the steps following
 // them write.
 template <typename V>
 VT_LAYER_INLINE inline void union_uart_run(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_en);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_count);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_count_zero);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_run);
+    v.under(vlSymsp->apb0.uart[0].uart_tx_state, vlSymsp->apb0.uart[0].uart_baud_tick);
+    v.under(vlSymsp->apb0.uart[0].uart_rx_state, vlSymsp->apb0.uart[0].uart_baud_tick);
+    v.under(!vlSymsp->apb0.uart[0].uart_rx_in, vlSymsp->apb0.uart[0].uart_baud_tick);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_tick);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_phase);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_stretch);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_en);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_count);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_count_zero);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_run);
+    v.under(vlSymsp->apb0.uart[1].uart_tx_state, vlSymsp->apb0.uart[1].uart_baud_tick);
+    v.under(vlSymsp->apb0.uart[1].uart_rx_state, vlSymsp->apb0.uart[1].uart_baud_tick);
+    v.under(!vlSymsp->apb0.uart[1].uart_rx_in, vlSymsp->apb0.uart[1].uart_baud_tick);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_tick);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_phase);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_stretch);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_en);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_count);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_count_zero);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_run);
+    v.under(vlSymsp->apb0.uart[2].uart_tx_state, vlSymsp->apb0.uart[2].uart_baud_tick);
+    v.under(vlSymsp->apb0.uart[2].uart_rx_state, vlSymsp->apb0.uart[2].uart_baud_tick);
+    v.under(!vlSymsp->apb0.uart[2].uart_rx_in, vlSymsp->apb0.uart[2].uart_baud_tick);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_tick);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_phase);
+    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_stretch);
     v(vlSymsp->periph.periph_rstn);
     v(vlSymsp->tb.uart_rxd);
     (void)vlSymsp;
 }
 template <typename V>
 VT_LAYER_INLINE inline void union_marked_uart_run(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable), 2);
+    v.under(vlSymsp->apb0.uart_psel[0], vlSymsp->apb0.apb_penable);
+    v.under(vlSymsp->apb0.uart_psel[1], vlSymsp->apb0.apb_penable);
+    v.under(vlSymsp->apb0.uart_psel[2], vlSymsp->apb0.apb_penable);
+    v.under(vlSymsp->apb0.uart_psel[0], vlSymsp->apb0.apb_pwrite);
+    v.under(vlSymsp->apb0.uart_psel[1], vlSymsp->apb0.apb_pwrite);
+    v.under(vlSymsp->apb0.uart_psel[2], vlSymsp->apb0.apb_pwrite);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart_psel[0]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_wdata), 8);
+    v.under(((vlSymsp->apb0.uart_dma_tx_grant >> 0) & 1), vlSymsp->apb0.dma_wdata);
+    v.under(((vlSymsp->apb0.uart_dma_tx_grant >> 1) & 1), vlSymsp->apb0.dma_wdata);
+    v.under(((vlSymsp->apb0.uart_dma_tx_grant >> 2) & 1), vlSymsp->apb0.dma_wdata);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart_dma_sel), 4);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_baud_div), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_baud_div), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_baud_div), 3);
     (void)vlSymsp;
 }
 // What the members read of what group apb_ports writes.
@@ -1193,7 +1225,7 @@ VT_LAYER_INLINE inline void union_uart_run_apb_ports(Vtestbench__Syms* __restric
     (void)vlSymsp;
 }
 
-// Group apb_ports (apb_run.sets:7): the members' reads but what the steps they follow write.
+// Group apb_ports (apb_run.sets:9): the members' reads but what the steps they follow write.
 template <typename V>
 VT_LAYER_INLINE inline void union_apb_ports(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable), 2);
@@ -1204,7 +1236,7 @@ VT_LAYER_INLINE inline void union_apb_ports(Vtestbench__Syms* __restrict vlSymsp
     (void)vlSymsp;
 }
 
-// Group apb_bridge (apb_run.sets:23): the members' reads but what only they and the steps following
+// Group apb_bridge (apb_run.sets:25): the members' reads but what only they and the steps following
 // them write.
 template <typename V>
 VT_LAYER_INLINE inline void union_apb_bridge(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -3130,7 +3162,7 @@ static_assert(offsetof(Apb0State, pin_fall_en) + sizeof(Apb0State::pin_fall_en) 
 static_assert(offsetof(Apb0State, pin_fall_prev) + sizeof(Apb0State::pin_fall_prev) - offsetof(Apb0State, gpio_oe_reg) == 80, "gpio_oe_reg .. pin_fall_prev");
 static_assert(offsetof(Apb0State, pin_func_sel) + sizeof(Apb0State::pin_func_sel) - offsetof(Apb0State, pin_func_sel) == 12, "pin_func_sel .. pin_func_sel");
 static_assert(offsetof(Apb0State, timer16_pready_vec) + sizeof(Apb0State::timer16_pready_vec) - offsetof(Apb0State, timer32_pready_vec) == 2, "timer32_pready_vec .. timer16_pready_vec");
-static_assert(offsetof(Apb0State, uart_dma_rx_ack) + sizeof(Apb0State::uart_dma_rx_ack) - offsetof(Apb0State, dma_wdata) == 8, "dma_wdata .. uart_dma_rx_ack");
+static_assert(offsetof(Apb0State, uart_dma_rx_ack) + sizeof(Apb0State::uart_dma_rx_ack) - offsetof(Apb0State, uart_dma_sel) == 4, "uart_dma_sel .. uart_dma_rx_ack");
 static_assert(offsetof(Apb0State, wdt_closed) + sizeof(Apb0State::wdt_closed) - offsetof(Apb0State, wdt_wren) == 26, "wdt_wren .. wdt_closed");
 static_assert(offsetof(Apb0State, wdt_psel) + sizeof(Apb0State::wdt_psel) - offsetof(Apb0State, gpio_psel) == 7, "gpio_psel .. wdt_psel");
 static_assert(offsetof(Apb0State, wdt_psel) + sizeof(Apb0State::wdt_psel) - offsetof(Apb0State, uart_psel) == 14, "uart_psel .. wdt_psel");
@@ -4164,7 +4196,7 @@ void vt_layer::_sequent__apb0__i2c_slave(Vtestbench__Syms* __restrict vlSymsp) {
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__i2c_slave;
-    l.marks |= 0x103ULL;
+    l.marks |= 0x803ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__i2c_slave(vlSymsp, before);
     rest_sequent__apb0__i2c_slave(vlSymsp, before);
@@ -4487,6 +4519,7 @@ void vt_layer::_sequent__apb0__uart0_frame(Vtestbench__Syms* __restrict vlSymsp)
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__uart0_frame;
+    l.marks |= 0x40ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__uart0_frame(vlSymsp, before);
     rest_sequent__apb0__uart0_frame(vlSymsp, before);
@@ -4505,9 +4538,12 @@ void vt_layer::_sequent__apb0__uart0_bit_rate(Vtestbench__Syms* __restrict vlSym
         Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_bit_rate(vlSymsp);
         return;
     }
+    const bool marked = (l.marks >> 6) & 1;
+    l.marks &= ~(std::uint64_t{1} << 6);
     if (q.armed) {
         vt_layer_rt::Same now(q.set);
         reads_sequent__apb0__uart0_bit_rate(vlSymsp, now);
+        if (marked) marked_sequent__apb0__uart0_bit_rate(vlSymsp, now);
         if (now.same()) {
             ++q.skipped;
             l.skippedLast |= kBit_sequent__apb0__uart0_bit_rate;
@@ -4516,12 +4552,15 @@ void vt_layer::_sequent__apb0__uart0_bit_rate(Vtestbench__Syms* __restrict vlSym
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__uart0_bit_rate;
+    l.marks |= 0x400ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__uart0_bit_rate(vlSymsp, before);
+    marked_sequent__apb0__uart0_bit_rate(vlSymsp, before);
     rest_sequent__apb0__uart0_bit_rate(vlSymsp, before);
     Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_bit_rate(vlSymsp);
     vt_layer_rt::Same after(q.set);
     reads_sequent__apb0__uart0_bit_rate(vlSymsp, after);
+    marked_sequent__apb0__uart0_bit_rate(vlSymsp, after);
     rest_sequent__apb0__uart0_bit_rate(vlSymsp, after);
     q.armed = after.same();
 }
@@ -4545,6 +4584,7 @@ void vt_layer::_sequent__apb0__uart1_frame(Vtestbench__Syms* __restrict vlSymsp)
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__uart1_frame;
+    l.marks |= 0x80ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__uart1_frame(vlSymsp, before);
     rest_sequent__apb0__uart1_frame(vlSymsp, before);
@@ -4563,9 +4603,12 @@ void vt_layer::_sequent__apb0__uart1_bit_rate(Vtestbench__Syms* __restrict vlSym
         Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_bit_rate(vlSymsp);
         return;
     }
+    const bool marked = (l.marks >> 7) & 1;
+    l.marks &= ~(std::uint64_t{1} << 7);
     if (q.armed) {
         vt_layer_rt::Same now(q.set);
         reads_sequent__apb0__uart1_bit_rate(vlSymsp, now);
+        if (marked) marked_sequent__apb0__uart1_bit_rate(vlSymsp, now);
         if (now.same()) {
             ++q.skipped;
             l.skippedLast |= kBit_sequent__apb0__uart1_bit_rate;
@@ -4574,12 +4617,15 @@ void vt_layer::_sequent__apb0__uart1_bit_rate(Vtestbench__Syms* __restrict vlSym
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__uart1_bit_rate;
+    l.marks |= 0x400ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__uart1_bit_rate(vlSymsp, before);
+    marked_sequent__apb0__uart1_bit_rate(vlSymsp, before);
     rest_sequent__apb0__uart1_bit_rate(vlSymsp, before);
     Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_bit_rate(vlSymsp);
     vt_layer_rt::Same after(q.set);
     reads_sequent__apb0__uart1_bit_rate(vlSymsp, after);
+    marked_sequent__apb0__uart1_bit_rate(vlSymsp, after);
     rest_sequent__apb0__uart1_bit_rate(vlSymsp, after);
     q.armed = after.same();
 }
@@ -4603,6 +4649,7 @@ void vt_layer::_sequent__apb0__uart2_frame(Vtestbench__Syms* __restrict vlSymsp)
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__uart2_frame;
+    l.marks |= 0x100ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__uart2_frame(vlSymsp, before);
     rest_sequent__apb0__uart2_frame(vlSymsp, before);
@@ -4621,9 +4668,12 @@ void vt_layer::_sequent__apb0__uart2_bit_rate(Vtestbench__Syms* __restrict vlSym
         Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_bit_rate(vlSymsp);
         return;
     }
+    const bool marked = (l.marks >> 8) & 1;
+    l.marks &= ~(std::uint64_t{1} << 8);
     if (q.armed) {
         vt_layer_rt::Same now(q.set);
         reads_sequent__apb0__uart2_bit_rate(vlSymsp, now);
+        if (marked) marked_sequent__apb0__uart2_bit_rate(vlSymsp, now);
         if (now.same()) {
             ++q.skipped;
             l.skippedLast |= kBit_sequent__apb0__uart2_bit_rate;
@@ -4632,12 +4682,15 @@ void vt_layer::_sequent__apb0__uart2_bit_rate(Vtestbench__Syms* __restrict vlSym
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__uart2_bit_rate;
+    l.marks |= 0x400ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__uart2_bit_rate(vlSymsp, before);
+    marked_sequent__apb0__uart2_bit_rate(vlSymsp, before);
     rest_sequent__apb0__uart2_bit_rate(vlSymsp, before);
     Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_bit_rate(vlSymsp);
     vt_layer_rt::Same after(q.set);
     reads_sequent__apb0__uart2_bit_rate(vlSymsp, after);
+    marked_sequent__apb0__uart2_bit_rate(vlSymsp, after);
     rest_sequent__apb0__uart2_bit_rate(vlSymsp, after);
     q.armed = after.same();
 }
@@ -4780,7 +4833,7 @@ void vt_layer::_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp) 
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__dma_status;
-    l.marks |= 0x214ULL;
+    l.marks |= 0x1014ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__dma_status(vlSymsp, before);
     marked_sequent__apb0__dma_status(vlSymsp, before);
@@ -4812,7 +4865,7 @@ void vt_layer::_sequent__apb0__apb_bridge(Vtestbench__Syms* __restrict vlSymsp) 
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__apb_bridge;
-    l.marks |= 0x247ULL;
+    l.marks |= 0x1207ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__apb_bridge(vlSymsp, before);
     rest_sequent__apb0__apb_bridge(vlSymsp, before);
@@ -4872,7 +4925,7 @@ void vt_layer::_sequent__apb0__slave_psel(Vtestbench__Syms* __restrict vlSymsp) 
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__slave_psel;
-    l.marks |= 0x2c1ULL;
+    l.marks |= 0x1601ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__slave_psel(vlSymsp, before);
     rest_sequent__apb0__slave_psel(vlSymsp, before);
@@ -4958,7 +5011,7 @@ void vt_layer::_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlS
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__dma_port_selects;
-    l.marks |= 0x3d4ULL;
+    l.marks |= 0x1e14ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__dma_port_selects(vlSymsp, before);
     marked_sequent__apb0__dma_port_selects(vlSymsp, before);
@@ -5023,7 +5076,7 @@ bool vt_layer::_multiclk__apb0__irq_or_skips(Vtestbench__Syms* __restrict vlSyms
         }
     }
     l.skippedLast &= ~kBit_multiclk__apb0__irq_or;
-    l.marks |= 0x200ULL;
+    l.marks |= 0x1000ULL;
     vt_layer_rt::Store record(q.set);
     foreign_multiclk__apb0__irq_or(vlSymsp, record);
     q.armed = true;
@@ -5052,7 +5105,7 @@ void vt_layer::_multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict vlSyms
         ++q.woke;
     }
     l.skippedLast &= ~kBit_multiclk__apb0dec__rdata_mux;
-    l.marks |= 0x100ULL;
+    l.marks |= 0x800ULL;
     vt_layer_rt::Store before(q.set);
     reads_multiclk__apb0dec__rdata_mux(vlSymsp, before);
     marked_multiclk__apb0dec__rdata_mux(vlSymsp, before);
@@ -5087,7 +5140,7 @@ void vt_layer::_sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSym
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__access_strobes;
-    l.marks |= 0x3e4ULL;
+    l.marks |= 0x1e24ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__access_strobes(vlSymsp, before);
     marked_sequent__apb0__access_strobes(vlSymsp, before);
@@ -5109,8 +5162,8 @@ void vt_layer::open_apb_run(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return;
     }
-    const bool marked = (l.marks >> 6) & 1;
-    l.marks &= ~(std::uint64_t{1} << 6);
+    const bool marked = (l.marks >> 9) & 1;
+    l.marks &= ~(std::uint64_t{1} << 9);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_apb_run(vlSymsp, now);
@@ -5146,8 +5199,8 @@ bool vt_layer::open_apb_run_clock(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return false;
     }
-    const bool marked = (l.marks >> 6) & 1;
-    l.marks &= ~(std::uint64_t{1} << 6);
+    const bool marked = (l.marks >> 9) & 1;
+    l.marks &= ~(std::uint64_t{1} << 9);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_apb_run(vlSymsp, now);
@@ -5178,14 +5231,14 @@ bool vt_layer::open_apb_run_clock(Vtestbench__Syms* __restrict vlSymsp) {
 void vt_layer::open_uart_run(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& g = l.uart_run;
-    constexpr std::uint64_t kMembers = kBit_sequent__apb0__uart0_frame | kBit_sequent__apb0__uart0_bit_rate | kBit_sequent__apb0__uart1_frame | kBit_sequent__apb0__uart1_bit_rate | kBit_sequent__apb0__uart2_frame | kBit_sequent__apb0__uart2_bit_rate;
+    constexpr std::uint64_t kMembers = kBit_sequent__apb0__uart0_frame | kBit_sequent__apb0__uart1_frame | kBit_sequent__apb0__uart2_frame;
     l.quiet &= ~kMembers;
     if (vlSymsp->runAllBlocks) {
         invalidate(l);
         return;
     }
-    const bool marked = (l.marks >> 7) & 1;
-    l.marks &= ~(std::uint64_t{1} << 7);
+    const bool marked = (l.marks >> 10) & 1;
+    l.marks &= ~(std::uint64_t{1} << 10);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_uart_run(vlSymsp, now);
@@ -5215,14 +5268,14 @@ void vt_layer::open_uart_run(Vtestbench__Syms* __restrict vlSymsp) {
 bool vt_layer::open_uart_run_clock(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& g = l.uart_run;
-    constexpr std::uint64_t kMembers = kBit_sequent__apb0__uart0_frame | kBit_sequent__apb0__uart0_bit_rate | kBit_sequent__apb0__uart1_frame | kBit_sequent__apb0__uart1_bit_rate | kBit_sequent__apb0__uart2_frame | kBit_sequent__apb0__uart2_bit_rate;
+    constexpr std::uint64_t kMembers = kBit_sequent__apb0__uart0_frame | kBit_sequent__apb0__uart1_frame | kBit_sequent__apb0__uart2_frame;
     l.quiet &= ~kMembers;
     if (vlSymsp->runAllBlocks) {
         invalidate(l);
         return false;
     }
-    const bool marked = (l.marks >> 7) & 1;
-    l.marks &= ~(std::uint64_t{1} << 7);
+    const bool marked = (l.marks >> 10) & 1;
+    l.marks &= ~(std::uint64_t{1} << 10);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_uart_run(vlSymsp, now);
@@ -5286,8 +5339,8 @@ void vt_layer::open_apb_bridge(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return;
     }
-    const bool marked = (l.marks >> 8) & 1;
-    l.marks &= ~(std::uint64_t{1} << 8);
+    const bool marked = (l.marks >> 11) & 1;
+    l.marks &= ~(std::uint64_t{1} << 11);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_apb_bridge(vlSymsp, now);
@@ -5314,8 +5367,8 @@ bool vt_layer::open_apb_bridge_clock(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return false;
     }
-    const bool marked = (l.marks >> 8) & 1;
-    l.marks &= ~(std::uint64_t{1} << 8);
+    const bool marked = (l.marks >> 11) & 1;
+    l.marks &= ~(std::uint64_t{1} << 11);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_apb_bridge(vlSymsp, now);
@@ -5342,8 +5395,8 @@ void vt_layer::open_periph_steps(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return;
     }
-    const bool marked = (l.marks >> 9) & 1;
-    l.marks &= ~(std::uint64_t{1} << 9);
+    const bool marked = (l.marks >> 12) & 1;
+    l.marks &= ~(std::uint64_t{1} << 12);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_periph_steps(vlSymsp, now);
@@ -5370,8 +5423,8 @@ bool vt_layer::open_periph_steps_clock(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return false;
     }
-    const bool marked = (l.marks >> 9) & 1;
-    l.marks &= ~(std::uint64_t{1} << 9);
+    const bool marked = (l.marks >> 12) & 1;
+    l.marks &= ~(std::uint64_t{1} << 12);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_periph_steps(vlSymsp, now);
@@ -5412,11 +5465,8 @@ std::uint64_t vt_layer::skips(const VtLayer& l, const std::uint64_t& count) {
     if (&count == &l.sequent__simtop__timer32_0_pin_outputs_skipped) return count + l.apb_run_clock_skipped;
     if (&count == &l.apb_run.skipped) return count + l.apb_run_clock_skipped;
     if (&count == &l.sequent__apb0__uart0_frame.skipped) return count + l.uart_run_clock_skipped;
-    if (&count == &l.sequent__apb0__uart0_bit_rate.skipped) return count + l.uart_run_clock_skipped;
     if (&count == &l.sequent__apb0__uart1_frame.skipped) return count + l.uart_run_clock_skipped;
-    if (&count == &l.sequent__apb0__uart1_bit_rate.skipped) return count + l.uart_run_clock_skipped;
     if (&count == &l.sequent__apb0__uart2_frame.skipped) return count + l.uart_run_clock_skipped;
-    if (&count == &l.sequent__apb0__uart2_bit_rate.skipped) return count + l.uart_run_clock_skipped;
     if (&count == &l.multiclk__apb0__uart_group_outputs_skipped) return count + l.uart_run_clock_skipped;
     if (&count == &l.multiclk__apb0__uart_rdata_to_decoder_skipped) return count + l.uart_run_clock_skipped;
     if (&count == &l.uart_run.skipped) return count + l.uart_run_clock_skipped;

@@ -79,7 +79,7 @@ struct VtLayer {
     vt_layer_rt::GroupRecord<51> apb_run;  // group
     std::uint64_t apb_run_clock_skipped;  // clock passes whose open found it quiet (each member's and follower's skips too)
     vt_layer_rt::Dependent<114> apb_run_apb_ports;  // compared when apb_ports ran since the record
-    vt_layer_rt::GroupRecord<15> uart_run;  // group
+    vt_layer_rt::GroupRecord<69> uart_run;  // group
     std::uint64_t uart_run_clock_skipped;  // clock passes whose open found it quiet (each member's and follower's skips too)
     vt_layer_rt::Dependent<84> uart_run_apb_ports;  // compared when apb_ports ran since the record
     vt_layer_rt::FollowGroupRecord<16> apb_ports;  // group of follow steps
@@ -3549,6 +3549,99 @@ VT_LAYER_INLINE inline bool _sequent__apb0__dmaIdleSkips(S* __restrict vlSymsp) 
     return true;
 }
 
+// _sequent__apb0__uart0_bit_rate (uart.sets:51): its reads, and whether its record skips it at this call, in the pass.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void idleReads_sequent__apb0__uart0_bit_rate(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->periph.periph_rstn);
+    v(vlSymsp->apb0.uart[0].uart_reg_strobe);
+    v.under(vlSymsp->apb0.uart[0].uart_reg_strobe, vlSymsp->apb0.uart[0].uart_reg_write);
+    v.under(vlSymsp->apb0.uart[0].uart_reg_strobe, vlSymsp->apb0.uart[0].uart_reg_index);
+    v.under(vlSymsp->apb0.uart[0].uart_reg_strobe, vlSymsp->apb0.uart[0].uart_reg_wdata);
+    (void)vlSymsp;
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void idleMarked_sequent__apb0__uart0_bit_rate(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_tx_en), 2);
+    v(vlSymsp->apb0.uart[0].uart_phase8);
+    (void)vlSymsp;
+}
+template <typename S>
+VT_LAYER_INLINE inline bool _sequent__apb0__uart0_bit_rateIdleSkips(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__uart0_bit_rate;
+    if (!q.armed) return false;
+    vt_layer_rt::Same now(q.set);
+    idleReads_sequent__apb0__uart0_bit_rate(vlSymsp, now);
+    if ((l.marks >> 6) & 1) idleMarked_sequent__apb0__uart0_bit_rate(vlSymsp, now);
+    if (!now.same()) return false;
+    l.marks &= ~(std::uint64_t{1} << 6);
+    ++q.skipped;
+    l.skippedLast |= kBit_sequent__apb0__uart0_bit_rate;
+    return true;
+}
+
+// _sequent__apb0__uart1_bit_rate (uart.sets:51): its reads, and whether its record skips it at this call, in the pass.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void idleReads_sequent__apb0__uart1_bit_rate(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->periph.periph_rstn);
+    v(vlSymsp->apb0.uart[1].uart_reg_strobe);
+    v.under(vlSymsp->apb0.uart[1].uart_reg_strobe, vlSymsp->apb0.uart[1].uart_reg_write);
+    v.under(vlSymsp->apb0.uart[1].uart_reg_strobe, vlSymsp->apb0.uart[1].uart_reg_index);
+    v.under(vlSymsp->apb0.uart[1].uart_reg_strobe, vlSymsp->apb0.uart[1].uart_reg_wdata);
+    (void)vlSymsp;
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void idleMarked_sequent__apb0__uart1_bit_rate(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_tx_en), 2);
+    v(vlSymsp->apb0.uart[1].uart_phase8);
+    (void)vlSymsp;
+}
+template <typename S>
+VT_LAYER_INLINE inline bool _sequent__apb0__uart1_bit_rateIdleSkips(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__uart1_bit_rate;
+    if (!q.armed) return false;
+    vt_layer_rt::Same now(q.set);
+    idleReads_sequent__apb0__uart1_bit_rate(vlSymsp, now);
+    if ((l.marks >> 7) & 1) idleMarked_sequent__apb0__uart1_bit_rate(vlSymsp, now);
+    if (!now.same()) return false;
+    l.marks &= ~(std::uint64_t{1} << 7);
+    ++q.skipped;
+    l.skippedLast |= kBit_sequent__apb0__uart1_bit_rate;
+    return true;
+}
+
+// _sequent__apb0__uart2_bit_rate (uart.sets:51): its reads, and whether its record skips it at this call, in the pass.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void idleReads_sequent__apb0__uart2_bit_rate(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->periph.periph_rstn);
+    v(vlSymsp->apb0.uart[2].uart_reg_strobe);
+    v.under(vlSymsp->apb0.uart[2].uart_reg_strobe, vlSymsp->apb0.uart[2].uart_reg_write);
+    v.under(vlSymsp->apb0.uart[2].uart_reg_strobe, vlSymsp->apb0.uart[2].uart_reg_index);
+    v.under(vlSymsp->apb0.uart[2].uart_reg_strobe, vlSymsp->apb0.uart[2].uart_reg_wdata);
+    (void)vlSymsp;
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void idleMarked_sequent__apb0__uart2_bit_rate(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_tx_en), 2);
+    v(vlSymsp->apb0.uart[2].uart_phase8);
+    (void)vlSymsp;
+}
+template <typename S>
+VT_LAYER_INLINE inline bool _sequent__apb0__uart2_bit_rateIdleSkips(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__uart2_bit_rate;
+    if (!q.armed) return false;
+    vt_layer_rt::Same now(q.set);
+    idleReads_sequent__apb0__uart2_bit_rate(vlSymsp, now);
+    if ((l.marks >> 8) & 1) idleMarked_sequent__apb0__uart2_bit_rate(vlSymsp, now);
+    if (!now.same()) return false;
+    l.marks &= ~(std::uint64_t{1} << 8);
+    ++q.skipped;
+    l.skippedLast |= kBit_sequent__apb0__uart2_bit_rate;
+    return true;
+}
+
 // _sequent__apb0__dma_status (dma.sets:39): its reads, and whether its record skips it at this call, in the pass.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void idleReads_sequent__apb0__dma_status(S* __restrict vlSymsp, V& v) {
@@ -3670,7 +3763,7 @@ VT_LAYER_INLINE inline bool _multiclk__apb0__dma_arbiterIdleSkips(S* __restrict 
     return true;
 }
 
-// _multiclk__apb0dec__rdata_mux (apb_run.sets:105): its reads, and whether its record skips it at this call, in the pass.
+// _multiclk__apb0dec__rdata_mux (apb_run.sets:107): its reads, and whether its record skips it at this call, in the pass.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void idleReads_multiclk__apb0dec__rdata_mux(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0dec.amba_info_0), 8);
@@ -3703,7 +3796,7 @@ VT_LAYER_INLINE inline bool _multiclk__apb0dec__rdata_muxIdleSkips(S* __restrict
     return true;
 }
 
-// _sequent__apb0__access_strobes (apb_run.sets:74): its reads, and whether its record skips it at this call, in the pass.
+// _sequent__apb0__access_strobes (apb_run.sets:76): its reads, and whether its record skips it at this call, in the pass.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void idleReads_sequent__apb0__access_strobes(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.dma_rstn);

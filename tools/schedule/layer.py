@@ -14,7 +14,9 @@ What each mode becomes (VtLayer, beside the instances in Vtestbench__Syms::layer
   run found them.
 - group of idle steps: opened at its first member in the pass; when every member skipped its latest
   call and the union of the members' reads is as the group's record holds it, every member skips at this
-  edge without its own test (`quiet`). Left out of the union: what only members and the steps following
+  edge without its own test (`quiet`). The union takes each read as it lies (no bit, no condition), or,
+  in a group declared `under`, a read under a condition as the member's record does (0 while the
+  condition is 0). Left out of the union: what only members and the steps following
   them without reads of their own write (none of them ran since the record); members written by a group
   of follow steps with reads (a follow group) are compared only when that group ran since the record.
 - group of follow steps (a follow group): opened at its first member; all skip when all the steps they
@@ -45,6 +47,21 @@ SOURCE = 'model/frame/Vtestbench_layer.cpp'
 
 import values as valuesmod
 from values import LayerError, covers, raw, same_place, unique, values
+
+
+def union_reads(reads):
+    """An idle group's union of its members' reads: a read under a condition stays under it (compared
+    only while the condition holds, as the member's own record compares it) and brings its condition's
+    member as it lies; every other read is taken as it lies. A conditional read of a member that the
+    union takes whole anyway is left out."""
+    whole = unique([r for m in reads for r in (raw(m) if m.cond is None else raw(m)[1:])])
+    out = list(whole)
+    for m in reads:
+        if m.cond is None or any(same_place(m, x) and x.cond is None for x in whole):
+            continue
+        if not any(x.key() == m.key() for x in out):
+            out.append(m)
+    return out
 
 
 class Layer:
@@ -79,6 +96,8 @@ class Layer:
             if len(kinds) != 1:
                 raise LayerError('%s: a group of idle steps or of follow steps, not both' % g.where)
             g.mode = kinds.pop()
+            if g.under and g.mode != 'idle':
+                raise LayerError('%s: only a group of idle steps keeps its reads under their conditions' % g.where)
             for b in g.members:
                 if b in self.group_of:
                     raise LayerError('%s: %s is in two groups' % (g.where, b))
@@ -154,7 +173,8 @@ class Layer:
         # the group that writes a member's read is one of the writers taken below).
         follow_groups = [h for h in self.groups if h.mode == 'follow' and
                          any(f in members for b in h.members for f in self.by_block[b].follows)]
-        union = unique([r for b in g.members for m in self.by_block[b].reads for r in raw(m)])
+        reads = [m for b in g.members for m in self.by_block[b].reads]
+        union = union_reads(reads) if g.under else unique([r for m in reads for r in raw(m)])
         g.own_names = set()
         g.reads, g.dependent = [], {}
         for mem in union:
@@ -169,12 +189,16 @@ class Layer:
                 g.dependent.setdefault(fgs[0].name, []).append(mem)
                 continue
             g.reads.append(mem)
-        # Members between the group's members in the pass must not write what the group compares.
+        # Steps between the group's members in the pass must not write what the group compares and a
+        # member after them reads: every member must see its reads as the open found them.
         lo, hi = self.position[g.first], max(self.position[b] for b in g.members)
         for s in self.steps:
             if lo < self.position[s.block] < hi and s.block not in members:
+                later = [self.by_block[b] for b in g.members if self.position[b] > self.position[s.block]]
                 for mem in g.reads:
-                    if any(covers(w, mem) or covers(mem, w) for w in self.written_by(s)):
+                    if any(covers(w, mem) or covers(mem, w) for w in self.written_by(s)) and any(
+                            same_place(r, mem) or covers(r, mem) or covers(mem, r)
+                            for b in later for m in b.reads for r in raw(m)):
                         raise LayerError('%s: %s, between the members of %s, writes %r' % (
                             s.where, s.block, g.name, mem))
         g.followers = sorted(quiet_with - members)

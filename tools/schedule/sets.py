@@ -28,6 +28,11 @@ Declarations: one file per design in tools/schedule/designs/ (`*.sets`); `#` sta
   step _sequent__apb0__uart{k}_txd_ready follow _sequent__apb0__uart{k}
   group apb_run _sequent__apb0__i2c_master _sequent__apb0__spi{1,0} ...
                                         a union of idle steps' tests, taken once ({a,b} lists copies)
+  group uart_run under _sequent__apb0__uart{0..2}_frame
+                                        ... whose union compares a read under a condition only while
+                                        the condition holds, as the member's own test does (for
+                                        members that a step outside moves while the group rests);
+                                        without `under` the union takes every read as it lies
 
 Members: `instance.path`, the path as in C++ from the instance (`uart[k].uart_baud_div`, an array whole
 or one element); `a .. b` is every member the struct declares from a to b. `reads` are the step's
@@ -333,10 +338,11 @@ class Step:
 
 
 class Group:
-    def __init__(self, name, members, where):
+    def __init__(self, name, members, where, under=False):
         self.name = name
         self.members = members   # block names, in the group's declaration order
         self.where = where
+        self.under = under       # its union keeps the members' reads under their conditions
 
 
 def expand_braces(text):
@@ -475,10 +481,13 @@ def read_designs(root, resolver):
                 parts = head.split()
                 if len(parts) < 3 or body:
                     raise SetsError('%s: a group is "group NAME BLOCK..." on one line' % where)
+                under = parts[2] == 'under'
                 members = []
-                for p in parts[2:]:
+                for p in parts[3 if under else 2:]:
                     members += expand_braces(p)
-                groups.append(Group(parts[1], members, where))
+                if not members:
+                    raise SetsError('%s: a group is "group NAME BLOCK..." on one line' % where)
+                groups.append(Group(parts[1], members, where, under))
                 continue
             m = re.fullmatch(r'design (\S+)(?: copies (\d+)(?: from (\d+))?)?(?: where (\w+) (.+))?', head)
             if not m:
