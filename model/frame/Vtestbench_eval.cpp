@@ -639,19 +639,19 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!quiet_uart_run) vt_layer::_sequent__apb0__uart0_frame(vlSymsp);
         }
         {  // neg periph_rstn, pos uart0_pclk
-            if (!vt_layer::_sequent__apb0__uart0_bit_rateIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__uart0_bit_rate(vlSymsp);
+            if (!vt_layer::restingSkips_sequent__apb0__uart0_bit_rate(vlSymsp)) vt_layer::_sequent__apb0__uart0_bit_rate(vlSymsp);
         }
         {  // neg periph_rstn, pos uart1_pclk
             if (!quiet_uart_run) vt_layer::_sequent__apb0__uart1_frame(vlSymsp);
         }
         {  // neg periph_rstn, pos uart1_pclk
-            if (!vt_layer::_sequent__apb0__uart1_bit_rateIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__uart1_bit_rate(vlSymsp);
+            if (!vt_layer::restingSkips_sequent__apb0__uart1_bit_rate(vlSymsp)) vt_layer::_sequent__apb0__uart1_bit_rate(vlSymsp);
         }
         {  // neg periph_rstn, pos uart2_pclk
             if (!quiet_uart_run) vt_layer::_sequent__apb0__uart2_frame(vlSymsp);
         }
         {  // neg periph_rstn, pos uart2_pclk
-            if (!vt_layer::_sequent__apb0__uart2_bit_rateIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__uart2_bit_rate(vlSymsp);
+            if (!vt_layer::restingSkips_sequent__apb0__uart2_bit_rate(vlSymsp)) vt_layer::_sequent__apb0__uart2_bit_rate(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_1_pclk
             if (!quiet_apb_run) vt_layer::_sequent__apb0__timer32_1(vlSymsp);
@@ -1227,7 +1227,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!vt_layer::_multiclk__apb0dec__rdata_muxIdleSkips(vlSymsp)) vt_layer::_multiclk__apb0dec__rdata_mux(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x1000ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x200ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
             t->gpio_out = apb0.gpio_out;
             t->gpio_oe = apb0.gpio_oe;
         }
@@ -2403,19 +2403,19 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart0_frame, vlSymsp->layer.sequent__apb0__uart0_frame.skipped)) vt_layer::_sequent__apb0__uart0_frame(vlSymsp);
             }
             if ((rise & 0x100000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart0_pclk
-                if (!vt_layer::_sequent__apb0__uart0_bit_rateIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__uart0_bit_rate(vlSymsp);
+                if (!vt_layer::restingSkips_sequent__apb0__uart0_bit_rate(vlSymsp)) vt_layer::_sequent__apb0__uart0_bit_rate(vlSymsp);
             }
             if ((rise & 0x200000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart1_pclk
                 if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart1_frame, vlSymsp->layer.sequent__apb0__uart1_frame.skipped)) vt_layer::_sequent__apb0__uart1_frame(vlSymsp);
             }
             if ((rise & 0x200000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart1_pclk
-                if (!vt_layer::_sequent__apb0__uart1_bit_rateIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__uart1_bit_rate(vlSymsp);
+                if (!vt_layer::restingSkips_sequent__apb0__uart1_bit_rate(vlSymsp)) vt_layer::_sequent__apb0__uart1_bit_rate(vlSymsp);
             }
             if ((rise & 0x400000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart2_pclk
                 if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart2_frame, vlSymsp->layer.sequent__apb0__uart2_frame.skipped)) vt_layer::_sequent__apb0__uart2_frame(vlSymsp);
             }
             if ((rise & 0x400000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart2_pclk
-                if (!vt_layer::_sequent__apb0__uart2_bit_rateIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__uart2_bit_rate(vlSymsp);
+                if (!vt_layer::restingSkips_sequent__apb0__uart2_bit_rate(vlSymsp)) vt_layer::_sequent__apb0__uart2_bit_rate(vlSymsp);
             }
             if ((rise & 0x800000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_1_pclk
                 if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_1, vlSymsp->layer.sequent__apb0__timer32_1.skipped)) vt_layer::_sequent__apb0__timer32_1(vlSymsp);
@@ -2947,7 +2947,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (!vt_layer::_multiclk__apb0dec__rdata_muxIdleSkips(vlSymsp)) vt_layer::_multiclk__apb0dec__rdata_mux(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x5000000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x1000ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x200ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
                 t->gpio_out = apb0.gpio_out;
                 t->gpio_oe = apb0.gpio_oe;
             }

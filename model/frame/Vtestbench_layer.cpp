@@ -632,14 +632,18 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__uart0_frame(Vtestbench__Syms* __
 }
 constexpr unsigned kReads_sequent__apb0__uart0_frame = 40;
 
-// _sequent__apb0__uart0_bit_rate (uart.sets:51): its reads, then what it owns and writes.
+// _sequent__apb0__uart0_bit_rate (uart.sets:52): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__uart0_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    vt_layer::idleReads_sequent__apb0__uart0_bit_rate(vlSymsp, v);
-}
-template <typename V>
-VT_LAYER_INLINE inline void marked_sequent__apb0__uart0_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    vt_layer::idleMarked_sequent__apb0__uart0_bit_rate(vlSymsp, v);
+    v(vlSymsp->periph.periph_rstn);
+    v.under(vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_tx_en);
+    v.under(vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_rx_en);
+    v.under(vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_phase8);
+    v.under(vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_reg_strobe);
+    v.under(vlSymsp->apb0.uart[0].uart_reg_strobe, vlSymsp->apb0.uart[0].uart_reg_write);
+    v.under(vlSymsp->apb0.uart[0].uart_reg_strobe, vlSymsp->apb0.uart[0].uart_reg_index);
+    v.under(vlSymsp->apb0.uart[0].uart_reg_strobe, vlSymsp->apb0.uart[0].uart_reg_wdata);
+    (void)vlSymsp;
 }
 template <typename V>
 VT_LAYER_INLINE inline void rest_sequent__apb0__uart0_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -703,14 +707,18 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__uart1_frame(Vtestbench__Syms* __
 }
 constexpr unsigned kReads_sequent__apb0__uart1_frame = 40;
 
-// _sequent__apb0__uart1_bit_rate (uart.sets:51): its reads, then what it owns and writes.
+// _sequent__apb0__uart1_bit_rate (uart.sets:52): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__uart1_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    vt_layer::idleReads_sequent__apb0__uart1_bit_rate(vlSymsp, v);
-}
-template <typename V>
-VT_LAYER_INLINE inline void marked_sequent__apb0__uart1_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    vt_layer::idleMarked_sequent__apb0__uart1_bit_rate(vlSymsp, v);
+    v(vlSymsp->periph.periph_rstn);
+    v.under(vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_tx_en);
+    v.under(vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_rx_en);
+    v.under(vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_phase8);
+    v.under(vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_reg_strobe);
+    v.under(vlSymsp->apb0.uart[1].uart_reg_strobe, vlSymsp->apb0.uart[1].uart_reg_write);
+    v.under(vlSymsp->apb0.uart[1].uart_reg_strobe, vlSymsp->apb0.uart[1].uart_reg_index);
+    v.under(vlSymsp->apb0.uart[1].uart_reg_strobe, vlSymsp->apb0.uart[1].uart_reg_wdata);
+    (void)vlSymsp;
 }
 template <typename V>
 VT_LAYER_INLINE inline void rest_sequent__apb0__uart1_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -774,14 +782,18 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__uart2_frame(Vtestbench__Syms* __
 }
 constexpr unsigned kReads_sequent__apb0__uart2_frame = 40;
 
-// _sequent__apb0__uart2_bit_rate (uart.sets:51): its reads, then what it owns and writes.
+// _sequent__apb0__uart2_bit_rate (uart.sets:52): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__uart2_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    vt_layer::idleReads_sequent__apb0__uart2_bit_rate(vlSymsp, v);
-}
-template <typename V>
-VT_LAYER_INLINE inline void marked_sequent__apb0__uart2_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    vt_layer::idleMarked_sequent__apb0__uart2_bit_rate(vlSymsp, v);
+    v(vlSymsp->periph.periph_rstn);
+    v.under(vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_tx_en);
+    v.under(vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_rx_en);
+    v.under(vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_phase8);
+    v.under(vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_reg_strobe);
+    v.under(vlSymsp->apb0.uart[2].uart_reg_strobe, vlSymsp->apb0.uart[2].uart_reg_write);
+    v.under(vlSymsp->apb0.uart[2].uart_reg_strobe, vlSymsp->apb0.uart[2].uart_reg_index);
+    v.under(vlSymsp->apb0.uart[2].uart_reg_strobe, vlSymsp->apb0.uart[2].uart_reg_wdata);
+    (void)vlSymsp;
 }
 template <typename V>
 VT_LAYER_INLINE inline void rest_sequent__apb0__uart2_bit_rate(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -1065,7 +1077,7 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__access_strobes(Vtestbench__Syms*
 }
 constexpr unsigned kReads_sequent__apb0__access_strobes = 35;
 
-// _multiclk__apb0__uart0_register_port (uart.sets:72): its reads but what the steps it follows write.
+// _multiclk__apb0__uart0_register_port (uart.sets:73): its reads but what the steps it follows write.
 template <typename V>
 VT_LAYER_INLINE inline void foreign_multiclk__apb0__uart0_register_port(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.uart_psel[0]);
@@ -1075,7 +1087,7 @@ VT_LAYER_INLINE inline void foreign_multiclk__apb0__uart0_register_port(Vtestben
     (void)vlSymsp;
 }
 
-// _multiclk__apb0__uart1_register_port (uart.sets:72): its reads but what the steps it follows write.
+// _multiclk__apb0__uart1_register_port (uart.sets:73): its reads but what the steps it follows write.
 template <typename V>
 VT_LAYER_INLINE inline void foreign_multiclk__apb0__uart1_register_port(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.uart_psel[1]);
@@ -1085,7 +1097,7 @@ VT_LAYER_INLINE inline void foreign_multiclk__apb0__uart1_register_port(Vtestben
     (void)vlSymsp;
 }
 
-// _multiclk__apb0__uart2_register_port (uart.sets:72): its reads but what the steps it follows write.
+// _multiclk__apb0__uart2_register_port (uart.sets:73): its reads but what the steps it follows write.
 template <typename V>
 VT_LAYER_INLINE inline void foreign_multiclk__apb0__uart2_register_port(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.uart_psel[2]);
@@ -3879,7 +3891,6 @@ static_assert(offsetof(UartRegs, uart_dma_rx_word) + sizeof(UartRegs::uart_dma_r
 static_assert(offsetof(UartRegs, uart_dma_tx_word) + sizeof(UartRegs::uart_dma_tx_word) - offsetof(UartRegs, uart_dma_rx_latch) == 8, "uart_dma_rx_latch .. uart_dma_tx_word");
 static_assert(offsetof(UartRegs, uart_read_replay) + sizeof(UartRegs::uart_read_replay) - offsetof(UartRegs, uart_tx_load) == 37, "uart_tx_load .. uart_read_replay");
 static_assert(offsetof(UartRegs, uart_reg_wdata) + sizeof(UartRegs::uart_reg_wdata) - offsetof(UartRegs, uart_reg_index) == 10, "uart_reg_index .. uart_reg_wdata");
-static_assert(offsetof(UartRegs, uart_rx_en) + sizeof(UartRegs::uart_rx_en) - offsetof(UartRegs, uart_tx_en) == 2, "uart_tx_en .. uart_rx_en");
 static_assert(offsetof(UartRegs, uart_rx_head_brk_fq) + sizeof(UartRegs::uart_rx_head_brk_fq) - offsetof(UartRegs, uart_tx_en) == 69, "uart_tx_en .. uart_rx_head_brk_fq");
 static_assert(offsetof(UartRegs, uart_sample_sel) + sizeof(UartRegs::uart_sample_sel) - offsetof(UartRegs, uart_baud_div) == 3, "uart_baud_div .. uart_sample_sel");
 static_assert(offsetof(ViterbiDecoder, vit_cfg_next) == 8, "vit_cfg_next"); static_assert(offsetof(ViterbiDecoder, vit_odd_invert_next) == 13, "vit_odd_invert_next"); static_assert(sizeof(ViterbiDecoder) >= 16, "vit_cfg_next: the word around it");
@@ -4196,7 +4207,7 @@ void vt_layer::_sequent__apb0__i2c_slave(Vtestbench__Syms* __restrict vlSymsp) {
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__i2c_slave;
-    l.marks |= 0x803ULL;
+    l.marks |= 0x103ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__i2c_slave(vlSymsp, before);
     rest_sequent__apb0__i2c_slave(vlSymsp, before);
@@ -4519,7 +4530,6 @@ void vt_layer::_sequent__apb0__uart0_frame(Vtestbench__Syms* __restrict vlSymsp)
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__uart0_frame;
-    l.marks |= 0x40ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__uart0_frame(vlSymsp, before);
     rest_sequent__apb0__uart0_frame(vlSymsp, before);
@@ -4535,34 +4545,22 @@ void vt_layer::_sequent__apb0__uart0_bit_rate(Vtestbench__Syms* __restrict vlSym
     auto& q = l.sequent__apb0__uart0_bit_rate;
     if (vlSymsp->runAllBlocks) {
         invalidate(l);
+        ++l.changes_sequent__apb0__uart0_bit_rate;
         Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_bit_rate(vlSymsp);
         return;
     }
-    const bool marked = (l.marks >> 6) & 1;
-    l.marks &= ~(std::uint64_t{1} << 6);
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        reads_sequent__apb0__uart0_bit_rate(vlSymsp, now);
-        if (marked) marked_sequent__apb0__uart0_bit_rate(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            l.skippedLast |= kBit_sequent__apb0__uart0_bit_rate;
-            return;
-        }
-        ++q.woke;
-    }
+    if (q.armed) ++q.woke;
     l.skippedLast &= ~kBit_sequent__apb0__uart0_bit_rate;
-    l.marks |= 0x400ULL;
+    l.marks |= 0x80ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__uart0_bit_rate(vlSymsp, before);
-    marked_sequent__apb0__uart0_bit_rate(vlSymsp, before);
     rest_sequent__apb0__uart0_bit_rate(vlSymsp, before);
     Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_bit_rate(vlSymsp);
     vt_layer_rt::Same after(q.set);
     reads_sequent__apb0__uart0_bit_rate(vlSymsp, after);
-    marked_sequent__apb0__uart0_bit_rate(vlSymsp, after);
     rest_sequent__apb0__uart0_bit_rate(vlSymsp, after);
     q.armed = after.same();
+    l.changes_sequent__apb0__uart0_bit_rate += !q.armed;
 }
 
 void vt_layer::_sequent__apb0__uart1_frame(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4584,7 +4582,6 @@ void vt_layer::_sequent__apb0__uart1_frame(Vtestbench__Syms* __restrict vlSymsp)
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__uart1_frame;
-    l.marks |= 0x80ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__uart1_frame(vlSymsp, before);
     rest_sequent__apb0__uart1_frame(vlSymsp, before);
@@ -4600,34 +4597,22 @@ void vt_layer::_sequent__apb0__uart1_bit_rate(Vtestbench__Syms* __restrict vlSym
     auto& q = l.sequent__apb0__uart1_bit_rate;
     if (vlSymsp->runAllBlocks) {
         invalidate(l);
+        ++l.changes_sequent__apb0__uart1_bit_rate;
         Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_bit_rate(vlSymsp);
         return;
     }
-    const bool marked = (l.marks >> 7) & 1;
-    l.marks &= ~(std::uint64_t{1} << 7);
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        reads_sequent__apb0__uart1_bit_rate(vlSymsp, now);
-        if (marked) marked_sequent__apb0__uart1_bit_rate(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            l.skippedLast |= kBit_sequent__apb0__uart1_bit_rate;
-            return;
-        }
-        ++q.woke;
-    }
+    if (q.armed) ++q.woke;
     l.skippedLast &= ~kBit_sequent__apb0__uart1_bit_rate;
-    l.marks |= 0x400ULL;
+    l.marks |= 0x80ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__uart1_bit_rate(vlSymsp, before);
-    marked_sequent__apb0__uart1_bit_rate(vlSymsp, before);
     rest_sequent__apb0__uart1_bit_rate(vlSymsp, before);
     Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_bit_rate(vlSymsp);
     vt_layer_rt::Same after(q.set);
     reads_sequent__apb0__uart1_bit_rate(vlSymsp, after);
-    marked_sequent__apb0__uart1_bit_rate(vlSymsp, after);
     rest_sequent__apb0__uart1_bit_rate(vlSymsp, after);
     q.armed = after.same();
+    l.changes_sequent__apb0__uart1_bit_rate += !q.armed;
 }
 
 void vt_layer::_sequent__apb0__uart2_frame(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4649,7 +4634,6 @@ void vt_layer::_sequent__apb0__uart2_frame(Vtestbench__Syms* __restrict vlSymsp)
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__uart2_frame;
-    l.marks |= 0x100ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__uart2_frame(vlSymsp, before);
     rest_sequent__apb0__uart2_frame(vlSymsp, before);
@@ -4665,34 +4649,22 @@ void vt_layer::_sequent__apb0__uart2_bit_rate(Vtestbench__Syms* __restrict vlSym
     auto& q = l.sequent__apb0__uart2_bit_rate;
     if (vlSymsp->runAllBlocks) {
         invalidate(l);
+        ++l.changes_sequent__apb0__uart2_bit_rate;
         Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_bit_rate(vlSymsp);
         return;
     }
-    const bool marked = (l.marks >> 8) & 1;
-    l.marks &= ~(std::uint64_t{1} << 8);
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        reads_sequent__apb0__uart2_bit_rate(vlSymsp, now);
-        if (marked) marked_sequent__apb0__uart2_bit_rate(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            l.skippedLast |= kBit_sequent__apb0__uart2_bit_rate;
-            return;
-        }
-        ++q.woke;
-    }
+    if (q.armed) ++q.woke;
     l.skippedLast &= ~kBit_sequent__apb0__uart2_bit_rate;
-    l.marks |= 0x400ULL;
+    l.marks |= 0x80ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__uart2_bit_rate(vlSymsp, before);
-    marked_sequent__apb0__uart2_bit_rate(vlSymsp, before);
     rest_sequent__apb0__uart2_bit_rate(vlSymsp, before);
     Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_bit_rate(vlSymsp);
     vt_layer_rt::Same after(q.set);
     reads_sequent__apb0__uart2_bit_rate(vlSymsp, after);
-    marked_sequent__apb0__uart2_bit_rate(vlSymsp, after);
     rest_sequent__apb0__uart2_bit_rate(vlSymsp, after);
     q.armed = after.same();
+    l.changes_sequent__apb0__uart2_bit_rate += !q.armed;
 }
 
 void vt_layer::_sequent__apb0__timer32_1(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4833,7 +4805,7 @@ void vt_layer::_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp) 
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__dma_status;
-    l.marks |= 0x1014ULL;
+    l.marks |= 0x214ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__dma_status(vlSymsp, before);
     marked_sequent__apb0__dma_status(vlSymsp, before);
@@ -4865,7 +4837,7 @@ void vt_layer::_sequent__apb0__apb_bridge(Vtestbench__Syms* __restrict vlSymsp) 
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__apb_bridge;
-    l.marks |= 0x1207ULL;
+    l.marks |= 0x247ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__apb_bridge(vlSymsp, before);
     rest_sequent__apb0__apb_bridge(vlSymsp, before);
@@ -4925,7 +4897,7 @@ void vt_layer::_sequent__apb0__slave_psel(Vtestbench__Syms* __restrict vlSymsp) 
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__slave_psel;
-    l.marks |= 0x1601ULL;
+    l.marks |= 0x2c1ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__slave_psel(vlSymsp, before);
     rest_sequent__apb0__slave_psel(vlSymsp, before);
@@ -5011,7 +4983,7 @@ void vt_layer::_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlS
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__dma_port_selects;
-    l.marks |= 0x1e14ULL;
+    l.marks |= 0x3d4ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__dma_port_selects(vlSymsp, before);
     marked_sequent__apb0__dma_port_selects(vlSymsp, before);
@@ -5076,7 +5048,7 @@ bool vt_layer::_multiclk__apb0__irq_or_skips(Vtestbench__Syms* __restrict vlSyms
         }
     }
     l.skippedLast &= ~kBit_multiclk__apb0__irq_or;
-    l.marks |= 0x1000ULL;
+    l.marks |= 0x200ULL;
     vt_layer_rt::Store record(q.set);
     foreign_multiclk__apb0__irq_or(vlSymsp, record);
     q.armed = true;
@@ -5105,7 +5077,7 @@ void vt_layer::_multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict vlSyms
         ++q.woke;
     }
     l.skippedLast &= ~kBit_multiclk__apb0dec__rdata_mux;
-    l.marks |= 0x800ULL;
+    l.marks |= 0x100ULL;
     vt_layer_rt::Store before(q.set);
     reads_multiclk__apb0dec__rdata_mux(vlSymsp, before);
     marked_multiclk__apb0dec__rdata_mux(vlSymsp, before);
@@ -5140,7 +5112,7 @@ void vt_layer::_sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSym
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__access_strobes;
-    l.marks |= 0x1e24ULL;
+    l.marks |= 0x3e4ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__access_strobes(vlSymsp, before);
     marked_sequent__apb0__access_strobes(vlSymsp, before);
@@ -5162,8 +5134,8 @@ void vt_layer::open_apb_run(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return;
     }
-    const bool marked = (l.marks >> 9) & 1;
-    l.marks &= ~(std::uint64_t{1} << 9);
+    const bool marked = (l.marks >> 6) & 1;
+    l.marks &= ~(std::uint64_t{1} << 6);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_apb_run(vlSymsp, now);
@@ -5199,8 +5171,8 @@ bool vt_layer::open_apb_run_clock(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return false;
     }
-    const bool marked = (l.marks >> 9) & 1;
-    l.marks &= ~(std::uint64_t{1} << 9);
+    const bool marked = (l.marks >> 6) & 1;
+    l.marks &= ~(std::uint64_t{1} << 6);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_apb_run(vlSymsp, now);
@@ -5237,8 +5209,8 @@ void vt_layer::open_uart_run(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return;
     }
-    const bool marked = (l.marks >> 10) & 1;
-    l.marks &= ~(std::uint64_t{1} << 10);
+    const bool marked = (l.marks >> 7) & 1;
+    l.marks &= ~(std::uint64_t{1} << 7);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_uart_run(vlSymsp, now);
@@ -5274,8 +5246,8 @@ bool vt_layer::open_uart_run_clock(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return false;
     }
-    const bool marked = (l.marks >> 10) & 1;
-    l.marks &= ~(std::uint64_t{1} << 10);
+    const bool marked = (l.marks >> 7) & 1;
+    l.marks &= ~(std::uint64_t{1} << 7);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_uart_run(vlSymsp, now);
@@ -5339,8 +5311,8 @@ void vt_layer::open_apb_bridge(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return;
     }
-    const bool marked = (l.marks >> 11) & 1;
-    l.marks &= ~(std::uint64_t{1} << 11);
+    const bool marked = (l.marks >> 8) & 1;
+    l.marks &= ~(std::uint64_t{1} << 8);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_apb_bridge(vlSymsp, now);
@@ -5367,8 +5339,8 @@ bool vt_layer::open_apb_bridge_clock(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return false;
     }
-    const bool marked = (l.marks >> 11) & 1;
-    l.marks &= ~(std::uint64_t{1} << 11);
+    const bool marked = (l.marks >> 8) & 1;
+    l.marks &= ~(std::uint64_t{1} << 8);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_apb_bridge(vlSymsp, now);
@@ -5395,8 +5367,8 @@ void vt_layer::open_periph_steps(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return;
     }
-    const bool marked = (l.marks >> 12) & 1;
-    l.marks &= ~(std::uint64_t{1} << 12);
+    const bool marked = (l.marks >> 9) & 1;
+    l.marks &= ~(std::uint64_t{1} << 9);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_periph_steps(vlSymsp, now);
@@ -5423,8 +5395,8 @@ bool vt_layer::open_periph_steps_clock(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return false;
     }
-    const bool marked = (l.marks >> 12) & 1;
-    l.marks &= ~(std::uint64_t{1} << 12);
+    const bool marked = (l.marks >> 9) & 1;
+    l.marks &= ~(std::uint64_t{1} << 9);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_periph_steps(vlSymsp, now);

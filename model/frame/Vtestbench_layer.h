@@ -106,6 +106,9 @@ struct VtLayer {
     vt_layer_rt::MemoRecord<16> combo__sim__bank_rf_index_unpack;  // bank_rf_index_unpack (memo)
     vt_layer_rt::MemoRecord<67> multiclk__core__bank_512e_request;  // bank_512e_request (memo)
     vt_layer_rt::MemoRecord<16> multiclk__sim__bank_512e_addr_be_unpack;  // bank_512e_addr_be_unpack (memo)
+    std::uint64_t changes_sequent__apb0__uart0_bit_rate;  // runs that changed its set
+    std::uint64_t changes_sequent__apb0__uart1_bit_rate;  // runs that changed its set
+    std::uint64_t changes_sequent__apb0__uart2_bit_rate;  // runs that changed its set
     std::uint64_t changes_sequent__core__hart0_fft;  // runs that changed its set
     std::uint64_t changes_sequent__core__hart0_viterbi;  // runs that changed its set
     std::uint64_t changes_sequent__core__hart1_fft;  // runs that changed its set
@@ -3028,6 +3031,102 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart3_viterbi(S* __restr
     return true;
 }
 
+// _sequent__apb0__uart0_bit_rate (uart.sets:52): whether it skips (armed, its reads that count in reset as recorded, the reset
+// among them; those under a register of its own while it is not 0; with the reset high the
+// others).
+template <typename S>
+VT_LAYER_INLINE inline bool restingSame_sequent__apb0__uart0_bit_rate(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__apb0__uart0_bit_rate;
+    if (!q.armed) return false;
+    vt_layer_rt::Same v(q.set);
+    v(vlSymsp->periph.periph_rstn);
+    if (!v.same()) return false;
+    if (vlSymsp->periph.periph_rstn) {
+        vt_layer_rt::Same w(q.set + 1);
+        w.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_tx_en), 2);
+        w(vlSymsp->apb0.uart[0].uart_phase8);
+        w(vlSymsp->apb0.uart[0].uart_reg_strobe);
+        w.under(vlSymsp->apb0.uart[0].uart_reg_strobe, vlSymsp->apb0.uart[0].uart_reg_write);
+        w.under(vlSymsp->apb0.uart[0].uart_reg_strobe, vlSymsp->apb0.uart[0].uart_reg_index);
+        w.under(vlSymsp->apb0.uart[0].uart_reg_strobe, vlSymsp->apb0.uart[0].uart_reg_wdata);
+        if (!w.same()) return false;
+    }
+    return true;
+}
+
+template <typename S>
+VT_LAYER_INLINE inline bool restingSkips_sequent__apb0__uart0_bit_rate(S* __restrict vlSymsp) {
+    if (!restingSame_sequent__apb0__uart0_bit_rate(vlSymsp)) return false;
+    auto& l = vlSymsp->layer;
+    ++l.sequent__apb0__uart0_bit_rate.skipped;
+    l.skippedLast |= kBit_sequent__apb0__uart0_bit_rate;
+    return true;
+}
+
+// _sequent__apb0__uart1_bit_rate (uart.sets:52): whether it skips (armed, its reads that count in reset as recorded, the reset
+// among them; those under a register of its own while it is not 0; with the reset high the
+// others).
+template <typename S>
+VT_LAYER_INLINE inline bool restingSame_sequent__apb0__uart1_bit_rate(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__apb0__uart1_bit_rate;
+    if (!q.armed) return false;
+    vt_layer_rt::Same v(q.set);
+    v(vlSymsp->periph.periph_rstn);
+    if (!v.same()) return false;
+    if (vlSymsp->periph.periph_rstn) {
+        vt_layer_rt::Same w(q.set + 1);
+        w.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_tx_en), 2);
+        w(vlSymsp->apb0.uart[1].uart_phase8);
+        w(vlSymsp->apb0.uart[1].uart_reg_strobe);
+        w.under(vlSymsp->apb0.uart[1].uart_reg_strobe, vlSymsp->apb0.uart[1].uart_reg_write);
+        w.under(vlSymsp->apb0.uart[1].uart_reg_strobe, vlSymsp->apb0.uart[1].uart_reg_index);
+        w.under(vlSymsp->apb0.uart[1].uart_reg_strobe, vlSymsp->apb0.uart[1].uart_reg_wdata);
+        if (!w.same()) return false;
+    }
+    return true;
+}
+
+template <typename S>
+VT_LAYER_INLINE inline bool restingSkips_sequent__apb0__uart1_bit_rate(S* __restrict vlSymsp) {
+    if (!restingSame_sequent__apb0__uart1_bit_rate(vlSymsp)) return false;
+    auto& l = vlSymsp->layer;
+    ++l.sequent__apb0__uart1_bit_rate.skipped;
+    l.skippedLast |= kBit_sequent__apb0__uart1_bit_rate;
+    return true;
+}
+
+// _sequent__apb0__uart2_bit_rate (uart.sets:52): whether it skips (armed, its reads that count in reset as recorded, the reset
+// among them; those under a register of its own while it is not 0; with the reset high the
+// others).
+template <typename S>
+VT_LAYER_INLINE inline bool restingSame_sequent__apb0__uart2_bit_rate(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__apb0__uart2_bit_rate;
+    if (!q.armed) return false;
+    vt_layer_rt::Same v(q.set);
+    v(vlSymsp->periph.periph_rstn);
+    if (!v.same()) return false;
+    if (vlSymsp->periph.periph_rstn) {
+        vt_layer_rt::Same w(q.set + 1);
+        w.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_tx_en), 2);
+        w(vlSymsp->apb0.uart[2].uart_phase8);
+        w(vlSymsp->apb0.uart[2].uart_reg_strobe);
+        w.under(vlSymsp->apb0.uart[2].uart_reg_strobe, vlSymsp->apb0.uart[2].uart_reg_write);
+        w.under(vlSymsp->apb0.uart[2].uart_reg_strobe, vlSymsp->apb0.uart[2].uart_reg_index);
+        w.under(vlSymsp->apb0.uart[2].uart_reg_strobe, vlSymsp->apb0.uart[2].uart_reg_wdata);
+        if (!w.same()) return false;
+    }
+    return true;
+}
+
+template <typename S>
+VT_LAYER_INLINE inline bool restingSkips_sequent__apb0__uart2_bit_rate(S* __restrict vlSymsp) {
+    if (!restingSame_sequent__apb0__uart2_bit_rate(vlSymsp)) return false;
+    auto& l = vlSymsp->layer;
+    ++l.sequent__apb0__uart2_bit_rate.skipped;
+    l.skippedLast |= kBit_sequent__apb0__uart2_bit_rate;
+    return true;
+}
+
 
 // _combo__simtop__timer_capture_inputs (timer.sets:49, memo): its reads.
 template <typename S, typename V>
@@ -3053,7 +3152,7 @@ inline void _combo__simtop__timer_capture_inputs(S* __restrict vlSymsp) {
     decltype(vlSymsp->simtop)::_combo__simtop__timer_capture_inputs(vlSymsp);
 }
 
-// _multiclk__tb__console0_frame_end (uart.sets:115, memo): its reads.
+// _multiclk__tb__console0_frame_end (uart.sets:116, memo): its reads.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void memo_multiclk__tb__console0_frame_end(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->tb.baud_phase[0]);
@@ -3077,7 +3176,7 @@ inline void _multiclk__tb__console0_frame_end(S* __restrict vlSymsp) {
     decltype(vlSymsp->tb)::_multiclk__tb__console0_frame_end(vlSymsp);
 }
 
-// _multiclk__tb__console1_frame_end (uart.sets:115, memo): its reads.
+// _multiclk__tb__console1_frame_end (uart.sets:116, memo): its reads.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void memo_multiclk__tb__console1_frame_end(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->tb.baud_phase[1]);
@@ -3101,7 +3200,7 @@ inline void _multiclk__tb__console1_frame_end(S* __restrict vlSymsp) {
     decltype(vlSymsp->tb)::_multiclk__tb__console1_frame_end(vlSymsp);
 }
 
-// _multiclk__tb__console2_frame_end (uart.sets:115, memo): its reads.
+// _multiclk__tb__console2_frame_end (uart.sets:116, memo): its reads.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void memo_multiclk__tb__console2_frame_end(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->tb.baud_phase[2]);
@@ -3125,7 +3224,7 @@ inline void _multiclk__tb__console2_frame_end(S* __restrict vlSymsp) {
     decltype(vlSymsp->tb)::_multiclk__tb__console2_frame_end(vlSymsp);
 }
 
-// _sequent__apb0__uart0_txd_ready (uart.sets:65, memo): its reads.
+// _sequent__apb0__uart0_txd_ready (uart.sets:66, memo): its reads.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void memo_sequent__apb0__uart0_txd_ready(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.uart[0].uart_txd);
@@ -3149,7 +3248,7 @@ inline void _sequent__apb0__uart0_txd_ready(S* __restrict vlSymsp) {
     decltype(vlSymsp->apb0)::_sequent__apb0__uart0_txd_ready(vlSymsp);
 }
 
-// _sequent__apb0__uart1_txd_ready (uart.sets:65, memo): its reads.
+// _sequent__apb0__uart1_txd_ready (uart.sets:66, memo): its reads.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void memo_sequent__apb0__uart1_txd_ready(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.uart[1].uart_txd);
@@ -3173,7 +3272,7 @@ inline void _sequent__apb0__uart1_txd_ready(S* __restrict vlSymsp) {
     decltype(vlSymsp->apb0)::_sequent__apb0__uart1_txd_ready(vlSymsp);
 }
 
-// _sequent__apb0__uart2_txd_ready (uart.sets:65, memo): its reads.
+// _sequent__apb0__uart2_txd_ready (uart.sets:66, memo): its reads.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void memo_sequent__apb0__uart2_txd_ready(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.uart[2].uart_txd);
@@ -3546,99 +3645,6 @@ VT_LAYER_INLINE inline bool _sequent__apb0__dmaIdleSkips(S* __restrict vlSymsp) 
     l.marks &= ~(std::uint64_t{1} << 2);
     ++q.skipped;
     l.skippedLast |= kBit_sequent__apb0__dma;
-    return true;
-}
-
-// _sequent__apb0__uart0_bit_rate (uart.sets:51): its reads, and whether its record skips it at this call, in the pass.
-template <typename S, typename V>
-VT_LAYER_INLINE inline void idleReads_sequent__apb0__uart0_bit_rate(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->periph.periph_rstn);
-    v(vlSymsp->apb0.uart[0].uart_reg_strobe);
-    v.under(vlSymsp->apb0.uart[0].uart_reg_strobe, vlSymsp->apb0.uart[0].uart_reg_write);
-    v.under(vlSymsp->apb0.uart[0].uart_reg_strobe, vlSymsp->apb0.uart[0].uart_reg_index);
-    v.under(vlSymsp->apb0.uart[0].uart_reg_strobe, vlSymsp->apb0.uart[0].uart_reg_wdata);
-    (void)vlSymsp;
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void idleMarked_sequent__apb0__uart0_bit_rate(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_tx_en), 2);
-    v(vlSymsp->apb0.uart[0].uart_phase8);
-    (void)vlSymsp;
-}
-template <typename S>
-VT_LAYER_INLINE inline bool _sequent__apb0__uart0_bit_rateIdleSkips(S* __restrict vlSymsp) {
-    auto& l = vlSymsp->layer;
-    auto& q = l.sequent__apb0__uart0_bit_rate;
-    if (!q.armed) return false;
-    vt_layer_rt::Same now(q.set);
-    idleReads_sequent__apb0__uart0_bit_rate(vlSymsp, now);
-    if ((l.marks >> 6) & 1) idleMarked_sequent__apb0__uart0_bit_rate(vlSymsp, now);
-    if (!now.same()) return false;
-    l.marks &= ~(std::uint64_t{1} << 6);
-    ++q.skipped;
-    l.skippedLast |= kBit_sequent__apb0__uart0_bit_rate;
-    return true;
-}
-
-// _sequent__apb0__uart1_bit_rate (uart.sets:51): its reads, and whether its record skips it at this call, in the pass.
-template <typename S, typename V>
-VT_LAYER_INLINE inline void idleReads_sequent__apb0__uart1_bit_rate(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->periph.periph_rstn);
-    v(vlSymsp->apb0.uart[1].uart_reg_strobe);
-    v.under(vlSymsp->apb0.uart[1].uart_reg_strobe, vlSymsp->apb0.uart[1].uart_reg_write);
-    v.under(vlSymsp->apb0.uart[1].uart_reg_strobe, vlSymsp->apb0.uart[1].uart_reg_index);
-    v.under(vlSymsp->apb0.uart[1].uart_reg_strobe, vlSymsp->apb0.uart[1].uart_reg_wdata);
-    (void)vlSymsp;
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void idleMarked_sequent__apb0__uart1_bit_rate(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_tx_en), 2);
-    v(vlSymsp->apb0.uart[1].uart_phase8);
-    (void)vlSymsp;
-}
-template <typename S>
-VT_LAYER_INLINE inline bool _sequent__apb0__uart1_bit_rateIdleSkips(S* __restrict vlSymsp) {
-    auto& l = vlSymsp->layer;
-    auto& q = l.sequent__apb0__uart1_bit_rate;
-    if (!q.armed) return false;
-    vt_layer_rt::Same now(q.set);
-    idleReads_sequent__apb0__uart1_bit_rate(vlSymsp, now);
-    if ((l.marks >> 7) & 1) idleMarked_sequent__apb0__uart1_bit_rate(vlSymsp, now);
-    if (!now.same()) return false;
-    l.marks &= ~(std::uint64_t{1} << 7);
-    ++q.skipped;
-    l.skippedLast |= kBit_sequent__apb0__uart1_bit_rate;
-    return true;
-}
-
-// _sequent__apb0__uart2_bit_rate (uart.sets:51): its reads, and whether its record skips it at this call, in the pass.
-template <typename S, typename V>
-VT_LAYER_INLINE inline void idleReads_sequent__apb0__uart2_bit_rate(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->periph.periph_rstn);
-    v(vlSymsp->apb0.uart[2].uart_reg_strobe);
-    v.under(vlSymsp->apb0.uart[2].uart_reg_strobe, vlSymsp->apb0.uart[2].uart_reg_write);
-    v.under(vlSymsp->apb0.uart[2].uart_reg_strobe, vlSymsp->apb0.uart[2].uart_reg_index);
-    v.under(vlSymsp->apb0.uart[2].uart_reg_strobe, vlSymsp->apb0.uart[2].uart_reg_wdata);
-    (void)vlSymsp;
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void idleMarked_sequent__apb0__uart2_bit_rate(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_tx_en), 2);
-    v(vlSymsp->apb0.uart[2].uart_phase8);
-    (void)vlSymsp;
-}
-template <typename S>
-VT_LAYER_INLINE inline bool _sequent__apb0__uart2_bit_rateIdleSkips(S* __restrict vlSymsp) {
-    auto& l = vlSymsp->layer;
-    auto& q = l.sequent__apb0__uart2_bit_rate;
-    if (!q.armed) return false;
-    vt_layer_rt::Same now(q.set);
-    idleReads_sequent__apb0__uart2_bit_rate(vlSymsp, now);
-    if ((l.marks >> 8) & 1) idleMarked_sequent__apb0__uart2_bit_rate(vlSymsp, now);
-    if (!now.same()) return false;
-    l.marks &= ~(std::uint64_t{1} << 8);
-    ++q.skipped;
-    l.skippedLast |= kBit_sequent__apb0__uart2_bit_rate;
     return true;
 }
 
