@@ -374,6 +374,59 @@ class Generating(unittest.TestCase):
         self.assertEqual([m.path for m in follow.foreign], ['bus'])
         self.assertIn('vt_layer::open_parts(vlSymsp);', lay.call_lines('_sequent__apb0__part0', 'x;'))
 
+    def test_a_group_declared_under_compares_a_read_under_its_condition_only_while_it_holds(self):
+        # `other`, in the group too, reads the parts' word whole: it needs no condition then.
+        other = """design other
+step _sequent__apb0__other idle
+  own    apb0.part[1].a_port
+  reads  apb0.bus
+  reads  periph.periph_rstn
+"""
+        schedule = SCHEDULE + '_sequent__apb0__other     neg periph_rstn, pos clk\n'
+        cases = [
+            # group line -> the union's reads of the word (path, condition or None)
+            ('group parts _sequent__apb0__part{0,1}\n', [('bus', None)]),
+            ('group parts under _sequent__apb0__part{0,1}\n', [('bus', 'sel[0]'), ('bus', 'sel[1]')]),
+            ('group parts under _sequent__apb0__part{0,1} _sequent__apb0__other\n', [('bus', None)]),
+        ]
+        for line, bus in cases:
+            with self.subTest(group=line.strip()):
+                r = Root(self, {'part.sets': PART, 'other.sets': other, 'group.sets': line}, schedule=schedule)
+                lay = r.layer()
+                g = lay.groups[0]
+                self.assertEqual([(m.path, m.cond.path if m.cond else None) for m in g.reads if m.path == 'bus'],
+                                 bus)
+                self.assertLessEqual({'sel[0]', 'sel[1]'}, set(m.path for m in g.reads))  # the conditions, as they lie
+                source = lay.source(lambda b: 'Vtestbench_amba_apb0_peripherals')
+                for _, c in bus:
+                    if c:
+                        self.assertIn('v.under(vlSymsp->apb0.%s, vlSymsp->apb0.bus);' % c, source)
+        r = Root(self, {'part.sets': PART, 'group.sets': GROUP + 'group g under _multiclk__apb0__group\n'})
+        with self.assertRaises(layer.LayerError) as e:
+            r.layer()
+        self.assertIn('only a group of idle steps', str(e.exception))
+
+    def test_a_step_between_a_groups_members_may_write_only_what_no_later_member_reads(self):
+        # `mid` runs between the parts and writes a port each part reads: part 0's is read before it.
+        mid = """design mid
+step _sequent__apb0__mid idle
+  own    apb0.part[PORT].a_port
+  reads  periph.periph_rstn
+"""
+        schedule = SCHEDULE.replace('_sequent__apb0__part1', '_sequent__apb0__mid       neg periph_rstn, pos clk\n'
+                                    '_sequent__apb0__part1', 1)
+        for port, refused in ((0, False), (1, True)):
+            with self.subTest(port=port):
+                r = Root(self, {'part.sets': PART, 'mid.sets': mid.replace('PORT', str(port)),
+                                'group.sets': 'group parts _sequent__apb0__part{0,1}\n'}, schedule=schedule)
+                if refused:
+                    with self.assertRaises(layer.LayerError) as e:
+                        r.layer()
+                    self.assertIn('between the members of parts, writes apb0.part[1].a_port', str(e.exception))
+                else:
+                    g = r.layer().groups[0]
+                    self.assertIn('part[0].a_port', [m.path for m in g.reads + g.marked])
+
     def test_what_a_follow_group_of_two_groups_writes_is_compared_only_after_it_ran(self):
         # Each part's port step follows that part; the two parts are groups of their own.
         ports = """design port copies 2

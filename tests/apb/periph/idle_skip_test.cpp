@@ -24,17 +24,17 @@ struct Pair {
         f(full);
     }
     // The serial peripherals' clocked blocks behind their idle tests, which the fixture's edge does
-    // not call.
+    // not call; the UARTs' bit-rate generators behind the test the pass takes in place.
     static void serial_edge(ApbBench& b) {
         vt_layer::_sequent__apb0__i2c_master(b.s);
         vt_layer::_sequent__apb0__spi1(b.s);
         vt_layer::_sequent__apb0__spi0(b.s);
         vt_layer::_sequent__apb0__uart0_frame(b.s);
-        vt_layer::_sequent__apb0__uart0_bit_rate(b.s);
+        if (!vt_layer::restingSkips_sequent__apb0__uart0_bit_rate(b.s)) vt_layer::_sequent__apb0__uart0_bit_rate(b.s);
         vt_layer::_sequent__apb0__uart1_frame(b.s);
-        vt_layer::_sequent__apb0__uart1_bit_rate(b.s);
+        if (!vt_layer::restingSkips_sequent__apb0__uart1_bit_rate(b.s)) vt_layer::_sequent__apb0__uart1_bit_rate(b.s);
         vt_layer::_sequent__apb0__uart2_frame(b.s);
-        vt_layer::_sequent__apb0__uart2_bit_rate(b.s);
+        if (!vt_layer::restingSkips_sequent__apb0__uart2_bit_rate(b.s)) vt_layer::_sequent__apb0__uart2_bit_rate(b.s);
     }
     void edges(int n) {
         for (int i = 0; i < n; ++i) both([](ApbBench& b) {
