@@ -1176,52 +1176,24 @@ VT_LAYER_INLINE inline void union_apb_run_apb_ports(Vtestbench__Syms* __restrict
 // them write.
 template <typename V>
 VT_LAYER_INLINE inline void union_uart_run(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_en);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_count);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_count_zero);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_run);
-    v.under(vlSymsp->apb0.uart[0].uart_tx_state, vlSymsp->apb0.uart[0].uart_baud_tick);
-    v.under(vlSymsp->apb0.uart[0].uart_rx_state, vlSymsp->apb0.uart[0].uart_baud_tick);
-    v.under(!vlSymsp->apb0.uart[0].uart_rx_in, vlSymsp->apb0.uart[0].uart_baud_tick);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_tick);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_phase);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[0].uart_baud_stretch);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_en);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_count);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_count_zero);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_run);
-    v.under(vlSymsp->apb0.uart[1].uart_tx_state, vlSymsp->apb0.uart[1].uart_baud_tick);
-    v.under(vlSymsp->apb0.uart[1].uart_rx_state, vlSymsp->apb0.uart[1].uart_baud_tick);
-    v.under(!vlSymsp->apb0.uart[1].uart_rx_in, vlSymsp->apb0.uart[1].uart_baud_tick);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_tick);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_phase);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[1].uart_baud_stretch);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_en);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_count);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_count_zero);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_run);
-    v.under(vlSymsp->apb0.uart[2].uart_tx_state, vlSymsp->apb0.uart[2].uart_baud_tick);
-    v.under(vlSymsp->apb0.uart[2].uart_rx_state, vlSymsp->apb0.uart[2].uart_baud_tick);
-    v.under(!vlSymsp->apb0.uart[2].uart_rx_in, vlSymsp->apb0.uart[2].uart_baud_tick);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_tick);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_phase);
-    v.under(!vlSymsp->periph.periph_rstn, vlSymsp->apb0.uart[2].uart_baud_stretch);
+    v.under_bytes(!vlSymsp->periph.periph_rstn, reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_baud_en), 6);
+    v.under((vlSymsp->apb0.uart[0].uart_tx_state || vlSymsp->apb0.uart[0].uart_rx_state || !vlSymsp->apb0.uart[0].uart_rx_in || !vlSymsp->periph.periph_rstn), vlSymsp->apb0.uart[0].uart_baud_tick);
+    v.under_bytes(!vlSymsp->periph.periph_rstn, reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_baud_phase), 2);
+    v.under_bytes(!vlSymsp->periph.periph_rstn, reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_baud_en), 6);
+    v.under((vlSymsp->apb0.uart[1].uart_tx_state || vlSymsp->apb0.uart[1].uart_rx_state || !vlSymsp->apb0.uart[1].uart_rx_in || !vlSymsp->periph.periph_rstn), vlSymsp->apb0.uart[1].uart_baud_tick);
+    v.under_bytes(!vlSymsp->periph.periph_rstn, reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_baud_phase), 2);
+    v.under_bytes(!vlSymsp->periph.periph_rstn, reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_baud_en), 6);
+    v.under((vlSymsp->apb0.uart[2].uart_tx_state || vlSymsp->apb0.uart[2].uart_rx_state || !vlSymsp->apb0.uart[2].uart_rx_in || !vlSymsp->periph.periph_rstn), vlSymsp->apb0.uart[2].uart_baud_tick);
+    v.under_bytes(!vlSymsp->periph.periph_rstn, reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[2].uart_baud_phase), 2);
     v(vlSymsp->periph.periph_rstn);
     v(vlSymsp->tb.uart_rxd);
     (void)vlSymsp;
 }
 template <typename V>
 VT_LAYER_INLINE inline void union_marked_uart_run(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.under(vlSymsp->apb0.uart_psel[0], vlSymsp->apb0.apb_penable);
-    v.under(vlSymsp->apb0.uart_psel[1], vlSymsp->apb0.apb_penable);
-    v.under(vlSymsp->apb0.uart_psel[2], vlSymsp->apb0.apb_penable);
-    v.under(vlSymsp->apb0.uart_psel[0], vlSymsp->apb0.apb_pwrite);
-    v.under(vlSymsp->apb0.uart_psel[1], vlSymsp->apb0.apb_pwrite);
-    v.under(vlSymsp->apb0.uart_psel[2], vlSymsp->apb0.apb_pwrite);
+    v.under_bytes((vlSymsp->apb0.uart_psel[0] || vlSymsp->apb0.uart_psel[1] || vlSymsp->apb0.uart_psel[2]), reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable), 2);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart_psel[0]), 3);
-    v.under(((vlSymsp->apb0.uart_dma_tx_grant >> 0) & 1), vlSymsp->apb0.dma_wdata);
-    v.under(((vlSymsp->apb0.uart_dma_tx_grant >> 1) & 1), vlSymsp->apb0.dma_wdata);
-    v.under(((vlSymsp->apb0.uart_dma_tx_grant >> 2) & 1), vlSymsp->apb0.dma_wdata);
+    v.under((((vlSymsp->apb0.uart_dma_tx_grant >> 0) & 1) || ((vlSymsp->apb0.uart_dma_tx_grant >> 1) & 1) || ((vlSymsp->apb0.uart_dma_tx_grant >> 2) & 1)), vlSymsp->apb0.dma_wdata);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart_dma_sel), 4);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[0].uart_baud_div), 3);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart[1].uart_baud_div), 3);
@@ -3885,7 +3857,9 @@ static_assert(offsetof(SystemMemoryState, dma_bus_rdata) + sizeof(SystemMemorySt
 static_assert(offsetof(TimerRegs, ch_out) + sizeof(TimerRegs::ch_out) - offsetof(TimerRegs, en) == 129, "en .. ch_out");
 static_assert(offsetof(TimerRegs, ch_rdata) + sizeof(TimerRegs::ch_rdata) - offsetof(TimerRegs, cap_event) == 7, "cap_event .. ch_rdata");
 static_assert(offsetof(TimerRegs, ch_rdata) + sizeof(TimerRegs::ch_rdata) - offsetof(TimerRegs, en) == 136, "en .. ch_rdata");
+static_assert(offsetof(UartRegs, uart_baud_run) + sizeof(UartRegs::uart_baud_run) - offsetof(UartRegs, uart_baud_en) == 6, "uart_baud_en .. uart_baud_run");
 static_assert(offsetof(UartRegs, uart_baud_stretch) + sizeof(UartRegs::uart_baud_stretch) - offsetof(UartRegs, uart_baud_en) == 9, "uart_baud_en .. uart_baud_stretch");
+static_assert(offsetof(UartRegs, uart_baud_stretch) + sizeof(UartRegs::uart_baud_stretch) - offsetof(UartRegs, uart_baud_phase) == 2, "uart_baud_phase .. uart_baud_stretch");
 static_assert(offsetof(UartRegs, uart_dma_rx_taken) + sizeof(UartRegs::uart_dma_rx_taken) - offsetof(UartRegs, uart_reg_rdata) == 16, "uart_reg_rdata .. uart_dma_rx_taken");
 static_assert(offsetof(UartRegs, uart_dma_rx_word) + sizeof(UartRegs::uart_dma_rx_word) - offsetof(UartRegs, uart_reg_index) == 28, "uart_reg_index .. uart_dma_rx_word");
 static_assert(offsetof(UartRegs, uart_dma_tx_word) + sizeof(UartRegs::uart_dma_tx_word) - offsetof(UartRegs, uart_dma_rx_latch) == 8, "uart_dma_rx_latch .. uart_dma_tx_word");

@@ -79,7 +79,7 @@ struct VtLayer {
     vt_layer_rt::GroupRecord<51> apb_run;  // group
     std::uint64_t apb_run_clock_skipped;  // clock passes whose open found it quiet (each member's and follower's skips too)
     vt_layer_rt::Dependent<114> apb_run_apb_ports;  // compared when apb_ports ran since the record
-    vt_layer_rt::GroupRecord<69> uart_run;  // group
+    vt_layer_rt::GroupRecord<51> uart_run;  // group
     std::uint64_t uart_run_clock_skipped;  // clock passes whose open found it quiet (each member's and follower's skips too)
     vt_layer_rt::Dependent<84> uart_run_apb_ports;  // compared when apb_ports ran since the record
     vt_layer_rt::FollowGroupRecord<16> apb_ports;  // group of follow steps

@@ -33,6 +33,7 @@ public:
     VT_LAYER_INLINE void under(bool, const T& v) {
         (*this)(v);
     }
+    VT_LAYER_INLINE void under_bytes(bool, const unsigned char* p, unsigned n) { bytes(p, n); }
 
 private:
     unsigned char* p_;
@@ -64,6 +65,11 @@ public:
     VT_LAYER_INLINE void under(bool holds, const T& v) {
         if (holds) d_ |= differing_bits(p_, reinterpret_cast<const unsigned char*>(&v), sizeof v);
         p_ += sizeof v;
+    }
+    // Values side by side that count only while one condition holds.
+    VT_LAYER_INLINE void under_bytes(bool holds, const unsigned char* p, unsigned n) {
+        if (holds) d_ |= differing_bits(p_, p, n);
+        p_ += n;
     }
     bool same() const { return d_ == 0; }
 

@@ -34,6 +34,7 @@ What each mode becomes (VtLayer, beside the instances in Vtestbench__Syms::layer
   pass's start call it when the model runs every block (Vtestbench__Syms::runAllBlocks); no record arms
   there, so the inline tests need not test the flag.
 """
+import copy
 import re
 
 import memo as memomod
@@ -52,15 +53,22 @@ from values import LayerError, covers, raw, same_place, unique, values
 def union_reads(reads):
     """An idle group's union of its members' reads: a read under a condition stays under it (compared
     only while the condition holds, as the member's own record compares it) and brings its condition's
-    member as it lies; every other read is taken as it lies. A conditional read of a member that the
-    union takes whole anyway is left out."""
+    member as it lies; every other read is taken as it lies. A member read under several conditions is
+    compared once, while any of them holds (`conds`); a conditional read of a member that the union
+    takes whole anyway is left out."""
     whole = unique([r for m in reads for r in (raw(m) if m.cond is None else raw(m)[1:])])
     out = list(whole)
+    merged = {}
     for m in reads:
         if m.cond is None or any(same_place(m, x) and x.cond is None for x in whole):
             continue
-        if not any(x.key() == m.key() for x in out):
-            out.append(m)
+        key = (m.instance, m.path, m.bit)
+        if key not in merged:
+            merged[key] = copy.copy(m)
+            merged[key].conds = [m.cond]
+            out.append(merged[key])
+        elif not any(c.key() == m.cond.key() for c in merged[key].conds):
+            merged[key].conds.append(m.cond)
     return out
 
 
@@ -252,7 +260,7 @@ class Layer:
                 out.append('    std::uint64_t %s_skipped;  // %s' % (self.rec(s.block), s.design))
         for g in self.groups:
             if g.mode == 'idle':
-                n = sum(v.size for v in values(self.res, g.reads, self.filler(g), False))
+                n = sum(v.size for v in values(self.res, g.reads, self.filler(g), False, g.under))
                 n += sum(v.size for v in marksmod.group_values(self, g))
                 out.append('    vt_layer_rt::GroupRecord<%d> %s;  // group' % (n, g.name))
                 if g.clock_followers is not None:
@@ -454,7 +462,7 @@ class Layer:
                 out.append('')
         for g in self.groups:
             if g.mode == 'idle':
-                vals = values(self.res, g.reads, self.filler(g), False)
+                vals = values(self.res, g.reads, self.filler(g), False, g.under)
                 checks += self.checks(vals)
                 out += ['// Group %s (%s): the members\' reads but what only they and the steps following' % (
                     g.name, g.where), '// them write.']

@@ -45,10 +45,10 @@ def _markable(layer, name):
 
 
 def _parts(mem):
-    """The member read (its bit select kept) and its condition's member."""
+    """The member read (its bit select kept) and its conditions' members."""
     part = copy.copy(mem)
     part.cond = None
-    return [part] + ([mem.cond] if mem.cond is not None else [])
+    return [part] + valuesmod.conditions(mem)
 
 
 def _split(layer, reads, reader):
@@ -143,7 +143,7 @@ def record_lines(s, name, visitor):
 
 
 def group_values(layer, g):
-    return valuesmod.values(layer.res, g.marked, valuesmod.filler(g), False) if g.marked else []
+    return valuesmod.values(layer.res, g.marked, valuesmod.filler(g), False, g.under) if g.marked else []
 
 
 def group_test_lines(g):

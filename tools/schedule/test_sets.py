@@ -386,7 +386,7 @@ step _sequent__apb0__other idle
         cases = [
             # group line -> the union's reads of the word (path, condition or None)
             ('group parts _sequent__apb0__part{0,1}\n', [('bus', None)]),
-            ('group parts under _sequent__apb0__part{0,1}\n', [('bus', 'sel[0]'), ('bus', 'sel[1]')]),
+            ('group parts under _sequent__apb0__part{0,1}\n', [('bus', ['sel[0]', 'sel[1]'])]),
             ('group parts under _sequent__apb0__part{0,1} _sequent__apb0__other\n', [('bus', None)]),
         ]
         for line, bus in cases:
@@ -394,13 +394,14 @@ step _sequent__apb0__other idle
                 r = Root(self, {'part.sets': PART, 'other.sets': other, 'group.sets': line}, schedule=schedule)
                 lay = r.layer()
                 g = lay.groups[0]
-                self.assertEqual([(m.path, m.cond.path if m.cond else None) for m in g.reads if m.path == 'bus'],
-                                 bus)
+                self.assertEqual([(m.path, [c.path for c in m.conds] if m.cond else None)
+                                  for m in g.reads if m.path == 'bus'], bus)
                 self.assertLessEqual({'sel[0]', 'sel[1]'}, set(m.path for m in g.reads))  # the conditions, as they lie
                 source = lay.source(lambda b: 'Vtestbench_amba_apb0_peripherals')
                 for _, c in bus:
-                    if c:
-                        self.assertIn('v.under(vlSymsp->apb0.%s, vlSymsp->apb0.bus);' % c, source)
+                    if c:  # once, while either part is selected
+                        self.assertIn('v.under((vlSymsp->apb0.sel[0] || vlSymsp->apb0.sel[1]), vlSymsp->apb0.bus);',
+                                      source)
         r = Root(self, {'part.sets': PART, 'group.sets': GROUP + 'group g under _multiclk__apb0__group\n'})
         with self.assertRaises(layer.LayerError) as e:
             r.layer()

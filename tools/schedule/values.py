@@ -67,6 +67,20 @@ def cond_expr(c):
     return '!%s' % e if c.negated else e
 
 
+def conditions(mem):
+    """A read's conditions: one, several (a group's union takes a member once while any holds), or none."""
+    return list(getattr(mem, 'conds', None) or ([mem.cond] if mem.cond is not None else []))
+
+
+def conds_expr(mem):
+    cs = conditions(mem)
+    return cond_expr(cs[0]) if len(cs) == 1 else '(%s)' % ' || '.join(cond_expr(c) for c in cs)
+
+
+def conds_key(mem):
+    return tuple(sorted(c.key() for c in conditions(mem)))
+
+
 class Value:
     """One value of a visit: a stretch of members side by side, or one normalised value."""
 
@@ -138,7 +152,7 @@ def normalised(res, mem):
             # Compared only while the condition holds: the condition is itself one of the set's reads
             # or a register of the step's own, so a test that finds it as recorded and 0 may leave the
             # value out (the record holds it as it was).
-            out.append(Value('v.under(%s, %s);' % (cond_expr(mem.cond), e), size, [mem]))
+            out.append(Value('v.under(%s, %s);' % (conds_expr(mem), e), size, [mem]))
             continue
         out.append(Value('v(%s);' % e, size, [mem]))
     return out
@@ -164,13 +178,15 @@ def adjacent(res, a, b, filler):
     return all(filler(f.name) for f in between)
 
 
-def values(res, members, filler=lambda name: False, keep_order=True):
-    """The visit of a list of members: runs of plain members side by side as stretches."""
+def values(res, members, filler=lambda name: False, keep_order=True, spans_under=False):
+    """The visit of a list of members: runs of plain members side by side as stretches (with
+    `spans_under`, members side by side under the same conditions too: a group's union)."""
     out = []
     run = []
     items = members if keep_order else sorted(
         members, key=lambda m: (m.instance, m.prefix, m.offset if m.offset is not None else -1, m.field,
                                 m.index if m.index is not None else -1, m.path))
+    under = []  # side by side under the same conditions (a group's union)
     for mem in items:
         plain = mem.bit is None and mem.cond is None and (mem.offset is not None or
                                                           (mem.index is not None and not mem.dims))
@@ -180,6 +196,16 @@ def values(res, members, filler=lambda name: False, keep_order=True):
         if run:
             out.append(stretch(res, run))
             run = []
+        side = spans_under and mem.bit is None and mem.cond is not None and mem.offset is not None and not mem.dims
+        if side and under and conds_key(under[-1]) == conds_key(mem) and adjacent(res, under[-1], mem, filler):
+            under.append(mem)
+            continue
+        if under:
+            out += under_stretch(res, under)
+            under = []
+        if side:
+            under = [mem]
+            continue
         if plain:
             run = [mem]
         elif mem.bit is None and mem.cond is None:
@@ -192,7 +218,23 @@ def values(res, members, filler=lambda name: False, keep_order=True):
                 out[-1].bits_of = (mem.instance, mem.path)
     if run:
         out.append(stretch(res, run))
+    if under:
+        out += under_stretch(res, under)
     return out
+
+
+def under_stretch(res, run):
+    """Members side by side under the same conditions: one compare of their bytes while one holds."""
+    if len(run) == 1:
+        return normalised(res, run[0])
+    first, last = run[0], run[-1]
+    length = last.offset + member_size(res, last) - first.offset
+    v = Value('v.under_bytes(%s, reinterpret_cast<const unsigned char*>(&%s), %d);' % (
+        conds_expr(first), ref(first.instance, first.path), length), length, run)
+    v.check = 'static_assert(offsetof(%s, %s) + sizeof(%s::%s) - offsetof(%s, %s) == %d, "%s .. %s");' % (
+        last.struct, last.field, last.struct, last.field, first.struct, first.field, length,
+        first.field, last.field)
+    return [v]
 
 
 def place(res, v):
