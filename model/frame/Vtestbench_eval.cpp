@@ -639,19 +639,19 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!quiet_uart_run) vt_layer::_sequent__apb0__uart0_frame(vlSymsp);
         }
         {  // neg periph_rstn, pos uart0_pclk
-            if (!vt_layer::restingSkips_sequent__apb0__uart0_bit_rate(vlSymsp)) vt_layer::_sequent__apb0__uart0_bit_rate(vlSymsp);
+            if (!vt_layer_rt::behind_skip(quiet_uart_run, vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0_bit_rate, vlSymsp->layer.sequent__apb0__uart0_bit_rate.skipped) && !vt_layer::restingSkips_sequent__apb0__uart0_bit_rate(vlSymsp)) vt_layer::_sequent__apb0__uart0_bit_rate(vlSymsp);
         }
         {  // neg periph_rstn, pos uart1_pclk
             if (!quiet_uart_run) vt_layer::_sequent__apb0__uart1_frame(vlSymsp);
         }
         {  // neg periph_rstn, pos uart1_pclk
-            if (!vt_layer::restingSkips_sequent__apb0__uart1_bit_rate(vlSymsp)) vt_layer::_sequent__apb0__uart1_bit_rate(vlSymsp);
+            if (!vt_layer_rt::behind_skip(quiet_uart_run, vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart1_bit_rate, vlSymsp->layer.sequent__apb0__uart1_bit_rate.skipped) && !vt_layer::restingSkips_sequent__apb0__uart1_bit_rate(vlSymsp)) vt_layer::_sequent__apb0__uart1_bit_rate(vlSymsp);
         }
         {  // neg periph_rstn, pos uart2_pclk
             if (!quiet_uart_run) vt_layer::_sequent__apb0__uart2_frame(vlSymsp);
         }
         {  // neg periph_rstn, pos uart2_pclk
-            if (!vt_layer::restingSkips_sequent__apb0__uart2_bit_rate(vlSymsp)) vt_layer::_sequent__apb0__uart2_bit_rate(vlSymsp);
+            if (!vt_layer_rt::behind_skip(quiet_uart_run, vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart2_bit_rate, vlSymsp->layer.sequent__apb0__uart2_bit_rate.skipped) && !vt_layer::restingSkips_sequent__apb0__uart2_bit_rate(vlSymsp)) vt_layer::_sequent__apb0__uart2_bit_rate(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_1_pclk
             if (!quiet_apb_run) vt_layer::_sequent__apb0__timer32_1(vlSymsp);

@@ -142,6 +142,14 @@ VT_LAYER_INLINE inline bool quiet_skip(std::uint64_t& quiet, std::uint64_t bit, 
     return true;
 }
 
+// An idle step behind a group that its open on this clock pass found quiet: it skips when it skipped its
+// latest call (its reads are as that call found them).
+VT_LAYER_INLINE inline bool behind_skip(bool quiet, std::uint64_t skippedLast, std::uint64_t bit, std::uint64_t& skipped) {
+    if (!quiet || !(skippedLast & bit)) return false;
+    ++skipped;
+    return true;
+}
+
 // A follow step without reads of its own: it skips when every step it follows skipped its latest call.
 // In a model that runs every block no step skips and no skip bit is set (the pass clears them all at
 // its start), so such a model never takes this skip.

@@ -148,6 +148,7 @@ class Layer:
         marksmod.prepare(self, trigger_of)
         self.clock_groups = {}  # see clock_quiet
         self.clock_memos = {}  # see clock_quiet
+        self.clock_behind = {}  # see clock_quiet
         for g in self.groups:
             g.clock_followers = None
 
@@ -674,6 +675,43 @@ class Layer:
                    set(t.member for t in self.trigger_of[b]) <= set(t.member for t in self.trigger_of[s.block])
                    for b in owners):
                 self.clock_memos[s.block] = g
+        # An idle step outside every group, after such a group's open in the pass and firing whenever it
+        # opens, each of whose reads only the group's members write, or the group compares whole and no
+        # step between the open and it writes: a quiet open means every member skipped the edge before,
+        # so while the group is quiet a step that skipped its latest call (at that edge, after the
+        # open) finds its reads as that call did, and skips untested.
+        self.clock_behind = {}
+        for s in self.steps:
+            if s.mode != 'idle' or s.block in self.group_of or not fires_untested(s.block):
+                continue
+            for g in sorted(set(self.clock_groups.values()), key=lambda g: g.name):
+                if g.mode == 'idle' and self.behind(s, g):
+                    self.clock_behind[s.block] = g
+                    break
+
+    def behind(self, s, g):
+        """Whether idle step s finds its reads as its latest call did while group g is quiet."""
+        at = self.position[s.block]
+        shape = lambda b: set(family(e) for e in self.trigger_of[b])  # noqa: E731
+        if at < self.position[g.first] or shape(g.first) != shape(s.block):
+            return False
+        between = [x for x in self.steps if self.position[g.first] < self.position[x.block] < at and
+                   x.block not in g.members]
+        compared = [m for m in g.reads + g.marked + [m for ms in g.dependent.values() for m in ms] if m.cond is None]
+        for r in [r for m in s.reads for r in raw(m)]:
+            writers = [x.block for x in self.steps if any(covers(w, r) or covers(r, w) for w in self.written_by(x))]
+            if writers and set(writers) <= set(g.members):
+                continue
+            if not any(same_place(c, r) or covers(c, r) for c in compared):
+                return False
+            if any(covers(w, r) or covers(r, w) for x in between for w in self.written_by(x)):
+                return False
+        return True
+
+    def behind_test(self, g, block):
+        """The test in front of a step behind a quiet group (clock_quiet): it skips untested there."""
+        return 'vt_layer_rt::behind_skip(%s, vlSymsp->layer.skippedLast, vt_layer::kBit%s, vlSymsp->layer.%s.skipped)' % (
+            self.quiet_local(g), block, self.rec(block))
 
     @staticmethod
     def quiet_local(g):
@@ -721,8 +759,13 @@ class Layer:
             return memomod.call_lines(self, block)
         if s.mode == 'held':
             return heldmod.call_lines(self, block, plain_call)
+        bg = self.clock_behind.get(block) if variant == 'clock' else None
         if block in self.resting:
-            return restingmod.call_lines(self, block)
+            lines = restingmod.call_lines(self, block)
+            if bg is not None:
+                lines = ['if (!%s && !vt_layer::restingSkips_%s(vlSymsp)) vt_layer::%s(vlSymsp);' % (
+                    self.behind_test(bg, block), self.rec(block), block)]
+            return lines
         g = self.group_of.get(block)
         out = []
         if g is not None and g.first == block:
@@ -736,6 +779,8 @@ class Layer:
                 out.append('if (!vt_layer::%sIdleSkips(vlSymsp)) vt_layer::%s(vlSymsp);' % (block, block))
             else:
                 out.append('vt_layer::%s(vlSymsp);' % block)
+            if g is None and bg is not None:
+                out[-1] = 'if (!%s) { %s }' % (self.behind_test(bg, block), out[-1])
         elif g is not None:
             out.append('if (!vlSymsp->layer.%s.quiet) %s' % (g.name, plain_call))
         elif s.foreign:
