@@ -407,6 +407,35 @@ step _sequent__apb0__other idle
             r.layer()
         self.assertIn('only a group of idle steps', str(e.exception))
 
+    def test_a_step_behind_a_quiet_group_skips_untested_only_when_the_group_covers_its_reads(self):
+        # `tail` is an idle step outside the group; where it lies and what it reads decide.
+        tail = """design tail
+step _sequent__apb0__tail idle
+  own    apb0.part[1].a_port
+  reads  periph.periph_rstn
+  reads  READ
+"""
+        line = '_sequent__apb0__tail      neg periph_rstn, pos clk\n'
+        after = SCHEDULE + line
+        first = SCHEDULE.replace('_sequent__apb0__part0', line + '_sequent__apb0__part0', 1)
+        cases = [
+            # read, schedule -> behind the group
+            ('apb0.part[0].a_en', after, True),    # a member's own register, and the reset the union compares
+            ('apb0.bus', after, True),             # compared whole by the union (no member reads it under `under`)
+            ('apb0.group_out', after, False),      # the follower between the open and it writes it
+            ('apb0.part[0].a_en', first, False),   # before the group's open
+        ]
+        for read, schedule, behind in cases:
+            with self.subTest(read=read, first=schedule is first):
+                r = Root(self, {'part.sets': PART, 'group.sets': GROUP + 'group parts _sequent__apb0__part{0,1}\n',
+                                'tail.sets': tail.replace('READ', read)}, schedule=schedule)
+                lay = r.layer()
+                lay.clock_quiet(lambda b: True)
+                self.assertEqual('_sequent__apb0__tail' in lay.clock_behind, behind)
+                lines = ' '.join(lay.call_lines('_sequent__apb0__tail', 'x;', 'clock'))
+                self.assertEqual('behind_skip(quiet_parts' in lines, behind)
+                self.assertNotIn('behind_skip', ' '.join(lay.call_lines('_sequent__apb0__tail', 'x;', 'other')))
+
     def test_a_step_between_a_groups_members_may_write_only_what_no_later_member_reads(self):
         # `mid` runs between the parts and writes a port each part reads: part 0's is read before it.
         mid = """design mid
