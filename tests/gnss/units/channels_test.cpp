@@ -94,8 +94,9 @@ TEST_F(Units, TimedStartAndStopFireOnlyWhenTheTimeEqualsTheArmedTime) {
     EXPECT_EQ(unit(u).all_chan_idle, 1);
 }
 
-// An immediate enable disarms the selected channel's timed start and stop and keeps every other
-// channel's: the selected channel runs on past its stop time, the other stops at its own.
+// An immediate enable sets the running channels at once (the unit idle only with none) and disarms
+// the selected channel's timed start and stop, keeping every other channel's: the selected channel
+// runs on past its stop time, the other stops at its own.
 TEST_F(Units, AnImmediateEnableDisarmsOnlyTheSelectedChannel) {
     const int u = 5;  // hart 2, side b
     auto time = [&](QData t) { c.unit_stream_word[2][1] = t; };
@@ -111,6 +112,7 @@ TEST_F(Units, AnImmediateEnableDisarmsOnlyTheSelectedChannel) {
     ASSERT_EQ(unit(u).chan_stop_armed, 0x0C);
     command(u, 0x012, 0x0C, 0);  // channels 2 and 3 run now
     EXPECT_EQ(unit(u).chan_enable, 0x0C);
+    EXPECT_EQ(unit(u).all_chan_idle, 0);
     EXPECT_EQ(unit(u).chan_start_armed, 0);
     EXPECT_EQ(unit(u).chan_stop_armed, 0x08);
     EXPECT_EQ(unit(u).chan_stop_time[2], 0u);
@@ -122,6 +124,9 @@ TEST_F(Units, AnImmediateEnableDisarmsOnlyTheSelectedChannel) {
     edges(2);
     EXPECT_EQ(unit(u).chan_enable, 0x04);
     EXPECT_EQ(unit(u).chan_stop_armed, 0);
+    command(u, 0x012, 0x00, 0);  // none runs
+    EXPECT_EQ(unit(u).chan_enable, 0);
+    EXPECT_EQ(unit(u).all_chan_idle, 1);
 }
 
 TEST_F(Units, StartAndStopAtTheSameTimeLeaveTheChannelStopped) {
