@@ -366,6 +366,28 @@ TEST(NamedPipes, FifoSwappedInBeforeItIsOpenedIsRefusedAtEitherEnd)
     }
 }
 
+// The FIFO maker's own answer when the FIFO it has just made is replaced by one open to others: the
+// path is refused and reported as not made, so that no caller takes it for its own to remove.
+TEST(NamedPipes, AFifoSwappedInRightAfterItWasMadeCountsAsNotMade)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "other");
+    g_swapIntruder = dir / "other/fifo";
+    g_swapTarget = dir / "dbg.in";
+    ASSERT_EQ(0, ::mkfifo(g_swapIntruder.c_str(), 0600));
+    ASSERT_EQ(0, ::chmod(g_swapIntruder.c_str(), 0666));
+    platform::setFifoMadeHook(swapInIntruder);
+    platform::FifoId id;
+    bool created = true;
+    const int error = platform::createFifo(g_swapTarget, id, created);
+    platform::setFifoMadeHook(nullptr);
+    EXPECT_EQ(EACCES, error);
+    EXPECT_FALSE(created);
+    struct stat after;
+    ASSERT_EQ(0, ::lstat(g_swapTarget.c_str(), &after));
+    EXPECT_EQ(g_swapped.st_ino, after.st_ino);
+}
+
 TEST(NamedPipes, ReadExactlyFailsWhenTheClientCloses)
 {
     platform::clearStop(); // a run of an earlier test may have ended

@@ -22,7 +22,7 @@ constexpr IData kI2cSlave = 0x40000;  // not a DMA half: a write of the I2C slav
 constexpr IData kSpi0 = 0x50000;      // not a DMA half: a write of SPI 0's register `index` over the bus
 constexpr unsigned kStatus = 0, kControl = 1, kPeriph = 2, kAddr = 3, kNextAddr = 4, kCount = 5, kNextCount = 6,
                    kIrqEnable = 7;
-constexpr IData kRun = 1, kRepeat = 2, kInc = 8, kBytes = 0x10, kHalves = 0x20;
+constexpr IData kRun = 1, kRepeat = 2, kDec = 4, kInc = 8, kBytes = 0x10, kHalves = 0x20;
 constexpr IData kBuffer = 0x40000100;  // in the data RAM
 
 struct DmaWrite {
@@ -54,6 +54,12 @@ const DmaCase kCases[] = {
       {"active", "0=0 5=1 358=0"},
       {"hold", "0=0 28=17 41=85 200=153 363=221"},
       {"reads", "0=0 9=1 10=0 24=1 25=0 37=1 38=0 50=1 51=0"}}},
+    // Both address steps set: the address stays, and every item is the first word again.
+    {"four words from one address",
+     {{0, 0, 0, 1}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 4},
+      {4, kTx0, kControl, kRun | kInc | kDec}},
+     700,
+     {{"hold", "0=0 28=17"}, {"count", "0=0 3=4 23=3 36=2 195=1 358=0"}}},
     // Bytes: the four items of one memory word, bits 7:0 first.
     {"four bytes of one word",
      {{0, 0, 0, 1}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 4},

@@ -63,10 +63,12 @@ TEST(SpiTiming, EdgeCasesChangeOnTheirClock) {
           {"full", "0=0 52=1"},
           {"rx", "0=0 52=165"}}},
         // Divider 0: two words written back to back go out one after the other; the second lands on
-        // the unread first and sets the overrun.
+        // the unread first and sets the overrun. The transmit register is empty again as each word
+        // starts, for the bus and for the DMA alike: the second word waits in it through the first.
         {"back-to-back words and the overrun", {{spi(kSpiControl), 0x0009}},
          {{0, spi(kSpiTx), true, 0x01}, {3, spi(kSpiTx), true, 0x02}}, 80,
-         {{"busy", "0=0 2=1 38=0"}, {"full", "0=0 20=1"}, {"overrun", "0=0 38=1"}, {"rx", "0=0 20=1 38=2"}}},
+         {{"busy", "0=0 2=1 38=0"}, {"full", "0=0 20=1"}, {"overrun", "0=0 38=1"}, {"rx", "0=0 20=1 38=2"},
+          {"empty", "0=1 2=0 3=1 5=0 21=1"}, {"dma empty", "0=1 2=0 3=1 5=0 21=1"}}},
         // A read of RX clears only full; a read of status clears done and the overrun.
         {"reads clear their own bits", {{spi(kSpiControl), 0x0009}},
          {{0, spi(kSpiTx), true, 0x3C}, {40, spi(kSpiRx), false, 0}, {50, spi(kSpiStatus), false, 0}}, 60,
@@ -81,6 +83,8 @@ TEST(SpiTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("full", [&r] { return r.spi_rx_full; });
         tr.probe("overrun", [&r] { return r.spi_rx_overrun; });
         tr.probe("rx", [&r] { return r.spi_rx_data; });
+        tr.probe("empty", [&r] { return r.spi_tx_empty; });
+        tr.probe("dma empty", [&r] { return r.spi_dma_tx_empty; });
     });
 }
 

@@ -43,6 +43,13 @@ const UartCase kCases[] = {
       {"done", "0=0 325=1"}}},
     // Two words back to back with two stop bits at divisor 1: 32 clocks of stop level and 3 idle
     // clocks between the frames.
+    // Eight phases a bit (format bit 0), divisor 1: a phase lasts one clock, and the bit rate's
+    // fraction (bits 19:16) stretches phases by one: bit 2 every odd phase (12 clocks a bit), bits 1
+    // and 0 the phases 2 and 6, and 4 (11 clocks a bit, the start bit one less).
+    {"eight phases, fraction 4", {{kBitRate, 1 | 4 << 16}, {kControl, kTxEn}, {kFormat, 1}}, {{0, kTxData, 0x55}}, 150,
+     {{"txd", "0=1 5=0 17=1 29=0 41=1 53=0 65=1 77=0 89=1 101=0 113=1"}}},
+    {"eight phases, fraction 3", {{kBitRate, 1 | 3 << 16}, {kControl, kTxEn}, {kFormat, 1}}, {{0, kTxData, 0x55}}, 150,
+     {{"txd", "0=1 5=0 15=1 26=0 37=1 48=0 59=1 70=0 81=1 92=0 103=1"}}},
     {"back to back with two stop bits", {{kBitRate, 1}, {kControl, kTxEn}, {kFormat, 0x20}},
      {{0, kTxData, 0x00}, {4, kTxData, 0xFF}}, 400,
      {{"txd", "0=1 5=0 149=1 184=0 200=1"}, {"empty", "0=1 2=0 4=1 6=0 183=1"}}},

@@ -212,6 +212,46 @@ TEST(DmaArbiter, TheResetClearsEveryArbiterAtItsFirstEdge) {
     }
 }
 
+// A round-robin arbiter with no grant takes the first unserved candidate and holds it: the grant is
+// valid from that edge, and a lower channel that starts requesting at the next edge waits for the
+// holder, on each of the four arbiters.
+TEST(DmaArbiter, ARoundRobinGrantIsValidAtOnceAndStaysWithItsHolder) {
+    struct Arbiter {
+        const char* name;
+        CData P::*grant;
+        CData P::*valid;
+        CData P::*served;
+        CData P::*cand;
+        CData P::*first;
+        CData P::*first_rr;
+    };
+    const Arbiter arbiters[] = {
+        {"transmit", &P::dma_tx_arb_grant, &P::dma_tx_arb_valid, &P::dma_tx_served, &P::dma_tx_cand,
+         &P::dma_tx_first, &P::dma_tx_first_rr},
+        {"receive", &P::dma_rx_arb_grant, &P::dma_rx_arb_valid, &P::dma_rx_served, &P::dma_rx_cand,
+         &P::dma_rx_first, &P::dma_rx_first_rr},
+        {"memory side", &P::dma_mem_arb_grant, &P::dma_mem_arb_valid, &P::dma_mem_served, &P::dma_mem_cand,
+         &P::dma_mem_first, &P::dma_mem_first_rr},
+        {"fetch", &P::dma_fetch_arb_grant, &P::dma_fetch_arb_valid, &P::dma_fetch_served, &P::dma_fetch_cand,
+         &P::dma_fetch_first, &P::dma_fetch_first_rr},
+    };
+    for (const Arbiter& r : arbiters) {
+        ApbBench b;
+        auto& a = b.apb0;
+        a.dma_tx_enable = a.dma_rx_enable = 1;
+        a.dma_tx_round_robin = a.dma_rx_round_robin = 1;
+        a.*r.cand = a.*r.first = a.*r.first_rr = 2;  // channel 1 alone
+        P::_sequent__apb0__dma(b.s);
+        EXPECT_EQ(a.*r.grant, 2) << r.name;
+        EXPECT_EQ(a.*r.valid, 1) << r.name;
+        a.*r.cand = 3;  // channel 0 as well, not yet served
+        a.*r.first = a.*r.first_rr = 1;
+        P::_sequent__apb0__dma(b.s);
+        EXPECT_EQ(a.*r.grant, 2) << r.name;
+        EXPECT_EQ(a.*r.valid, 1) << r.name;
+    }
+}
+
 // An active receive half offers the channel side its ready before any handshake only while an item
 // has room: a free place in the memory side's queue and an item still to take.
 TEST(DmaReceiveSide, ReadyAheadOfTheHandshakeOnlyWithRoomForAnItem) {

@@ -51,6 +51,28 @@ TEST(Gpio, PullsAndPadOptionsReachThePadPorts) {
     EXPECT_EQ(b.apb0.gpio_pad_cfg0 & 7, 6u);
 }
 
+// An undriven pin pulled up or down and then switched to the keeper keeps the level its pull gave
+// it: the keeper takes over at the same edge as the pull lets go, with no clock between them in
+// which the pad is neither pulled nor kept.
+TEST(Gpio, TheKeeperHoldsTheLevelThePullLeft) {
+    struct Row {
+        const char* what;
+        IData pull;  // pin 1's field: 1 pull-up, 2 pull-down
+        IData level;
+    };
+    for (const Row& r : {Row{"pull-up", 1, 1}, Row{"pull-down", 2, 0}}) {
+        ApbBench b;
+        b.write(gpio(21), r.pull << 2);
+        b.edges(3);
+        ASSERT_EQ((b.read(gpio(8)) >> 1) & 1, r.level) << r.what;
+        b.write(gpio(21), 3u << 2);  // the keeper
+        b.edges(4);
+        EXPECT_EQ((b.apb0.gpio_pad_cfg2 >> 1) & 1, r.level) << r.what;
+        EXPECT_EQ((b.apb0.gpio_pad_cfg3 >> 1) & 1, r.level ^ 1) << r.what;
+        EXPECT_EQ((b.read(gpio(8)) >> 1) & 1, r.level) << r.what;
+    }
+}
+
 TEST(Gpio, LevelEventSetsFlagAndTheLine) {
     ApbBench b;
     b.write(gpio(9), 1);  // pin 0, undriven, level mode, no pull: reads 0

@@ -94,6 +94,41 @@ TEST_F(Units, TimedStartAndStopFireOnlyWhenTheTimeEqualsTheArmedTime) {
     EXPECT_EQ(unit(u).all_chan_idle, 1);
 }
 
+// An immediate enable sets the running channels at once (the unit idle only with none) and disarms
+// the selected channel's timed start and stop, keeping every other channel's: the selected channel
+// runs on past its stop time, the other stops at its own.
+TEST_F(Units, AnImmediateEnableDisarmsOnlyTheSelectedChannel) {
+    const int u = 5;  // hart 2, side b
+    auto time = [&](QData t) { c.unit_stream_word[2][1] = t; };
+    time(0xF0);
+    command(u, 0x089, 3);
+    edge();
+    command(u, 0x012, 0x00, 0x300);  // stop channel 3 at 0x300
+    command(u, 0x089, 2);
+    edge();
+    command(u, 0x012, 0x04, 0x100);  // start channel 2 at 0x100
+    command(u, 0x012, 0x00, 0x200);  // stop channel 2 at 0x200
+    ASSERT_EQ(unit(u).chan_start_armed, 0x04);
+    ASSERT_EQ(unit(u).chan_stop_armed, 0x0C);
+    command(u, 0x012, 0x0C, 0);  // channels 2 and 3 run now
+    EXPECT_EQ(unit(u).chan_enable, 0x0C);
+    EXPECT_EQ(unit(u).all_chan_idle, 0);
+    EXPECT_EQ(unit(u).chan_start_armed, 0);
+    EXPECT_EQ(unit(u).chan_stop_armed, 0x08);
+    EXPECT_EQ(unit(u).chan_stop_time[2], 0u);
+    EXPECT_EQ(unit(u).chan_stop_time[3], 0x300u);
+    time(0x200);
+    edges(2);
+    EXPECT_EQ(unit(u).chan_enable, 0x0C);
+    time(0x300);
+    edges(2);
+    EXPECT_EQ(unit(u).chan_enable, 0x04);
+    EXPECT_EQ(unit(u).chan_stop_armed, 0);
+    command(u, 0x012, 0x00, 0);  // none runs
+    EXPECT_EQ(unit(u).chan_enable, 0);
+    EXPECT_EQ(unit(u).all_chan_idle, 1);
+}
+
 TEST_F(Units, StartAndStopAtTheSameTimeLeaveTheChannelStopped) {
     const int u = 0;
     c.unit_stream_word[0][0] = 0x50;
