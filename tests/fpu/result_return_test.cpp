@@ -1,6 +1,8 @@
 // Arbitration, latencies and the result return of the FPUs, through the blocks of each edge.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "fixture.h"
 #include "fpu/fpu_arith.h"
 #include "fpu/fpu_blocks.h"
@@ -11,6 +13,23 @@ constexpr uint64_t kOne64 = 0x3FF0000000000000ULL;
 constexpr uint64_t kTwo64 = 0x4000000000000000ULL;
 constexpr uint64_t kThree64 = 0x4008000000000000ULL;
 constexpr uint64_t kBox = 0xFFFFFFFF00000000ULL;
+
+// The edges (counted from `first`) at which harts a and b see their done pulses, each 0 while it has
+// not come by edge `last`; `each` runs after every edge.
+template <typename Each>
+std::pair<int, int> done_edges(Fpus& f, int a, int b, int first, int last, Each each) {
+    int done_a = 0, done_b = 0;
+    for (int n = first; n <= last && !(done_a && done_b); ++n) {
+        f.edge();
+        if (f.core.fpu_done_vec & (1u << a)) done_a = n;
+        if (f.core.fpu_done_vec & (1u << b)) done_b = n;
+        each();
+    }
+    return {done_a, done_b};
+}
+std::pair<int, int> done_edges(Fpus& f, int a, int b, int first, int last) {
+    return done_edges(f, a, b, first, last, [] {});
+}
 
 struct LatencyCase {
     const char* name;
@@ -67,13 +86,8 @@ TEST(FpuArbiter, TwoHartsSharingOneFpuAlternate) {
     // Both harts of FPU 0 ask at once; the grant holder (hart 0) goes first.
     f.request(0, 2, true, kOne64, kOne64);   // 2.0
     f.request(1, 4, true, kThree64, kTwo64); // 6.0
-    int done0 = 0, done1 = 0;
-    for (int n = 1; n <= 40 && !(done0 && done1); ++n) {
-        f.edge();
-        if (f.core.fpu_done_vec & 1) done0 = n;
-        if (f.core.fpu_done_vec & 2) done1 = n;
-        EXPECT_NE(f.core.fpu_done_vec & 3, 3) << "one completion per clock";
-    }
+    const auto [done0, done1] =
+        done_edges(f, 0, 1, 1, 40, [&] { EXPECT_NE(f.core.fpu_done_vec & 3, 3) << "one completion per clock"; });
     EXPECT_EQ(done0, 10);
     // Hart 1's request waited: idle edge, grant pass, latch, then seven edges of the group.
     EXPECT_EQ(done1, 10 + 3 + 7);
@@ -88,12 +102,7 @@ TEST(FpuArbiter, TheGrantPassesToTheFirstAskerEvenWhenTheHolderAsksToo) {
     f.request(1, 2, true, kOne64, kOne64);    // 2.0
     f.edge();
     f.request(0, 4, true, kThree64, kTwo64);  // 6.0
-    int done0 = 0, done1 = 0;
-    for (int n = 2; n <= 60 && !(done0 && done1); ++n) {
-        f.edge();
-        if (f.core.fpu_done_vec & 1) done0 = n;
-        if (f.core.fpu_done_vec & 2) done1 = n;
-    }
+    const auto [done0, done1] = done_edges(f, 0, 1, 2, 60);
     EXPECT_GT(done1, 0);
     EXPECT_GT(done0, done1);
     EXPECT_EQ(f.core.fpu_wb_data[1], kTwo64);
@@ -105,12 +114,7 @@ TEST(FpuArbiter, AnOperationWaitsForTheOtherHartsDivision) {
     f.request(2, 5, true, kOne64, kThree64);  // binary64 division on FPU 1
     f.edge();
     f.request(3, 2, true, kOne64, kOne64);    // hart 3's addition arrives one clock later
-    int done2 = 0, done3 = 0;
-    for (int n = 2; n <= 120 && !(done2 && done3); ++n) {
-        f.edge();
-        if (f.core.fpu_done_vec & 4) done2 = n;
-        if (f.core.fpu_done_vec & 8) done3 = n;
-    }
+    const auto [done2, done3] = done_edges(f, 2, 3, 2, 120);
     EXPECT_EQ(done2, 67);
     EXPECT_EQ(done3, 67 + 3 + 7);
     EXPECT_EQ(f.core.fpu_wb_data[3], kTwo64);
