@@ -131,11 +131,14 @@ TEST_F(CsrFixture, FloatingPointOffFollowsFs) {
 }
 
 // The outputs that follow the CSR file's own registers are formed only at a run that may move those
-// registers; a word put into one by hand shows whether a run formed them.
+// registers; a word put into one by hand shows whether a run formed them. A reset-request write
+// takes the block's full edge (it latches, then acts) but moves none of those registers: both its
+// edges leave the outputs as they are.
 TEST_F(CsrFixture, RegisterFollowingOutputsAreFormedOnlyWhenTheirSourcesMayMove) {
     const CsrDerivedRecord& record = s_->csrDerived;
     write(kHart, kMtvec, 0x400);
     constexpr IData kByHand = 0xDEAD0000;
+    std::uint64_t kept = 0;  // the record's count before a row's edges
     const auto run = [&](CData& request) {
         request = static_cast<CData>(1u << kHart);
         edge();
@@ -144,6 +147,7 @@ TEST_F(CsrFixture, RegisterFollowingOutputsAreFormedOnlyWhenTheirSourcesMayMove)
     struct Row {
         const char* what;
         std::function<void()> raise;
+        bool forms = true;  // the edges of `raise` form the outputs
     };
     const Row rows[] = {
         {"CSR write", [&] { write(kHart, kMscratch, 1); }},
@@ -156,6 +160,16 @@ TEST_F(CsrFixture, RegisterFollowingOutputsAreFormedOnlyWhenTheirSourcesMayMove)
              edge();
              s_->runAllBlocks = false;
          }},
+        {"reset-request write, latched and acting", [&] {
+             c().dev2_port_addr[kHart] = 0xF0020008u;
+             c().dev2_port_wdata[kHart] = 0x5A;  // not the guard: no reset
+             run(c().dev2_wr);
+             EXPECT_EQ(c().rstreg_wr_pending, 1u << kHart);
+             edge();
+             EXPECT_EQ(c().rstreg_wr_pending, 0);
+             EXPECT_EQ(record.parts.kept, kept + 2);
+         },
+         false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -165,8 +179,9 @@ TEST_F(CsrFixture, RegisterFollowingOutputsAreFormedOnlyWhenTheirSourcesMayMove)
         edge();
         EXPECT_EQ(record.parts.kept, skipped + 1);
         EXPECT_EQ(c().csr_mtvec[kHart], kByHand);
+        kept = record.parts.kept;
         r.raise();
-        EXPECT_EQ(c().csr_mtvec[kHart], 0x400u);
+        EXPECT_EQ(c().csr_mtvec[kHart], r.forms ? 0x400u : kByHand);
     }
     c().csr_mtvec[kHart] = kByHand;
     reset();
