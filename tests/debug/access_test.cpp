@@ -3,6 +3,7 @@
 // debugger are modelled beside the bench, loaded at the edge from their inputs before it.
 #include "ocd_bench.h"
 #include "ocd_peers.h"
+#include "timing_trace.h"
 
 namespace {
 
@@ -326,6 +327,44 @@ TEST(OcdHartCommands, ReadWriteAndSelect) {
     b.clock();
     EXPECT_EQ(b.c.ocd_hcmd, 0);
     EXPECT_EQ(b.c.hart_halted, 0xF);
+}
+
+// A read and a write command clock by clock, counted from the clock after the command's write:
+// the harts are held from edge 2, the engine takes the address and makes the access, the read's
+// word (0x0CD0B001) or the written register (0x1234) is loaded at edge 16 and the harts run again
+// at once (the read) or a clock later (the write), and the command register reads 0 one clock
+// after that.
+TEST(OcdHartCommands, ReadAndWriteHoldTheHartsForTheirClocks) {
+    struct Row {
+        const char* name;
+        IData addr, data, cmd;
+        TimingExpect expect;
+    };
+    const Row rows[] = {
+        {"read of the identification word", 0xC0000024, 0, 0x6D,
+         {{"hcmd", "0=109 17=0"}, {"run", "0=15 2=0 16=15"}, {"result", "0=0 16=215003137"}}},
+        {"write of address-match register 2", 0xC0000008, 0x1234, 0x77,
+         {{"hcmd", "0=119 18=0"}, {"run", "0=15 2=0 17=15"}, {"match", "0=4294967295 16=4660"}}},
+    };
+    for (const Row& row : rows) {
+        OcdBench b;
+        Hart h{b};
+        b.c.hart_run = 0x1;
+        b.c.retire_vec = 0x1;
+        h.write(1, 0x204, row.addr);
+        h.write(1, 0x208, row.data);
+        h.write(1, 0x200, row.cmd);
+        TimingTrace tr;
+        tr.probe("hcmd", [&b] { return b.c.ocd_hcmd; });
+        tr.probe("run", [&b] { return b.c.hart_halted; });
+        tr.probe("result", [&b] { return b.c.ocd_hreg_result; });
+        tr.probe("match", [&b] { return b.c.ocd_break_addr[2]; });
+        for (int edge = 0; edge < 40; ++edge) {
+            b.clock();
+            tr.sample(edge);
+        }
+        for (const auto& [probe, want] : row.expect) EXPECT_EQ(tr.of(probe), want) << row.name << ": " << probe;
+    }
 }
 
 TEST(OcdHartCommands, OnlyReadWriteAndSelectAreTaken) {

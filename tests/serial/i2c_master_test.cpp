@@ -93,6 +93,57 @@ TEST(I2cMaster, AddressGoesOutMsbFirstAndReadsAsNackOnTheLoopedBackBus) {
     EXPECT_EQ(b.top->i2c_master_sda_out, 1);
 }
 
+// The acknowledge bit is the vote of the SDA samples taken at the prescaler's ticks while SCL is
+// high, not the level at SCL's fall: another device pulls SDA low through the address's
+// acknowledge bit from a clock counted back from the end of SCL's high time (measured on the bit
+// before). Pulled low while SCL is high it is a START on the bus, which leaves an owned bus owned.
+TEST(I2cMaster, AcknowledgeIsTheVoteOfTheSamplesWhileSclIsHigh) {
+    constexpr int kWhileLow = 1000;
+    struct Row {
+        int before;  // clocks before SCL falls at which SDA is pulled low (kWhileLow: before SCL rises)
+        IData acks;  // status bits 13:10 (address NACK, data ACK, address ACK, NACK) after the bit
+    };
+    // Prescaler 1 takes a sample every second clock, eight in all; the engine sees SDA low three
+    // clocks after it is pulled. A level low at the end reads as NACK only with two more high
+    // samples than low.
+    const Row rows[] = {
+        {kWhileLow, 0x800},  // eight low samples: ACK
+        {11, 0x800},         // four high, four low: ACK
+        {10, 0x2400},        // five high, three low: NACK
+        {5, 0x2400},         // seven high, one low: NACK
+    };
+    for (const Row& row : rows) {
+        SerialBench b;
+        b.i2cWrite(kControl, 1);
+        b.i2cWrite(kTiming, 0x01010801);  // SCL high for 8 ticks
+        b.i2cWrite(kPrescale, 1);         // a tick every second clock
+        b.i2cWrite(kStatus, 1);
+        b.i2cWrite(kAddress, 0x50 << 1);
+        int rises = 0, high = 0, last_high = 0;
+        int scl = b.top->i2c_master_scl_out;
+        for (int i = 0; i < 4000; ++i) {
+            b.cycle();
+            const int new_scl = b.top->i2c_master_scl_out;
+            if (!scl && new_scl) {
+                ++rises;
+                high = 0;
+            }
+            if (new_scl) ++high;
+            if (scl && !new_scl) {
+                last_high = high;
+                if (rises == 8 && row.before == kWhileLow) b.force_sda_in = 0;
+                if (rises == 9) break;
+            }
+            if (rises == 9 && new_scl && high == last_high - row.before) b.force_sda_in = 0;
+            scl = new_scl;
+        }
+        b.force_sda_in = -1;
+        ASSERT_EQ(rises, 9) << row.before;
+        b.cycles(40);
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x3C00, row.acks) << "SDA pulled low " << row.before << " clocks before SCL falls";
+    }
+}
+
 TEST(I2cMaster, ReadAfterTheNackClocksInOnesAndCountsTheBytes) {
     SerialBench b;
     start_up(b, 1 | (1 << 2) | (1 << 3) | (1 << 4));  // count down, auto acknowledge, auto stop

@@ -28,6 +28,7 @@ public:
     Vtestbench__Syms* s = top->__VlSymsp;
     Vtestbench_amba_apb0_peripherals& apb = s->apb0;
     int force_scl_in = -1;  // another device's level on SCL, or -1 for the looped-back line
+    int force_sda_in = -1;  // the same for SDA
     // Runs after every rising edge, where the DMA controller would update its lines.
     std::function<void()> after_rise;
 
@@ -127,6 +128,7 @@ private:
         top->i2c_master_sda_in = top->i2c_master_sda_out;
         top->i2c_master_scl_in = top->i2c_master_scl_out;
         if (force_scl_in >= 0) top->i2c_master_scl_in = static_cast<CData>(force_scl_in);
+        if (force_sda_in >= 0) top->i2c_master_sda_in = static_cast<CData>(force_sda_in);
     }
 
     void setBus(CData psel, CData penable, CData pwrite, IData addr, IData data) {

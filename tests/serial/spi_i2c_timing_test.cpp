@@ -117,6 +117,16 @@ TEST(I2cMasterTiming, EdgeCasesChangeOnTheirClock) {
          {{i2c(kI2cControl), 1}, {i2c(kI2cTiming), 0x01010101}, {i2c(kI2cStatus), 1}},
          {{0, i2c(kI2cAddress), true, 0xA0}, {300, i2c(kI2cCommand), true, 2}}, 340,
          {{"sda", "0=1 3=0 17=1 31=0 47=1 63=0 143=1 303=0 315=1"}, {"scl", "0=1 9=0 19=1 25=0 35=1 41=0 51=1 57=0 67=1 73=0 83=1 89=0 99=1 105=0 115=1 121=0 131=1 137=0 147=1 153=0 309=1"}, {"bus", "0=1 6=2 318=1"}}},
+        // Control 3 (enable, 10-bit addressing), address 0x2A5: the first byte after the START is the
+        // 10-bit header 11110, address bits 9:8 (1 0) and the write bit, 0xF4, MSB first; the looped-back
+        // bus does not acknowledge it: the engine goes from the START (state 5) through the header
+        // (6) and its acknowledge (8) to the address-NACK hold (1).
+        {"10-bit header byte",
+         {{i2c(kI2cControl), 3}, {i2c(kI2cTiming), 0x01010101}, {i2c(kI2cStatus), 1}},
+         {{0, i2c(kI2cAddress), true, 0x2A5 << 1}}, 200,
+         {{"sda", "0=1 3=0 17=1 79=0 95=1 111=0 143=1"},
+          {"scl", "0=1 9=0 19=1 25=0 35=1 41=0 51=1 57=0 67=1 73=0 83=1 89=0 99=1 105=0 115=1 121=0 131=1 137=0 147=1 153=0"},
+          {"state", "0=0 3=5 15=6 143=8 159=1"}}},
     };
     run_cases(cases, [](SerialBench& b, TimingTrace& tr) {
         const I2cMasterRegs& r = b.apb.i2cm;
