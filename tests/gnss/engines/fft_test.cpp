@@ -281,6 +281,42 @@ TEST(FftTransfers, BusLoadAndStoreInBurstsAndSingleWords) {
     }
 }
 
+// The start of a transfer command, edge by edge from the edge that applies the write of the start
+// bit: the edge of its first request to the bus or the bank, and the edge after which bit 0 of
+// register 0x00 (busy) reads 0 again.
+TEST(FftTransfers, FirstRequestAndEndOfATransferCommand) {
+    struct Case {
+        const char* what;
+        IData ctrl;
+        IData addr;  // of the first half (the second half 1 KiB above)
+        int first_request, busy_edges;
+    };
+    const Case cases[] = {
+        {"load from the bus", 1u << 4, 0x40000000, 3, 583},
+        {"load from the bank", 1u << 4, 0xD0000400, 3, 521},
+        {"store to the bus", 1u << 7, 0x40000000, 5, 552},
+        {"store to the bank", 1u << 7, 0xD0000400, 6, 1034},
+    };
+    for (const Case& t : cases) {
+        FftHart h;
+        set_addresses(h, t.addr, t.addr + 0x400, t.addr, t.addr + 0x400);
+        h.store(kDev + 0x00, t.ctrl | 2);
+        h.edge();  // applies the write
+        const FftEngine& e = h.c.fft[FftHart::k];
+        ASSERT_EQ(e.fft_start, 1) << t.what;
+        int first = -1, edges = 0;
+        while (edges < 5000 && (e.fft_busy || e.fft_start)) {
+            h.edge();
+            ++edges;
+            const bool req = ((h.c.fft_bus_req | h.c.fft_bank_req) >> FftHart::k) & 1;
+            if (first < 0 && (req || h.c.fft_bus_be[FftHart::k] != 0)) first = edges;
+        }
+        EXPECT_EQ(first, t.first_request) << t.what;
+        EXPECT_EQ(edges, t.busy_edges) << t.what;
+        EXPECT_EQ(reg(h, 0x00) & 1u, 0u) << t.what;
+    }
+}
+
 TEST(FftTransfers, ABusErrorInALoadBurstEndsTheCommandAfterItsSixteenBeats) {
     FftHart h;
     for (unsigned j = 0; j < 256; ++j) h.mem[j] = j + 1;

@@ -132,6 +132,11 @@ TEST(ViterbiDecode, ShortBlocksDecodeAndCorrectAnError) {
         for (int i = 0; i < (t.length + 31) / 32; ++i) decoded.push_back(d.load(0xC));
         for (int i = 0; i < t.length; ++i)
             ASSERT_EQ(static_cast<int>((decoded[i / 32] >> (i % 32)) & 1u), bits[i]) << t.length << " bit " << i;
+        // Each read shifts the nineteen-word buffer down by a word and fills its top with 0: once
+        // all nineteen are read, the reads return 0.
+        for (size_t i = decoded.size(); i < 19; ++i) d.load(0xC);
+        EXPECT_EQ(d.load(0xC), 0u) << t.length;
+        EXPECT_EQ(d.load(0xC), 0u) << t.length;
     }
 }
 

@@ -84,6 +84,38 @@ const Case kCases[] = {
          EXPECT_EQ(g.chan_carrier_rate_base[0], 0x5000u);
          EXPECT_EQ(g.chan_carrier_rate[0], 0x5010u);
      }},
+    // The scans' kept words: a channel of a side's mask keeps them from edge to edge, the
+    // channels outside it lose them at every edge.
+    {"0x092 on a channel of the side-A mask returns its kept word",
+     [](GnssUnitState& g) {
+         g.seq_a_auto_mask = 0x05;
+         g.chan_angle_prev2[0] = 0x1234;
+         g.chan_angle_prev2[1] = 0x99;
+         g.chan_angle_prev[2] = 0x77;
+     },
+     {{0x092}}, 0x1234,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.chan_angle_prev2[1], 0u);
+         EXPECT_EQ(g.chan_angle_prev[2], 0x77u);
+     }},
+    {"0x093 on a channel of the side-B mask returns its kept word",
+     [](GnssUnitState& g) {
+         g.seq_b_auto_mask = 0x01;
+         g.chan_mac_prev2[0] = 0x5678;
+         g.chan_mac_prev[0] = 0x66;
+         g.chan_mac_prev2[7] = 0x99;
+     },
+     {{0x093}}, 0x5678,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.chan_mac_prev[0], 0x66u);
+         EXPECT_EQ(g.chan_mac_prev2[7], 0u);
+     }},
+    {"0x092 outside every mask returns 0: the word was cleared",
+     [](GnssUnitState& g) {
+         g.seq_b_auto_mask = 0x01;  // side B's mask keeps only side B's words
+         g.chan_angle_prev2[0] = 0x1234;
+     },
+     {{0x092}}, 0, nothing},
     {"0x082 on a channel of the side-A mask changes no rate", none,
      {{0x087, 0x5000}, {0x013, 0x01}, {0x082, 0x10}}, 0,
      [](const GnssUnitState& g) { EXPECT_EQ(g.chan_carrier_rate[0], 0x5000u); }},
