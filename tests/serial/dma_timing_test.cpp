@@ -142,6 +142,12 @@ const DmaCase kCases[] = {
       {21, kTx0, kPeriph, 0}, {22, kTx0, kAddr, kBuffer}, {23, kTx0, kCount, 2}, {24, kTx0, kControl, kRun | kInc},
       {36, kFreezeOn, 0, 0}, {150, kFreezeOff, 0, 0}}, 260,
      {{"idle", "0=1 21=0 42=1 151=0"}, {"count", "0=0 23=2 153=1 166=0"}}},
+    // The receive side alone (no transmit side): busy from the enable on while not frozen, at rest
+    // one edge after the first edge that sees the freeze, where its sequencer and every channel's
+    // memory side park together.
+    {"the receive side alone parks at once",
+     {{20, 0, 0, 0x80000004u}, {36, kFreezeOn, 0, 0}, {150, kFreezeOff, 0, 0}}, 170,
+     {{"idle", "0=1 21=0 37=1 151=0"}}},
     // A transmit read answered with an error stops the half at once (status bit 4, the count kept);
     // started again on a good buffer it hands its word over as from the start.
     {"restart after a memory error",
