@@ -59,6 +59,11 @@ const TimerCase kCases[] = {
       {"period", "0=3 2=6"},
       {"ppend", "0=1 2=0"},
       {"reload", "0=0 1=1 2=0 9=1"}}},
+    // A restart into counting down while counting up: the direction turns at the restart's edge,
+    // so the reloaded period at the next edge is no end value and sets no status.
+    {"restart from up into down", 1, {{kPeriod, 5}},
+     {{0, kCtl, true, kEn}, {3, kCtl, true, kEn | kDown | kRestart}}, -1, 10,
+     {{"count", "0=0 2=1 3=2 4=5 6=4 7=3 8=2 9=1"}, {"status", "0=0"}}},
     // The period buffer written while counting: taken over at the wrap's reload event, so the next
     // cycle already ends at the new period.
     {"period buffer taken over at the wrap", 1, {{kPeriod, 2}},
