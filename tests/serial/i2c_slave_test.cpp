@@ -214,25 +214,39 @@ TEST(I2cSlaveBus, MasterWritesToTenBitOwnAddressOne) {
 }
 
 // A repeated START with the 10-bit header for reading addresses the slave again only while no data
-// byte was received since its address: straight after the address it is acknowledged, after a
-// data byte it is not.
+// byte was received since its address: straight after the address it is acknowledged (through the
+// own address the write named), after a data byte it is not.
 TEST(I2cSlaveBus, ARepeatedTenBitHeaderCountsOnlyBeforeADataByte) {
-    for (bool data : {false, true}) {
+    struct Case {
+        IData addresses, control;  // own address register, control register
+        bool data;                 // a data byte between the address and the repeated START
+        IData addressed;           // status bits 19:15 after the header when acknowledged
+    } const cases[] = {
+        // enable, auto data and address acknowledge, own address 1 of 10 bits
+        {0x2A5, 0x6D, false, 0x58000},
+        {0x2A5, 0x6D, true, 0},
+        // the same through own address 2 of 10 bits, own address 1 off
+        {0x2A5u << 16, 0x18D, false, 0x98000},
+        {0x2A5u << 16, 0x18D, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "control 0x" << std::hex << c.control << (c.data ? ", data" : ""));
         ApbBench b;
         b.pad_loop = false;
-        b.write(reg(6), 0x2A5);
-        b.write(reg(1), 0x6D);  // enable, auto data and address acknowledge, own address 1 of 10 bits
+        b.write(reg(6), c.addresses);
+        b.write(reg(1), c.control);
         b.write(reg(7), 0x3C);
         Master m{b};
         m.run(4);
         m.start();
         ASSERT_EQ(m.write_byte(0xF4), 0);
         ASSERT_EQ(m.write_byte(0xA5), 0);
-        if (data) {
+        if (c.data) {
             ASSERT_EQ(m.write_byte(0x5A), 0);
         }
         m.start();  // repeated
-        EXPECT_EQ(m.write_byte(0xF5), data ? 1 : 0) << (data ? "after a data byte" : "straight after the address");
+        EXPECT_EQ(m.write_byte(0xF5), c.data ? 1 : 0) << (c.data ? "after a data byte" : "straight after the address");
+        EXPECT_EQ(b.read(reg(0)) & 0xF8000, c.addressed) << "addressed for reading";
         m.stop();
     }
 }

@@ -62,6 +62,31 @@ TEST(DmaRegisters, ActiveHalfLocksItsSetupAndStatusReadClearsStickyBits) {
     EXPECT_EQ(b.read(dma(0x0D)), 4u);  // the remaining count stays readable
 }
 
+// A run request starts a half only with items left to move: the count decides, not the address.
+TEST(DmaRegisters, ARunRequestStartsAHalfOnlyWithACountToGo) {
+    struct Row {
+        unsigned base;  // the half's first register: TX channel 0 or RX channel 1
+        IData addr, count;
+        IData status;   // status bits 1:0 after the run request (count 0, active)
+    } const rows[] = {
+        {0x08, 0x40000000, 0, 0x2},
+        {0x08, 0, 4, 0x1},
+        {0x28, 0x40000000, 0, 0x2},
+        {0x28, 0, 4, 0x1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "half 0x" << std::hex << r.base << ", address 0x" << r.addr
+                                        << ", count " << std::dec << r.count);
+        ApbBench b;
+        b.write(dma(0x00), 0x5);         // transmit and receive enabled
+        b.write(dma(r.base + 2), 7);     // no peripheral: the half stays inert while it runs
+        b.write(dma(r.base + 3), r.addr);
+        b.write(dma(r.base + 5), r.count);
+        b.write(dma(r.base + 1), 0x09);  // run, address increment
+        EXPECT_EQ(b.read(dma(r.base)) & 3, r.status);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -377,6 +377,39 @@ TEST_F(Units, OperationCommandsRaiseTheirOwnStrobeForOneClock) {
     }
 }
 
+// Side A's scan at a pending channel starts the angle engine only on the channel that leads its
+// group (any single channel, the even channel of a pair, channel 0 or 4 of a four); at any other
+// channel it starts nothing and moves on to the next channel.
+TEST_F(Units, AScanStartsTheEngineOnlyOnTheChannelThatLeadsItsGroup) {
+    syms->runAllBlocks = true;  // the scan's channel and pending bits are set by hand
+    struct Row {
+        IData cfg;       // op1 of 0x019
+        CData leads[8];  // per channel
+    } const rows[] = {
+        {0xF1, {1, 0, 1, 1, 1, 0, 0, 0}},  // a pair 0-1, single channels 2 and 3, a four 4-7
+        {0x5F, {1, 0, 0, 0, 1, 0, 1, 0}},  // a four 0-3, pairs 4-5 and 6-7
+    };
+    GnssUnitState& g = unit(3);
+    command(3, 0x013, 0xFF);  // side A automatic over every channel
+    for (const Row& r : rows) {
+        command(3, 0x019, r.cfg);
+        edge();  // the group modes load at the edge after the command
+        for (unsigned p = 0; p < 8; ++p) {
+            SCOPED_TRACE(testing::Message() << "cfg 0x" << std::hex << r.cfg << ", channel " << p);
+            g.seq_a_scan_state = 0;
+            g.seq_a_auto_chan = static_cast<CData>(p);
+            g.seq_a_pending = static_cast<CData>(1U << p);
+            edge();
+            EXPECT_EQ(g.seq_angle_go_100, r.leads[p]) << "angle engine started";
+            EXPECT_EQ(g.seq_a_scan_state, r.leads[p]);
+            EXPECT_EQ(g.seq_a_auto_chan, r.leads[p] ? p : (p + 1) & 7);
+            EXPECT_EQ(g.seq_a_pending, 0);
+        }
+        g.seq_a_scan_state = 0;
+        edge();
+    }
+}
+
 // Side B's post-run multiplies its operand by the factor of the scan's channel.
 TEST_F(Units, SideBPostRunMultipliesByTheChannelsFactor) {
     syms->runAllBlocks = true;  // the registers below are set by hand
