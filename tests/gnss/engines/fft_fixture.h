@@ -82,6 +82,11 @@ public:
     // Another master on the bus: the grant is withheld, in a pseudo-random pattern of cycles, from
     // a request that would start a new transfer (never within one: a burst or a response owed).
     bool other_master = false;
+    // Master 4's error flag left set by a failed read before the command: at the edge a read of a
+    // port fails, whoever's read it is, the system bus sets that port's error flag of every master
+    // it does not grant then, and it clears a master's flags only when it grants that master. Here
+    // the engine sees the error bit from the start until its first grant.
+    bool error_left = false;
 
 private:
     // The bus for the cycle that has just begun: responses to what it accepted in the cycle before,
@@ -91,7 +96,7 @@ private:
         const bool owed = resp_next || rvalid_next || burst_writes > 0 || (in_burst && c.fft[k].fft_mburst);
         c.fft_bus_resp[0] = resp_next ? bit_k : 0;
         c.fft_bus_resp[2] = rvalid_next ? bit_k : 0;
-        c.fft_bus_resp[1] = err_next ? bit_k : 0;
+        c.fft_bus_resp[1] = (err_next || error_left) ? bit_k : 0;
         c.sys_bus_rdata[4] = rdata_next;
         resp_next = rvalid_next = err_next = false;
 
@@ -102,6 +107,7 @@ private:
             if (lfsr & 3u) grant = false;
         }
         c.fft_bus_grant = grant ? bit_k : 0;
+        if (grant) error_left = false;
         const bool read = grant && e.fft_mreq;
         const bool write = grant && e.fft_mbe != 0;
         const bool burst = e.fft_mburst;

@@ -437,4 +437,37 @@ TEST(FftTransfers, LoadOfEveryPairOfPlacesFillsEachWord) {
     EXPECT_EQ(failures, 0);
 }
 
+// A bus error flag left over from an earlier read does not end a load: a half in the bank takes no
+// bus response, so the flag, set from the command's start, reaches neither it nor (cleared by the
+// grant) a bus half after it. The command ends done (0x14 reads 1), every word loaded.
+TEST(FftTransfers, AnErrorFlagLeftFromAnEarlierReadDoesNotEndALoadFromTheBank) {
+    const Place bank{true, 0};
+    const std::pair<Place, Place> cases[] = {
+        {bank, bank},
+        {bank, {false, 0}},     // then a bus half in bursts
+        {bank, {false, 0xF2}},  // then a bus half starting with single words
+    };
+    for (const auto& [p0, p1] : cases) {
+        FftHart h;
+        const Place places[2] = {p0, p1};
+        for (unsigned half = 0; half < 2; ++half) {
+            const Place& p = places[half];
+            const IData a = place_addr(p, half);
+            std::vector<IData>& m = p.bank ? h.bank : h.mem;
+            const unsigned base = p.bank ? (a >> 2) & 0x1FFF : (a >> 2) & 0xFFFF;
+            for (unsigned j = 0; j < 257; ++j) m[base + j] = 0xE0000000 + 256 * half + j;
+        }
+        set_addresses(h, place_addr(p0, 0), place_addr(p1, 1), 0, 0);
+        h.error_left = true;
+        start_command(h, (1u << 4) | (1u << 12));
+        const char* what = p1.bank ? "bank / bank" : p1.word == 0 ? "bank / bus bursts" : "bank / bus single words";
+        EXPECT_EQ(reg(h, 0x14), 1u) << what;
+        EXPECT_EQ(reg(h, 0x00) & (1u << 13), 0u) << what;
+        EXPECT_EQ(h.bus_reads.empty(), p1.bank) << what;
+        unsigned wrong = 0;
+        for (unsigned i = 0; i < 512; ++i) wrong += h.ram(i) != 0xE0000000 + i;
+        EXPECT_EQ(wrong, 0u) << what;
+    }
+}
+
 }  // namespace
