@@ -621,11 +621,12 @@ namespace {
 // starts the word engine on the coefficient result itself (a single channel), the word result is
 // post-processed with side A's last word result of the channel, and the scan's output goes into
 // the channel's parameter word with the take-over strobe. The engines' pulses are played by hand.
+// The dumps are negative (sign-extended 24-bit words), so the sign bits travel too.
 TEST_F(Units, SideBScanRunsTheCoefficientEngineAndWritesTheParameterWord) {
     GnssUnitState& g = unit(2);
     for (int k = 0; k < 5; ++k) {
-        g.seq_dump_i[k][3] = 0x100 + k;
-        g.seq_dump_q[k][3] = 0x200 + k;
+        g.seq_dump_i[k][3] = 0xFFF100 + k;
+        g.seq_dump_q[k][3] = 0xFFF200 + k;
     }
     command(2, 0x013, 0x08u << 16);  // channel 3 in the side-B mask
     EXPECT_EQ(g.seq_b_sw_mode, 0);
@@ -638,10 +639,10 @@ TEST_F(Units, SideBScanRunsTheCoefficientEngineAndWritesTheParameterWord) {
     EXPECT_EQ(g.seq_b_scan_state, 1);
     EXPECT_EQ(g.seq_b_pending, 0);
     EXPECT_EQ(g.seq_mac_go_105, 1);
-    EXPECT_EQ(g.seq_mac_in, 0x101u);
+    EXPECT_EQ(g.seq_mac_in, 0xFFF101u);
     const IData coef[7] = {g.seq_mac_coef0, g.seq_mac_coef1, g.seq_mac_coef2, g.seq_mac_coef3,
                            g.seq_mac_coef4, g.seq_mac_coef5, g.seq_mac_coef6};
-    const IData want[7] = {0x103, 0x201, 0x203, 0x100, 0x104, 0x200, 0x204};
+    const IData want[7] = {0xFFF103, 0xFFF201, 0xFFF203, 0xFFF100, 0xFFF104, 0xFFF200, 0xFFF204};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(coef[i], want[i]) << "coefficient " << i;
     EXPECT_EQ(g.chan_param_idx, 3);
     edge();

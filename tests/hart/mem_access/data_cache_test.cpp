@@ -155,6 +155,46 @@ TEST(DataCache, AtomicBurstEndsAfterSixteenBeatsAndWaitsForTheBus) {
     EXPECT_EQ(load_done, 1);
 }
 
+// A reset in the middle of an atomic's burst (a read with the atomic code and the reservation
+// bit) clears every request output the bus sees, the transfer code with them, and after it the
+// controller starts no transfer of its own.
+TEST(DataCache, ResetInABurstClearsEveryRequestOutput) {
+    Cache h(2);
+    Vtestbench_processor_core& c = h.c;
+    h.present_load(kLineA + 8, false, /*amo=*/2, /*lr=*/true);
+    h.edge();
+    h.idle();
+    h.edges(4);  // the burst is under way
+    ASSERT_TRUE(MacHarness::get(c.mac_bus_req_out, 2));
+    ASSERT_EQ(c.mac_bus_type_out[2], 7);
+    ASSERT_NE(c.mac_bus_amo_out[2], 0);
+    ASSERT_TRUE(MacHarness::get(c.mac_bus_lr_out, 2));
+    c.hart_mem_rstn[2] = 0;
+    h.eval_blocks();
+    c.hart_mem_rstn[2] = 1;
+    const struct {
+        const char* name;
+        unsigned value;
+    } outputs[] = {
+        {"request", MacHarness::get(c.mac_bus_req_out, 2)},
+        {"burst", MacHarness::get(c.mac_bus_burst_out, 2)},
+        {"reservation", MacHarness::get(c.mac_bus_lr_out, 2)},
+        {"conditional", MacHarness::get(c.mac_bus_sc_out, 2)},
+        {"transfer code", c.mac_bus_type_out[2]},
+        {"atomic code", c.mac_bus_amo_out[2]},
+        {"address", c.mac_bus_addr_out[2]},
+        {"word index", c.mac_bus_word_out[2]},
+        {"byte enables", c.mac_bus_be_out[2]},
+    };
+    for (const auto& o : outputs) EXPECT_EQ(o.value, 0u) << o.name;
+    const int bursts = h.bursts;
+    h.edges(5);
+    EXPECT_EQ(c.mac_bus_type_out[2], 0);
+    EXPECT_FALSE(MacHarness::get(c.mac_bus_req_out, 2));
+    EXPECT_EQ(h.bursts, bursts);
+    EXPECT_TRUE(h.writes.empty());
+}
+
 TEST(DataCache, WayChoiceFollowsTheGeneratorAcrossFills) {
     Cache h(1);
     h.load(kLineA);  // generator's first way: 1 (way 0)
