@@ -178,6 +178,32 @@ TEST(IrqCtrl, PreemptionNestsAndCompletionsMustMatchTheCurrentId) {
     EXPECT_EQ(chip.core.irq_in_service[2], 0);
 }
 
+// Eight nested claims fill the seven-entry stack (the 0 of "no ID" beneath the first is pushed
+// out); unwinding them pops each preempted ID in turn, and the last pop brings back no ID, so a
+// source of the lowest priority is taken again.
+TEST(IrqCtrl, EightNestedClaimsUnwindThroughAFullStackBackToNoId) {
+    Chip chip;
+    store(chip, 1, 0x8084, 0x7FC);  // sources 2 to 10
+    for (unsigned id = 2; id <= 9; ++id) store(chip, 0, 0x8000 + 4 * id, 2);
+    for (unsigned id = 2; id <= 9; ++id) {
+        chip.core.core_irq_lines = static_cast<SData>(1U << id);
+        ASSERT_EQ(wait_line(chip, 1), id);
+        ASSERT_EQ(claim(chip, 1), id);
+        chip.core.core_irq_lines = 0;
+        store(chip, 0, 0x8000 + 4 * id, 1);  // the next source (priority 2) preempts this one
+    }
+    EXPECT_EQ(chip.core.irq_current[1], 9);
+    EXPECT_EQ(chip.core.irq_stack[1][0], 8);
+    EXPECT_EQ(chip.core.irq_stack[1][6], 2);
+    for (unsigned id = 9; id >= 2; --id) {
+        store(chip, 1, kClaim, id);
+        EXPECT_EQ(chip.core.irq_current[1], id > 2 ? id - 1 : 0) << "after the completion of " << id;
+    }
+    EXPECT_EQ(chip.core.irq_in_service[1], 0);
+    chip.core.core_irq_lines = 1U << 10;  // priority 1
+    EXPECT_EQ(wait_line(chip, 1), 10);
+}
+
 TEST(IrqCtrl, ALevelThatStaysHighPendsAgainAfterItsCompletionAndOnlyInTheServingContext) {
     Chip chip;
     present(chip, 0, 0x8084, 1U << 7);
