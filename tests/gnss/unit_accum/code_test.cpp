@@ -86,6 +86,21 @@ TEST_F(UnitAccum, StageZeroTakesANewChipEveryLimitTicks) {
     }
 }
 
+// A channel reset clears every channel's delay line: with the rates at 0 after it no channel's code
+// runs, so a stepping channel's tap word (the word the status read returns) holds chip 0 on every
+// stage, whatever the stages held before.
+TEST_F(UnitAccum, AChannelResetClearsEveryChannelsDelayLine) {
+    GnssUnitState& g = unit(2);
+    for (int k = 0; k < 5; ++k) g.tap_chip[k] = g.tap_phase[k] = 0xFF;  // chip 1 everywhere before
+    g.chan_rst_active = 1;
+    edge(2);
+    g.chan_rst_active = 0;
+    g.chan_step = 0xFF;
+    edges(2, 2);  // the first step forms the stages' values, the second the words from them
+    EXPECT_EQ(g.code_run_mask, 0);
+    for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(g.code_tap_word[ch], 0x3FF) << "channel " << ch;
+}
+
 // A channel of a 40-chip code: words written to the unit memory, a start at chip 0, the fetch
 // pipeline, word and epoch steps.
 TEST_F(UnitAccum, CodeWordsAreFetchedFromUnitMemoryAndWrapAtTheEpoch) {

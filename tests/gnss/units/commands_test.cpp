@@ -171,6 +171,12 @@ const Case kCases[] = {
      }},
     {"0x011 never sets a channel up", none, {{0x011, 0, 0x35}}, 0,
      [](const GnssUnitState& g) { EXPECT_EQ(g.chan_scale_shift[0], 10); }},
+    {"0x01c twice: the memory write takes each command's own address and word", none,
+     {{0x01c, 0x1234, 0xCAFE0001}, {0x01c, 0x0ABC, 0x5EED0002}}, 0,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.mem_wr_addr, 0x0ABC);  // op1 bits 11:0
+         EXPECT_EQ(g.mem_wr_data, 0x5EED0002u);
+     }},
     {"0x01d with op1 0x100 clears the auxiliary enable", none, {{0x01d, 1}, {0x01d, 0x100}}, 0,
      [](const GnssUnitState& g) { EXPECT_EQ(g.chan_aux_enable[0], 0); }},
     {"0x01d with op1 1 sets it, 0x009 clears it", none, {{0x01d, 1}, {0x009}}, 0,
