@@ -466,4 +466,41 @@ TEST(DataCache, StoreConditionalWaitsForEntryZeroAndRewritesItsLineInvalid) {
     EXPECT_EQ(c.mac_state[3], 0);
 }
 
+// A store-conditional behind a full queue: entry 0 stays taken while the bus holds the head, and
+// the conditional's line stays valid until the conditional itself enters the queue.
+TEST(DataCache, StoreConditionalBehindAFullQueueLeavesItsLineValidUntilQueued) {
+    Cache h(1);
+    Vtestbench_processor_core& c = h.c;
+    MacHarness::set(c.icache_enable, 1, true);  // plain stores do not wait for the queue to drain
+    h.load(kLineA);
+    ASSERT_EQ(h.tags[0][kSet], tag_of(kLineA));
+    h.ready = false;  // the head's write does not complete for now
+    for (int i = 0; i < 7; ++i) {  // the head and six queued stores, to another line
+        h.present_store(kLineC + 4u * i, 0x100u + i, 0xF);
+        h.edge();
+        h.idle();
+        for (int guard = 0; c.mac_state[1] != 0 && guard < 40; ++guard) h.edge();
+        ASSERT_EQ(c.mac_state[1], 0) << "store " << i;
+    }
+    ASSERT_EQ(c.mac_queue_valid[1], 0x3F);
+    h.present_store(kLineA, 0xCD, 0xF, true);
+    h.edge();
+    h.idle();
+    for (int e = 0; e < 4; ++e) {
+        ASSERT_EQ(c.mac_state[1], 3) << "edge " << e;
+        ASSERT_EQ(c.mem_tag_hit[1], 1) << "edge " << e;  // the lookup still hits the line
+        h.edge();
+        EXPECT_EQ(c.mac_tag_fill_we_out[1], 0) << "edge " << e;
+        EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA)) << "edge " << e;
+    }
+    h.ready = true;
+    for (int guard = 0; c.mac_state[1] == 3 && guard < 40; ++guard) h.edge();
+    EXPECT_EQ(c.mac_state[1], 4);
+    EXPECT_EQ(c.mac_tag_fill_we_out[1], 1);  // written invalid as it is queued
+    h.run_until_ready();
+    EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA) & ~1u);
+    ASSERT_EQ(h.writes.size(), 8u);
+    EXPECT_EQ(h.writes[7], (MacWrite{kLineA, 0xCD, 0xF}));
+}
+
 }  // namespace
