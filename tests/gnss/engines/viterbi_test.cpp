@@ -79,6 +79,33 @@ TEST(ViterbiRegisters, ReadsAndWrites) {
     for (unsigned offset : {0x8u, 0x10u, 0x1u, 0x1004u}) EXPECT_EQ(d.load(offset), 0x012C0002u) << offset;
 }
 
+// A reset in the middle of a run, one edge long or held: the read word is cleared while it lasts,
+// and from the first access after it the status reads idle (a busy left standing would never fall,
+// the sequencer being idle), the configuration reads 0 with the odd-symbol inversion off, and the
+// output word reads the cleared buffer, not the received word.
+TEST(ViterbiRegisters, AResetDuringARunLeavesTheRegistersIdle) {
+    for (int held : {1, 3}) {
+        SCOPED_TRACE(held);
+        Decoder d(2);
+        d.store(0x4, (1u << 19) | (1u << 18) | (7u << 12) | 40);
+        d.store(0x8, 0x12345678);
+        d.store(0x4, 1u << 31);
+        for (int i = 0; i < 10; ++i) d.edge();
+        ASSERT_EQ(d.load(0x0), 0x012C0003u);
+        ASSERT_EQ(d.load(0x4), 0x00047028u);
+        d.c.hart_viterbi_rstn[2] = 0;
+        for (int i = 0; i < held; ++i) {
+            d.edge();
+            EXPECT_EQ(d.c.vit_bus_rdata[2], 0u);
+        }
+        d.c.hart_viterbi_rstn[2] = 1;
+        EXPECT_EQ(d.load(0x0), 0x012C0002u);
+        EXPECT_EQ(d.load(0x4), 0u);
+        EXPECT_EQ(d.load(0xC), 0u);
+        EXPECT_EQ(d.v().vit_state, 1);
+    }
+}
+
 TEST(ViterbiTrellis, DecisionsAfterResetAndStartMetrics) {
     Decoder d(3);
     EXPECT_EQ(d.v().vit_acs_dec, 0xAFFAF55FFAAF5FF5ull);

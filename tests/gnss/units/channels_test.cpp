@@ -482,35 +482,66 @@ TEST_F(Units, PostProcessingMultiplyIsExactForExtremeOperands) {
 
 namespace {
 
-// The smoothing sequencer with the arithmetic block's multiplier played by hand: each product is
-// bits 47:16 of the 64-bit product register, floored, and the blend is their wrapping sum.
+// The smoothing sequencers (angle and multiply-add) with the arithmetic block's multiplier played by
+// hand: each product is bits 47:16 of the 64-bit product register, floored, and the blend is their
+// wrapping sum. A sequencer takes a product at the edge after the multiplier's done rises, from the
+// product that stood with it, and starts the second multiply at that edge.
 TEST_F(Units, SmoothingSequencerAddsTheTwoScaledProducts) {
-    GnssUnitState& g = unit(3);
-    auto multiply = [&](QData product) {
-        g.seq_angle_mul_done_nxt = 0;  // the multiplier takes the start
-        edges(2);
-        g.seq_angle_mul_prod_hi = static_cast<IData>(product >> 32);
-        g.seq_angle_mul_prod_lo = static_cast<IData>(product);
-        g.seq_angle_mul_done_nxt = 1;
-        edge();
+    struct Side {
+        const char* name;
+        int unit;
+        CData GnssUnitState::*go;
+        CData GnssUnitState::*done_nxt;
+        IData GnssUnitState::*prod_hi;
+        IData GnssUnitState::*prod_lo;
+        CData GnssUnitState::*mul_start;
+        CData GnssUnitState::*state;
+        CData GnssUnitState::*idle;
+        IData GnssUnitState::*term1;
+        IData GnssUnitState::*sum;
     };
-    g.seq_angle_mul_done_nxt = 1;
-    edge();
-    g.seq_angle_smooth_go = 1;
-    edge();
-    EXPECT_EQ(g.seq_angle_smooth_idle, 0);
-    EXPECT_EQ(g.seq_angle_mul_start, 1);
-    multiply(static_cast<QData>(-0x8000LL));  // new value -1 times weight 0x8000
-    edge();
-    EXPECT_EQ(g.seq_angle_smooth_term1, 0xFFFFFFFFu);  // floor of -0.5
-    EXPECT_EQ(g.seq_angle_mul_start, 1);
-    multiply(static_cast<QData>(0x7FFFFFFFLL) << 16);  // old value 0x7fffffff times 0x10000
-    edge();
-    EXPECT_EQ(g.seq_angle_smooth_state, 5);
-    EXPECT_EQ(g.seq_angle_smooth_idle, 0);
-    edge();
-    EXPECT_EQ(g.seq_angle_smooth_idle, 1);
-    EXPECT_EQ(g.seq_angle_smooth_sum, 0x7FFFFFFEu);
+    const Side sides[] = {
+        {"angle", 3, &GnssUnitState::seq_angle_smooth_go, &GnssUnitState::seq_angle_mul_done_nxt,
+         &GnssUnitState::seq_angle_mul_prod_hi, &GnssUnitState::seq_angle_mul_prod_lo,
+         &GnssUnitState::seq_angle_mul_start, &GnssUnitState::seq_angle_smooth_state,
+         &GnssUnitState::seq_angle_smooth_idle, &GnssUnitState::seq_angle_smooth_term1,
+         &GnssUnitState::seq_angle_smooth_sum},
+        {"multiply-add", 6, &GnssUnitState::seq_mac_smooth_go, &GnssUnitState::seq_mac_mul_done_nxt,
+         &GnssUnitState::seq_mac_mul_prod_hi, &GnssUnitState::seq_mac_mul_prod_lo,
+         &GnssUnitState::seq_mac_mul_start, &GnssUnitState::seq_mac_smooth_state,
+         &GnssUnitState::seq_mac_smooth_idle, &GnssUnitState::seq_mac_smooth_term1,
+         &GnssUnitState::seq_mac_smooth_sum},
+    };
+    for (const Side& s : sides) {
+        SCOPED_TRACE(s.name);
+        GnssUnitState& g = unit(s.unit);
+        auto multiply = [&](QData product) {
+            g.*s.done_nxt = 0;  // the multiplier takes the start
+            edges(2);
+            g.*s.prod_hi = static_cast<IData>(product >> 32);
+            g.*s.prod_lo = static_cast<IData>(product);
+            g.*s.done_nxt = 1;
+            edge();
+        };
+        g.*s.done_nxt = 1;
+        edge();
+        g.*s.go = 1;
+        edge();
+        EXPECT_EQ(g.*s.idle, 0);
+        EXPECT_EQ(g.*s.mul_start, 1);
+        multiply(static_cast<QData>(-0x8000LL));  // new value -1 times weight 0x8000
+        EXPECT_EQ(g.*s.state, 2);  // the done has not been seen yet
+        edge();
+        EXPECT_EQ(g.*s.term1, 0xFFFFFFFFu);  // floor of -0.5
+        EXPECT_EQ(g.*s.mul_start, 1);
+        multiply(static_cast<QData>(0x7FFFFFFFLL) << 16);  // old value 0x7fffffff times 0x10000
+        edge();
+        EXPECT_EQ(g.*s.state, 5);
+        EXPECT_EQ(g.*s.idle, 0);
+        edge();
+        EXPECT_EQ(g.*s.idle, 1);
+        EXPECT_EQ(g.*s.sum, 0x7FFFFFFEu);
+    }
 }
 
 }  // namespace
