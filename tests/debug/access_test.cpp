@@ -333,7 +333,7 @@ TEST(OcdHartCommands, ReadWriteAndSelect) {
 // the harts are held from edge 2, the engine takes the address and makes the access, the read's
 // word (0x0CD0B001) or the written register (0x1234) is loaded at edge 16 and the harts run again
 // at once (the read) or a clock later (the write), and the command register reads 0 one clock
-// after that.
+// after that. The engine takes the word's address: the command's two low address bits are dropped.
 TEST(OcdHartCommands, ReadAndWriteHoldTheHartsForTheirClocks) {
     struct Row {
         const char* name;
@@ -345,6 +345,8 @@ TEST(OcdHartCommands, ReadAndWriteHoldTheHartsForTheirClocks) {
          {{"hcmd", "0=109 17=0"}, {"run", "0=15 2=0 16=15"}, {"result", "0=0 16=215003137"}}},
         {"write of address-match register 2", 0xC0000008, 0x1234, 0x77,
          {{"hcmd", "0=119 18=0"}, {"run", "0=15 2=0 17=15"}, {"match", "0=4294967295 16=4660"}}},
+        {"read with the address's two low bits set: the word's address", 0xC0000027, 0, 0x6D,
+         {{"hcmd", "0=109 17=0"}, {"run", "0=15 2=0 16=15"}, {"result", "0=0 16=215003137"}}},
     };
     for (const Row& row : rows) {
         OcdBench b;

@@ -388,6 +388,39 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     EXPECT_EQ(p.fast.top.gpio_out, 0u);
 }
 
+// A peripheral reset held for some clocks (a reset the debugger requested, say), the debugger's
+// freeze rising in its last clock: the counter reads the freeze and wakes alone, while the DMA's
+// memory-bus master and the interrupt lines stay skipped. The counter's reset touches nothing of
+// theirs: the DMA request, the merged lines and, once the reset ends, the lines the core receives
+// stay 0, every state byte as in the full model.
+TEST(IdleSkip, CounterWokenByTheFreezeInAHeldResetLeavesTheInterruptLinesAlone) {
+    Pair p;
+    const VtLayer& q = p.fast.s->layer;
+    auto same = [&p](const char* when) {
+        EXPECT_TRUE(same_peripheral_state(p.fast.apb0, p.full.apb0)) << when;
+        for (const ApbBench* b : {&p.fast, &p.full}) {
+            EXPECT_EQ(b->apb0.dma_irq, 0) << when;
+            EXPECT_EQ(b->apb0.irq_or, 0) << when;
+            EXPECT_EQ(b->apb0.irq_lines, 0) << when;
+        }
+    };
+    p.edges(5);
+    p.both([](ApbBench& b) { b.s->periph.periph_rstn = 0; });
+    p.edges(6);
+    const std::uint64_t counter_skipped = q.sequent__apb0__counter.skipped;
+    const std::uint64_t dma_skipped = q.sequent__apb0__dma_master_lines.skipped;
+    p.both([](ApbBench& b) { b.core.ocd_freeze = 1; });
+    p.edges(1);
+    EXPECT_EQ(q.sequent__apb0__counter.skipped, counter_skipped);  // the freeze ran the counter
+    EXPECT_EQ(q.sequent__apb0__dma_master_lines.skipped, dma_skipped + 1);
+    same("freeze in reset");
+    p.both([](ApbBench& b) { b.s->periph.periph_rstn = 1; });
+    for (int i = 0; i < 3; ++i) {
+        p.edges(1);
+        same("after the reset");
+    }
+}
+
 // The DMA controller's register block and engine: skipped while idle, woken by its register
 // accesses (a read too: it clears sticky status bits) and by its reset, its whole state the same as
 // the full model's. Transfers with peripherals run in the differential test's DMA image.
