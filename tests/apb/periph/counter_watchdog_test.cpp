@@ -48,6 +48,29 @@ TEST(Counter, FreezeStopsTheCountOnlyWithItsFreezeBit) {
     }
 }
 
+// The peripheral reset puts every written register of the counter back to its reset value.
+TEST(Counter, ThePeripheralResetRestoresEveryRegister) {
+    struct Reg {
+        IData offset, written, reset;
+    };
+    const Reg regs[] = {
+        {0x08, 0x123456, 0},        // compare
+        {0x0C, 0x00AB, 0},          // prescale
+        {0x04, 0x000777, 0},        // count
+        {0x14, 0x0000F0F0, 0x800},  // interrupt-line mask
+        {0x00, 0x80000003, 0},      // enable, interrupt, freeze (written last)
+    };
+    ApbBench b;
+    for (const Reg& r : regs) b.write(kCounterBase + r.offset, r.written);
+    for (const Reg& r : regs) ASSERT_NE(b.read(kCounterBase + r.offset), r.reset) << std::hex << r.offset;
+    b.s->periph.periph_rstn = 0;
+    vt_layer::invalidate(b.s->layer);  // written outside the pass
+    b.edge();
+    b.s->periph.periph_rstn = 1;
+    vt_layer::invalidate(b.s->layer);
+    for (const Reg& r : regs) EXPECT_EQ(b.read(kCounterBase + r.offset), r.reset) << std::hex << r.offset;
+}
+
 void arm_watchdog(ApbBench& b, IData control, IData prescale, IData window, IData timeout) {
     b.write(kWdtBase + 0x00, 0xF);
     b.write(kWdtBase + 0x14, prescale);

@@ -144,6 +144,12 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn | kCapture | kTrig1}, {10, kPin, false, 1}}, -1, 18,
      {{"count", "0=0 2=1 3=2 4=3 5=4 6=5 7=6 8=7 9=8 10=9 11=10 12=11 13=0 15=1 16=2 17=3"},
       {"a", "0=0 13=11"}, {"status", "0=0 13=1"}}, true},
+    // A frozen timer in capture mode with the freeze bit takes no capture: with A and B full, an
+    // edge while frozen neither moves the queue nor raises the overcapture status or its line.
+    {"a frozen capture takes no edge", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}, {kIrqEn, 2}},
+     {{0, kCtl, true, kEn | kCapture | kFreeze}, {4, kPin, false, 1}, {8, kPin, false, 0}, {12, kPin, false, 1},
+      {16, kPin, false, 0}, {22, kPin, false, 1}}, 20, 30,
+     {{"a", "0=0 7=5"}, {"b", "0=0 15=13"}, {"bpend", "0=0 15=1"}, {"ovc", "0=0"}, {"line", "0=0"}}, true},
     // Compare mode, period 4, A 2: after the first cycle's count 0 the output is high for counts 1
     // and 2 and low for 3, 4 and 0, each level one clock after the count that causes it.
     {"compare output", 0, {{0x2C, 1}, {0x30, 2}, {kPeriod, 4}},
@@ -200,6 +206,7 @@ TEST(TimerTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("bpend", [&] { return t.ch_b_pend & 1; });
         tr.probe("chstat", [&] { return t.ch_status & 1; });
         tr.probe("out", [&] { return t.ch_out & 1; });
+        tr.probe("ovc", [&] { return t.overcapture; });
         for (int e = 0; e < c.edges; ++e) {
             if (e == c.freeze_from) b.core.ocd_freeze = 1;
             for (const Access& a : c.script) {
