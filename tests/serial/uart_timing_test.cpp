@@ -35,6 +35,11 @@ const UartCase kCases[] = {
     // Divisor 0 stops the bit-rate generator: the frame's start bit begins and never ends.
     {"divisor 0 stops the generator", {{kBitRate, 0}, {kControl, kTxEn}}, {{0, kTxData, 0x55}}, 300,
      {{"txd", "0=1 5=0"}, {"done", "0=0"}}},
+    // Divisor 0 written within the start bit's last phase at divisor 10 (the bit ends at 162
+    // otherwise): the running phase ends as soon as the write takes effect, not at its count's end,
+    // and the start bit with it; bit 0 (1) then stays.
+    {"divisor 0 within a phase", {{kBitRate, 10}, {kControl, kTxEn}}, {{0, kTxData, 0x55}, {153, kBitRate, 0}}, 250,
+     {{"txd", "0=1 5=0 158=1"}, {"done", "0=0"}}},
     // 8N1 at divisor 2: a start bit of 32 clocks, 0x55 as alternating 32-clock bits, then high;
     // the holding register is free once the transmitter has taken the word, done at the frame's end.
     {"8N1 divisor 2 word 0x55", {{kBitRate, 2}, {kControl, kTxEn}}, {{0, kTxData, 0x55}}, 400,
