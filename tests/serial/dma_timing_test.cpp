@@ -170,11 +170,13 @@ const DmaCase kCases[] = {
      {{"rx_count", "0=0 3=1 192=0"}, {"rx_active", "0=0 5=1 192=0"}, {"uart_word", "0=0 180=90 181=0"}, {"ram", "0=8721 189=90"}}},
     // The same from SPI 0 in loop-back (peripheral 3): its word is on the DMA's side in the clocks
     // after the edges that see the acknowledge (up for two clocks here), not while the selected
-    // half waits for the acknowledge with the word already latched.
+    // half waits for the acknowledge with the word already latched. Its request drops at the first
+    // edge that sees the acknowledge.
     {"one word received from SPI 0 into memory",
      {{0, 0, 0, 4}, {1, kRx0, kPeriph, 3}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
       {4, kRx0, kControl, kRun | kInc}, {5, kSpi0, 1, 0x0009}, {10, kSpi0, 2, 0x5A}}, 120,
-     {{"rx_count", "0=0 3=1 48=0"}, {"spi_ack", "0=0 35=1 37=0"}, {"spi_word", "0=0 36=90 38=0"}, {"ram", "0=8721 45=90"}}},
+     {{"rx_count", "0=0 3=1 48=0"}, {"spi_ack", "0=0 35=1 37=0"}, {"spi_word", "0=0 36=90 38=0"},
+      {"spi_req", "0=0 34=1 36=0"}, {"ram", "0=8721 45=90"}}},
     // Three bytes received from an odd address are packed into one memory write of the word,
     // with the byte enables of lanes 1 to 3.
     {"three bytes from an odd address in one write",
@@ -235,6 +237,7 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("uart_word", [&] { return a.uart_dma_rdata[0]; });
         tr.probe("spi_word", [&] { return a.spi_dma_rdata[0]; });
         tr.probe("spi_ack", [&] { return a.spi_dma_rx_ack & 1; });
+        tr.probe("spi_req", [&] { return a.spi_dma_rx_req & 1; });
         tr.probe("slave_tx", [&] { return a.i2c_slave_tx_data; });
         tr.probe("ram", [&] {
             const IData i = (kBuffer & 0x3FFFFF) / 4;

@@ -28,6 +28,10 @@ const AngleCase kAngleCases[] = {
     {500, 1000, false, 0x1FC00000, 31},
     {-1000, -500, false, 0xB3400000, 31},
     {-1000, 500, true, 0xF2BFFFFF, 30},
+    // Left half with the larger magnitude on y: 90 degrees minus the ratio's angle, then the
+    // quadrant step.
+    {-500, 1000, false, 0x3A400000, 32},
+    {-500, -1000, false, 0xC5C00000, 32},
     {0x7FFFFF, 1, false, 0x00000038, 30},
     {3, 0x7FFFFF, false, 0x2CFFFF58, 31},
     // -2^23 is taken with its true magnitude: the vector's angle, just below +180 degrees.
