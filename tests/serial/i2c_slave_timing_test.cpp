@@ -62,6 +62,12 @@ const SlaveCase kCases[] = {
     // reads 0 one edge later.
     {"flush command", {{kTx, 0x5A}}, {{0, kCommand, true, 4}}, 8,
      {{"tx_empty", "0=0 3=1"}, {"tx", "0=90 3=0"}, {"cmd", "0=0 2=4 4=0"}}},
+    // A START seen by the idle engine (SDA low at 0, seen at 3) ends a command, which clears the
+    // command register at the next edge; a command written to take effect at that very edge (4) is
+    // kept and runs: command 4 empties the transmit register at the edge after, and reads 0 one edge
+    // later.
+    {"command written as a START is seen", {{kTx, 0x5A}, {kControl, 1}}, {{0, kSda, false, 0}, {2, kCommand, true, 4}},
+     10, {{"cmd", "0=0 4=4 6=0"}, {"tx", "0=90 5=0"}, {"tx_empty", "0=0 5=1"}}},
     // Enabled, with interrupt enable bit 1 and an empty transmit register: the request rises two
     // edges after the enable is written, and stays.
     {"transmit-empty interrupt", {{kControl, 1}}, {{0, kIrqEnable, true, 2}}, 8,

@@ -73,6 +73,11 @@ TEST(SpiTiming, EdgeCasesChangeOnTheirClock) {
         {"reads clear their own bits", {{spi(kSpiControl), 0x0009}},
          {{0, spi(kSpiTx), true, 0x3C}, {40, spi(kSpiRx), false, 0}, {50, spi(kSpiStatus), false, 0}}, 60,
          {{"full", "0=0 20=1 41=0"}, {"done", "0=0 20=1 51=0"}}},
+        // A read of RX whose access meets the edge that ends the second of two back-to-back words:
+        // the second word still lands in RX and stays full, and it is no overrun.
+        {"a read of RX as the next word ends", {{spi(kSpiControl), 0x0009}},
+         {{0, spi(kSpiTx), true, 0x01}, {3, spi(kSpiTx), true, 0x02}, {37, spi(kSpiRx), false, 0}}, 60,
+         {{"full", "0=0 20=1"}, {"overrun", "0=0"}, {"rx", "0=0 20=1 38=2"}}},
     };
     run_cases(cases, [](SerialBench& b, TimingTrace& tr) {
         const SpiRegs& r = b.apb.spi[1];
