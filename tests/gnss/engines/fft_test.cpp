@@ -366,6 +366,19 @@ std::vector<std::pair<Place, Place>> place_pairs() {
     return pairs;
 }
 
+// The words a load reads: memory word j of half h at its place holds 0xE0000000 + 256 h + j (one
+// word past the half too).
+void fill_halves(FftHart& h, const Place& p0, const Place& p1) {
+    const Place places[2] = {p0, p1};
+    for (unsigned half = 0; half < 2; ++half) {
+        const Place& p = places[half];
+        const IData a = place_addr(p, half);
+        std::vector<IData>& m = p.bank ? h.bank : h.mem;
+        const unsigned base = p.bank ? (a >> 2) & 0x1FFF : (a >> 2) & 0xFFFF;
+        for (unsigned j = 0; j < 257; ++j) m[base + j] = 0xE0000000 + 256 * half + j;
+    }
+}
+
 constexpr IData kGuard = 0x5A5A5A5A;
 
 // Every pair of places, every page offset of the bus half (so every alignment at which a half
@@ -415,14 +428,7 @@ TEST(FftTransfers, LoadOfEveryPairOfPlacesFillsEachWord) {
         for (const bool other : {false, true}) {
             FftHart h;
             h.other_master = other;
-            const Place places[2] = {p0, p1};
-            for (unsigned half = 0; half < 2; ++half) {
-                const Place& p = places[half];
-                const IData a = place_addr(p, half);
-                std::vector<IData>& m = p.bank ? h.bank : h.mem;
-                const unsigned base = p.bank ? (a >> 2) & 0x1FFF : (a >> 2) & 0xFFFF;
-                for (unsigned j = 0; j < 257; ++j) m[base + j] = 0xE0000000 + 256 * half + j;
-            }
+            fill_halves(h, p0, p1);
             set_addresses(h, place_addr(p0, 0), place_addr(p1, 1), 0, 0);
             start_command(h, (1u << 4) | (1u << 12));
             bool right = reg(h, 0x14) == 1u;
@@ -449,14 +455,7 @@ TEST(FftTransfers, AnErrorFlagLeftFromAnEarlierReadDoesNotEndALoadFromTheBank) {
     };
     for (const auto& [p0, p1] : cases) {
         FftHart h;
-        const Place places[2] = {p0, p1};
-        for (unsigned half = 0; half < 2; ++half) {
-            const Place& p = places[half];
-            const IData a = place_addr(p, half);
-            std::vector<IData>& m = p.bank ? h.bank : h.mem;
-            const unsigned base = p.bank ? (a >> 2) & 0x1FFF : (a >> 2) & 0xFFFF;
-            for (unsigned j = 0; j < 257; ++j) m[base + j] = 0xE0000000 + 256 * half + j;
-        }
+        fill_halves(h, p0, p1);
         set_addresses(h, place_addr(p0, 0), place_addr(p1, 1), 0, 0);
         h.error_left = true;
         start_command(h, (1u << 4) | (1u << 12));
