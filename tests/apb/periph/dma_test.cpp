@@ -360,3 +360,34 @@ TEST(DmaArbiter, RoundRobinCandidatesLeaveOutTheServedChannels) {
 }
 
 }  // namespace
+
+namespace {
+
+// A freeze of the receive side and its release take no item: with a receive half running and no
+// peripheral request, the acknowledge sequencer parks and comes back to idle: no word reaches
+// memory and the half keeps its count.
+TEST(DmaReceiveSide, AFreezeAndItsReleaseTakeNoItem) {
+    ApbBench b;
+    b.core.dma_mem_grant = 1;
+    b.write(dma(0x00), 0x80000004);  // receive enabled, frozen with the debugger
+    b.write(dma(0x22), 7);           // no peripheral: nothing requests
+    b.write(dma(0x23), 0x40000100);
+    b.write(dma(0x25), 2);
+    b.write(dma(0x21), 0x09);        // run, word items, address increment
+    ASSERT_EQ(b.read(dma(0x20)) & 1, 1u);
+    int writes = 0;
+    b.after_edge = [&] { writes += b.apb0.dma_mem_be != 0; };
+    b.core.ocd_freeze = 1;
+    vt_layer::invalidate(b.s->layer);  // written outside the pass
+    b.edges(4);
+    EXPECT_EQ(b.apb0.dma_rx_seq_state, 6);
+    b.core.ocd_freeze = 0;
+    vt_layer::invalidate(b.s->layer);
+    b.edges(12);
+    EXPECT_EQ(b.apb0.dma_rx_seq_state, 0);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(b.read(dma(0x25)), 2u);
+    EXPECT_EQ(b.read(dma(0x20)) & 1, 1u);
+}
+
+}  // namespace
