@@ -128,6 +128,21 @@ TEST(Watchdog, ProtectedWriteWindowLastsThirtyTwoEdges) {
     }
 }
 
+// A peripheral reset at the edge after a register read clears the read word the watchdog holds
+// for the decoder's read mux, as it does the registers.
+TEST(Watchdog, ThePeripheralResetClearsTheReadWordOfALastRead) {
+    ApbBench b;
+    b.strobe_access(b.apb0.wdt_reg_strobe, kWdtBase + 0x0C, false, 0);  // the timeout, 0xFFFFF
+    b.edge();
+    ASSERT_EQ(b.apb0.wdt_prdata, 0xFFFFFu);
+    b.s->periph.periph_rstn = 0;
+    vt_layer::invalidate(b.s->layer);  // written outside the pass
+    b.edge();
+    EXPECT_EQ(b.apb0.wdt_prdata, 0u);
+    b.edges(3);  // held
+    EXPECT_EQ(b.apb0.wdt_prdata, 0u);
+}
+
 // The whole chip: the watchdog's request resets the system through the reset glue, and the
 // peripheral reset that follows returns the watchdog to its reset state.
 TEST(Watchdog, ExpiryResetsTheChip) {
