@@ -1,6 +1,8 @@
 // System bus: arbitration among competing masters, bursts, atomics, reservations.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "fixture.h"
 
 namespace {
@@ -71,10 +73,22 @@ TEST(SystemBus, ReadAndWriteTimingAndErrors) {
     }
 }
 
-// The response bits of single transfers, clock by clock (8 edges from the request, twice): the
-// accept and done bits drop when the bus takes the request; a read's accept returns in its read
-// state, a write's at its grant, and done follows one clock later. The second transfer is granted
-// at once (its master still owns the bus). The same for a hart, the transfer engine and the
+// An atomic add as a hart presents it: a read of the word whose beats all carry the operand.
+Request atomic_add(IData addr, IData operand) {
+    Request r = burst_read(addr, 4);
+    for (Beat& b : r.beats) {
+        b.addr = addr;
+        b.wdata = operand;
+    }
+    r.amo = 2;
+    return r;
+}
+
+// The response bits of single transfers, clock by clock (half a row's string of edges from the
+// request, twice): the accept and done bits drop when the bus takes the request; a read's accept
+// returns in its read state, a write's at its grant, and done follows one clock later; an atomic's
+// accept stays low through its read and write-back and returns with done. The second transfer is
+// granted at once (its master still owns the bus). The same for a hart, the transfer engine and the
 // debugger.
 TEST(SystemBus, AcceptAndDoneOfSingleTransfersClockByClock) {
     struct Case {
@@ -89,13 +103,16 @@ TEST(SystemBus, AcceptAndDoneOfSingleTransfersClockByClock) {
         {"hart write", 2, single_write(kRam + 0x10, 5), "0001111101111111", "0000111100111111"},
         {"transfer engine read", 4, single_read(kRam + 0x10), "0000111100111111", "0000011100011111"},
         {"debugger read", 7, single_read(0x100), "0000111100111111", "0000011100011111"},
+        {"hart atomic add", 1, atomic_add(kRam + 0x10, 5), "00000000000111110000000001111111",
+         "00000000000111110000000001111111"},
     };
     for (const Case& c : cases) {
         Chip chip;
         std::string accept, done;
+        const size_t edges = std::strlen(c.accept) / 2;  // per transfer
         for (int round = 0; round < 2; ++round) {
             chip.submit(c.master, c.req);
-            for (int i = 0; i < 8; ++i) {
+            for (size_t i = 0; i < edges; ++i) {
                 chip.edge();
                 accept += char('0' + ((chip.core.sys_bus_accept >> c.master) & 1));
                 done += char('0' + ((chip.core.sys_bus_done >> c.master) & 1));
@@ -228,17 +245,6 @@ Request load_reserved(IData addr) {
 Request store_conditional(IData addr, IData value) {
     Request r = single_write(addr, value);
     r.sc = true;
-    return r;
-}
-
-// An atomic add as a hart presents it: a read of the word whose beats all carry the operand.
-Request atomic_add(IData addr, IData operand) {
-    Request r = burst_read(addr, 4);
-    for (Beat& b : r.beats) {
-        b.addr = addr;
-        b.wdata = operand;
-    }
-    r.amo = 2;
     return r;
 }
 
