@@ -47,6 +47,32 @@ TEST(StoreQueue, SingleStoreReachesTheBusAfterItsFixedNumberOfEdges) {
     EXPECT_EQ(h.writes[0], (MacWrite{0x40000010, 0xCAFEF00D, 0x3}));
 }
 
+// A controller reset forgets the write it handed to the bus: with the bus still holding that write's
+// master-ready bit low, a store queued after the reset is handed to the bus as soon as it reaches
+// the head, without waiting for the earlier write's completion.
+TEST(StoreQueue, AResetForgetsTheWriteWaitingForTheBus) {
+    MacHarness h(1);
+    Vtestbench_processor_core& c = h.c;
+    h.ready = false;  // no write completes
+    h.present_store(0x40000010, 0x11111111);
+    h.edge();
+    h.idle();
+    h.edges(8);
+    ASSERT_EQ(h.writes.size(), 1u);
+    ASSERT_EQ(c.mac_write_pending[1], 1);
+
+    c.hart_mem_rstn[1] = 0;
+    h.edge();
+    c.hart_mem_rstn[1] = 1;
+
+    h.present_store(0x40000020, 0x22222222, 0x6);
+    h.edge();
+    h.idle();
+    h.edges(8);
+    ASSERT_EQ(h.writes.size(), 2u);
+    EXPECT_EQ(h.writes[1], (MacWrite{0x40000020, 0x22222222, 0x6}));
+}
+
 // A doubleword store without the cache: both words enter the queue, one edge apart, and the
 // controller stays not ready until both are written, as for a single word.
 TEST(StoreQueue, ADoublewordStoreWaitsUntilBothWordsAreWritten) {
