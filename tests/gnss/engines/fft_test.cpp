@@ -317,6 +317,57 @@ TEST(FftTransfers, FirstRequestAndEndOfATransferCommand) {
     }
 }
 
+// A reset of the engine in the middle of a transfer: from the edge it falls, the engine's outputs
+// to the system bus, the memory bank and the local RAM port are those of the reset engine (no
+// request, no byte enables, no RAM write, pointer and phase 0), and after it the registers read
+// their reset values and the engine stays idle.
+TEST(FftTransfers, AResetInTheMiddleOfATransferDropsTheEngineRequests) {
+    struct Case {
+        const char* what;
+        IData ctrl;
+        IData addr;  // of the first half (the second half 1 KiB above)
+    };
+    const Case cases[] = {
+        {"load from the bus", 1u << 4, 0x40000000},    // a burst read requested
+        {"load from the bank", 1u << 4, 0xD0000400},   // a bank read and a RAM write
+        {"store to the bus", 1u << 7, 0x40000000},     // a bus write's byte enables
+        {"store to the bank", 1u << 7, 0xD0000400},    // a bank write
+    };
+    constexpr int k = FftHart::k;
+    for (const Case& t : cases) {
+        FftHart h;
+        set_addresses(h, t.addr, t.addr + 0x400, t.addr, t.addr + 0x400);
+        h.store(kDev + 0x00, t.ctrl | 2);
+        for (int i = 0; i < 41; ++i) h.edge();  // well into the first half
+        auto requests = [&h]() -> unsigned {
+            return (((h.c.fft_bus_req | h.c.fft_bank_req) >> k) & 1u) | h.c.fft_bus_be[k] | h.c.fft_ram_we[k];
+        };
+        ASSERT_NE(requests(), 0u) << t.what;
+        ASSERT_NE(h.c.fft_state[k], 0) << t.what;
+
+        h.c.hart_fft_rstn[k] = 0;
+        for (int i = 0; i < 2; ++i) {
+            h.edge();
+            EXPECT_EQ(requests(), 0u) << t.what << " edge " << i;
+            EXPECT_EQ(h.c.fft_state[k], 0) << t.what << " edge " << i;
+            EXPECT_EQ(h.c.fft_ram_ptr_rev[k], 0) << t.what << " edge " << i;
+        }
+        h.c.hart_fft_rstn[k] = 1;
+        EXPECT_EQ(reg(h, 0x00), 0x08000000u) << t.what;
+        EXPECT_EQ(reg(h, 0x14), 0u) << t.what;
+        const int reads = h.bank_reads, writes = h.bank_writes, bus_writes = h.bus_writes;
+        const size_t bus_reads = h.bus_reads.size();
+        for (int i = 0; i < 8; ++i) {
+            h.edge();
+            EXPECT_EQ(requests(), 0u) << t.what << " after the reset, edge " << i;
+        }
+        EXPECT_EQ(h.bank_reads, reads) << t.what;
+        EXPECT_EQ(h.bank_writes, writes) << t.what;
+        EXPECT_EQ(h.bus_writes, bus_writes) << t.what;
+        EXPECT_EQ(h.bus_reads.size(), bus_reads) << t.what;
+    }
+}
+
 TEST(FftTransfers, ABusErrorInALoadBurstEndsTheCommandAfterItsSixteenBeats) {
     FftHart h;
     for (unsigned j = 0; j < 256; ++j) h.mem[j] = j + 1;
