@@ -114,6 +114,15 @@ const TimerCase kCases[] = {
       {"dir", "0=0 7=1 11=0"},
       {"reload", "0=0 1=1 2=0 11=1 12=0"},
       {"status", "0=0 7=1"}}},
+    // A restart while centre-aligned counting goes down: the counter starts again at 0 counting up,
+    // so that 0 is no turn: no reload event and no status until the counter reaches the period.
+    {"centre-aligned restart while counting down", 0, {{kPeriod, 4}},
+     {{0, kCtl, true, kEn | kCompare | kUpDown | kRestart}, {8, kStatus, true, 1},
+      {9, kCtl, true, kEn | kCompare | kUpDown | kRestart}}, -1, 18,
+     {{"count", "0=0 3=1 4=2 5=3 6=4 7=3 8=2 9=1 10=0 12=1 13=2 14=3 15=4 16=3 17=2"},
+      {"dir", "0=0 7=1 10=0 16=1"},
+      {"reload", "0=0 1=1 2=0 10=1 11=0"},
+      {"status", "0=0 7=1 8=0 16=1"}}},
     // Freeze with the freeze bit: a tick already produced still steps once, then the count holds.
     {"freeze stops the prescaler", 1, {{kPeriod, 100}},
      {{0, kCtl, true, kEn | kFreeze}}, 4, 8,
