@@ -1,6 +1,8 @@
 // The I2C master on the chip's looped-back lines: registers, START, the address byte on the
 // wires, the acknowledge that reads as NACK, STOP, soft reset and the interrupt lines.
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "serial_bench.h"
@@ -162,6 +164,65 @@ TEST(I2cMaster, ReadAfterTheNackClocksInOnesAndCountsTheBytes) {
     const IData status = b.i2cRead(kStatus);
     EXPECT_EQ(b.i2cRead(kByteCount), 0u);
     EXPECT_EQ(status & 0xA7, 0x5u) << "stopped by itself: STOP done, bus free";
+}
+
+// A 10-bit read: the header 11110 with address bits 9:8 and the write bit, the low address byte,
+// then a repeated START and the header again with the read bit. Another device acknowledges the
+// first `acked` bytes; the looped-back bus answers NACK to the next. With automatic STOP on and
+// the byte count at 0, an address NACK at any of the three bytes still waits in the hold with SCL
+// low for software to decide; it sends no STOP of its own.
+TEST(I2cMaster, TenBitReadWaitsAfterAnAddressNackAtAnyOfItsBytes) {
+    struct Row {
+        int acked;
+        const char* wire;  // S: START, P: STOP, each byte in hex with A (ACK) or N (NACK)
+    };
+    const Row rows[] = {
+        {0, "S F4N"},
+        {1, "S F4A A5N"},
+        {2, "S F4A A5A S F5N"},
+    };
+    for (const Row& row : rows) {
+        SerialBench b;
+        start_up(b, 1 | (1 << 1) | (1 << 2) | (1 << 3) | (1 << 4));  // 10-bit, count down, auto ACK, auto STOP
+        b.i2cWrite(kAddress, (0x2A5 << 1) | 1);
+        std::string wire;
+        int bits = 0, bytes = 0, pending = -1;
+        unsigned value = 0;
+        int scl = b.top->i2c_master_scl_in, sda = b.top->i2c_master_sda_in;
+        for (int i = 0; i < 1500; ++i) {
+            b.cycle();
+            const int new_scl = b.top->i2c_master_scl_in, new_sda = b.top->i2c_master_sda_in;
+            if (scl && new_scl && sda != new_sda) {
+                wire += wire.empty() ? "" : " ";
+                wire += new_sda ? "P" : "S";
+                bits = 0;
+                value = 0;
+                pending = -1;
+            } else if (!scl && new_scl) {
+                pending = new_sda;
+            } else if (scl && !new_scl && pending >= 0) {
+                if (++bits <= 8) {
+                    value = value << 1 | static_cast<unsigned>(pending);
+                } else {
+                    char text[8];
+                    std::snprintf(text, sizeof text, " %02X%c", value, pending ? 'N' : 'A');
+                    wire += text;
+                    bits = 0;
+                    value = 0;
+                    ++bytes;
+                }
+                // The other device drives the acknowledge while SCL is low, and lets go after it.
+                b.force_sda_in = bits == 8 && bytes < row.acked ? 0 : -1;
+                pending = -1;
+            }
+            scl = new_scl;
+            sda = new_sda;
+        }
+        EXPECT_EQ(wire, row.wire) << row.acked << " bytes acknowledged";
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x4A7, 0x400u | 0x80 | 0x20 | 0x2)
+            << row.acked << " bytes acknowledged: NACK, waiting, owner, bus owned, no STOP";
+        EXPECT_EQ(b.top->i2c_master_scl_out, 0) << row.acked << " bytes acknowledged: SCL held low";
+    }
 }
 
 TEST(I2cMaster, SoftResetClearsTheRegistersAndTheBusState) {
