@@ -68,6 +68,39 @@ TEST(Spi, LoopbackWordShowsOnTheLinesAndComesBack) {
     EXPECT_EQ(b.top->spi_mosi & 2, 0) << "MOSI idles low";
 }
 
+// SCK in each mode (bit 0 CPHA, bit 1 CPOL) after one control write from reset: it settles at
+// CPOL before the word, gives eight leading edges (away from CPOL), MOSI holds each bit at its
+// sampling edge (the leading edge with CPHA 0, the trailing one with CPHA 1), and it is back at
+// CPOL after the word.
+TEST(Spi, SckIdlesAtCpolAndSamplesAtItsPhaseEdgeInEveryMode) {
+    const std::vector<int> kBits{1, 0, 1, 0, 0, 1, 0, 1};  // 0xA5, LSB first
+    for (unsigned mode = 0; mode < 4; ++mode) {
+        const int cpha = mode & 1, cpol = mode >> 1;
+        SerialBench b;
+        b.spiWrite(1, kControl, 0x0209 | mode << 4);  // enable, loop-back, divider 2, 8 bits
+        b.cycles(2);
+        EXPECT_EQ(b.top->spi_sck >> 1 & 1, cpol) << "mode " << mode << ": SCK before the word";
+        b.spiWrite(1, kTxData, 0xA5);
+        std::vector<int> mosi_at_sample;
+        int leading = 0;
+        int last_sck = b.top->spi_sck >> 1 & 1;
+        for (int clock = 0; clock < 80; ++clock) {
+            b.cycle();
+            const int sck = b.top->spi_sck >> 1 & 1;
+            if (sck != last_sck) {
+                const bool lead = sck != cpol;
+                leading += lead;
+                if (lead == !cpha) mosi_at_sample.push_back(b.top->spi_mosi >> 1 & 1);
+            }
+            last_sck = sck;
+        }
+        EXPECT_EQ(leading, 8) << "mode " << mode;
+        EXPECT_EQ(mosi_at_sample, kBits) << "mode " << mode;
+        EXPECT_EQ(b.top->spi_sck >> 1 & 1, cpol) << "mode " << mode << ": SCK after the word";
+        EXPECT_EQ(b.spiRead(1, kRxData), 0xA5u) << "mode " << mode;
+    }
+}
+
 TEST(Spi, LoopbackReturnsTheWordInEveryModeOrderAndLength) {
     struct Case {
         IData control;
