@@ -157,6 +157,26 @@ TEST(Gpio, ThePeripheralResetClearsTheFlagsAtItsFirstEdge) {
     EXPECT_EQ(b.apb0.gpio_irq_flag1, 0);
 }
 
+// The peripheral reset clears every pin's alternate-input field: with function 2 selected on every
+// pin before it and every pad high, no timer capture input follows its pad while the reset holds.
+TEST(Gpio, ThePeripheralResetLeavesNoCaptureInputFollowingItsPad) {
+    ApbBench b;
+    b.pad_loop = false;
+    b.top.gpio_in = 0xFFFFFF;
+    b.write(gpio(25), 0xAAAAAAAA);  // function 2 on pins 0-15
+    b.write(gpio(26), 0xAAAA);      // and on pins 16-23
+    b.edges(2);
+    ASSERT_EQ(b.s->simtop.timer32_capture_in, 0xF);
+    ASSERT_EQ(b.s->simtop.timer16_capture_in, 0xF);
+    b.s->periph.periph_rstn = 0;
+    vt_layer::invalidate(b.s->layer);  // written outside the pass
+    for (int clock = 0; clock < 3; ++clock) {
+        b.edge();
+        EXPECT_EQ(b.s->simtop.timer32_capture_in, 0) << "clock " << clock;
+        EXPECT_EQ(b.s->simtop.timer16_capture_in, 0) << "clock " << clock;
+    }
+}
+
 // Only a write of the flags register clears flags: a read leaves them, whatever data the last write
 // left on the bus.
 TEST(Gpio, ReadingTheFlagsLeavesThem) {
