@@ -251,6 +251,35 @@ TEST(I2cSlaveBus, ARepeatedTenBitHeaderCountsOnlyBeforeADataByte) {
     }
 }
 
+// With both own addresses of 10 bits and different bits 9:8, the low byte is matched only against
+// the own address whose bits 9:8 the header named: the other address's low byte is not acknowledged.
+TEST(I2cSlaveBus, ATenBitLowByteCountsOnlyForTheAddressItsHeaderNamed) {
+    struct Case {
+        unsigned header, low;  // header byte (write), address bits 7:0
+        int ack;               // acknowledge bit of the low byte (0 ACK)
+        IData addressed;       // status bits 19:15 after the low byte
+    } const cases[] = {
+        {0xF4, 0xA5, 0, 0x48000},  // own address 1 in full
+        {0xF2, 0xA6, 0, 0x88000},  // own address 2 in full
+        {0xF4, 0xA6, 1, 0},        // address 1's header, address 2's low byte
+        {0xF2, 0xA5, 1, 0},        // address 2's header, address 1's low byte
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "header 0x" << std::hex << c.header << ", low 0x" << c.low);
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), 0x2A5 | (0x1A6u << 16));
+        b.write(reg(1), 0x1ED);  // enable, auto acknowledges, own addresses 1 and 2 both of 10 bits
+        Master m{b};
+        m.run(4);
+        m.start();
+        ASSERT_EQ(m.write_byte(c.header), 0) << "the header names one own address";
+        EXPECT_EQ(m.write_byte(c.low), c.ack);
+        EXPECT_EQ(b.read(reg(0)) & 0xF8000, c.addressed);
+        m.stop();
+    }
+}
+
 TEST(I2cSlaveBus, OtherAddressIsNotAcknowledged) {
     ApbBench b;
     b.pad_loop = false;
