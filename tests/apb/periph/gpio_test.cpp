@@ -83,24 +83,42 @@ TEST(Gpio, LevelEventSetsFlagAndTheLine) {
     EXPECT_EQ(b.read(gpio(11)), 1u);
 }
 
-TEST(Gpio, RisingEdgeEventNeedsARealTransition) {
-    ApbBench b;
-    b.pad_loop = false;
-    b.top.gpio_in = 1;
-    b.edges(3);
-    b.write(gpio(17), 1);  // pin 0 rising edges, already high
-    b.write(gpio(10), 1);  // flag 1
-    b.edges(4);
-    EXPECT_EQ(b.apb0.gpio_irq_flag1, 0);
-    b.top.gpio_in = 0;
-    b.edges(3);
-    EXPECT_EQ(b.apb0.gpio_irq_flag1, 0);
-    b.top.gpio_in = 1;
-    b.edges(3);
-    EXPECT_EQ(b.apb0.gpio_irq_flag1, 1);
-    EXPECT_EQ(b.apb0.gpio_irq_flag0, 0);
-    b.write(gpio(11), 2);
-    EXPECT_EQ(b.read(gpio(11)), 0u);
+// An edge mode raises its flag only at a transition of its direction seen after the mode was set:
+// a pin already at the level the edge leads to, or moving the other way, raises nothing.
+TEST(Gpio, EdgeEventsNeedARealTransition) {
+    struct Step {
+        IData level;
+        CData flag;  // flag 1 after the level has passed the synchroniser
+    };
+    struct Row {
+        const char* what;
+        IData mode;  // pin 0's interrupt mode: 1 rising, 2 falling, 3 both edges
+        IData start;
+        Step steps[3];
+    };
+    const Row kRows[] = {
+        {"rising", 1, 1, {{1, 0}, {0, 0}, {1, 1}}},
+        {"falling", 2, 0, {{0, 0}, {1, 0}, {0, 1}}},
+        {"both, falling", 3, 1, {{1, 0}, {1, 0}, {0, 1}}},
+        {"both, rising", 3, 0, {{0, 0}, {0, 0}, {1, 1}}},
+    };
+    for (const Row& r : kRows) {
+        ApbBench b;
+        b.pad_loop = false;
+        b.top.gpio_in = r.start;
+        b.edges(3);
+        b.write(gpio(17), r.mode);
+        b.write(gpio(10), 1);  // flag 1
+        b.edges(4);
+        for (const Step& st : r.steps) {
+            b.top.gpio_in = st.level;
+            b.edges(3);
+            EXPECT_EQ(b.apb0.gpio_irq_flag1, st.flag) << r.what << " level " << st.level;
+        }
+        EXPECT_EQ(b.apb0.gpio_irq_flag0, 0) << r.what;
+        b.write(gpio(11), 2);
+        EXPECT_EQ(b.read(gpio(11)), 0u) << r.what;
+    }
 }
 
 // The four registers of 2-bit pin fields, each a low word (pins 0-15) and a high one (pins
