@@ -325,6 +325,34 @@ TEST(OcdReplyTiming, StatusByteAndDataWord) {
     for (int k = 1; k < 4; ++k) EXPECT_EQ(offered[k] - offered[k - 1], 3);
 }
 
+// A reset command acts once its status byte has been taken: its one-clock strobe (the chip's reset
+// request, the engine's own reset) comes three clocks after the clock that offered the byte.
+TEST(OcdReplyTiming, ResetCommandsActOnceTheStatusByteIsTaken) {
+    struct Case {
+        const char* what;
+        std::uint8_t command;
+        CData Vtestbench_processor_core::*strobe;
+    };
+    const Case cases[] = {
+        {"chip reset", 0x72, &Vtestbench_processor_core::ocd_reset_request},
+        {"engine reset", 0x52, &Vtestbench_processor_core::ocd_soft_reset},
+    };
+    for (const Case& k : cases) {
+        OcdBench b;
+        b.send({k.command});
+        std::vector<int> offered, strobes;
+        for (int i = 0; i < 100; ++i) {
+            b.clock();
+            if (!b.c.dbg_out_valid_n) offered.push_back(i);
+            if (b.c.*k.strobe) strobes.push_back(i);
+        }
+        ASSERT_EQ(offered.size(), 1u) << k.what;
+        EXPECT_EQ(b.c.dbg_out_data, 0x06) << k.what;
+        ASSERT_EQ(strobes.size(), 1u) << k.what;
+        EXPECT_EQ(strobes[0], offered[0] + 3) << k.what;
+    }
+}
+
 // Which cause a reset records, and which raises the core's one-clock reset request.
 TEST(ResetCause, Priority) {
     struct Case {
