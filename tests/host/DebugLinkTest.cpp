@@ -407,6 +407,25 @@ TEST(NamedPipes, ReadExactlyFailsWhenTheClientCloses)
     EXPECT_EQ(std::string("ab"), std::string(buffer, 2));
 }
 
+// A read of no bytes reports none and takes none: before the pipe is open (no error then) and
+// with the client's bytes waiting, which the next read still gets.
+TEST(NamedPipes, ReadOfNoBytesTakesNone)
+{
+    platform::clearStop(); // a run of an earlier test may have ended
+    TempDir dir;
+    NamedPipe pipe((dir / "p").c_str(), false);
+    char buffer[3] = {'x', 'x', 'x'};
+    EXPECT_EQ(0u, pipe.read(buffer, 0));
+    ASSERT_TRUE(pipe.connect());
+    const int client = ::open((dir / "p").c_str(), O_WRONLY);
+    ASSERT_EQ(2, ::write(client, "ab", 2));
+    EXPECT_EQ(0u, pipe.read(buffer, 0));
+    EXPECT_EQ(std::string("xxx"), std::string(buffer, 3));
+    ::close(client);
+    pipe.readExactly(buffer, 2);
+    EXPECT_EQ(std::string("abx"), std::string(buffer, 3));
+}
+
 TEST(NamedPipes, WriteWithoutAClientFails)
 {
     TempDir dir;
