@@ -176,6 +176,42 @@ TEST(OcdAccess, BankReadsReturnTheirOwnArraysWord) {
     }
 }
 
+// A bank access hands the selected hart's port of the addressed array to the debugger on the very
+// clocks of its two phases (a read's request and its read-back, a write's write clock and the
+// clock that presents the entry again) and on no other; the other arrays' ports stay with the
+// harts throughout.
+TEST(OcdAccess, BankAccessTakesTheAddressedArraysPortOnItsOwnClocks) {
+    struct Case {
+        const char* what;
+        IData addr;
+        unsigned array;  // 0: 1024-entry, 1: 128-entry, 2: 512-entry data lanes, 3: 32-entry tags
+        bool write;
+    } const cases[] = {
+        {"1024 read", 0xC2000040, 0, false}, {"128 read", 0xC2100040, 1, false},
+        {"512 read", 0xC2200040, 2, false},  {"32 read", 0xC2300040, 3, false},
+        {"1024 write", 0xC2000040, 0, true}, {"128 write", 0xC2100040, 1, true},
+        {"512 write", 0xC2200040, 2, true},  {"32 write", 0xC2300040, 3, true},
+    };
+    for (const Case& t : cases) {
+        Fixture f;
+        auto& c = f.b.c;
+        const CData* takes[4] = {&c.ocd_take_icache_data, &c.ocd_take_icache_tag, &c.ocd_take_dcache_data,
+                                 &c.ocd_take_dcache_tag};
+        f.b.transact({0xA1});  // hart 1
+        f.b.address(t.addr);
+        f.b.send(t.write ? OcdBench::word_bytes(0x77, 0x12345678) : Bytes{0x6D});
+        int driven = 0;
+        for (int i = 0; i < 200; ++i) {
+            f.b.clock();
+            const bool drives = t.write ? (c.ocd_bank_wr || c.ocd_local_acc) : (c.ocd_read_req || c.ocd_bank_rd);
+            driven += drives;
+            for (unsigned a = 0; a < 4; ++a)
+                EXPECT_EQ(*takes[a], a == t.array && drives ? 0x2 : 0) << t.what << ", array " << a << ", clock " << i;
+        }
+        EXPECT_EQ(driven, 2) << t.what;
+    }
+}
+
 // A register-file read of the selected hart: the request presents the requested register on the
 // second port; the second phase presents the hart's own recorded read indices on both ports, so
 // that the held hart's ports read its operands again.
