@@ -73,14 +73,16 @@ TEST(SystemBus, ReadAndWriteTimingAndErrors) {
     }
 }
 
-// An atomic add as a hart presents it: a read of the word whose beats all carry the operand.
-Request atomic_add(IData addr, IData operand) {
-    Request r = burst_read(addr, 4);
+// An atomic add as a hart presents it: a read of the word whose beats all carry the operand; the
+// bus keeps the word of beat `word`.
+Request atomic_add(IData addr, IData operand, int beats = 4, CData word = 0) {
+    Request r = burst_read(addr, beats);
     for (Beat& b : r.beats) {
         b.addr = addr;
         b.wdata = operand;
     }
     r.amo = 2;
+    r.beat = word;
     return r;
 }
 
@@ -197,6 +199,35 @@ TEST(SystemBus, AtomicAddReadsTheWordAndWritesBackOneFullWord) {
     EXPECT_EQ(chip.words(1)[0], 1000u);  // the loaded value returns as the read word
     EXPECT_TRUE(chip.core.sys_bus_done & 0x02);
     EXPECT_EQ(chip.core.sys_bus_mst_state[1], 0);
+}
+
+// The clock of an atomic's write-back to the RAM, counted from the edge that ends its read: the
+// write-back state waits one clock, and then until the bus has taken the kept word, so a word taken
+// during a long read does not bring the write forward. Of a 16-beat read, the bus has taken the
+// words of beats 0 to 11 when the read ends, beat 12's one clock and beat 13's two clocks later; a
+// single read's word two clocks later.
+TEST(SystemBus, AnAtomicsWriteBackWaitsAClockAndForItsWord) {
+    struct Case {
+        int beats;
+        CData word;  // the beat whose word the bus keeps
+        int write_at;
+    };
+    const Case cases[] = {{1, 0, 3}, {4, 0, 2}, {16, 0, 2}, {16, 11, 2}, {16, 12, 2}, {16, 13, 3}};
+    for (const Case& c : cases) {
+        Chip chip;
+        const IData target = kRam + 0x200;
+        chip.ram[ram_index(target)] = 1000;
+        chip.submit(1, atomic_add(target, 0x55, c.beats, c.word));
+        int read_end = -1;
+        std::vector<int> writes;  // clocks of the RAM port's writes
+        for (int i = 0; i < 40; ++i) {
+            chip.edge();
+            if (read_end < 0 && chip.core.sys_bus_mst_state[1] == 6) read_end = i;
+            if (chip.core.ram_wr_be) writes.push_back(i - read_end);
+        }
+        EXPECT_EQ(writes, std::vector<int>{c.write_at}) << c.beats << " beats, word " << int(c.word);
+        EXPECT_EQ(chip.ram[ram_index(target)], 1000u + 0x55u) << c.beats << " beats, word " << int(c.word);
+    }
 }
 
 // Each master sees its own transaction's error only: the RAM port's error flag left over from
