@@ -1,6 +1,8 @@
 // The debugger's accesses on the system bus, the APB, the core-local ports and the banks, and
 // the harts' own commands through device 11. The other areas' registers that answer the
 // debugger are modelled beside the bench, loaded at the edge from their inputs before it.
+#include <algorithm>
+
 #include "ocd_bench.h"
 #include "ocd_peers.h"
 #include "timing_trace.h"
@@ -403,6 +405,52 @@ TEST(OcdHartCommands, ReadAndWriteHoldTheHartsForTheirClocks) {
         }
         for (const auto& [probe, want] : row.expect) EXPECT_EQ(tr.of(probe), want) << row.name << ": " << probe;
     }
+}
+
+// A client's 'v' decoded in the clock a hart read ends: the command's end sends the engine back to
+// idle with the identification read still running, and its word then goes out to the client again
+// and again. A hart read of the system bus while it repeats, on a bus slow enough for copies of the
+// word to go out during the transfer, makes one transfer and takes its word, and the client's reply
+// goes on, now with the word the command read.
+TEST(OcdHartCommands, AReadWhileAClientWordRepeatsLeavesItGoingOut) {
+    OcdPeers p;
+    OcdBench& b = p.b;
+    Hart h{b};
+    b.c.hart_run = 0x1;
+    b.c.retire_vec = 0x1;
+    h.write(1, 0x204, 0xC0000024);
+    h.write(1, 0x200, 0x6D);
+    // The read's word is in: the command ends two clocks later, and a byte the client offers now is
+    // decoded in that clock.
+    for (int i = 0; i < 100 && !(b.c.ocd_state == kOcdRead && b.c.ocd_acc_state == 0); ++i) b.clock();
+    ASSERT_EQ(b.c.ocd_state, kOcdRead);
+    b.top->dbg_tx_data = 0x76;
+    b.top->dbg_tx_request = 1;
+    ASSERT_GE(h.wait(), 0);
+    EXPECT_EQ(b.c.ocd_hreg_result, kOcdIdentification);
+    // The client's bytes of the next 40 clocks: a word over and over, from wherever in it they start.
+    const auto expect_going_out = [&b](IData word, const char* when) {
+        const Bytes w = OcdBench::be(word);
+        b.received.clear();
+        b.run(40);
+        ASSERT_GE(b.received.size(), 8u) << when;
+        const auto at = static_cast<size_t>(std::find(w.begin(), w.end(), b.received[0]) - w.begin());
+        for (size_t i = 0; i < b.received.size(); ++i) {
+            EXPECT_EQ(b.received[i], w[(at + i) % 4]) << when << ", byte " << i;
+        }
+    };
+    expect_going_out(kOcdIdentification, "after the first command");
+
+    p.bus.latency = 40;
+    p.bus.mem[0x40000010] = 0x13572468;
+    const int transfers = p.bus.transfers;
+    h.write(1, 0x204, 0x40000010);
+    h.write(1, 0x200, 0x6D);
+    EXPECT_GE(h.wait(), 0);
+    EXPECT_EQ(b.c.ocd_hreg_result, 0x13572468u);
+    EXPECT_EQ(p.bus.transfers, transfers + 1);
+    // Still going out: the word register now holds the command's word.
+    expect_going_out(0x13572468, "after the second command");
 }
 
 TEST(OcdHartCommands, OnlyReadWriteAndSelectAreTaken) {

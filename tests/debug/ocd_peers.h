@@ -11,6 +11,7 @@
 // completes with the word in the register stage's capture.
 struct BusModel {
     std::map<IData, IData> mem;
+    int latency = 3;  // the clocks of a transfer
     int count = 0;
     bool read = false;
     IData addr = 0, data = 0;
@@ -31,7 +32,7 @@ struct BusModel {
             addr = c.ocd_addr;
             data = c.ocd_data_word;
             c.sys_bus_done &= 0x7F;
-            count = 3;
+            count = latency;
             ++transfers;
         }
     }
