@@ -134,4 +134,42 @@ TEST(Refill, RefillReadsAndBusReadsNeverShareAClock) {
     }
 }
 
+// While a line is filled the bus grants nobody; a master that holds the pointer and waits then
+// gives way to the debugger, which the bus takes first once the fill is over. Without a fill the
+// waiting owner goes first.
+TEST(Refill, TheDebuggerOvertakesTheWaitingOwnerWhileALineIsFilled) {
+    struct Case {
+        const char* what;
+        bool fill;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"no fill", false, {0, 7}},
+        {"a fill in progress", true, {7, 0}},
+    };
+    for (const Case& k : cases) {
+        Chip chip;
+        fill_rom(chip, 0x800);
+        chip.s->rom.mem[0x1000 >> 2] = 0xA0A0A0A0;
+        chip.s->rom.mem[0x1004 >> 2] = 0x70707070;
+        RefillRun r(chip);
+        if (k.fill) {
+            r.miss({{3, 0x810}});
+            r.run(2);
+            ASSERT_EQ(chip.core.sys_bus_start_en, 0) << k.what;
+        }
+        chip.submit(0, single_read(0x1000));  // master 0 holds the pointer after reset
+        chip.submit(7, single_read(0x1004));
+        r.run(60);
+        EXPECT_EQ(chip.grant_order, k.order) << k.what;
+        EXPECT_EQ(chip.words(0), std::vector<IData>{0xA0A0A0A0}) << k.what;
+        EXPECT_EQ(chip.words(7), std::vector<IData>{0x70707070}) << k.what;
+        EXPECT_FALSE(chip.both_rom_reads) << k.what;
+        if (k.fill) {
+            ASSERT_EQ(r.fills.size(), 1u) << k.what;
+            expect_line(chip, r.fills[0], 0x810);
+        }
+    }
+}
+
 }  // namespace
