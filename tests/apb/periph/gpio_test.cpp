@@ -155,7 +155,8 @@ TEST(Gpio, EveryPinFieldTakesItsTwoBitsFromTheLowAndHighWords) {
     }
 }
 
-// The peripheral reset clears both interrupt flags at its first edge, whatever events raised them.
+// The peripheral reset clears both interrupt flags and the interrupt request at its first edge,
+// whatever events raised them: the merged lines lose the GPIO's line at once.
 TEST(Gpio, ThePeripheralResetClearsTheFlagsAtItsFirstEdge) {
     ApbBench b;
     b.pad_loop = false;
@@ -168,11 +169,15 @@ TEST(Gpio, ThePeripheralResetClearsTheFlagsAtItsFirstEdge) {
     b.edges(3);
     ASSERT_EQ(b.apb0.gpio_irq_flag0, 1);
     ASSERT_EQ(b.apb0.gpio_irq_flag1, 1);
+    ASSERT_EQ(b.apb0.gpio_irq, 1);
+    ASSERT_EQ(b.apb0.irq_or, 0x40);  // line 7
     b.s->periph.periph_rstn = 0;
     vt_layer::invalidate(b.s->layer);  // written outside the pass
     b.edge();
     EXPECT_EQ(b.apb0.gpio_irq_flag0, 0);
     EXPECT_EQ(b.apb0.gpio_irq_flag1, 0);
+    EXPECT_EQ(b.apb0.gpio_irq, 0);
+    EXPECT_EQ(b.apb0.irq_or, 0);
 }
 
 // The peripheral reset clears every pin's alternate-input field: with function 2 selected on every
