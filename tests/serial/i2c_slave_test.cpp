@@ -152,7 +152,9 @@ TEST(I2cSlaveBus, MasterWritesTwoBytesToOwnAddressOne) {
     EXPECT_EQ(m.write_byte(0xA0), 0) << "address acknowledged";
     EXPECT_EQ(b.read(reg(0)) & 0xF8000, 0x48000u) << "addressed through own address 1";
     EXPECT_EQ(m.write_byte(0x3C), 0);
+    EXPECT_EQ(b.read(reg(0)) & 0xC, 0xCu) << "a received byte waits, nothing to send";
     EXPECT_EQ(b.read(reg(8)), 0x3Cu);
+    EXPECT_EQ(b.read(reg(0)) & 0xC, 0x4u) << "the read drains the receive register";
     EXPECT_EQ(m.write_byte(0xC3), 0);
     EXPECT_EQ(b.read(reg(8)), 0xC3u);
     m.stop();
