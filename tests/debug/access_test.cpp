@@ -269,34 +269,51 @@ TEST(OcdAccess, BankWriteOfThe128EntryArraysPassesTheWordsLowBits) {
 }
 
 // A bank write: the pair selects follow address bits 12, 11, 9 and 7 for one clock, with the
-// write word on the bank's port.
+// write word on the addressed array's port; the 512-entry data array takes the byte lanes of the
+// way bit 11 selects (bits 3:0 for way 0, 7:4 for way 1) and no lane of the other way.
 TEST(OcdAccess, BankWritePairSelects) {
-    Fixture f;
-    auto& c = f.b.c;
-    f.b.transact({0xA2});
-    const IData a = 0xC2001200;  // bits 12, 11, 9, 7 = 1, 0, 1, 0
-    f.b.address(a);
-    f.b.received.clear();
-    f.b.send(OcdBench::word_bytes(0x77, 0x00ABCDEF));
-    int strobes = 0;
-    for (int i = 0; i < 200; ++i) {
-        f.b.clock();
-        if (!c.ocd_bank_wr) continue;
-        ++strobes;
-        EXPECT_EQ(c.ocd_sel1024, 2);
-        EXPECT_EQ(c.ocd_sel512, 1);
-        EXPECT_EQ(c.ocd_sel128, 2);
-        EXPECT_EQ(c.ocd_sel32, 1);
-        EXPECT_EQ(c.ocd_lane512, 0x0F);
-        EXPECT_EQ(c.ocd_bsel_w1024, 0x4);
-        EXPECT_EQ(c.ocd_take_icache_data, 0x4);
-        EXPECT_EQ(c.ocd_icache_data_ways, 2);
-        EXPECT_EQ(c.ocd_port_addr, a);
-        EXPECT_EQ(c.bank_1024w_wdata[2], 0x00ABCDEF00ABCDEFull);
-        EXPECT_EQ(c.bank_1024w_wdata[0], 0u);  // the refill word elsewhere
+    struct Row {
+        const char* what;
+        IData addr;
+        CData sel1024, sel512, sel128, sel32, lanes;
+        bool icache_data;  // else the 512-entry data array
+    } const rows[] = {
+        {"1024-entry array, bits 12, 11, 9, 7 = 1, 0, 1, 0", 0xC2001200, 2, 1, 2, 1, 0x0F, true},
+        {"512-entry data array, bits 12, 11, 9, 7 = 0, 1, 0, 1", 0xC2200880, 1, 2, 1, 2, 0xF0, false},
+    };
+    for (const Row& t : rows) {
+        Fixture f;
+        auto& c = f.b.c;
+        f.b.transact({0xA2});
+        f.b.address(t.addr);
+        f.b.received.clear();
+        f.b.send(OcdBench::word_bytes(0x77, 0x00ABCDEF));
+        int strobes = 0;
+        for (int i = 0; i < 200; ++i) {
+            f.b.clock();
+            if (!c.ocd_bank_wr) continue;
+            ++strobes;
+            EXPECT_EQ(c.ocd_sel1024, t.sel1024) << t.what;
+            EXPECT_EQ(c.ocd_sel512, t.sel512) << t.what;
+            EXPECT_EQ(c.ocd_sel128, t.sel128) << t.what;
+            EXPECT_EQ(c.ocd_sel32, t.sel32) << t.what;
+            EXPECT_EQ(c.ocd_lane512, t.lanes) << t.what;
+            EXPECT_EQ(c.ocd_port_addr, t.addr) << t.what;
+            if (t.icache_data) {
+                EXPECT_EQ(c.ocd_bsel_w1024, 0x4) << t.what;
+                EXPECT_EQ(c.ocd_take_icache_data, 0x4) << t.what;
+                EXPECT_EQ(c.ocd_icache_data_ways, 2) << t.what;
+                EXPECT_EQ(c.bank_1024w_wdata[2], 0x00ABCDEF00ABCDEFull) << t.what;
+                EXPECT_EQ(c.bank_1024w_wdata[0], 0u) << t.what;  // the refill word elsewhere
+            } else {
+                EXPECT_EQ(c.ocd_bsel_w512, 0x4) << t.what;
+                EXPECT_EQ(c.ocd_take_dcache_data, 0x4) << t.what;
+                EXPECT_EQ(c.ocd_dcache_lanes, t.lanes) << t.what;
+            }
+        }
+        EXPECT_EQ(strobes, 1) << t.what;
+        EXPECT_EQ(f.b.received, Bytes{ACK}) << t.what;
     }
-    EXPECT_EQ(strobes, 1);
-    EXPECT_EQ(f.b.received, Bytes{ACK});
 }
 
 // Firmware's commands through device 11.
