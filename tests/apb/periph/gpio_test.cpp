@@ -1,6 +1,7 @@
 // GPIO pins through the host's pad loop: driving, polarity, pulls, pad options, events and the
 // interrupt line; the timer pins of the pin multiplexer.
 #include <gtest/gtest.h>
+#include <sstream>
 
 #include "apb/apb_bench.h"
 
@@ -178,6 +179,49 @@ TEST(Gpio, ThePeripheralResetClearsTheFlagsAtItsFirstEdge) {
     EXPECT_EQ(b.apb0.gpio_irq_flag1, 0);
     EXPECT_EQ(b.apb0.gpio_irq, 0);
     EXPECT_EQ(b.apb0.irq_or, 0);
+}
+
+// The peripheral reset clears the interrupt enables: once it ends they read 0 and a pin held low
+// raises no flag. The pins are high while the enables are set and fall a clock or two before the
+// reset, so that no flag is set when the reset comes and the reset edge changes nothing else of
+// the GPIO (its idle step may then rest while the reset holds).
+TEST(Gpio, ThePeripheralResetClearsTheInterruptEnables) {
+    const struct {
+        IData en0, en1;
+    } rows[] = {{0xFFFFFF, 0}, {0, 0xFFFFFF}, {0x800001, 0x00F0F0}};
+    for (const auto& r : rows) {
+        for (int low_edges = 0; low_edges < 3; ++low_edges) {
+            ApbBench b;
+            b.pad_loop = false;
+            b.top.gpio_in = 0xFFFFFF;
+            b.edges(3);
+            b.write(gpio(9), r.en0);
+            b.write(gpio(10), r.en1);
+            ASSERT_EQ(b.read(gpio(9)), r.en0);
+            ASSERT_EQ(b.read(gpio(10)), r.en1);
+            b.edges(3);
+            ASSERT_EQ(b.read(gpio(11)), 0u);  // pins high, level-low events: no flag yet
+            b.edges(3);
+            b.top.gpio_in = 0;
+            b.edges(low_edges);
+            b.s->periph.periph_rstn = 0;
+            vt_layer::invalidate(b.s->layer);  // written outside the pass
+            b.edges(4);
+            b.s->periph.periph_rstn = 1;
+            vt_layer::invalidate(b.s->layer);
+            b.edges(2);
+            const auto what = [&] {
+                std::ostringstream o;
+                o << std::hex << r.en0 << " " << r.en1 << ", pins low " << low_edges << " edges before the reset";
+                return o.str();
+            };
+            EXPECT_EQ(b.read(gpio(9)), 0u) << what();
+            EXPECT_EQ(b.read(gpio(10)), 0u) << what();
+            b.edges(6);
+            EXPECT_EQ(b.read(gpio(11)), 0u) << what();
+            EXPECT_EQ(b.apb0.gpio_irq, 0) << what();
+        }
+    }
 }
 
 // The peripheral reset clears every pin's alternate-input field: with function 2 selected on every
