@@ -133,6 +133,31 @@ TEST(DmaMemoryMaster, ReadThenWriteLoadedTogether) {
     EXPECT_EQ(a.dma_mm_free, 3);
 }
 
+// A reset at the edge after a write was issued takes the request off the memory port at once: no
+// byte enables, address or data stay behind for the RAM's DMA port to write with.
+TEST(DmaMemoryMaster, AResetDuringAnIssuedWriteClearsThePort) {
+    ApbBench b;
+    auto& a = b.apb0;
+    b.core.dma_mem_grant = 1;
+    a.dma_mm_wr_be = 0x6;
+    a.dma_mm_wr_addr = 0x40000300;
+    a.dma_mm_wr_data = 0xCAFEF00D;
+    int e = 0;
+    while (a.dma_mem_be == 0 && e++ < 8) {
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(b.s);
+        a.dma_mm_wr_be = 0;
+    }
+    ASSERT_EQ(a.dma_mem_be, 0x6);
+    b.s->periph.periph_rstn = 0;
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(b.s);
+    b.s->periph.periph_rstn = 1;
+    Vtestbench_tlproc_simulator::_sequent__sim__dma_memory_port(b.s);
+    EXPECT_EQ(b.s->sim.dma_bus_be, 0);
+    EXPECT_EQ(b.s->sim.dma_bus_cmd, 0);
+    EXPECT_EQ(b.s->sim.dma_bus_addr, 0u);
+    EXPECT_EQ(b.s->sim.dma_bus_wdata, 0u);
+}
+
 }  // namespace
 
 namespace {
