@@ -235,6 +235,11 @@ TEST_F(CsrFixture, GuardedResetRequests) {
         {"core reset", 0x8, kGuardByte, true, false},
         {"full reset", 0xC, 0x1200u | kGuardByte, false, true},
         {"wrong byte", 0x8, 0x5A, false, false},
+        // The whole low byte is compared: the guard with one more bit set is not the guard.
+        {"guard with bit 1 set", 0x8, kGuardByte | 0x02u, false, false},
+        {"guard with bit 3 set", 0xC, kGuardByte | 0x08u, false, false},
+        {"guard with bit 4 set", 0x8, kGuardByte | 0x10u, false, false},
+        {"guard with bit 6 set", 0xC, kGuardByte | 0x40u, false, false},
         {"guard in the wrong byte", 0x8, static_cast<IData>(kGuardByte) << 24, false, false},
         {"offset 4 is latched, nothing more", 0x4, kGuardByte, false, false},
     };
