@@ -199,6 +199,14 @@ const Case kCases[] = {
          EXPECT_EQ(g.chan_angle_weight[2], 0x8000u);
          EXPECT_EQ(g.chan_angle_ref[2], 0x10000u);
      }},
+    {"0x01b: the side-B weight and reference of the channel, side A's left alone", none,
+     {{0x089, 6}, {0x01b, 0x4000, 0x20000}}, 0,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.chan_mac_weight[6], 0x4000u);
+         EXPECT_EQ(g.chan_mac_ref[6], 0x20000u);
+         EXPECT_EQ(g.chan_angle_weight[6], 0u);
+         EXPECT_EQ(g.chan_angle_ref[6], 0u);
+     }},
     // Sequencer class.
     {"0x106 with side A automatic returns the channel's carrier rate at once", none,
      {{0x089, 3}, {0x087, 0xABCD}, {0x013, 0x08}, {0x306}}, 0xABCD,
