@@ -146,6 +146,37 @@ TEST(I2cMaster, AcknowledgeIsTheVoteOfTheSamplesWhileSclIsHigh) {
     }
 }
 
+// After the START's SDA fall the engine pulls SCL low and waits until it sees both lines low
+// before it counts the hold time that leads to the address byte's first bit. Another device that
+// holds SDA's input high from SCL's fall on holds the first SCL rise back by as many clocks.
+TEST(I2cMaster, StartWaitsForBothLinesLowBeforeTheAddressByte) {
+    int unheld = -1;  // clocks from SCL's fall to its rise with nobody holding SDA
+    for (int hold : {0, 12, 30}) {
+        SerialBench b;
+        start_up(b);
+        int edge = 0, scl_fall = -1, scl_rise = -1;
+        // Set at the rise that pulls SCL low, so both inputs change before the same next edge.
+        b.after_rise = [&] {
+            ++edge;
+            if (scl_fall < 0 && b.top->i2c_master_scl_out == 0) {
+                scl_fall = edge;
+                if (hold) b.force_sda_in = 1;
+            } else if (scl_fall >= 0 && scl_rise < 0 && b.top->i2c_master_scl_out == 1) {
+                scl_rise = edge;
+            }
+            if (scl_fall >= 0 && edge == scl_fall + hold) b.force_sda_in = -1;
+        };
+        b.i2cWrite(kAddress, 0x50 << 1);
+        for (int i = 0; i < 200 && scl_rise < 0; ++i) b.cycle();
+        b.after_rise = nullptr;
+        ASSERT_GE(scl_rise, 0) << "SDA held " << hold << " clocks";
+        if (hold == 0) unheld = scl_rise - scl_fall;
+        EXPECT_EQ(scl_rise - scl_fall, unheld + hold) << "SDA held " << hold << " clocks";
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x63, 0x22u)
+            << "SDA held " << hold << " clocks: bus owned, owner, no lost arbitration";
+    }
+}
+
 TEST(I2cMaster, ReadAfterTheNackClocksInOnesAndCountsTheBytes) {
     SerialBench b;
     start_up(b, 1 | (1 << 2) | (1 << 3) | (1 << 4));  // count down, auto acknowledge, auto stop
