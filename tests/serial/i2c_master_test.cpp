@@ -197,6 +197,39 @@ TEST(I2cMaster, ReadAfterTheNackClocksInOnesAndCountsTheBytes) {
     EXPECT_EQ(status & 0xA7, 0x5u) << "stopped by itself: STOP done, bus free";
 }
 
+// Going on after an address NACK starts the transfer's byte count afresh when it counts up (from
+// 0, one for the byte that follows) and leaves a count down where software set it (one less for
+// the byte), in either direction. A write sends the byte waiting in the transmit register; no
+// automatic acknowledge or STOP, so the engine waits in a hold after the one byte.
+TEST(I2cMaster, GoingOnAfterAnAddressNackRestartsOnlyACountUp) {
+    struct Row {
+        bool count_down;
+        bool read;
+        IData count;  // byte count after the one byte (5 before it)
+    };
+    const Row rows[] = {
+        {false, false, 1},
+        {true, false, 4},
+        {false, true, 1},
+        {true, true, 4},
+    };
+    for (const Row& row : rows) {
+        SerialBench b;
+        start_up(b, 1 | (row.count_down ? 1 << 2 : 0));
+        b.i2cWrite(kByteCount, 5);
+        b.i2cWrite(kAddress, (0x21 << 1) | (row.read ? 1 : 0));
+        b.cycles(200);
+        const char* what = row.read ? "read" : "write";
+        ASSERT_EQ(b.i2cRead(kStatus) & 0x2080, 0x2080u) << what << ": address NACK hold";
+        EXPECT_EQ(b.i2cRead(kByteCount), 5u) << what << ": the address byte counts nothing";
+        if (!row.read) b.i2cWrite(kTxData, 0x5A);
+        b.i2cWrite(kCommand, 1);
+        b.cycles(300);
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x80, 0x80u) << what << ": waiting after the byte";
+        EXPECT_EQ(b.i2cRead(kByteCount), row.count) << what << (row.count_down ? ", count down" : ", count up");
+    }
+}
+
 // A 10-bit read: the header 11110 with address bits 9:8 and the write bit, the low address byte,
 // then a repeated START and the header again with the read bit. Another device acknowledges the
 // first `acked` bytes; the looped-back bus answers NACK to the next. With automatic STOP on and
