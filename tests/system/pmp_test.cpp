@@ -104,6 +104,7 @@ TEST(PmpRegions, ExpansionOfEachAddressMode) {
         IData lower, upper;
         bool wrap;
         bool enabled;
+        unsigned entry = 5;  // entry 1 is the first whose TOR lower bound is a register
     };
     const Case cases[] = {
         {3, 0x000003FF, 0, 0x00000000, 0x00000800, false, true},
@@ -119,19 +120,23 @@ TEST(PmpRegions, ExpansionOfEachAddressMode) {
         {1, 0x2000, 0x1000, 0x1000, 0x2000, false, true},
         {1, 0x2000, 0x2000, 0xFFFFFFFF, 0xFFFFFFFF, false, false},  // empty: disabled even with L
         {1, 0x2000, 0x3000, 0xFFFFFFFF, 0xFFFFFFFF, false, false},
+        {1, 0x2000, 0x1000, 0x1000, 0x2000, false, true, 1},
+        {1, 0x2000, 0x2000, 0xFFFFFFFF, 0xFFFFFFFF, false, false, 1},
+        {1, 0x2000, 0x3000, 0xFFFFFFFF, 0xFFFFFFFF, false, false, 1},
         {0, 0x2000, 0, 0xFFFFFFFF, 0xFFFFFFFF, false, false},
     };
     for (const Case& t : cases) {
         Chip chip;
         Core& c = chip.core;
-        const unsigned i = 5;
+        const unsigned i = t.entry;
         c.pmp_addr[1][i - 1] = t.below;
         c.pmp_addr[1][i] = t.x;
         c.pmp_cfg_a[1] = static_cast<SData>(t.mode << (2 * i));
         c.pmp_cfg_r[1] = c.pmp_cfg_l[1] = static_cast<CData>(1U << i);
         pmp_expand(c, 1);
         const Expanded r = region(c, 1, i);
-        const std::string what = "mode " + std::to_string(t.mode) + " x " + std::to_string(t.x);
+        const std::string what = "entry " + std::to_string(i) + " mode " + std::to_string(t.mode) + " x " +
+                                 std::to_string(t.x) + " below " + std::to_string(t.below);
         EXPECT_EQ(r.lower, t.lower) << what;
         EXPECT_EQ(r.upper, t.upper) << what;
         EXPECT_EQ(r.wrap, t.wrap) << what;
