@@ -141,6 +141,14 @@ const TimerCase kCases[] = {
     {"capture into A, then B", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
      {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {20, kPin, false, 1}}, -1, 28,
      {{"a", "0=0 13=11"}, {"b", "0=0 23=21"}, {"bpend", "0=0 23=1"}, {"chstat", "0=0 13=1"}}, true},
+    // A captured channel's status, not read, clears at the edge after the channel is switched off,
+    // and at the edge after the timer leaves capture mode for mode 0 (still enabled, the channel on).
+    {"channel off clears its status", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {16, 0x2C, true, 0}}, -1, 20,
+     {{"a", "0=0 13=11"}, {"chstat", "0=0 13=1 17=0"}}, true},
+    {"mode 0 clears the channel status", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {16, kCtl, true, kEn}}, -1, 20,
+     {{"a", "0=0 13=11"}, {"chstat", "0=0 13=1 17=0"}}, true},
     // Reading A of a full queue: at the next edge B moves into A and its pending flag clears.
     {"reading A of a full queue", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
      {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {20, kPin, false, 1},
