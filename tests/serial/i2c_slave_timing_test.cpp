@@ -98,6 +98,11 @@ const SlaveCase kCases[] = {
      write_one_byte(0x50, 0xC3), 184,
      {{"scl_o", "0=1 72=0 74=1 88=0 89=1 160=0 162=1 176=0 177=1"},
       {"sda_o", "0=1 73=0 89=1 161=0 177=1"}, {"rx", "0=0 162=195"}}},
+    // A START while idle (SDA low at 0, its pulse at 2) and a status read's clear (read at 2, its
+    // strobe at 2) meet at edge 3: the START wins, status bit 13 sets there and holds until the next
+    // status read (at 8) clears it at 9.
+    {"START as a status read clears", {{kControl, 1}},
+     {{0, kSda, false, 0}, {2, kStatus, false, 0}, {8, kStatus, false, 0}}, 14, {{"start_idle", "0=0 3=1 9=0"}}},
 };
 
 TEST(I2cSlaveTiming, EdgeCasesChangeOnTheirClock) {
@@ -119,6 +124,7 @@ TEST(I2cSlaveTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("sda_o", [&] { return a.i2c_slave_sda_o; });
         tr.probe("rx", [&] { return a.i2c_slave_rx_data; });
         tr.probe("en", [&] { return a.i2c_slave_en; });
+        tr.probe("start_idle", [&] { return a.i2c_slave_start_idle; });
         // The bus: each line the wired AND of the master's level and the slave's output.
         CData master_scl = 1, master_sda = 1;
         auto bus = [&] {
