@@ -213,6 +213,17 @@ TEST(OcdProtocol, GoChipResetAndEngineReset) {
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(b.c.reset_cause, 2u);
 
+    // Chip reset from debug mode: the engine lets go of the harts and of the blocks it froze (the
+    // chip reset does not reach the engine, so nothing else would release them).
+    break_in(b);
+    EXPECT_TRUE(b.c.ocd_freeze);
+    EXPECT_EQ(b.c.hart_halted, 0x0);
+    EXPECT_EQ(b.transact({0x72}), Bytes{ACK});
+    EXPECT_FALSE(b.c.ocd_freeze);
+    EXPECT_FALSE(b.c.ocd_debug_mode);
+    EXPECT_EQ(b.c.hart_halted, 0xF);
+    EXPECT_EQ(b.transact({0x73}), Bytes{});  // run mode again: step is ignored
+
     // Engine reset from debug mode: back to run mode.
     break_in(b);
     EXPECT_EQ(b.transact({0x52}), Bytes{ACK});
