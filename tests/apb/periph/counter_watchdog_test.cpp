@@ -6,6 +6,7 @@
 
 #include "apb/bus/fixture.h"
 #include "apb/apb_bench.h"
+#include "timing_trace.h"
 
 namespace {
 
@@ -144,7 +145,8 @@ TEST(Watchdog, ThePeripheralResetClearsTheReadWordOfALastRead) {
 }
 
 // The whole chip: the watchdog's request resets the system through the reset glue, and the
-// peripheral reset that follows returns the watchdog to its reset state.
+// peripheral reset that follows returns the watchdog to its reset state, the request included at
+// its first edge, so that the chip comes out of reset after the synchronisers' edges alone.
 TEST(Watchdog, ExpiryResetsTheChip) {
     Model m;
     m.release(20);
@@ -153,16 +155,22 @@ TEST(Watchdog, ExpiryResetsTheChip) {
     m.apb0.wdt_timeout = 3;
     m.apb0.wdt_en = 1;
     vt_layer::invalidate(m.s->layer);  // written outside the watchdog's step
-    bool requested = false, sys_reset = false, periph_reset = false;
+    TimingTrace tr;
+    tr.probe("req", [&m] { return m.apb0.wdt_reset_req; });
+    tr.probe("req_n", [&m] { return m.simtop.reset_req_n; });
+    tr.probe("sys_rstn", [&m] { return m.simtop.sys_rstn; });
+    tr.probe("periph_rstn", [&m] { return m.periph.periph_rstn; });
     for (int e = 0; e < 20; ++e) {
         m.edge();
-        requested |= m.apb0.wdt_reset_req;
-        sys_reset |= requested && !m.simtop.sys_rstn;
-        periph_reset |= requested && !m.periph.periph_rstn;
+        tr.sample(e);
     }
-    EXPECT_TRUE(requested);
-    EXPECT_TRUE(sys_reset);
-    EXPECT_TRUE(periph_reset);
+    // The request lowers the glue's line at its edge; the system and peripheral resets fall with it
+    // at the next edge, and that first edge of the peripheral reset clears the request, so the line
+    // is high again at once and the system reset is released 4 edges later, the peripherals' 4 after.
+    EXPECT_EQ(tr.of("req"), "0=0 4=1 5=0");
+    EXPECT_EQ(tr.of("req_n"), "0=1 4=0 5=1");
+    EXPECT_EQ(tr.of("sys_rstn"), "0=1 5=0 9=1");
+    EXPECT_EQ(tr.of("periph_rstn"), "0=1 5=0 13=1");
     EXPECT_EQ(m.apb0.wdt_reset_req, 0);
     EXPECT_EQ(m.apb0.wdt_en, 0);
     EXPECT_EQ(m.apb0.wdt_timeout, 0xFFFFFu);
