@@ -133,6 +133,37 @@ TEST(Spi, WordsWrittenDuringATransferFollowAndAnUnreadWordIsOverrun) {
     EXPECT_EQ(b.spiRead(0, kRxData), 0x33u);
 }
 
+// A write to the status or the RX data register (both read only) clears none of the flags that
+// reading them clears: done and overrun, the received word's full flag, the slave's select event.
+TEST(Spi, WritesToTheReadOnlyRegistersLeaveTheirFlags) {
+    struct Row {
+        IData control;
+        bool send;  // three words, the last two written during the first (overrun)
+        unsigned index;
+        IData status;
+    };
+    const Row rows[] = {
+        {0x0009, true, kStatus, 0xF},   // done, empty, full and overrun
+        {0x0009, true, kRxData, 0xF},
+        {0x0003, false, kStatus, 0x42},  // slave: select event, select low, TX empty
+    };
+    SerialBench b;
+    for (const Row& row : rows) {
+        b.resetPeripherals();
+        b.spiWrite(0, kControl, row.control);
+        if (row.send) {
+            for (IData word : {0x11u, 0x22u, 0x33u}) b.spiWrite(0, kTxData, word);
+        }
+        b.cycles(200);
+        b.spiWrite(0, row.index, 0);
+        EXPECT_EQ(b.spiRead(0, kStatus), row.status)
+            << "control 0x" << std::hex << row.control << ", register " << row.index;
+        if (row.send) {
+            EXPECT_EQ(b.spiRead(0, kRxData), 0x33u) << "register " << row.index;
+        }
+    }
+}
+
 // A received word waits for the DMA's receive handshake until it is read, however long that takes
 // (a DMA that selects the SPI only later still finds it), and reading it ends the wait.
 TEST(Spi, AReceivedWordWaitsForTheDmaUntilItIsRead) {
