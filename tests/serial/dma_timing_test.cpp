@@ -20,6 +20,7 @@ constexpr IData kUart0 = 0x10000;  // not a DMA half: a write of UART (half - kU
 constexpr IData kFreezeOn = 0x20000, kFreezeOff = 0x30000;  // not a write: the debugger's freeze raised, lowered
 constexpr IData kI2cSlave = 0x40000;  // not a DMA half: a write of the I2C slave's register `index` over the bus
 constexpr IData kSpi0 = 0x50000;      // not a DMA half: a write of SPI 0's register `index` over the bus
+constexpr IData kI2cSlaveRead = 0x60000;  // not a DMA half: a read of the I2C slave's register `index` over the bus
 constexpr unsigned kStatus = 0, kControl = 1, kPeriph = 2, kAddr = 3, kNextAddr = 4, kCount = 5, kNextCount = 6,
                    kIrqEnable = 7;
 constexpr IData kRun = 1, kRepeat = 2, kDec = 4, kInc = 8, kBytes = 0x10, kHalves = 0x20;
@@ -162,6 +163,15 @@ const DmaCase kCases[] = {
      {{0, 0, 0, 1}, {1, kI2cSlave, 1, 1}, {5, kTx0, kPeriph, kToI2cSlave}, {6, kTx0, kAddr, kBuffer},
       {7, kTx0, kCount, 2}, {8, kTx0, kControl, kRun | kInc}}, 60,
      {{"count", "0=0 7=2 27=1"}, {"slave_tx", "0=0 32=17"}, {"active", "0=0 9=1"}}},
+    // A read of the slave that meets its transmit handshake owning the register port (taken at
+    // edge 34): the read waits while the handshake writes its word (edge 36) and one edge more, is
+    // replayed on the port, and returns the register's value with ready at edge 39.
+    {"a read of the I2C slave while its handshake owns the port",
+     {{0, 0, 0, 1}, {1, kI2cSlave, 1, 1}, {5, kI2cSlave, 9, 0xA5}, {9, kTx0, kPeriph, kToI2cSlave},
+      {10, kTx0, kAddr, kBuffer}, {11, kTx0, kCount, 2}, {12, kTx0, kControl, kRun | kInc}, {34, kI2cSlaveRead, 9, 0}},
+     60,
+     {{"count", "0=0 11=2 31=1"}, {"slave_tx", "0=0 36=17"}, {"slave_ready", "0=1 35=0 39=1"},
+      {"slave_word", "0=0 39=165 40=0"}}},
     // A receive half from UART 0 in loop-back: the handshake's word is on the DMA's side only in
     // the clock of its acknowledge; the memory write follows, the half ends when it is done.
     {"one word received into memory",
@@ -239,6 +249,8 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("spi_ack", [&] { return a.spi_dma_rx_ack & 1; });
         tr.probe("spi_req", [&] { return a.spi_dma_rx_req & 1; });
         tr.probe("slave_tx", [&] { return a.i2c_slave_tx_data; });
+        tr.probe("slave_word", [&] { return a.i2c_slave_prdata; });
+        tr.probe("slave_ready", [&] { return a.i2c_slave_pready; });
         tr.probe("ram", [&] {
             const IData i = (kBuffer & 0x3FFFFF) / 4;
             return IData{b.s->sim.ram_lane[0][i]} | IData{b.s->sim.ram_lane[1][i]} << 8;
@@ -265,6 +277,10 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
             }
             if (w.half == kI2cSlave) {
                 both([&](SerialBench& m) { m.write(serial_test::kI2cSlaveBase + 4 * w.index, w.value); });
+                continue;
+            }
+            if (w.half == kI2cSlaveRead) {
+                both([&](SerialBench& m) { m.read(serial_test::kI2cSlaveBase + 4 * w.index); });
                 continue;
             }
             if (w.half == kSpi0) {
