@@ -442,4 +442,26 @@ TEST(NamedPipes, PairOfFilesDoesNotConnect)
     EXPECT_FALSE(pair.connect());
 }
 
+// A pair of files creates its output file: one that is there already is refused
+// at once with its error (the open is not tried again) and keeps its bytes.
+TEST(NamedPipes, PairOfFilesRefusesAnOutputFileThatExists)
+{
+    TempDir dir;
+    writeFile(dir / "in", "");
+    writeFile(dir / "out", "kept");
+    EXPECT_EXIT(
+        {
+            ::alarm(5); // a refused open tried again and again ends here
+            try {
+                NamedPipePair pair((dir / "in").c_str(), (dir / "out").c_str(), true);
+            } catch (const Error& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                std::_Exit(0);
+            }
+            std::_Exit(1);
+        },
+        testing::ExitedWithCode(0), "CreateFile\\(.*/out\\) failed \\(" + std::to_string(EEXIST) + "\\)");
+    EXPECT_EQ("kept", readFile(dir / "out"));
+}
+
 } // namespace

@@ -150,6 +150,29 @@ TEST(CoreTimer, TimerInterruptAtTheCompareBoundary) {
     EXPECT_EQ(chip.core.mtip, 0);
 }
 
+// The system reset clears every hart's compare value: afterwards the counter at 0 reaches each of
+// them, also once a later write has formed the compare copies again from the values.
+TEST(CoreTimer, TheSystemResetClearsTheCompareValues) {
+    Chip chip;
+    for (unsigned j = 0; j < 4; ++j) {
+        store(chip, 0, 0xC080 + 8 * j, 0x100 + j);
+        store(chip, 0, 0xC084 + 8 * j, 1);
+    }
+    chip.edge();
+    ASSERT_EQ(chip.core.mtip, 0);
+    chip.s->simtop.sys_rstn = 0;
+    chip.edge();
+    chip.s->simtop.sys_rstn = 1;
+    for (unsigned j = 0; j < 4; ++j) {
+        EXPECT_EQ(chip.core.mtimecmp_lo[j], 0u) << "hart " << j;
+        EXPECT_EQ(chip.core.mtimecmp_hi[j], 0u) << "hart " << j;
+    }
+    store(chip, 2, 0xC008, 1);  // a software interrupt: the compare copies follow the values
+    chip.edge();
+    EXPECT_EQ(chip.core.msip, 0x4);
+    EXPECT_EQ(chip.core.mtip, 0xF);
+}
+
 TEST(CoreTimer, HeldRequestsAreAcknowledgedEverySecondEdge) {
     Chip chip;
     std::vector<int> timer, dev2;
