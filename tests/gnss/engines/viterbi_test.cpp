@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "gnss/gnss_fixture.h"
@@ -164,6 +165,100 @@ TEST(ViterbiDecode, ShortBlocksDecodeAndCorrectAnError) {
         for (size_t i = decoded.size(); i < 19; ++i) d.load(0xC);
         EXPECT_EQ(d.load(0xC), 0u) << t.length;
         EXPECT_EQ(d.load(0xC), 0u) << t.length;
+    }
+}
+
+// A hard-decision decoder of `code` (the 133 bit plain) kept in full: each state's path metric and
+// whole survivor path; of a state's two branches the lower metric wins, a tie the branch from the odd
+// predecessor; a state not reached yet has metric 0x400.
+struct ReferenceDecoder {
+    explicit ReferenceDecoder(unsigned start) {
+        for (unsigned s = 0; s < 64; ++s) pm[s] = s == start ? 0 : 0x400;
+    }
+    void step(int c0, int c1) {
+        unsigned next[64];
+        std::vector<int> paths[64];
+        for (unsigned s = 0; s < 64; ++s) {
+            unsigned cand[2];
+            for (unsigned j = 0; j < 2; ++j) {
+                const unsigned p = (2 * s + j) & 63, w = ((s >> 5) << 6) | p;
+                const unsigned cost = (__builtin_parity(w & 0x79) != c0) + (__builtin_parity(w & 0x5B) != c1);
+                cand[j] = pm[p] >= 0x400 ? 0x400 : pm[p] + cost;
+            }
+            const unsigned j = cand[0] < cand[1] ? 0 : 1;
+            next[s] = cand[j];
+            paths[s] = path[(2 * s + j) & 63];
+            paths[s].push_back(static_cast<int>(s >> 5));
+        }
+        for (unsigned s = 0; s < 64; ++s) {
+            pm[s] = next[s];
+            path[s] = std::move(paths[s]);
+        }
+    }
+    // The state of least metric; of equal metrics the higher state.
+    unsigned best() const {
+        unsigned b = 0;
+        for (unsigned s = 1; s < 64; ++s)
+            if (pm[s] <= pm[b]) b = s;
+        return b;
+    }
+    unsigned pm[64];
+    std::vector<int> path[64];
+};
+
+// Blocks with many symbol errors, where the states' survivors still differ 10 steps back and the
+// path metrics run past 32: at step 35 and every 25 steps after it the decoder writes the oldest 25
+// of the last 35 decisions of the state of least metric, and at the block's end the last 35 of the end
+// state (the later window's bits replace the earlier's).
+TEST(ViterbiDecode, NoisyBlocksDeliverThePathOfTheStateOfLeastMetric) {
+    struct Case {
+        int length;
+        unsigned start, end;
+        unsigned error_mask;  // a symbol is flipped where the noise's low bits under the mask are all 0
+    };
+    const Case cases[] = {{300, 0, 0, 7}, {300, 0, 0, 3}, {160, 21, 42, 3}};
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.length);
+        SCOPED_TRACE(t.error_mask);
+        Decoder d(3);
+        std::vector<int> bits;
+        uint32_t lfsr = 0xBEEFu, noise = 0x51A7u;
+        for (int i = 0; i < t.length; ++i) {
+            lfsr = (lfsr >> 1) ^ ((lfsr & 1u) ? 0xB400u : 0u);
+            bits.push_back(static_cast<int>(lfsr & 1u));
+        }
+        std::vector<int> code = encode(bits, t.start);
+        for (int& c : code) {
+            noise = noise * 1103515245u + 12345u;
+            if (((noise >> 16) & t.error_mask) == 0) c ^= 1;
+        }
+        ReferenceDecoder ref(t.start);
+        std::vector<int> expected(t.length, 0);
+        for (int step = 1; step <= t.length; ++step) {
+            ref.step(code[2 * step - 2], code[2 * step - 1]);
+            if (step == t.length) {
+                for (int i = step - 35; i < step; ++i) expected[i] = ref.path[t.end][i];
+            } else if (step >= 35 && (step - 35) % 25 == 0) {
+                const unsigned b = ref.best();
+                for (int i = step - 35; i < step - 10; ++i) expected[i] = ref.path[b][i];
+            }
+        }
+        std::vector<IData> words((code.size() + 31) / 32, 0);
+        for (size_t i = 0; i < code.size(); ++i) words[i / 32] |= static_cast<IData>(code[i]) << (i % 32);
+
+        d.store(0x4, (1u << 19) | (t.end << 20) | (1u << 18) | (t.start << 12) | static_cast<IData>(t.length));
+        for (IData w : words) d.store(0x8, w);
+        d.store(0x4, 1u << 31);
+        while (!d.v().vit_done) d.edge();
+        d.edge();
+        std::vector<IData> decoded;
+        for (int i = 0; i < (t.length + 31) / 32; ++i) decoded.push_back(d.load(0xC));
+        int wrong = 0;
+        for (int i = 0; i < t.length; ++i) {
+            ASSERT_EQ(static_cast<int>((decoded[i / 32] >> (i % 32)) & 1u), expected[i]) << "bit " << i;
+            wrong += expected[i] != bits[i];
+        }
+        EXPECT_GT(wrong, 0) << "the noise left the block decodable";
     }
 }
 
