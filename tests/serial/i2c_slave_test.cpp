@@ -282,6 +282,47 @@ TEST(I2cSlaveBus, ATenBitLowByteCountsOnlyForTheAddressItsHeaderNamed) {
     }
 }
 
+// Without the automatic data acknowledge, the slave holds SCL low after each received byte and
+// shows the wait (status bit 5) until software answers: command 1 acknowledges the byte and the
+// transfer goes on, command 2 leaves it unacknowledged and the slave leaves the bus (idle, status
+// bit 4 clear) before the master's STOP.
+TEST(I2cSlaveBus, WithoutAutomaticDataAcknowledgeSoftwareAnswersEachByte) {
+    struct Case {
+        IData command;
+        int ack;    // the acknowledge bit the master reads (0 ACK)
+        IData busy; // status bit 4 after the acknowledge clock
+    } const cases[] = {
+        {1, 0, 0x10},
+        {2, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "command " << c.command);
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), 0x50);
+        b.write(reg(1), 0x29);  // enable, auto address acknowledge, own address 1
+        Master m{b};
+        m.run(4);
+        m.start();
+        ASSERT_EQ(m.write_byte(0xA0), 0) << "address acknowledged";
+        for (int i = 7; i >= 0; --i) m.bit((0x69 >> i) & 1);
+        m.sda = 1;
+        m.run(2);
+        m.scl = 1;
+        m.run(24);
+        EXPECT_EQ(m.scl_line(), 0) << "SCL held for software's answer";
+        EXPECT_EQ(b.read(reg(0)) & 0x20, 0x20u) << "waiting";
+        EXPECT_EQ(b.read(reg(8)), 0x69u);
+        b.write(reg(2), c.command);
+        m.scl_high();
+        EXPECT_EQ(m.sda_line(), c.ack);
+        m.scl_low();
+        EXPECT_EQ(b.read(reg(2)), 0u) << "command consumed";
+        EXPECT_EQ(b.read(reg(0)) & 0x30, c.busy) << "no wait left";
+        m.stop();
+    }
+}
+
 TEST(I2cSlaveBus, OtherAddressIsNotAcknowledged) {
     ApbBench b;
     b.pad_loop = false;
