@@ -338,6 +338,33 @@ TEST(SystemBus, ReservationIsSetByTheLastBeatOfTheLoadReserved) {
     EXPECT_FALSE(chip.core.resv_valid & 0x4);
 }
 
+// A trap return drops its hart's reservation also when it comes while the bus has been idle for a
+// while (its next-state logic resting): an atomic of another hart to another line keeps the
+// reservation and ends the load-reserved's capture, the bus then idles, the return lasts one clock,
+// and the store-conditional after it fails and leaves memory as it was.
+TEST(SystemBus, ATrapReturnOnAnIdleBusDropsTheReservation) {
+    Chip chip;
+    const IData line = kRam + 0x1200;
+    chip.submit(2, load_reserved(line + 0x34));
+    chip.run_until_idle(2);
+    chip.submit(1, atomic_add(kRam + 0x44, 0x77));
+    chip.run_until_idle(1);
+    chip.run(6);
+    ASSERT_TRUE(chip.core.resv_valid & 0x4);
+    chip.core.mret_vec = 0x4;
+    chip.settle();
+    chip.run(1);
+    chip.core.mret_vec = 0;
+    chip.settle();
+    chip.run(3);
+    EXPECT_FALSE(chip.core.resv_valid & 0x4);
+    chip.submit(2, store_conditional(line + 0x4, 0x66));
+    chip.run_until_idle(2);
+    chip.run(3);
+    EXPECT_TRUE(chip.core.sc_fail & 0x4);
+    EXPECT_EQ(chip.ram[ram_index(line + 0x4)], 0u);
+}
+
 // A load-reserved once pending stays pending for the rest of its burst: the reservation is set by
 // the last beat even when the master's load-reserved input falls on the way (a hart reset during
 // its line fill).
