@@ -101,6 +101,49 @@ TEST_F(UnitAccum, AChannelResetClearsEveryChannelsDelayLine) {
     for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(g.code_tap_word[ch], 0x3FF) << "channel " << ch;
 }
 
+// A channel reset clears the toggle limits with the rest of the code generator: a rate the loader
+// writes after it (the loader leaves the limits as they are) runs the channel with its first
+// toggle counter held at 0, as the code position read shows; without the reset the limit of the
+// earlier rate operation stands and the counter counts.
+TEST_F(UnitAccum, AChannelResetClearsTheToggleLimits) {
+    struct Case {
+        bool reset;
+        const char* counts;  // the position read's toggle field after each of eight steps
+    } const cases[] = {
+        {true, "00000000"},
+        {false, "01234567"},
+    };
+    for (const Case& t : cases) {
+        GnssUnitState& g = unit(3);
+        g.chan_rst_active = 1;
+        edge(3);
+        g.chan_rst_active = 0;
+        operation(3, &R::cmd_op_0d, 2, 0, 0x1E);  // rate 0, toggle limits 14 and 7
+        if (t.reset) {
+            g.chan_rst_active = 1;
+            edge(3);
+            g.chan_rst_active = 0;
+        }
+        operation(3, &R::cmd_op_0e, 2, 0x0F0F0F0F, 0x0F);  // tap limits 15: no wrap in eight steps
+        g.seq_b_sw_mode = 1;
+        g.chan_param_idx = 2;
+        g.chan_seq_param[2] = 0xFFFFFFFF;
+        g.cmd_op_8b = 1;
+        edge(3);
+        g.cmd_op_8b = 0;
+        edge(3);  // the loader writes the rate
+        g.chan_step = 0x04;
+        edge(3);  // the first step carries from here on
+        std::string seen;
+        for (int i = 0; i < 8; ++i) {
+            edge(3);
+            seen += static_cast<char>('0' + ((g.code_pos_rd[2] >> 16) & 0xF));
+        }
+        g.chan_step = 0;
+        EXPECT_EQ(seen, t.counts) << (t.reset ? "after a reset" : "without a reset");
+    }
+}
+
 // A channel of a 40-chip code: words written to the unit memory, a start at chip 0, the fetch
 // pipeline, word and epoch steps.
 TEST_F(UnitAccum, CodeWordsAreFetchedFromUnitMemoryAndWrapAtTheEpoch) {
