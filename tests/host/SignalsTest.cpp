@@ -1,4 +1,5 @@
-// Console events: the notice, the run flag, and the way out of a stuck process.
+// Console events: the notice, the run flag, and the way out of a stuck process;
+// the stop event's waits.
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,8 @@
 #include "Signals.h"
 #include "platform/ConsoleEvents.h"
 #include "platform/Stop.h"
+
+#include <sys/resource.h>
 
 using namespace hosttest;
 
@@ -60,6 +63,36 @@ TEST(ConsoleEvents, SecondEventEndsAStuckProcess)
 TEST(ConsoleEvents, NoHandlerAfterTearDown)
 {
     EXPECT_EXIT(interruptAfterTearDown(), testing::KilledBySignal(SIGINT), "");
+}
+
+// A process that had no descriptor free when its stop event was made has the event without its
+// pipe: a timed wait (the waits for a FIFO's reader) still sees a raised stop and ends, rather than
+// polling on until its time runs out. The child makes its event anew at the fork, under a limit of
+// one descriptor.
+TEST(StopEvent, ATimedWaitSeesARaisedStopWithoutThePipe)
+{
+    platform::clearStop(); // the parent's event is made before the fork (a run before may have raised it)
+    rlimit saved{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_NOFILE, &saved));
+    rlimit one = saved;
+    one.rlim_cur = 1;
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_NOFILE, &one));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (platform::stopDescriptor() >= 0)
+            ::_exit(2); // the pipe was made after all
+        if (platform::waitForStop(0))
+            ::_exit(3);
+        platform::raiseStop();
+        ::_exit(platform::waitForStop(0) ? 0 : 1);
+    }
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_NOFILE, &saved));
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: the raised stop was not seen, 2: the child had a pipe, "
+                                         "3: a stop seen before it was raised";
 }
 
 } // namespace
