@@ -268,6 +268,36 @@ TEST(DmaMemorySide, QueuedWritesWaitWhileTheReceiveSideIsDisabled) {
     EXPECT_EQ(a.dma_mem_state, 1);
 }
 
+// A debugger freeze with the freeze enabled holds the memory side's queued writes too: it parks
+// with a write queued and the write slot free, and the write goes out only after the release.
+TEST(DmaMemorySide, QueuedWritesWaitWhileTheDebuggerFreezesTheReceiveSide) {
+    ApbBench b;
+    auto& a = b.apb0;
+    a.dma_q_count = 1;
+    a.dma_q_addr[0] = 0x40000100;
+    a.dma_q_word[0] = 0xABCD;
+    a.dma_q_be[0] = 0x3;
+    a.dma_q_mask[0] = 1;
+    a.dma_mm_free = 3;
+    a.dma_rx_enable = 1;
+    a.dma_freeze_enable = 1;
+    b.core.ocd_freeze = 1;
+    for (int i = 0; i < 3; ++i) {
+        P::_sequent__apb0__dma(b.s);
+        EXPECT_EQ(a.dma_wr_be, 0) << "edge " << i;
+        EXPECT_EQ(a.dma_mem_state, 4) << "edge " << i;
+    }
+    b.core.ocd_freeze = 0;
+    P::_sequent__apb0__dma(b.s);
+    EXPECT_EQ(a.dma_wr_be, 0) << "the release edge leaves the parked state";
+    EXPECT_EQ(a.dma_mem_state, 0);
+    P::_sequent__apb0__dma(b.s);
+    EXPECT_EQ(a.dma_wr_be, 0x3);
+    EXPECT_EQ(a.dma_wr_addr, 0x40000100u);
+    EXPECT_EQ(a.dma_wr_data, 0xABCDu);
+    EXPECT_EQ(a.dma_mem_state, 1);
+}
+
 // The DMA's reset clears the four arbiters' grants, valid flags and served masks at its first edge.
 TEST(DmaArbiter, TheResetClearsEveryArbiterAtItsFirstEdge) {
     struct Arbiter {
