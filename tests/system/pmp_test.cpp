@@ -40,25 +40,28 @@ TEST(PmpRegisters, WritesUnderTheLockRules) {
         const char* what;
         std::vector<Write> writes;
         IData cfg0, cfg1;
-        IData addr3, addr7;
+        IData addr3, addr6, addr7;
     };
     const Case cases[] = {
-        {"bits 6:5 are not stored", {{0x3A0, 0x7F7F7F7F}}, 0x1F1F1F1F, 0, 0, 0},
-        {"0xFF reads back as 0x9F, R=0 W=1 as written", {{0x3A0, 0x020000FF}}, 0x0200009F, 0, 0, 0},
+        {"bits 6:5 are not stored", {{0x3A0, 0x7F7F7F7F}}, 0x1F1F1F1F, 0, 0, 0, 0},
+        {"0xFF reads back as 0x9F, R=0 W=1 as written", {{0x3A0, 0x020000FF}}, 0x0200009F, 0, 0, 0, 0},
         {"a lock takes the other fields of the same write and holds from the next write on",
          {{0x3A0, 0x00008B00}, {0x3A0, 0x00000100}},
-         0x00008B00, 0, 0, 0},
+         0x00008B00, 0, 0, 0, 0},
         {"pmpcfg1 updates only the unlocked bytes",
          {{0x3A1, 0x00800000}, {0x3A1, 0x0F0F0F0F}},
-         0, 0x0F800F0F, 0, 0},
-        {"pmpaddr3 under a locked TOR entry 4", {{0x3A1, 0x00000088}, {0x3B3, 0x1234}}, 0, 0x88, 0, 0},
-        {"pmpaddr3 under a locked NAPOT entry 4", {{0x3A1, 0x00000098}, {0x3B3, 0x1234}}, 0, 0x98, 0x1234, 0},
-        {"pmpaddr3 under an unlocked TOR entry 4", {{0x3A1, 0x00000008}, {0x3B3, 0x1234}}, 0, 0x08, 0x1234, 0},
-        {"pmpaddr3 under its own lock", {{0x3A0, 0x80000000}, {0x3B3, 0x1234}}, 0x80000000, 0, 0, 0},
+         0, 0x0F800F0F, 0, 0, 0},
+        {"pmpaddr3 under a locked TOR entry 4", {{0x3A1, 0x00000088}, {0x3B3, 0x1234}}, 0, 0x88, 0, 0, 0},
+        {"pmpaddr3 under a locked NAPOT entry 4", {{0x3A1, 0x00000098}, {0x3B3, 0x1234}}, 0, 0x98, 0x1234, 0, 0},
+        {"pmpaddr3 under an unlocked TOR entry 4", {{0x3A1, 0x00000008}, {0x3B3, 0x1234}}, 0, 0x08, 0x1234, 0, 0},
+        {"pmpaddr3 under its own lock", {{0x3A0, 0x80000000}, {0x3B3, 0x1234}}, 0x80000000, 0, 0, 0, 0},
         {"pmpaddr7 follows only entry 7's lock",
          {{0x3B7, 0x55}, {0x3A1, 0x80000000}, {0x3B7, 0x66}},
-         0, 0x80000000, 0, 0x55},
-        {"all 32 bits stored, other CSRs ignored", {{0x3B7, 0xFFFFFFFF}, {0x3A2, 0xFFFFFFFF}}, 0, 0, 0, 0xFFFFFFFF},
+         0, 0x80000000, 0, 0, 0x55},
+        {"pmpaddr6 under a locked TOR entry 7, the top one",
+         {{0x3B6, 0x55}, {0x3A1, 0x88000000}, {0x3B6, 0x66}},
+         0, 0x88000000, 0, 0x55, 0},
+        {"all 32 bits stored, other CSRs ignored", {{0x3B7, 0xFFFFFFFF}, {0x3A2, 0xFFFFFFFF}}, 0, 0, 0, 0, 0xFFFFFFFF},
     };
     for (const Case& t : cases) {
         Chip chip;
@@ -66,6 +69,7 @@ TEST(PmpRegisters, WritesUnderTheLockRules) {
         EXPECT_EQ(cfg_word(chip.core, 2, 0), t.cfg0) << t.what;
         EXPECT_EQ(cfg_word(chip.core, 2, 4), t.cfg1) << t.what;
         EXPECT_EQ(chip.core.pmp_addr[2][3], t.addr3) << t.what;
+        EXPECT_EQ(chip.core.pmp_addr[2][6], t.addr6) << t.what;
         EXPECT_EQ(chip.core.pmp_addr[2][7], t.addr7) << t.what;
         // A hart writes only its own registers.
         EXPECT_EQ(cfg_word(chip.core, 1, 0) | cfg_word(chip.core, 3, 4), 0u) << t.what;
