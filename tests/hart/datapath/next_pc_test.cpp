@@ -151,7 +151,9 @@ TEST_F(NextPcTest, BoundCheckWindowIsInclusiveAtBothEnds) {
 }
 
 // A store past the ROM's or the RAM's 4 MiB is an access fault as it leaves the memory stage; a load
-// at the same address is not (its fault comes with the bus's answer), nor a store inside.
+// at the same address is not (its fault comes with the bus's answer), nor a store inside. The RAM's
+// range runs to 0x7FFFFFFF; a store to 0x20000000-0x3FFFFFFF belongs to nothing (an illegal
+// instruction, decided elsewhere), not to this fault.
 TEST_F(NextPcTest, AStorePastAMemoryIsAnAccessFaultAndALoadThereIsNot) {
     Core& c = core();
     const struct {
@@ -161,6 +163,7 @@ TEST_F(NextPcTest, AStorePastAMemoryIsAnAccessFaultAndALoadThereIsNot) {
     } cases[] = {
         {0x00400000, true, 1},  {0x003FFFFC, true, 0},  {0x40400000, true, 1},  {0x403FFFFC, true, 0},
         {0x00400000, false, 0}, {0x40400000, false, 0}, {0x003FFFFC, false, 0},
+        {0x7FFFFFFC, true, 1},  {0x30000000, true, 0},  {0x3FFFFFFC, true, 0},
     };
     for (const auto& tc : cases) {
         c.mem_addr[kHart] = tc.addr;
