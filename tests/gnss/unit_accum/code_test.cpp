@@ -214,6 +214,33 @@ TEST_F(UnitAccum, AReadAndAWriteOfOneAddressReadZero) {
     EXPECT_EQ(g.unit_mem_lane[3][0xFFF], 0x01);
 }
 
+// A channel reset clears the staged write: a write request that meets the reset's last edge (the
+// event flags, out of reset at that edge, raise the write line) writes 0 to word 0 of channel 0 at
+// the next edge, not its own word, nor the word an earlier write staged.
+TEST_F(UnitAccum, AWriteMeetingTheChannelResetsLastEdgeWritesZeroToWordZero) {
+    GnssUnitState& g = unit(4);
+    g.mem_wr_req = 1;
+    g.mem_wr_addr = 3 * 8 + 5;  // word 3 of channel 5
+    g.mem_wr_data = 0xA1B2C3D4;
+    edge(4);
+    g.mem_wr_req = 0;
+    edge(4);
+    ASSERT_EQ(g.unit_mem_lane[3][3 * 8 + 5], 0xA1);
+    for (int k = 0; k < 4; ++k) g.unit_mem_lane[k][0] = 0xEE;
+    g.chan_rst_active = 1;
+    g.mem_wr_req = 1;
+    g.mem_wr_addr = 7 * 8 + 2;
+    g.mem_wr_data = 0x11223344;
+    edge(4);
+    g.chan_rst_active = 0;
+    g.mem_wr_req = 0;
+    edge(4);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(g.unit_mem_lane[k][0], 0) << "lane " << k;
+        EXPECT_EQ(g.unit_mem_lane[k][7 * 8 + 2], 0) << "lane " << k;
+    }
+}
+
 TEST_F(UnitAccum, SecondaryCodeFollowsItsTableAtEachEpoch) {
     GnssUnitState& g = unit(4);
     const int ch = 3;
