@@ -198,6 +198,35 @@ TEST(Spi, AReceivedWordWaitsForTheDmaUntilItIsRead) {
     EXPECT_EQ(b.apb.spi[0].spi_dma_rx_full, 0);
 }
 
+// Clearing the enable bit of an idle master drops the flags of its last transfer: done, the
+// received word's full flag and the overrun read 0 at once, without a status read, and they stay
+// 0 when the master is enabled again; the transmit register reads empty throughout.
+TEST(Spi, DisablingAnIdleMasterClearsTheFlagsOfItsLastTransfer) {
+    struct Row {
+        int spi;
+        unsigned words;  // written back to back; the later ones overrun the unread first
+    };
+    const Row rows[] = {{0, 1}, {0, 3}, {1, 1}};
+    SerialBench b;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "SPI " << row.spi << ", " << row.words << " words");
+        b.resetPeripherals();
+        b.spiWrite(row.spi, kControl, 0x0009);  // enable, loop-back, 8 bits, mode 0
+        for (unsigned i = 0; i < row.words; ++i) b.spiWrite(row.spi, kTxData, 0x11 * (i + 1));
+        b.cycles(200);
+        const auto& regs = b.apb.spi[row.spi];
+        ASSERT_EQ(regs.spi_done, 1);
+        ASSERT_EQ(regs.spi_rx_full, 1);
+        ASSERT_EQ(regs.spi_rx_overrun, row.words > 1 ? 1 : 0);
+        b.spiWrite(row.spi, kControl, 0x0008);  // disabled, loop-back kept
+        b.cycles(4);
+        EXPECT_EQ(b.spiRead(row.spi, kStatus), 0x2u);
+        b.spiWrite(row.spi, kControl, 0x0009);
+        b.cycles(4);
+        EXPECT_EQ(b.spiRead(row.spi, kStatus), 0x2u);
+    }
+}
+
 TEST(Spi, EnabledFlagRaisesTheInterruptLines) {
     SerialBench b;
     b.spiWrite(0, kIrqEnable, 1);  // done

@@ -392,6 +392,57 @@ TEST(DmaReceiveSide, ReadyAheadOfTheHandshakeOnlyWithRoomForAnItem) {
     }
 }
 
+// A word packed while the memory side's queue holds four writes is not queued over them: the
+// acknowledge sequencer's word goes into the queue only while it has a free place, so the memory
+// port carries the queued words in order and, with a place free, the new one after them.
+TEST(DmaReceiveSide, AWordTakenWithTheQueueFullLeavesTheQueuedWrites) {
+    struct Row {
+        unsigned queued;
+        std::vector<IData> addrs, words;  // the writes on the memory port
+    };
+    const Row rows[] = {
+        {3, {0x40000100, 0x40000104, 0x40000108, 0x40000200}, {0x1000, 0x1001, 0x1002, 0x5555AAAA}},
+        {4, {0x40000100, 0x40000104, 0x40000108, 0x4000010C}, {0x1000, 0x1001, 0x1002, 0x1003}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.queued << " queued");
+        ApbBench b;
+        auto& a = b.apb0;
+        b.core.dma_mem_grant = 1;
+        b.write(dma(0x00), 4);           // receive enabled
+        b.write(dma(0x22), 7);           // no peripheral: no further item
+        b.write(dma(0x23), 0x40000200);
+        b.write(dma(0x25), 8);
+        b.write(dma(0x21), 0x09);        // run, word items, address increment
+        ASSERT_EQ(b.read(dma(0x20)) & 1, 1u);
+        // The queue from its first place, and the sequencer at its step that takes the word.
+        for (unsigned i = 0; i < r.queued; ++i) {
+            a.dma_q_word[i] = 0x1000 + i;
+            a.dma_q_addr[i] = 0x40000100 + 4 * i;
+            a.dma_q_be[i] = 0xF;
+            a.dma_q_mask[i] = 1;
+            a.dma_q_items[i] = 1;
+        }
+        a.dma_q_rd = 0;
+        a.dma_q_wr = static_cast<CData>(r.queued & 3);
+        a.dma_q_count = static_cast<CData>(r.queued);
+        a.dma_rx_seq_ch = 0;
+        a.dma_rx_seq_state = 2;
+        a.dma_rdata = 0x5555AAAA;
+        vt_layer::invalidate(b.s->layer);  // written outside the pass
+        std::vector<IData> addrs, words;
+        b.after_edge = [&] {
+            if (a.dma_mem_be != 0) {
+                addrs.push_back(a.dma_mem_addr);
+                words.push_back(a.dma_mem_wdata);
+            }
+        };
+        b.edges(80);
+        EXPECT_EQ(addrs, r.addrs);
+        EXPECT_EQ(words, r.words);
+    }
+}
+
 }  // namespace
 
 namespace {
