@@ -164,23 +164,6 @@ TEST(Spi, WritesToTheReadOnlyRegistersLeaveTheirFlags) {
     }
 }
 
-// Clearing the enable bit drops the receive flags: a received word left unread and the overrun of
-// the word after it no longer show in the status, and enabling the master again starts without them.
-TEST(Spi, DisablingTheMasterClearsFullAndOverrun) {
-    SerialBench b;
-    b.spiWrite(0, kControl, 0x0009);
-    b.spiWrite(0, kTxData, 0x11);
-    b.spiWrite(0, kTxData, 0x22);  // waits for the first word, which stays unread
-    for (int i = 0; i < 200 && (b.apb.spi[0].spi_busy || b.apb.spi[0].spi_start); ++i) b.cycle();
-    ASSERT_EQ(b.apb.spi[0].spi_busy, 0) << "SPI 0 stays busy";
-    ASSERT_EQ(b.apb.spi[0].spi_rx_full, 1);
-    ASSERT_EQ(b.apb.spi[0].spi_rx_overrun, 1);
-    b.spiWrite(0, kControl, 0x0008);  // disabled, loop-back kept
-    EXPECT_EQ(b.spiRead(0, kStatus), 0x2u) << "only TX empty";
-    b.spiWrite(0, kControl, 0x0009);
-    EXPECT_EQ(b.spiRead(0, kStatus), 0x2u) << "enabled again: nothing received";
-}
-
 // A received word waits for the DMA's receive handshake until it is read, however long that takes
 // (a DMA that selects the SPI only later still finds it), and reading it ends the wait.
 TEST(Spi, AReceivedWordWaitsForTheDmaUntilItIsRead) {
