@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <future>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <thread>
 
 #include "Debug.h"
 #include "Vtestbench_converge.h"
@@ -405,6 +408,31 @@ TEST(NamedPipes, ReadExactlyFailsWhenTheClientCloses)
         EXPECT_STREQ("File is closed", e.what());
     }
     EXPECT_EQ(std::string("ab"), std::string(buffer, 2));
+}
+
+// A read of n bytes gathers them over as many pieces as the client sends: the second piece is
+// written only once the first has been read, and lands after it in the buffer.
+TEST(NamedPipes, ReadExactlyJoinsBytesThatArriveInPieces)
+{
+    platform::clearStop(); // a run of an earlier test may have ended
+    TempDir dir;
+    NamedPipe pipe((dir / "p").c_str(), false);
+    ASSERT_TRUE(pipe.connect());
+    const int client = ::open((dir / "p").c_str(), O_WRONLY);
+    ASSERT_EQ(2, ::write(client, "ab", 2));
+    auto second = std::async(std::launch::async, [client] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int waiting = 1;
+        while (::ioctl(client, FIONREAD, &waiting) == 0 && waiting != 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const bool sent = waiting == 0 && ::write(client, "cd", 2) == 2;
+        ::close(client);
+        return sent;
+    });
+    char buffer[4] = {0, 0, 0, 0};
+    EXPECT_NO_THROW(pipe.readExactly(buffer, 4));
+    EXPECT_TRUE(second.get());
+    EXPECT_EQ(std::string("abcd"), std::string(buffer, 4));
 }
 
 // A read of no bytes reports none and takes none: before the pipe is open (no error then) and
