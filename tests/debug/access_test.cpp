@@ -249,6 +249,46 @@ TEST(OcdAccess, RegisterFileReadOfTheRequestedRegister) {
     EXPECT_EQ(f.b.received, OcdBench::be(0x12345678));
 }
 
+// Register-file reads of hart 1, then hart 2: the request loads the debugger's first-port index
+// from the selected hart's recorded indices, and the hart's first port takes it only from the
+// second phase on; on the request clock it still shows the index the access before left (0 after
+// the reset), not the new hart's.
+TEST(OcdAccess, RegisterFileReadLoadsTheFirstPortsIndexAtItsRequest) {
+    Fixture f;
+    auto& c = f.b.c;
+    c.ocd_idx_rf32[0][1] = 7;
+    c.ocd_idx_rf32[1][1] = 9;
+    c.ocd_idx_rf32[0][2] = 11;
+    c.ocd_idx_rf32[1][2] = 13;
+    const struct {
+        std::uint8_t select;
+        CData bsel, before, first, second;
+    } reads[] = {{0xA1, 0x2, 0, 7, 9}, {0xA2, 0x4, 7, 11, 13}};
+    for (const auto& r : reads) {
+        f.b.transact({r.select});
+        f.b.address(0xC1000014);  // x5
+        f.b.send({0x6D});
+        int requests = 0, restores = 0;
+        for (int i = 0; i < 200; ++i) {
+            f.b.clock();
+            if (c.ocd_read_req) {
+                ++requests;
+                EXPECT_EQ(c.ocd_bsel_rf, r.bsel) << std::hex << int{r.select};
+                EXPECT_EQ(c.ocd_rf_index_d, r.before) << std::hex << int{r.select};
+                EXPECT_EQ((c.ocd_port_addr >> 2) & 0x1F, 5u) << std::hex << int{r.select};
+            }
+            if (c.ocd_bank_rd) {
+                ++restores;
+                EXPECT_EQ(c.ocd_bsel_rf, r.bsel) << std::hex << int{r.select};
+                EXPECT_EQ(c.ocd_rf_index_d, r.first) << std::hex << int{r.select};
+                EXPECT_EQ((c.ocd_port_addr >> 2) & 0x1F, r.second) << std::hex << int{r.select};
+            }
+        }
+        EXPECT_EQ(requests, 1) << std::hex << int{r.select};
+        EXPECT_EQ(restores, 1) << std::hex << int{r.select};
+    }
+}
+
 // A bank write to the 128-entry arrays: the selected hart's bank takes the written word's 21 bits.
 TEST(OcdAccess, BankWriteOfThe128EntryArraysPassesTheWordsLowBits) {
     Fixture f;
