@@ -181,7 +181,7 @@ TEST(OcdAccess, BankReadsReturnTheirOwnArraysWord) {
 // A bank access hands the selected hart's port of the addressed array to the debugger on the very
 // clocks of its two phases (a read's request and its read-back, a write's write clock and the
 // clock that presents the entry again) and on no other; the other arrays' ports stay with the
-// harts throughout.
+// harts throughout; a tag write gives the port the word's 22 bits of tag.
 TEST(OcdAccess, BankAccessTakesTheAddressedArraysPortOnItsOwnClocks) {
     struct Case {
         const char* what;
@@ -209,6 +209,10 @@ TEST(OcdAccess, BankAccessTakesTheAddressedArraysPortOnItsOwnClocks) {
             driven += drives;
             for (unsigned a = 0; a < 4; ++a)
                 EXPECT_EQ(*takes[a], a == t.array && drives ? 0x2 : 0) << t.what << ", array " << a << ", clock " << i;
+            // A tag write hands the hart's tag port the data word's 22 low bits.
+            if (t.write && t.array == 3 && drives) {
+                EXPECT_EQ(c.ocd_tag_word[1], 0x12345678u & 0x3FFFFF) << t.what << ", clock " << i;
+            }
         }
         EXPECT_EQ(driven, 2) << t.what;
     }

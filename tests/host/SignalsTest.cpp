@@ -29,12 +29,17 @@ TEST(ConsoleEvents, CtrlCPrintsTheNoticeAndEndsTheRun)
     EXPECT_EQ("\nuser interrupt, cleaning up\n\n", testing::internal::GetCapturedStdout());
 }
 
-[[noreturn]] void interruptTwiceAndHang()
+// A shutdown request, then Ctrl-C twice (the second later than a repeat of
+// the same key press), each handled with its notice (sent to the standard
+// error here, where the death test sees it); then the process hangs.
+[[noreturn]] void shutdownThenInterruptTwiceAndHang()
 {
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
     SignalData sigdata;
     initSignalData(&sigdata);
-    ::kill(::getpid(), SIGINT);
+    ::kill(::getpid(), SIGTERM);
     waitFor([&] { return !isRunning(&sigdata); });
+    ::kill(::getpid(), SIGINT);
     // Later than a repeat of the same key press.
     std::this_thread::sleep_for(std::chrono::milliseconds(platform::kSameEventMilliseconds + 100));
     ::kill(::getpid(), SIGINT);
@@ -42,11 +47,14 @@ TEST(ConsoleEvents, CtrlCPrintsTheNoticeAndEndsTheRun)
     std::exit(0);
 }
 
-// A process that does not end after a second event is ended by it once the
-// grace period is over.
+// A process that does not end after a second event is ended once the grace
+// period is over, by the signal of that second event (the first event alone
+// starts no grace period); a repeat of Ctrl-C after the same-event time is an
+// event of its own.
 TEST(ConsoleEvents, SecondEventEndsAStuckProcess)
 {
-    EXPECT_EXIT(interruptTwiceAndHang(), testing::KilledBySignal(SIGINT), "");
+    EXPECT_EXIT(shutdownThenInterruptTwiceAndHang(), testing::KilledBySignal(SIGINT),
+                "(user interrupt, cleaning up.*){3}");
 }
 
 [[noreturn]] void interruptAfterTearDown()

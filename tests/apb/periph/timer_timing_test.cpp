@@ -167,6 +167,15 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn | kCapture | kFreeze}, {4, kPin, false, 1}, {8, kPin, false, 0}, {12, kPin, false, 1},
       {16, kPin, false, 0}, {22, kPin, false, 1}}, 20, 30,
      {{"a", "0=0 7=5"}, {"b", "0=0 15=13"}, {"bpend", "0=0 15=1"}, {"ovc", "0=0"}, {"line", "0=0"}}, true},
+    // The same edges without the freeze: the third capture edge, with A and B full, drops the
+    // oldest count (B moves into A, the new count into B) and raises the overcapture status at
+    // that same edge, its line two clocks later.
+    {"overcapture at the capture edge", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}, {kIrqEn, 2}},
+     {{0, kCtl, true, kEn | kCapture}, {4, kPin, false, 1}, {8, kPin, false, 0}, {12, kPin, false, 1},
+      {16, kPin, false, 0}, {22, kPin, false, 1}}, -1, 30,
+     {{"a", "0=0 7=5 25=13"}, {"b", "0=0 15=13 25=23"}, {"bpend", "0=0 15=1"}, {"ovc", "0=0 25=1"},
+      {"line", "0=0 27=1"}},
+     true},
     // Compare mode, period 4, A 2: after the first cycle's count 0 the output is high for counts 1
     // and 2 and low for 3, 4 and 0, each level one clock after the count that causes it.
     {"compare output", 0, {{0x2C, 1}, {0x30, 2}, {kPeriod, 4}},

@@ -179,6 +179,13 @@ const Case kCases[] = {
      }},
     {"0x01d with op1 0x100 clears the auxiliary enable", none, {{0x01d, 1}, {0x01d, 0x100}}, 0,
      [](const GnssUnitState& g) { EXPECT_EQ(g.chan_aux_enable[0], 0); }},
+    {"0x01d with op1 1 sets the channel's auxiliary enable and mask bit, its scale shift kept", none,
+     {{0x089, 5}, {0x01d, 1}}, 0,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.chan_aux_enable[5], 1);
+         EXPECT_EQ(g.chan_aux_enable_mask, 0x20);
+         EXPECT_EQ(g.chan_scale_shift[5], 10);
+     }},
     {"0x01d with op1 1 sets it, 0x009 clears it", none, {{0x01d, 1}, {0x009}}, 0,
      [](const GnssUnitState& g) { EXPECT_EQ(g.chan_aux_enable_mask, 0); }},
     {"0x005: software operands without sign extension", none, {{0x005, 0x123456, 0xFF800000}}, 0,
