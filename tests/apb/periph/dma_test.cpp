@@ -245,57 +245,52 @@ TEST(DmaRegisters, AWriteReachesTheEngineAtTheNextEdge) {
     EXPECT_EQ(a.dma_tx[0].active, 0);
 }
 
-// Clearing control bit 2 holds the memory side's queued writes; setting it again lets them go.
-TEST(DmaMemorySide, QueuedWritesWaitWhileTheReceiveSideIsDisabled) {
-    ApbBench b;
-    auto& a = b.apb0;
-    a.dma_q_count = 1;
-    a.dma_q_addr[0] = 0x40000100;
-    a.dma_q_word[0] = 0xABCD;
-    a.dma_q_be[0] = 0x3;
-    a.dma_q_mask[0] = 1;
-    a.dma_mm_free = 3;
-    a.dma_rx_enable = 0;
-    for (int i = 0; i < 3; ++i) {
+// The memory side's queued writes wait while the receive side is held, and go out after the
+// release: with control bit 2 clear the side stays idle and the first edge after setting it issues
+// the write; under a debugger freeze with the freeze enabled it parks with a write queued and the
+// write slot free, and the release edge only leaves the parked state.
+TEST(DmaMemorySide, QueuedWritesWaitWhileTheReceiveSideIsHeld) {
+    struct Row {
+        const char* hold;
+        bool freeze;           // else the receive side disabled
+        unsigned heldState;    // the memory side's state while held
+        unsigned releaseEdges; // edges after the release before the write goes out
+    };
+    const Row rows[] = {
+        {"receive side disabled", false, 0, 0},
+        {"debugger freeze", true, 4, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.hold);
+        ApbBench b;
+        auto& a = b.apb0;
+        a.dma_q_count = 1;
+        a.dma_q_addr[0] = 0x40000100;
+        a.dma_q_word[0] = 0xABCD;
+        a.dma_q_be[0] = 0x3;
+        a.dma_q_mask[0] = 1;
+        a.dma_mm_free = 3;
+        a.dma_rx_enable = row.freeze ? 1 : 0;
+        a.dma_freeze_enable = row.freeze ? 1 : 0;
+        b.core.ocd_freeze = row.freeze ? 1 : 0;
+        for (int i = 0; i < 3; ++i) {
+            P::_sequent__apb0__dma(b.s);
+            EXPECT_EQ(a.dma_wr_be, 0) << "edge " << i;
+            EXPECT_EQ(a.dma_mem_state, row.heldState) << "edge " << i;
+        }
+        a.dma_rx_enable = 1;
+        b.core.ocd_freeze = 0;
+        for (unsigned i = 0; i < row.releaseEdges; ++i) {
+            P::_sequent__apb0__dma(b.s);
+            EXPECT_EQ(a.dma_wr_be, 0) << "the release edge leaves the parked state";
+            EXPECT_EQ(a.dma_mem_state, 0);
+        }
         P::_sequent__apb0__dma(b.s);
-        EXPECT_EQ(a.dma_wr_be, 0);
-        EXPECT_EQ(a.dma_mem_state, 0);
+        EXPECT_EQ(a.dma_wr_be, 0x3);
+        EXPECT_EQ(a.dma_wr_addr, 0x40000100u);
+        EXPECT_EQ(a.dma_wr_data, 0xABCDu);
+        EXPECT_EQ(a.dma_mem_state, 1);
     }
-    a.dma_rx_enable = 1;
-    P::_sequent__apb0__dma(b.s);
-    EXPECT_EQ(a.dma_wr_be, 0x3);
-    EXPECT_EQ(a.dma_wr_addr, 0x40000100u);
-    EXPECT_EQ(a.dma_mem_state, 1);
-}
-
-// A debugger freeze with the freeze enabled holds the memory side's queued writes too: it parks
-// with a write queued and the write slot free, and the write goes out only after the release.
-TEST(DmaMemorySide, QueuedWritesWaitWhileTheDebuggerFreezesTheReceiveSide) {
-    ApbBench b;
-    auto& a = b.apb0;
-    a.dma_q_count = 1;
-    a.dma_q_addr[0] = 0x40000100;
-    a.dma_q_word[0] = 0xABCD;
-    a.dma_q_be[0] = 0x3;
-    a.dma_q_mask[0] = 1;
-    a.dma_mm_free = 3;
-    a.dma_rx_enable = 1;
-    a.dma_freeze_enable = 1;
-    b.core.ocd_freeze = 1;
-    for (int i = 0; i < 3; ++i) {
-        P::_sequent__apb0__dma(b.s);
-        EXPECT_EQ(a.dma_wr_be, 0) << "edge " << i;
-        EXPECT_EQ(a.dma_mem_state, 4) << "edge " << i;
-    }
-    b.core.ocd_freeze = 0;
-    P::_sequent__apb0__dma(b.s);
-    EXPECT_EQ(a.dma_wr_be, 0) << "the release edge leaves the parked state";
-    EXPECT_EQ(a.dma_mem_state, 0);
-    P::_sequent__apb0__dma(b.s);
-    EXPECT_EQ(a.dma_wr_be, 0x3);
-    EXPECT_EQ(a.dma_wr_addr, 0x40000100u);
-    EXPECT_EQ(a.dma_wr_data, 0xABCDu);
-    EXPECT_EQ(a.dma_mem_state, 1);
 }
 
 // The DMA's reset clears the four arbiters' grants, valid flags and served masks at its first edge.
