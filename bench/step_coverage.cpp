@@ -1,10 +1,11 @@
 // tlsim_step_coverage [IMAGE WARMUP TICKS]...: the share of hart clocks the busy-hart step's cases
-// (model/hart/hart_step.h: the advancing integer clock, the stalled clock, the partial clock) take, per
-// image and hart, measured from outside the pass: before every rising clock edge of the measured ticks
-// (after WARMUP ticks from the ROM load) each hart out of reset is asked the case test on the state the
-// edge starts from; of the clocks no case takes, how often each condition of the advancing case is
-// missed (a clock whose stages partly load misses "advancing"). Without arguments: the benchmark's
-// four-hart loop, four busy harts, one mixed hart and the idle harts on `j .`.
+// (model/hart/hart_step.h: the advancing integer clock, the stalled clock, the partial clock, the
+// access clock) take, per image and hart, measured from outside the pass: before every rising clock
+// edge of the measured ticks (after WARMUP ticks from the ROM load) each hart out of reset is asked
+// the case test on the state the edge starts from; of the clocks no case takes, how often each
+// condition of the advancing case, and the plain access, is missed (a clock whose stages partly load
+// misses "advancing"). Without arguments: the benchmark's four-hart loop, four busy harts, one mixed
+// hart and the idle harts on `j .`.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,10 @@ struct Run {
 };
 
 const char* const kConditionNames[hart_step::kConditionCount] = {"running", "advancing", "no trap", "no redirect",
-                                                                 "mul/div", "no access", "stalled"};
+                                                                 "mul/div", "no access", "stalled", "plain access"};
+
+// The conditions counted on the clocks left to the blocks: the advancing case's and the plain access.
+constexpr unsigned kLeft = hart_step::kAdvancingCase | hart_step::kPlainAccess;
 
 void measure(const Run& r) {
     Vtestbench top("COVERAGE");
@@ -39,7 +43,7 @@ void measure(const Run& r) {
     }
     top.rstn = 1;
     loadRom(top, r.image);
-    std::uint64_t clocks[4] = {}, advancing[4] = {}, stalled[4] = {}, partial[4] = {}, missed[4][hart_step::kConditionCount] = {};
+    std::uint64_t clocks[4] = {}, advancing[4] = {}, stalled[4] = {}, partial[4] = {}, access[4] = {}, missed[4][hart_step::kConditionCount] = {};
     const auto& c = top.__VlSymsp->core;
     for (long t = 1; t <= r.warmup + r.ticks && !top.sim_finish; ++t) {
         if (t > r.warmup && !top.clk) {
@@ -50,8 +54,9 @@ void measure(const Run& r) {
                 if (clock == hart_step::kAdvancingClock) ++advancing[k];
                 if (clock == hart_step::kStalledClock) ++stalled[k];
                 if (clock == hart_step::kPartialClock) ++partial[k];
+                if (clock == hart_step::kAccessClock) ++access[k];
                 if (clock != hart_step::kBlocks) continue;
-                const unsigned m = hart_step::missing(c, k) & hart_step::kAdvancingCase;
+                const unsigned m = hart_step::missing(c, k) & kLeft;
                 for (unsigned i = 0; i < hart_step::kConditionCount; ++i)
                     if (m & (1u << i)) ++missed[k][i];
             }
@@ -62,26 +67,29 @@ void measure(const Run& r) {
         loopbackPins(top);
     }
     const std::string name = r.image.substr(r.image.rfind('/') + 1);
-    std::uint64_t all = 0, allAdvancing = 0, allStalled = 0, allPartial = 0;
+    std::uint64_t all = 0, allAdvancing = 0, allStalled = 0, allPartial = 0, allAccess = 0;
     for (int k = 0; k < 4; ++k) {
         all += clocks[k];
         allAdvancing += advancing[k];
         allStalled += stalled[k];
         allPartial += partial[k];
+        allAccess += access[k];
         if (!clocks[k]) continue;
         const double n = static_cast<double>(clocks[k]);
-        std::printf("%-20s hart %d %8llu clocks  advancing %5.1f %%  stalled %5.1f %%  partial %5.1f %%  left, missing:",
+        std::printf("%-20s hart %d %8llu clocks  advancing %5.1f %%  stalled %5.1f %%  partial %5.1f %%  access %5.1f %%"
+                    "  left, missing:",
                     name.c_str(), k, static_cast<unsigned long long>(clocks[k]), 100.0 * advancing[k] / n,
-                    100.0 * stalled[k] / n, 100.0 * partial[k] / n);
+                    100.0 * stalled[k] / n, 100.0 * partial[k] / n, 100.0 * access[k] / n);
         for (unsigned i = 0; i < hart_step::kConditionCount; ++i)
-            if (hart_step::kAdvancingCase & (1u << i)) std::printf("  %s %.1f %%", kConditionNames[i], 100.0 * missed[k][i] / n);
+            if (kLeft & (1u << i)) std::printf("  %s %.1f %%", kConditionNames[i], 100.0 * missed[k][i] / n);
         std::printf("\n");
     }
     if (all)
-        std::printf("%-20s all    %8llu clocks  advancing %5.1f %%  stalled %5.1f %%  partial %5.1f %%  step %5.1f %%\n",
+        std::printf("%-20s all    %8llu clocks  advancing %5.1f %%  stalled %5.1f %%  partial %5.1f %%  access %5.1f %%"
+                    "  step %5.1f %%\n",
                     name.c_str(), static_cast<unsigned long long>(all), 100.0 * allAdvancing / all,
-                    100.0 * allStalled / all, 100.0 * allPartial / all,
-                    100.0 * (allAdvancing + allStalled + allPartial) / all);
+                    100.0 * allStalled / all, 100.0 * allPartial / all, 100.0 * allAccess / all,
+                    100.0 * (allAdvancing + allStalled + allPartial + allAccess) / all);
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
 
 // One rising edge out of reset; false when the multiply and divide units took their idle edge.
 // `kCase`: the blocks' own edge (0) or a busy-hart step's copy (hart/hart_step.h: the advancing, the
-// stalled or the partial clock), the values its case fixes taken as constants.
+// stalled, the partial or the access clock), the values its case fixes taken as constants.
 template <unsigned kCase>
 [[gnu::always_inline]] inline bool clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k, bool full,
                                               bool steady) {
@@ -135,11 +135,12 @@ template <unsigned kCase>
     constexpr bool kAdvancing = kCase == hart_step::kAdvancingClock;
     constexpr bool kStalled = kCase == hart_step::kStalledClock;
     constexpr bool kQuiet = hart_step::quiet(kCase);
+    constexpr bool kPlain = hart_step::plain(kCase);
     const bool trap = kStep ? false : c.trap_entry[k];
     const bool e_load = kAdvancing ? true : kStalled ? false : c.id_to_ex[k];
     const bool m_load = kAdvancing ? true : kStalled ? false : c.ex_to_mem[k];
     const bool w_load = kAdvancing ? true : kStalled ? false : c.retire[k];
-    const bool redirect = kQuiet ? false : c.mem_redirect[k];
+    const bool redirect = kPlain ? false : c.mem_redirect[k];
     const bool ex_valid = c.ex_to_mem_valid[k];
     const IData old_rf_wr_index = c.rf_wr_index[k];
     const CData old_ex_fma_hold = c.ex_fma_hold[k];
@@ -157,14 +158,14 @@ template <unsigned kCase>
     }
 
     // ---- Register-write stage ----
-    const bool resp_fault = kQuiet ? false : c.bus_access_error[k];
+    const bool resp_fault = kPlain ? false : c.bus_access_error[k];
     const bool commit = c.resp_stage_load[k];
     c.rf_commit[k] = commit && c.wb_rd[k] != 0 && !resp_fault;
     if (commit) {
         const CData index = resp_fault ? 0 : c.wb_rd[k];
         c.rf_wr_index[k] = index;
         c.hart_rf32_wr_index[k] = index;
-        if (kQuiet || !c.wb_ld_apb[k]) c.wb_result_q[k] = c.cm_result[k];
+        if (kPlain || !c.wb_ld_apb[k]) c.wb_result_q[k] = c.cm_result[k];
     }
     c.rf_wr_en_q[k] = c.rf_wr_en[k];
     if (c.rf_wr_en[k]) {
@@ -175,7 +176,7 @@ template <unsigned kCase>
     if (c.fp_load_wb[k]) c.fp_wb_index[k] = c.cm_fp_rd[k];
     if (commit) c.rf_ld_type[k] = c.wb_load_type[k];
     const CData ld_sys = kQuiet ? 0 : c.wb_ld_sys[k], ld_bank = kQuiet ? 0 : c.wb_ld_bank[k];
-    const CData ld_local = kQuiet ? 0 : c.wb_ld_local[k], ld_apb = kQuiet ? 0 : c.wb_ld_apb[k];
+    const CData ld_local = kQuiet ? 0 : c.wb_ld_local[k], ld_apb = kPlain ? 0 : c.wb_ld_apb[k];
     c.rf_ld_sys[k] = ld_sys;
     c.rf_ld_bank[k] = ld_bank;
     c.rf_ld_local[k] = ld_local;
@@ -192,7 +193,7 @@ template <unsigned kCase>
         c.wb_rd[k] = (c.exc_pending[k] | c.irq_accept[k]) != 0 ? 0 : c.alu_int_rd[k];
         c.wb_load[k] = load_type != 0 && !c.mem_fetch_fault[k];
         c.wb_load_type[k] = accepted ? load_type : 0;
-        c.wb_amo[k] = kQuiet ? false : c.mem_amo_op[k] != 0;
+        c.wb_amo[k] = kPlain ? false : c.mem_amo_op[k] != 0;
         c.wb_store[k] = store_type != 0 && accepted;
         c.wb_fault[k] = (c.mem_load_misaligned[k] | c.mem_store_misaligned[k] | c.mem_target_misaligned[k]
                          | c.data_access_fault[k] | c.mem_illegal_access[k] | c.csr_illegal[k] | c.wb_bus_error[k]
@@ -391,7 +392,7 @@ template <unsigned kCase>
     c.ctl_q_c[k] = c.ise_pend_next[k];
     c.alu_flag_q[k] = c.fpu_wait_next[k];
 
-    if (kQuiet) {
+    if (kPlain) {
         hart_muldiv::idle_edge(c, k);
         return false;
     }
@@ -399,10 +400,12 @@ template <unsigned kCase>
 }
 
 // Write word of the register-write stage, with load alignment, extension and NaN-boxing (in the
-// advancing and the partial clock's copies no load came back: the result word).
+// advancing and the partial clock's copies no load came back: the result word; in the access clock's
+// no peripheral load).
 template <unsigned kCase>
 [[gnu::always_inline]] inline QData write_word(const Core& c, int k) {
     if (hart_step::quiet(kCase)) return (QData{0xFFFFFFFFu} << 32) | c.wb_result_q[k];
+    constexpr bool kPlain = hart_step::plain(kCase);
     IData src, second;
     bool formatted = true;
     if (c.rf_ld_sys[k]) {
@@ -415,7 +418,7 @@ template <unsigned kCase>
         formatted = false;
         second = 0;
         if (c.rf_ld_local[k]) src = c.ld_local_word[k];
-        else if (c.rf_ld_apb[k]) src = c.ld_apb_word[k];
+        else if (!kPlain && c.rf_ld_apb[k]) src = c.ld_apb_word[k];
         else src = c.wb_result_q[k];
     }
     const QData boxed_hi = QData{0xFFFFFFFFu} << 32;
@@ -470,10 +473,10 @@ template <unsigned kCase>
     c.hart_rf32_wr_data[k] = static_cast<IData>(c.rf_wr_data[k]);
     c.hart_trap_pc[k] = c.pipe_trap_pc[k];
 
-    if (!hart_step::quiet(kCase) && muldiv_moved) hart_muldiv::settle(c, k);
+    if (!hart_step::plain(kCase) && muldiv_moved) hart_muldiv::settle(c, k);
 }
 
-// One body for the four copies, the edge and the outputs in it; the busy-hart step's case takes the
+// One body for the five copies, the edge and the outputs in it; the busy-hart step's case takes the
 // copy specialised for it.
 [[gnu::noinline]] void hart_pipeline(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
@@ -488,6 +491,9 @@ template <unsigned kCase>
         } else if (step == hart_step::kPartialClock) {
             clock_edge<hart_step::kPartialClock>(c, vlSymsp->apb0, k, false, true);
             update_outputs<hart_step::kPartialClock>(c, k, false, true);
+        } else if (step == hart_step::kAccessClock) {
+            clock_edge<hart_step::kAccessClock>(c, vlSymsp->apb0, k, false, true);
+            update_outputs<hart_step::kAccessClock>(c, k, false, true);
         } else {
             muldiv_moved = clock_edge<hart_step::kStalledClock>(c, vlSymsp->apb0, k, false, true);
             update_outputs<hart_step::kStalledClock>(c, k, muldiv_moved, true);

@@ -15,6 +15,9 @@
 //   the partial clock:           running, no trap, no redirect, mul/div idle, no access, the stages'
 //                                loads as they come (some load, others hold: taken after the two
 //                                above, so in practice neither all nor none)
+//   the access clock:            running, no trap, no redirect, mul/div idle, a plain access, the
+//                                stages' loads as they come (taken after the three above: a load or
+//                                store in the memory stage or a load coming back behind it)
 // where
 //   running     out of reset, the start-up sequence and both reset stretchers run out
 //   advancing   the execute, memory and write-back stages all load (id_to_ex, ex_to_mem, retire)
@@ -24,6 +27,9 @@
 //   mul/div     the multiply and divide unit idle, neither part started
 //   no access   no load, store or atomic in the memory stage, no load in the stage behind it, no
 //               bus error coming back (so no trap cause, load formatting or response fault)
+//   plain access no atomic in the memory stage, no peripheral load in the stage behind it, no bus
+//               error coming back (loads and stores of the memories, the bank and the local
+//               registers, formatted as they come back)
 // The blocks that take the step so far: the pipeline-register function (hart/hart_pipeline.cpp).
 #pragma once
 
@@ -37,6 +43,7 @@ enum Clock : unsigned {
     kAdvancingClock = 1,  // the advancing integer clock
     kStalledClock = 2,    // the stalled clock
     kPartialClock = 3,    // the partial clock: the advancing clock's case with the stages' loads read
+    kAccessClock = 4,     // the access clock: the partial clock's case with plain accesses read
 };
 
 // The cases' conditions, one bit each, as `missing` reports them.
@@ -48,16 +55,21 @@ enum Condition : unsigned {
     kMulDivIdle = 1u << 4,
     kNoAccess = 1u << 5,
     kStalled = 1u << 6,
+    kPlainAccess = 1u << 7,
 };
-constexpr unsigned kConditionCount = 7;
+constexpr unsigned kConditionCount = 8;
 // The conditions of each case.
 constexpr unsigned kAdvancingCase = kRunning | kAdvancing | kNoTrap | kNoRedirect | kMulDivIdle | kNoAccess;
 constexpr unsigned kStalledCase = kRunning | kStalled | kNoTrap;
 constexpr unsigned kPartialCase = kRunning | kNoTrap | kNoRedirect | kMulDivIdle | kNoAccess;
+constexpr unsigned kAccessCase = kRunning | kNoTrap | kNoRedirect | kMulDivIdle | kPlainAccess;
 
 // The cases with no redirect, no access and the multiply/divide unit idle: the advancing and the
 // partial clock.
 constexpr bool quiet(unsigned clock) { return clock == kAdvancingClock || clock == kPartialClock; }
+// The cases with no redirect, the multiply/divide unit idle and no atomic, peripheral load or bus
+// error: the quiet cases and the access clock.
+constexpr bool plain(unsigned clock) { return quiet(clock) || clock == kAccessClock; }
 
 // Whether the model takes the step at all (the run-time switch, never in a model run in full).
 template <typename Syms>
@@ -75,11 +87,12 @@ template <typename Core>
     const bool no_trap = (c.trap_entry[k] | c.irq_commit[k] | c.exc_commit[k]) == 0;
     const bool no_redirect = c.mem_redirect[k] == 0;
     const bool muldiv_idle = (c.mul_state[k] | c.mul_start[k] | c.div_start[k]) == 0 && c.mul_idle[k] && c.div_idle[k];
-    const bool no_access = (c.mem_load_type[k] | c.mem_store_type[k] | c.mem_amo_op[k] | c.wb_ld_sys[k] | c.wb_ld_bank[k]
-                            | c.wb_ld_local[k] | c.wb_ld_apb[k] | c.bus_access_error[k]) == 0;
+    const bool plain_access = (c.mem_amo_op[k] | c.wb_ld_apb[k] | c.bus_access_error[k]) == 0;
+    const bool no_access = plain_access && (c.mem_load_type[k] | c.mem_store_type[k] | c.wb_ld_sys[k] | c.wb_ld_bank[k]
+                                            | c.wb_ld_local[k]) == 0;
     return (running ? 0u : kRunning) | (advancing ? 0u : kAdvancing) | (stalled ? 0u : kStalled)
            | (no_trap ? 0u : kNoTrap) | (no_redirect ? 0u : kNoRedirect) | (muldiv_idle ? 0u : kMulDivIdle)
-           | (no_access ? 0u : kNoAccess);
+           | (no_access ? 0u : kNoAccess) | (plain_access ? 0u : kPlainAccess);
 }
 
 // The case hart k's state before the edge is in (kBlocks: none).
@@ -89,6 +102,7 @@ template <typename Core>
     if ((m & kAdvancingCase) == 0) return kAdvancingClock;
     if ((m & kStalledCase) == 0) return kStalledClock;
     if ((m & kPartialCase) == 0) return kPartialClock;
+    if ((m & kAccessCase) == 0) return kAccessClock;
     return kBlocks;
 }
 

@@ -1,10 +1,11 @@
 // The busy-hart step's case tests (hart/hart_step.h) on real states of a busy hart, one per case (the
-// advancing integer clock, the stalled clock, the partial clock): the case holds there, the step's
-// copy of the pipeline-register function writes what the blocks write, and each condition of the case
-// missed alone is reported alone, after which the case no longer takes the edge: the blocks do, or,
-// where only the stages' loads changed, the case of those loads (an advancing clock with a stage
-// held is a partial clock); the state the function leaves is the blocks' own either way. A model run
-// in full never takes the step.
+// advancing integer clock, the stalled clock, the partial clock, the access clock): the case holds
+// there, the step's copy of the pipeline-register function writes what the blocks write, and each
+// condition of the case missed alone is reported alone, after which the case no longer takes the
+// edge: the blocks do, or, where only the stages' loads changed, the case of those loads (an
+// advancing clock with a stage held is a partial clock), or, where a plain access came in, the access
+// clock; the state the function leaves is the blocks' own either way. A model run in full never takes
+// the step.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -84,13 +85,15 @@ std::unique_ptr<Vtestbench> runToCase(hart_step::Clock clock) {
     return nullptr;
 }
 
-// One member of hart 1 set so that one condition of a case is missed; each case flips the rows of
-// its own conditions.
+// One member of hart 1 set so that one condition of a case is missed (an atomic, a peripheral load
+// or a bus error misses two: there is an access, and it is not plain; a case has at most one of
+// them); each case flips the rows of its own conditions.
 struct Flip {
     const char* what;
-    unsigned condition;
+    unsigned conditions;
     void (*apply)(Core&);
 };
+constexpr unsigned kNotPlain = hart_step::kNoAccess | hart_step::kPlainAccess;
 const Flip kFlips[] = {
     {"start-up sequence", hart_step::kRunning, [](Core& c) { c.startup_seq[kHart] = 4; }},
     {"register-file start-up clear", hart_step::kRunning, [](Core& c) { c.startup_rf_init[kHart] = 1; }},
@@ -115,12 +118,12 @@ const Flip kFlips[] = {
     {"divider busy", hart_step::kMulDivIdle, [](Core& c) { c.div_idle[kHart] = 0; }},
     {"load in the memory stage", hart_step::kNoAccess, [](Core& c) { c.mem_load_type[kHart] = 3; }},
     {"store in the memory stage", hart_step::kNoAccess, [](Core& c) { c.mem_store_type[kHart] = 3; }},
-    {"atomic in the memory stage", hart_step::kNoAccess, [](Core& c) { c.mem_amo_op[kHart] = 1; }},
+    {"atomic in the memory stage", kNotPlain, [](Core& c) { c.mem_amo_op[kHart] = 1; }},
     {"memory load behind", hart_step::kNoAccess, [](Core& c) { c.wb_ld_sys[kHart] = 1; }},
     {"bank load behind", hart_step::kNoAccess, [](Core& c) { c.wb_ld_bank[kHart] = 1; }},
     {"local load behind", hart_step::kNoAccess, [](Core& c) { c.wb_ld_local[kHart] = 1; }},
-    {"peripheral load behind", hart_step::kNoAccess, [](Core& c) { c.wb_ld_apb[kHart] = 1; }},
-    {"bus error back", hart_step::kNoAccess, [](Core& c) { c.bus_access_error[kHart] = 1; }},
+    {"peripheral load behind", kNotPlain, [](Core& c) { c.wb_ld_apb[kHart] = 1; }},
+    {"bus error back", kNotPlain, [](Core& c) { c.bus_access_error[kHart] = 1; }},
 };
 
 struct Case {
@@ -132,6 +135,7 @@ const Case kCases[] = {
     {"advancing", hart_step::kAdvancingClock, hart_step::kAdvancingCase},
     {"stalled", hart_step::kStalledClock, hart_step::kStalledCase},
     {"partial", hart_step::kPartialClock, hart_step::kPartialCase},
+    {"access", hart_step::kAccessClock, hart_step::kAccessCase},
 };
 
 class HartStepCase : public ::testing::TestWithParam<Case> {};
@@ -175,22 +179,25 @@ TEST_P(HartStepCase, EachConditionMissedAloneTakesTheEdgeFromTheCase) {
     Vtestbench__Syms* s = m->__VlSymsp;
     unsigned seen = 0;
     for (const Flip& f : kFlips) {
-        if ((f.condition & cs.conditions) == 0) continue;
+        const unsigned condition = f.conditions & cs.conditions;
+        if (condition == 0) continue;
         const CoreState before(s->core);
         f.apply(s->core);
-        EXPECT_EQ(hart_step::missing(s->core, kHart) & cs.conditions, f.condition) << f.what;
+        EXPECT_EQ(hart_step::missing(s->core, kHart) & cs.conditions, condition) << f.what;
         s->hartStep = true;
         const hart_step::Clock now = hart_step::takes(s, s->core, kHart);
         s->hartStep = false;
-        if (f.condition == hart_step::kAdvancing)
+        if (condition == hart_step::kAdvancing)
             EXPECT_EQ(now, hart_step::kPartialClock) << f.what;
-        else if (f.condition == hart_step::kStalled)
+        else if (condition == hart_step::kStalled)
             EXPECT_NE(now, cs.clock) << f.what;
+        else if (f.conditions == hart_step::kNoAccess)
+            EXPECT_EQ(now, hart_step::kAccessClock) << f.what;
         else
             EXPECT_EQ(now, hart_step::kBlocks) << f.what;
         expectBlocksEqualStep(s, f.what);
         before.restore(s->core);
-        seen |= f.condition;
+        seen |= condition;
     }
     EXPECT_EQ(seen, cs.conditions) << "every condition flipped";
     EXPECT_EQ(hart_step::clock_of(s->core, kHart), cs.clock) << "the state put back";
