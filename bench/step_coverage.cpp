@@ -1,11 +1,11 @@
 // tlsim_step_coverage [IMAGE WARMUP TICKS]...: the share of hart clocks the busy-hart step's cases
-// (model/hart/hart_step.h: the advancing integer clock, the stalled clock, the partial clock, the
-// access clock) take, per image and hart, measured from outside the pass: before every rising clock
-// edge of the measured ticks (after WARMUP ticks from the ROM load) each hart out of reset is asked
-// the case test on the state the edge starts from; of the clocks no case takes, how often each
-// condition of the advancing case, and the plain access, is missed (a clock whose stages partly load
-// misses "advancing"). Without arguments: the benchmark's four-hart loop, four busy harts, one mixed
-// hart and the idle harts on `j .`.
+// (model/hart/hart_step.h: the advancing integer clock, the stalled, partial, access and redirect
+// clocks) take, per image and hart, measured from outside the pass: before every rising clock edge of
+// the measured ticks (after WARMUP ticks from the ROM load) each hart out of reset is asked the case
+// test on the state the edge starts from; of the clocks no case takes, how often each condition of
+// the advancing case, and the plain access, is missed (a clock whose stages partly load misses
+// "advancing"). Without arguments: the benchmark's four-hart loop, four busy harts, one mixed hart
+// and the idle harts on `j .`.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +28,9 @@ struct Run {
 
 const char* const kConditionNames[hart_step::kConditionCount] = {"running", "advancing", "no trap", "no redirect",
                                                                  "mul/div", "no access", "stalled", "plain access"};
+// The cases by `hart_step::Clock`, the blocks' own edge first.
+constexpr unsigned kClocks = 6;
+const char* const kClockNames[kClocks] = {"blocks", "advancing", "stalled", "partial", "access", "redirect"};
 
 // The conditions counted on the clocks left to the blocks: the advancing case's and the plain access.
 constexpr unsigned kLeft = hart_step::kAdvancingCase | hart_step::kPlainAccess;
@@ -43,7 +46,7 @@ void measure(const Run& r) {
     }
     top.rstn = 1;
     loadRom(top, r.image);
-    std::uint64_t clocks[4] = {}, advancing[4] = {}, stalled[4] = {}, partial[4] = {}, access[4] = {}, missed[4][hart_step::kConditionCount] = {};
+    std::uint64_t clocks[4] = {}, taken[4][kClocks] = {}, missed[4][hart_step::kConditionCount] = {};
     const auto& c = top.__VlSymsp->core;
     for (long t = 1; t <= r.warmup + r.ticks && !top.sim_finish; ++t) {
         if (t > r.warmup && !top.clk) {
@@ -51,10 +54,7 @@ void measure(const Run& r) {
                 if (!c.hart_rstn[k]) continue;
                 ++clocks[k];
                 const hart_step::Clock clock = hart_step::clock_of(c, k);
-                if (clock == hart_step::kAdvancingClock) ++advancing[k];
-                if (clock == hart_step::kStalledClock) ++stalled[k];
-                if (clock == hart_step::kPartialClock) ++partial[k];
-                if (clock == hart_step::kAccessClock) ++access[k];
+                ++taken[k][clock];
                 if (clock != hart_step::kBlocks) continue;
                 const unsigned m = hart_step::missing(c, k) & kLeft;
                 for (unsigned i = 0; i < hart_step::kConditionCount; ++i)
@@ -67,29 +67,24 @@ void measure(const Run& r) {
         loopbackPins(top);
     }
     const std::string name = r.image.substr(r.image.rfind('/') + 1);
-    std::uint64_t all = 0, allAdvancing = 0, allStalled = 0, allPartial = 0, allAccess = 0;
+    std::uint64_t all = 0, allTaken[kClocks] = {};
     for (int k = 0; k < 4; ++k) {
         all += clocks[k];
-        allAdvancing += advancing[k];
-        allStalled += stalled[k];
-        allPartial += partial[k];
-        allAccess += access[k];
+        for (unsigned i = 0; i < kClocks; ++i) allTaken[i] += taken[k][i];
         if (!clocks[k]) continue;
         const double n = static_cast<double>(clocks[k]);
-        std::printf("%-20s hart %d %8llu clocks  advancing %5.1f %%  stalled %5.1f %%  partial %5.1f %%  access %5.1f %%"
-                    "  left, missing:",
-                    name.c_str(), k, static_cast<unsigned long long>(clocks[k]), 100.0 * advancing[k] / n,
-                    100.0 * stalled[k] / n, 100.0 * partial[k] / n, 100.0 * access[k] / n);
+        std::printf("%-20s hart %d %8llu clocks ", name.c_str(), k, static_cast<unsigned long long>(clocks[k]));
+        for (unsigned i = 1; i < kClocks; ++i) std::printf(" %s %5.1f %%", kClockNames[i], 100.0 * taken[k][i] / n);
+        std::printf("  left, missing:");
         for (unsigned i = 0; i < hart_step::kConditionCount; ++i)
             if (kLeft & (1u << i)) std::printf("  %s %.1f %%", kConditionNames[i], 100.0 * missed[k][i] / n);
         std::printf("\n");
     }
-    if (all)
-        std::printf("%-20s all    %8llu clocks  advancing %5.1f %%  stalled %5.1f %%  partial %5.1f %%  access %5.1f %%"
-                    "  step %5.1f %%\n",
-                    name.c_str(), static_cast<unsigned long long>(all), 100.0 * allAdvancing / all,
-                    100.0 * allStalled / all, 100.0 * allPartial / all, 100.0 * allAccess / all,
-                    100.0 * (allAdvancing + allStalled + allPartial + allAccess) / all);
+    if (!all) return;
+    const double n = static_cast<double>(all);
+    std::printf("%-20s all    %8llu clocks ", name.c_str(), static_cast<unsigned long long>(all));
+    for (unsigned i = 1; i < kClocks; ++i) std::printf(" %s %5.1f %%", kClockNames[i], 100.0 * allTaken[i] / n);
+    std::printf("  step %5.1f %%\n", 100.0 * (all - allTaken[hart_step::kBlocks]) / n);
 }
 
 }  // namespace

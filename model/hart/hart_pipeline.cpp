@@ -127,7 +127,7 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
 
 // One rising edge out of reset; false when the multiply and divide units took their idle edge.
 // `kCase`: the blocks' own edge (0) or a busy-hart step's copy (hart/hart_step.h: the advancing, the
-// stalled, the partial or the access clock), the values its case fixes taken as constants.
+// stalled, the partial, the access or the redirect clock), the values its case fixes taken as constants.
 template <unsigned kCase>
 [[gnu::always_inline]] inline bool clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k, bool full,
                                               bool steady) {
@@ -140,7 +140,7 @@ template <unsigned kCase>
     const bool e_load = kAdvancing ? true : kStalled ? false : c.id_to_ex[k];
     const bool m_load = kAdvancing ? true : kStalled ? false : c.ex_to_mem[k];
     const bool w_load = kAdvancing ? true : kStalled ? false : c.retire[k];
-    const bool redirect = kPlain ? false : c.mem_redirect[k];
+    const bool redirect = hart_step::straight(kCase) ? false : c.mem_redirect[k];
     const bool ex_valid = c.ex_to_mem_valid[k];
     const IData old_rf_wr_index = c.rf_wr_index[k];
     const CData old_ex_fma_hold = c.ex_fma_hold[k];
@@ -400,8 +400,8 @@ template <unsigned kCase>
 }
 
 // Write word of the register-write stage, with load alignment, extension and NaN-boxing (in the
-// advancing and the partial clock's copies no load came back: the result word; in the access clock's
-// no peripheral load).
+// advancing and the partial clock's copies no load came back: the result word; in the access and the
+// redirect clock's no peripheral load).
 template <unsigned kCase>
 [[gnu::always_inline]] inline QData write_word(const Core& c, int k) {
     if (hart_step::quiet(kCase)) return (QData{0xFFFFFFFFu} << 32) | c.wb_result_q[k];
@@ -476,7 +476,7 @@ template <unsigned kCase>
     if (!hart_step::plain(kCase) && muldiv_moved) hart_muldiv::settle(c, k);
 }
 
-// One body for the five copies, the edge and the outputs in it; the busy-hart step's case takes the
+// One body for the six copies, the edge and the outputs in it; the busy-hart step's case takes the
 // copy specialised for it.
 [[gnu::noinline]] void hart_pipeline(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
@@ -494,6 +494,9 @@ template <unsigned kCase>
         } else if (step == hart_step::kAccessClock) {
             clock_edge<hart_step::kAccessClock>(c, vlSymsp->apb0, k, false, true);
             update_outputs<hart_step::kAccessClock>(c, k, false, true);
+        } else if (step == hart_step::kRedirectClock) {
+            clock_edge<hart_step::kRedirectClock>(c, vlSymsp->apb0, k, false, true);
+            update_outputs<hart_step::kRedirectClock>(c, k, false, true);
         } else {
             muldiv_moved = clock_edge<hart_step::kStalledClock>(c, vlSymsp->apb0, k, false, true);
             update_outputs<hart_step::kStalledClock>(c, k, muldiv_moved, true);

@@ -18,6 +18,9 @@
 //   the access clock:            running, no trap, no redirect, mul/div idle, a plain access, the
 //                                stages' loads as they come (taken after the three above: a load or
 //                                store in the memory stage or a load coming back behind it)
+//   the redirect clock:          running, no trap, mul/div idle, a plain access or none, the
+//                                stages' loads and the redirect as they come (taken last: a taken
+//                                branch or jump in the memory stage)
 // where
 //   running     out of reset, the start-up sequence and both reset stretchers run out
 //   advancing   the execute, memory and write-back stages all load (id_to_ex, ex_to_mem, retire)
@@ -44,6 +47,7 @@ enum Clock : unsigned {
     kStalledClock = 2,    // the stalled clock
     kPartialClock = 3,    // the partial clock: the advancing clock's case with the stages' loads read
     kAccessClock = 4,     // the access clock: the partial clock's case with plain accesses read
+    kRedirectClock = 5,   // the redirect clock: the access clock's case with the redirect read
 };
 
 // The cases' conditions, one bit each, as `missing` reports them.
@@ -63,13 +67,16 @@ constexpr unsigned kAdvancingCase = kRunning | kAdvancing | kNoTrap | kNoRedirec
 constexpr unsigned kStalledCase = kRunning | kStalled | kNoTrap;
 constexpr unsigned kPartialCase = kRunning | kNoTrap | kNoRedirect | kMulDivIdle | kNoAccess;
 constexpr unsigned kAccessCase = kRunning | kNoTrap | kNoRedirect | kMulDivIdle | kPlainAccess;
+constexpr unsigned kRedirectCase = kRunning | kNoTrap | kMulDivIdle | kPlainAccess;
 
 // The cases with no redirect, no access and the multiply/divide unit idle: the advancing and the
 // partial clock.
 constexpr bool quiet(unsigned clock) { return clock == kAdvancingClock || clock == kPartialClock; }
-// The cases with no redirect, the multiply/divide unit idle and no atomic, peripheral load or bus
-// error: the quiet cases and the access clock.
-constexpr bool plain(unsigned clock) { return quiet(clock) || clock == kAccessClock; }
+// The cases with no redirect: the quiet cases and the access clock.
+constexpr bool straight(unsigned clock) { return quiet(clock) || clock == kAccessClock; }
+// The cases with the multiply/divide unit idle and no atomic, peripheral load or bus error: the
+// straight cases and the redirect clock.
+constexpr bool plain(unsigned clock) { return straight(clock) || clock == kRedirectClock; }
 
 // Whether the model takes the step at all (the run-time switch, never in a model run in full).
 template <typename Syms>
@@ -103,6 +110,7 @@ template <typename Core>
     if ((m & kStalledCase) == 0) return kStalledClock;
     if ((m & kPartialCase) == 0) return kPartialClock;
     if ((m & kAccessCase) == 0) return kAccessClock;
+    if ((m & kRedirectCase) == 0) return kRedirectClock;
     return kBlocks;
 }
 

@@ -1,11 +1,11 @@
 // The busy-hart step's case tests (hart/hart_step.h) on real states of a busy hart, one per case (the
-// advancing integer clock, the stalled clock, the partial clock, the access clock): the case holds
-// there, the step's copy of the pipeline-register function writes what the blocks write, and each
-// condition of the case missed alone is reported alone, after which the case no longer takes the
-// edge: the blocks do, or, where only the stages' loads changed, the case of those loads (an
-// advancing clock with a stage held is a partial clock), or, where a plain access came in, the access
-// clock; the state the function leaves is the blocks' own either way. A model run in full never takes
-// the step.
+// advancing integer clock, the stalled clock, the partial clock, the access clock, the redirect
+// clock): the case holds there, the step's copy of the pipeline-register function writes what the
+// blocks write, and each condition of the case missed alone is reported alone, after which the case
+// no longer takes the edge: the blocks do, or, where only the stages' loads changed, the case of
+// those loads (an advancing clock with a stage held is a partial clock), or, where a plain access
+// came in, the access clock, or, where a redirect did, the redirect clock; the state the function
+// leaves is the blocks' own either way. A model run in full never takes the step.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -136,6 +136,7 @@ const Case kCases[] = {
     {"stalled", hart_step::kStalledClock, hart_step::kStalledCase},
     {"partial", hart_step::kPartialClock, hart_step::kPartialCase},
     {"access", hart_step::kAccessClock, hart_step::kAccessCase},
+    {"redirect", hart_step::kRedirectClock, hart_step::kRedirectCase},
 };
 
 class HartStepCase : public ::testing::TestWithParam<Case> {};
@@ -193,6 +194,8 @@ TEST_P(HartStepCase, EachConditionMissedAloneTakesTheEdgeFromTheCase) {
             EXPECT_NE(now, cs.clock) << f.what;
         else if (f.conditions == hart_step::kNoAccess)
             EXPECT_EQ(now, hart_step::kAccessClock) << f.what;
+        else if (f.conditions == hart_step::kNoRedirect)
+            EXPECT_EQ(now, hart_step::kRedirectClock) << f.what;
         else
             EXPECT_EQ(now, hart_step::kBlocks) << f.what;
         expectBlocksEqualStep(s, f.what);
