@@ -86,12 +86,13 @@ Request atomic_add(IData addr, IData operand, int beats = 4, CData word = 0) {
     return r;
 }
 
-// The response bits of single transfers, clock by clock (half a row's string of edges from the
-// request, twice): the accept and done bits drop when the bus takes the request; a read's accept
-// returns in its read state, a write's at its grant, and done follows one clock later; an atomic's
-// accept stays low through its read and write-back and returns with done. The second transfer is
-// granted at once (its master still owns the bus). The same for a hart, the transfer engine and the
-// debugger.
+// The response bits of single transfers and of a burst read, clock by clock (half a row's string of
+// edges from the request, twice): the accept and done bits drop when the bus takes the request; a
+// read's accept returns in its read state, a write's at its grant, and done follows one clock later;
+// an atomic's accept stays low through its read and write-back and returns with done; a burst read's
+// accept returns at its grant, like a write's, and its done comes one clock later than a single
+// read's for every further beat. The second transfer is granted at once (its master still owns the
+// bus). The same for a hart, the transfer engine and the debugger.
 TEST(SystemBus, AcceptAndDoneOfSingleTransfersClockByClock) {
     struct Case {
         const char* what;
@@ -107,6 +108,7 @@ TEST(SystemBus, AcceptAndDoneOfSingleTransfersClockByClock) {
         {"debugger read", 7, single_read(0x100), "0000111100111111", "0000011100011111"},
         {"hart atomic add", 1, atomic_add(kRam + 0x10, 5), "00000000000111110000000001111111",
          "00000000000111110000000001111111"},
+        {"hart burst read", 1, burst_read(kRam + 0x10, 4), "000111111111011111111111", "000000001111000000111111"},
     };
     for (const Case& c : cases) {
         Chip chip;
