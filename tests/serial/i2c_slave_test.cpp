@@ -323,6 +323,50 @@ TEST(I2cSlaveBus, WithoutAutomaticDataAcknowledgeSoftwareAnswersEachByte) {
     }
 }
 
+// With the count limit (control bit 1) the byte counter counts the received bytes down from the
+// value software wrote, and the automatic data acknowledge answers a byte only while the count
+// before it is 2 or more: the byte that finds it at 1 or 0 is received (the receive register full)
+// but not acknowledged, and the slave leaves the bus. Without the limit the counter restarts at the
+// address and counts up, every byte acknowledged.
+TEST(I2cSlaveBus, WithTheCountLimitTheByteThatFindsTheCountAtOneOrZeroIsNotAcknowledged) {
+    struct Case {
+        IData control, count;  // control register, byte counter written before the transfer
+        std::vector<int> acks; // acknowledge bit of each data byte (0 ACK); the master stops after them
+        IData count_after;     // byte counter after the transfer
+        IData busy;            // status bit 4 after the last byte's acknowledge clock
+    } const cases[] = {
+        // enable, count limit, auto data and address acknowledge, own address 1
+        {0x2F, 3, {0, 0, 1}, 0, 0},
+        {0x2F, 1, {1}, 0, 0},
+        {0x2F, 0, {1}, 0, 0},
+        // the same without the count limit
+        {0x2D, 1, {0, 0, 0}, 3, 0x10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "control 0x" << std::hex << c.control << ", count " << std::dec << c.count);
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), 0x50);
+        b.write(reg(5), c.count);
+        b.write(reg(1), c.control);
+        Master m{b};
+        m.run(4);
+        m.start();
+        ASSERT_EQ(m.write_byte(0xA0), 0) << "address acknowledged";
+        for (size_t i = 0; i < c.acks.size(); ++i) {
+            const unsigned data = 0x31 + 0x11 * static_cast<unsigned>(i);
+            EXPECT_EQ(m.write_byte(data), c.acks[i]) << "byte " << i;
+            EXPECT_EQ(b.read(reg(0)) & 0x8, 0x8u) << "byte " << i << " received";
+            if (c.acks[i] == 0) {
+                EXPECT_EQ(b.read(reg(8)), data) << "byte " << i;
+            }
+        }
+        EXPECT_EQ(b.read(reg(0)) & 0x10, c.busy);
+        EXPECT_EQ(b.read(reg(5)), c.count_after);
+        m.stop();
+    }
+}
+
 TEST(I2cSlaveBus, OtherAddressIsNotAcknowledged) {
     ApbBench b;
     b.pad_loop = false;
