@@ -39,6 +39,7 @@
 #include "member_table.h"
 #include "reference_pass.h"
 #include "state_layout.h"
+#include "watched_state.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ public:
         const char* step = std::getenv("TLSIM_HART_STEP");
         fast_->__VlSymsp->hartStep = !(step && std::strcmp(step, "0") == 0);
         layout_ = std::make_unique<StateLayout>(*fast_, *reference_);
+        watched_ = std::make_unique<vt_state::WatchedState>(*layout_, *fast_, *reference_);
         for (const vt_state::MemberTable::Entry& e : vt_state::memberTable().bookkeeping())
             if (isSkipCounter(e.name)) counters_.push_back(&e);
         countersBefore_.resize(counters_.size());
@@ -98,7 +100,9 @@ public:
         vt::eval_model(reference_->__VlSymsp, vt_reference::pass);
     }
 
-    bool differ(Difference& d) const { return layout_->firstDifference(*fast_, *reference_, d); }
+    // The whole states compared (the ROM and RAM arrays' pages that either model wrote since the last
+    // comparison, every other byte whole).
+    bool differ(Difference& d) { return watched_->firstDifference(d); }
 
     // The fast model's skip counters that moved in the last tick: the blocks it left out there.
     std::string skipsInLastTick() const {
@@ -127,6 +131,7 @@ private:
     };
     std::vector<const vt_state::MemberTable::Entry*> counters_;
     std::vector<Counter> countersBefore_;
+    std::unique_ptr<vt_state::WatchedState> watched_;  // last: its pages are released before the models go
 };
 
 struct FirmwareRun {
@@ -1132,7 +1137,9 @@ TEST(Differential, PassesOfTheConsoleBitClocksRunWhatAWholePassRuns) {
     }
 }
 
-// The comparison sees a one-byte difference wherever it is in the state, and names its member.
+// The comparison sees a one-byte difference wherever it is in the state, and names its member: in
+// the pages of the ROM and RAM arrays that it watches for writes as well (the middle of each, a page
+// no tick has written), twice in a row (the second time the page is already noted).
 TEST(Differential, ComparisonSeesAOneByteDifferenceAnywhereAndNamesItsMember) {
     using Byte = unsigned char* (*)(Vtestbench&);
     struct Case {
@@ -1152,6 +1159,10 @@ TEST(Differential, ComparisonSeesAOneByteDifferenceAnywhereAndNamesItsMember) {
         {"apb0", "apb0.timer16[1].count (byte 2 of 4)",
          [](Vtestbench& m) { return reinterpret_cast<unsigned char*>(&m.__VlSymsp->apb0.timer16[1].count) + 2; }},
         {"core", "core.hart_clk[2]", [](Vtestbench& m) { return &m.__VlSymsp->core.hart_clk[2]; }},
+        {"rom", "rom.mem[" + std::to_string(kRomWords / 2) + "] (byte 1 of 4)",
+         [](Vtestbench& m) { return reinterpret_cast<unsigned char*>(&m.__VlSymsp->rom.mem[kRomWords / 2]) + 1; }},
+        {"sim", "sim.ram_lane[2][524288]", [](Vtestbench& m) { return &m.__VlSymsp->sim.ram_lane[2][524288]; }},
+        {"sim", "sim.ram_lane[2][524288]", [](Vtestbench& m) { return &m.__VlSymsp->sim.ram_lane[2][524288]; }},
         {"dbgcon", "dbgcon.rx_data", [](Vtestbench& m) { return &m.__VlSymsp->dbgcon.rx_data; }},
         {"symbol table", "__Vm_didInit", [](Vtestbench& m) { return reinterpret_cast<unsigned char*>(&m.__VlSymsp->__Vm_didInit); }},
     };
