@@ -133,6 +133,55 @@ TEST(DmaMemoryMaster, ReadThenWriteLoadedTogether) {
     EXPECT_EQ(a.dma_mm_free, 3);
 }
 
+// The memory-bus master alone: the edge at which each entry's slot is free again for the engine to
+// load (dma_mm_free, read by the engine and the channels). A write frees its slot at the edge the bus
+// takes it, two edges after its issue when the bus grants at once, later when the grant comes later;
+// a read frees its slot when its word is kept.
+TEST(DmaMemoryMaster, ASlotIsFreeAgainWhenItsAccessEnds) {
+    struct Row {
+        const char* name;
+        bool read, write;
+        int grant_off_from, grant_off_to;  // edges [from, to) the system bus withholds its grant
+        int issue_read, issue_write;       // edges the access goes out (-1: none)
+        int free_read, free_write;         // edges after which the slot's free bit is 1 again
+    };
+    const Row rows[] = {
+        {"a write alone", false, true, 0, 0, -1, 2, 0, 4},
+        {"a write whose bus grant comes two edges late", false, true, 4, 6, -1, 2, 0, 6},
+        {"a read alone", true, false, 0, 0, 1, -1, 4, 0},
+        {"a read then a write", true, true, 0, 0, 1, 6, 4, 8},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ApbBench b;
+        auto& a = b.apb0;
+        a.dma_rd_pending = row.read;
+        a.dma_mm_rd_addr = 0x40000100;
+        a.dma_mm_wr_be = row.write ? 0xF : 0;
+        a.dma_mm_wr_addr = 0x40000200;
+        a.dma_mm_wr_data = 0x12345678;
+        int issue_read = -1, issue_write = -1, free_read = 0, free_write = 0;  // 0: the slot never taken
+        unsigned was_free = a.dma_mm_free;
+        for (int e = 0; e < 12; ++e) {
+            b.core.dma_mem_grant = e >= row.grant_off_from && e < row.grant_off_to ? 0 : 1;
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(b.s);
+            a.dma_rd_pending = 0;
+            a.dma_mm_wr_be = 0;
+            if (a.dma_mem_req) issue_read = e;
+            if (a.dma_mem_be) issue_write = e;
+            const unsigned freed = a.dma_mm_free & ~was_free;
+            if (freed & 1) free_read = e;
+            if (freed & 2) free_write = e;
+            was_free = a.dma_mm_free;
+        }
+        EXPECT_EQ(issue_read, row.issue_read);
+        EXPECT_EQ(issue_write, row.issue_write);
+        EXPECT_EQ(free_read, row.free_read);
+        EXPECT_EQ(free_write, row.free_write);
+        EXPECT_EQ(a.dma_mm_state, 0);
+    }
+}
+
 // A reset at the edge after a write was issued takes the request off the memory port at once: no
 // byte enables, address or data stay behind for the RAM's DMA port to write with.
 TEST(DmaMemoryMaster, AResetDuringAnIssuedWriteClearsThePort) {
