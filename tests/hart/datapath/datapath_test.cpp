@@ -157,6 +157,42 @@ TEST_F(DatapathTest, CommitAndExceptionFlags) {
     EXPECT_EQ(c.mret_vec, 0);
 }
 
+// An accepted interrupt is committed with the instruction it is taken on, at the edge that
+// instruction leaves the memory stage: not on an empty stage, not while the stage waits, and not
+// on a bus error coming back (that traps as an exception).
+TEST_F(DatapathTest, InterruptCommitsOnlyWithTheRetiringInstruction) {
+    using Field = CData (Core::*)[4];
+    struct Case {
+        const char* what;
+        Field field;  // the one input the case changes from a retiring instruction under an interrupt
+        CData value;
+        bool retire;
+        bool irqCommit;
+    };
+    const Case cases[] = {
+        {"retiring instruction", nullptr, 0, true, true},
+        {"memory stage empty", &Core::mem_valid, 0, false, false},
+        {"multicycle unit busy", &Core::multicycle_idle, 0, false, false},
+        {"extension unit not ready", &Core::ise_permit, 0, false, false},
+        {"run not permitted", &Core::run_permit, 0, false, false},
+        {"completion not allowed", &Core::adv_hist, 1, false, false},
+        {"bus error coming back", &Core::bus_access_error, 1, true, false},
+        {"no interrupt accepted", &Core::irq_accept, 0, true, false},
+    };
+    Core& c = core();
+    for (const Case& t : cases) {
+        c.mem_valid[1] = 1;
+        c.adv_hist[1] = 3;
+        c.run_permit[1] = c.multicycle_idle[1] = c.ise_permit[1] = 1;
+        c.bus_access_error[1] = 0;
+        c.irq_accept[1] = 1;
+        if (t.field) (c.*t.field)[1] = t.value;
+        Core::_multiclk__core__hart1_commit_ctrl(syms());
+        EXPECT_EQ(c.retire[1], t.retire) << t.what;
+        EXPECT_EQ(c.irq_commit[1], t.irqCommit) << t.what;
+    }
+}
+
 // Each hart's exception flags follow its own causes only: a case is set on one hart while the
 // others hold a case of the opposite outcome.
 TEST_F(DatapathTest, ExceptionFlagsCausesAndPrecedencePerHart) {
