@@ -124,7 +124,7 @@ TEST(Gpio, EdgeEventsNeedARealTransition) {
 
 // The four registers of 2-bit pin fields, each a low word (pins 0-15) and a high one (pins
 // 16-23): every field of the 24 pins takes its two bits, with all ones and with a pattern that
-// gives neighbouring pins different values.
+// gives neighbouring pins different values, and both words read back.
 TEST(Gpio, EveryPinFieldTakesItsTwoBitsFromTheLowAndHighWords) {
     struct Fields {
         const char* name;
@@ -152,6 +152,10 @@ TEST(Gpio, EveryPinFieldTakesItsTwoBitsFromTheLowAndHighWords) {
                 const IData expect = (p < 16 ? w.lo >> 2 * p : w.hi >> 2 * (p - 16)) & 3;
                 EXPECT_EQ((b.apb0.*f.field)[p], expect) << f.name << " pin " << p << " words " << std::hex << w.lo;
             }
+            // Each word reads back as written (the low one read after the high one's write, so the
+            // bus data of that last write differs from it).
+            EXPECT_EQ(b.read(gpio(f.lo)), w.lo) << f.name << " low word " << std::hex << w.lo;
+            EXPECT_EQ(b.read(gpio(f.hi)), w.hi) << f.name << " high word " << std::hex << w.hi;
         }
     }
 }
