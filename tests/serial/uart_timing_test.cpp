@@ -55,6 +55,11 @@ const UartCase kCases[] = {
      {{"txd", "0=1 5=0 17=1 29=0 41=1 53=0 65=1 77=0 89=1 101=0 113=1"}}},
     {"eight phases, fraction 3", {{kBitRate, 1 | 3 << 16}, {kControl, kTxEn}, {kFormat, 1}}, {{0, kTxData, 0x55}}, 150,
      {{"txd", "0=1 5=0 15=1 26=0 37=1 48=0 59=1 70=0 81=1 92=0 103=1"}}},
+    // At divisor 2 a stretched phase lasts three clocks: fraction 2 stretches the phases 2 and 6
+    // alone (18 clocks a bit), not the phases after them.
+    {"eight phases, fraction 2, divisor 2", {{kBitRate, 2 | 2 << 16}, {kControl, kTxEn}, {kFormat, 1}},
+     {{0, kTxData, 0x55}}, 180,
+     {{"txd", "0=1 5=0 21=1 39=0 57=1 75=0 93=1 111=0 129=1 147=0 165=1"}}},
     {"back to back with two stop bits", {{kBitRate, 1}, {kControl, kTxEn}, {kFormat, 0x20}},
      {{0, kTxData, 0x00}, {4, kTxData, 0xFF}}, 400,
      {{"txd", "0=1 5=0 149=1 184=0 200=1"}, {"empty", "0=1 2=0 4=1 6=0 183=1"}}},
