@@ -90,6 +90,47 @@ TEST_F(UnitAccum, LockDetectorFiltersThePromptMagnitudes) {
     EXPECT_EQ(g.chan_lock_state[3], 0);
 }
 
+// The in-lock reference taken from the I average: shifted down by the loop mode's code class
+// (modes 1 and 2 one place, 3 and 4 two, the others none), plus an eighth of the average in modes 1
+// and 3 only. A Q average just past the reference tests out of lock, just under it in lock.
+TEST_F(UnitAccum, TheLockReferenceFollowsTheLoopMode) {
+    struct Case {
+        CData mode;
+        IData q;  // the prompt Q dump; the I dump is 100 in every case
+        uint64_t i_ref;
+        bool in_lock;
+    } const cases[] = {
+        {0, 105, 409599, false},
+        {0, 95, 409599, true},
+        {1, 60, 204799 + 51199, true},  // Q average 245759: in lock only with the eighth
+        {2, 60, 204799, false},
+        {3, 35, 102399 + 51199, true},  // Q average 143359
+        {4, 35, 102399, false},
+        {5, 105, 409599, false},  // Q average 430079: no eighth in the modes past 4
+        {6, 105, 409599, false},
+        {7, 105, 409599, false},
+        {7, 95, 409599, true},
+    };
+    GnssUnitState& g = unit(5);
+    const int ch = 6;
+    const uint64_t i_avg = ((100ULL << 16) - 1) >> 4;
+    for (const Case& t : cases) {
+        SCOPED_TRACE(testing::Message() << "loop mode " << int(t.mode) << " Q " << t.q);
+        g.chan_clear[ch] = 1;
+        edge(5);
+        g.chan_clear[ch] = 0;
+        g.chan_scale_shift[ch] = 4;
+        g.chan_loop_mode[ch] = t.mode;
+        unit_cmd_regs_outputs(c, 5);
+        lock_sequence(5, ch, 100, t.q);
+        EXPECT_EQ(g.chan_lock_i_avg[ch], i_avg);
+        EXPECT_EQ(g.chan_lock_i_ref[ch], t.i_ref);
+        EXPECT_EQ(g.chan_lock_q_avg[ch], ((uint64_t{t.q} << 16) - 1) >> 4);
+        EXPECT_EQ(g.chan_lock_cnt[ch][0], t.in_lock ? 1 : 0);
+        EXPECT_EQ(g.chan_lock_cnt[ch][2], t.in_lock ? 1 : 0);
+    }
+}
+
 TEST_F(UnitAccum, LockFlagsChangeAtTheTestAfterTheirCounterPassesTheLimit) {
     struct Case {
         CData opt, pess;
