@@ -274,7 +274,12 @@ TEST(StagingRecord, ControllerAtRestSkipsWhileItsInputsAreQuietAndWakesOnEachOfT
     quiet(4);
     EXPECT_GT(skip.syms->macStage.entry.kept, 0u);
     both("cache on", [](MacHarness& h) { h.dev7_write(0x2000, 1); });
-    quiet(3);
+    // The device-7 write's run takes the memory access's full rules, and the controller it leaves
+    // is at rest: the first quiet edge after it is already skipped.
+    const std::uint64_t keptBeforeQuiet = skip.syms->macStage.entry.kept;
+    quiet(1);
+    EXPECT_EQ(skip.syms->macStage.entry.kept, keptBeforeQuiet + 1) << "first quiet edge after the device-7 write";
+    quiet(2);
     both("store", [](MacHarness& h) { h.present_store(0x40000200, 0x11223344); h.edge(); });
     quiet(6);
     both("load miss", [](MacHarness& h) { h.present_load(0x40000204); h.edge(); });
