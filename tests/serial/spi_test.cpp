@@ -210,6 +210,44 @@ TEST(Spi, DisablingAnIdleMasterClearsTheFlagsOfItsLastTransfer) {
     }
 }
 
+// Clearing the enable bit in the middle of a word drops the lines at once: MOSI, high with the
+// word's bit, goes low, SCK goes to CPOL, and both stay there while the master is disabled; the
+// word is abandoned (no done, no received word), also after the master is enabled again.
+TEST(Spi, DisablingAMasterInTheMiddleOfAWordDropsItsLines) {
+    struct Row {
+        int spi;
+        unsigned mode;  // bit 0 CPHA, bit 1 CPOL
+    };
+    const Row rows[] = {{0, 0}, {1, 3}};
+    SerialBench b;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "SPI " << row.spi << ", mode " << row.mode);
+        const int cpol = row.mode >> 1;
+        const int line = 1 << row.spi;
+        b.resetPeripherals();
+        const IData control = 0xFF08 | row.mode << 4;  // loop-back, divider 255, 8 bits
+        b.spiWrite(row.spi, kControl, control | 1);
+        b.spiWrite(row.spi, kTxData, 0xFF);
+        b.cycles(600);
+        ASSERT_EQ(b.spiRead(row.spi, kStatus) & 0x10, 0x10u) << "busy with the word";
+        ASSERT_EQ(b.top->spi_mosi & line, line);
+        b.spiWrite(row.spi, kControl, control);  // disabled
+        int mosi_high = 0, sck_off_cpol = 0;  // clocks of the 20 after the write
+        for (int i = 0; i < 20; ++i) {
+            b.cycle();
+            mosi_high += (b.top->spi_mosi & line) != 0;
+            sck_off_cpol += (b.top->spi_sck >> row.spi & 1) != cpol;
+        }
+        EXPECT_EQ(mosi_high, 0);
+        EXPECT_EQ(sck_off_cpol, 0);
+        EXPECT_EQ(b.spiRead(row.spi, kStatus), 0x2u);
+        b.spiWrite(row.spi, kControl, control | 1);
+        b.cycles(600);
+        EXPECT_EQ(b.spiRead(row.spi, kStatus), 0x2u);
+        EXPECT_EQ(b.top->spi_mosi & line, 0);
+    }
+}
+
 TEST(Spi, EnabledFlagRaisesTheInterruptLines) {
     SerialBench b;
     b.spiWrite(0, kIrqEnable, 1);  // done

@@ -243,6 +243,34 @@ TEST(DmaTransmitSide, FetchesPutTheWordAddressesOnTheMemoryPort) {
     }
 }
 
+// A stop empties a transmit half's buffer: a half that filled both words, stopped and started again
+// on a new buffer, fetches its two words again from the new address (no stale item keeps the
+// buffer full).
+TEST(DmaTransmitSide, AStoppedHalfFetchesAgainAfterARestart) {
+    ApbBench b;
+    b.core.dma_mem_grant = 1;
+    b.write(dma(0x00), 1);           // transmit enabled
+    b.write(dma(0x12), 7);           // channel 1, no peripheral: no item leaves the buffer
+    b.write(dma(0x13), 0x40000100);
+    b.write(dma(0x15), 16);
+    std::vector<IData> reads;
+    b.after_edge = [&] {
+        if (b.apb0.dma_mem_req & 1) reads.push_back(b.apb0.dma_mem_addr);
+    };
+    b.write(dma(0x11), 0x09);        // run, words up
+    b.edges(30);
+    ASSERT_EQ(reads, (std::vector<IData>{0x40000100, 0x40000104})) << "the buffer is full";
+    b.write(dma(0x11), 0x08);        // stop
+    b.edges(4);
+    ASSERT_EQ(b.read(dma(0x10)) & 1, 0u);
+    reads.clear();
+    b.write(dma(0x13), 0x40000200);
+    b.write(dma(0x15), 16);
+    b.write(dma(0x11), 0x09);
+    b.edges(30);
+    EXPECT_EQ(reads, (std::vector<IData>{0x40000200, 0x40000204}));
+}
+
 }  // namespace
 
 namespace {
