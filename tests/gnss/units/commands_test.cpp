@@ -431,23 +431,53 @@ TEST_F(Units, AScanStartsTheEngineOnlyOnTheChannelThatLeadsItsGroup) {
     }
 }
 
-// Side B's post-run multiplies its operand by the factor of the scan's channel.
+// Side B's post-run multiplies its operand by the factor of the scan's channel (the divider's
+// operands), then adds the divider's term to the word result's high half, saturated. The runs go
+// one after another on one unit, so each starts from where the last one left the post-run.
 TEST_F(Units, SideBPostRunMultipliesByTheChannelsFactor) {
     syms->runAllBlocks = true;  // the registers below are set by hand
     GnssUnitState& g = unit(1);
-    g.seq_b_auto_chan = 3;
     for (int ch = 0; ch < 8; ++ch) {
         g.chan_wb_factor[ch] = 0x100u + static_cast<IData>(ch);
         g.chan_wa_result[ch] = 0x200u + static_cast<IData>(ch);
     }
-    g.seq_wb_post_opnd = 0x42;
-    g.seq_wb_post_go = 1;
-    edge();
-    g.seq_wb_post_go = 0;
-    edge();
-    EXPECT_EQ(g.seq_wb_post_mul_start, 1);
-    EXPECT_EQ(g.seq_wb_post_mul_a, 0x42u);
-    EXPECT_EQ(g.seq_wb_post_mul_b, 0x103u);
+    struct Run {
+        const char* name;
+        CData chan;
+        IData opnd, word, term, out;
+    };
+    const Run runs[] = {
+        {"positive sum", 3, 0x42, 0x00050000, 0x10, 0x15},
+        {"negative word result", 5, 0x17, 0xFFFE0000, 0x30, 0x2E},
+        {"saturated high", 0, 0x99, 0x7FFF0000, 0x7FFFFFF0, 0x7FFFFFFF},
+        {"saturated low", 7, 0x5, 0xFFFF0000, 0x80000000, 0x80000000},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        g.seq_b_auto_chan = r.chan;
+        g.seq_wb_sat_result = r.word;  // the word engine's result, standing before the start
+        edge();
+        g.seq_wb_post_opnd = r.opnd;
+        g.seq_wb_post_go = 1;
+        edge();
+        g.seq_wb_post_go = 0;
+        g.seq_b_auto_chan = (r.chan + 1) & 7;  // taken at the start: a later change is not seen
+        edge();
+        EXPECT_EQ(g.seq_wb_post_mul_start, 1);
+        EXPECT_EQ(g.seq_wb_post_mul_a, r.opnd);
+        EXPECT_EQ(g.seq_wb_post_mul_b, 0x100u + r.chan);
+        EXPECT_EQ(g.seq_wb_post_idle, 0);
+        g.seq_wb_post_mul_done_nxt = 1;  // the divider's term, ready from the next edge on
+        g.seq_wb_post_mul_prod_nxt = r.term;
+        int waited = 0;
+        for (; !g.seq_wb_post_done && waited < 8; ++waited) edge();
+        g.seq_wb_post_mul_done_nxt = 0;
+        EXPECT_EQ(waited, 3);  // the step after the start, the term's take and the sum
+        EXPECT_EQ(g.seq_wb_post_out, r.out);
+        EXPECT_EQ(g.seq_wb_post_idle, 1);
+        edge();
+        EXPECT_EQ(g.seq_wb_post_done, 0);  // one clock
+    }
 }
 
 }  // namespace
