@@ -289,6 +289,42 @@ TEST_F(DatapathTest, IssueControlCancelsAndPacks) {
     EXPECT_EQ(c.fpu_req_op[0][0], 0);
 }
 
+TEST_F(DatapathTest, DecodeValidFlagFollowsTheStartAndTheStartUp) {
+    // The next value of the decode stage's valid flag (the pipeline loads it into id_valid_q, which
+    // the hazard step's fetch go and fetch start read). The start gate is the committed start bit,
+    // so the two are set together in every row.
+    struct Case {
+        const char* what;
+        CData startup;  // start-up sequence: bit 2 set while it runs
+        CData valid;    // id_valid_q
+        bool started;   // start bit (and gate) of the hart
+        bool fetchFlag;
+        CData permit;
+        CData idle;     // peripheral port idle (pipe_hold_q)
+        CData next;
+    };
+    const Case cases[] = {
+        {"start-up still running", 4, 1, true, true, 1, 1, 0},
+        {"started, start-up over, first line still filling", 0, 0, true, false, 1, 1, 1},
+        {"started, fetch served, memory stage busy", 0, 0, true, true, 0, 1, 1},
+        {"valid, fetch flag low", 0, 1, true, false, 0, 0, 1},
+        {"valid, start bit just cleared by a stop (its reset follows)", 0, 1, false, true, 1, 1, 1},
+        {"never started", 0, 0, false, true, 1, 1, 0},
+    };
+    Core& c = core();
+    for (const Case& t : cases) {
+        c.startup_seq[2] = t.startup;
+        c.id_valid_q[2] = t.valid;
+        c.hart_start_vec = t.started ? 0x5 : 0x1;
+        c.hart_gate_vec = c.hart_start_vec;
+        c.hart_flag_vec = t.fetchFlag ? 0xF : 0xB;
+        c.mem_permit[2] = t.permit;
+        c.pipe_hold_q[2] = t.idle;
+        Core::_multiclk__core__hart2_issue_ctrl(syms());
+        EXPECT_EQ(c.fetch_started_next[2], t.next) << t.what;
+    }
+}
+
 TEST_F(DatapathTest, DeviceHandshakeRepeatsEveryOtherCycle) {
     // A debugger access held on a device's select: the new-request flag rises at the select's first
     // clock, the busy flop behind it (loaded with the flag while the request is active) holds it off
