@@ -5,6 +5,7 @@
 // outputs on a wired-AND bus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "apb/apb_bench.h"
@@ -46,6 +47,13 @@ std::vector<Step> write_one_byte(unsigned address, unsigned data) {
     ack_clock(72);
     byte(96, data);
     ack_clock(160);
+    return s;
+}
+
+// The steps of `s` before `last`'s edge, then `last`.
+std::vector<Step> cut_at(std::vector<Step> s, Step last) {
+    s.erase(std::remove_if(s.begin(), s.end(), [&](const Step& x) { return x.edge >= last.edge; }), s.end());
+    s.push_back(last);
     return s;
 }
 
@@ -98,6 +106,13 @@ const SlaveCase kCases[] = {
      write_one_byte(0x50, 0xC3), 184,
      {{"scl_o", "0=1 72=0 74=1 88=0 89=1 160=0 162=1 176=0 177=1"},
       {"sda_o", "0=1 73=0 89=1 161=0 177=1"}, {"rx", "0=0 162=195"}}},
+    // Command 3 while the slave acknowledges its address (SDA pulled low from 76, as above): the
+    // command register reads 3 from 82, and at the next edge (83) the reset releases SDA at the pin
+    // together with the engine.
+    {"reset command during the address acknowledge", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}},
+     cut_at(write_one_byte(0x50, 0xC3), {80, kCommand, true, 3}), 90,
+     {{"cmd", "0=0 82=3 83=0"}, {"sda_o", "0=1 76=0 83=1"}, {"sda_out", "0=1 76=0 83=1"},
+      {"scl_out", "0=1 72=0 79=1"}, {"en", "0=1 83=0"}}},
     // A START while idle (SDA low at 0, its pulse at 2) and a status read's clear (read at 2, its
     // strobe at 2) meet at edge 3: the START wins, status bit 13 sets there and holds until the next
     // status read (at 8) clears it at 9.
@@ -122,6 +137,8 @@ TEST(I2cSlaveTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("scl", [&] { return a.i2c_slave_scl; });
         tr.probe("scl_o", [&] { return a.i2c_slave_scl_o; });
         tr.probe("sda_o", [&] { return a.i2c_slave_sda_o; });
+        tr.probe("sda_out", [&] { return a.i2c_slave_sda_out; });
+        tr.probe("scl_out", [&] { return a.i2c_slave_scl_out; });
         tr.probe("rx", [&] { return a.i2c_slave_rx_data; });
         tr.probe("en", [&] { return a.i2c_slave_en; });
         tr.probe("start_idle", [&] { return a.i2c_slave_start_idle; });
