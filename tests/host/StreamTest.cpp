@@ -85,6 +85,30 @@ TEST(Stream, RedirectedStandardInputIsRead)
     EXPECT_EQ("abc", out);
 }
 
+// A waiting read of a FIFO ends as soon as it has the bytes asked for. The
+// writer stays open and sends nothing after them, so a read that waited for
+// one byte more would never return.
+TEST(Stream, WaitingReadOfAFifoEndsAtItsCount)
+{
+    platform::clearStop(); // a run of an earlier test may have ended
+    TempDir dir;
+    ASSERT_EQ(0, ::mkfifo((dir / "in").c_str(), 0600));
+    Stream fifo;
+    ASSERT_TRUE(fifo.openForReading(dir / "in"));
+    const int writer = ::open((dir / "in").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(6, ::write(writer, "abcdef", 6));
+
+    std::string out;
+    EXPECT_EQ(4u, fifo.read(4, out)); // two bytes left behind
+    EXPECT_EQ("abcd", out);
+    EXPECT_EQ(2u, fifo.read(2, out)); // the FIFO empty after them
+    EXPECT_EQ("abcdef", out);
+    ::close(writer);
+    EXPECT_EQ(0u, fifo.read(1, out)); // the writer gone: the end
+    EXPECT_EQ("abcdef", out);
+}
+
 } // namespace
 
 // Once the run is stopped, a waiting read of a device that always has data
