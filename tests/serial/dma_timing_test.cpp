@@ -21,6 +21,7 @@ constexpr IData kFreezeOn = 0x20000, kFreezeOff = 0x30000;  // not a write: the 
 constexpr IData kI2cSlave = 0x40000;  // not a DMA half: a write of the I2C slave's register `index` over the bus
 constexpr IData kSpi0 = 0x50000;      // not a DMA half: a write of SPI 0's register `index` over the bus
 constexpr IData kI2cSlaveRead = 0x60000;  // not a DMA half: a read of the I2C slave's register `index` over the bus
+constexpr IData kSpi0Read = 0x70000;      // not a DMA half: a read of SPI 0's register `index` over the bus
 constexpr unsigned kStatus = 0, kControl = 1, kPeriph = 2, kAddr = 3, kNextAddr = 4, kCount = 5, kNextCount = 6,
                    kIrqEnable = 7;
 constexpr IData kRun = 1, kRepeat = 2, kDec = 4, kInc = 8, kBytes = 0x10, kHalves = 0x20;
@@ -187,6 +188,22 @@ const DmaCase kCases[] = {
       {4, kRx0, kControl, kRun | kInc}, {5, kSpi0, 1, 0x0009}, {10, kSpi0, 2, 0x5A}}, 120,
      {{"rx_count", "0=0 3=1 48=0"}, {"spi_ack", "0=0 35=1 37=0"}, {"spi_word", "0=0 36=90 38=0"},
       {"spi_req", "0=0 34=1 36=0"}, {"ram", "0=8721 45=90"}}},
+    // A read of SPI 0's control register that meets its receive handshake owning the register port
+    // (taken at edge 32, given back at 35): the read waits, while the port's read word shows the
+    // received word the handshake reads (edge 35), is replayed on the port once the handshake is
+    // done, and returns the control word with ready at edge 38. A read whose first access comes in
+    // the last clock the handshake owns the port (the clock before edge 35) waits and is replayed the
+    // same way.
+    {"a read of SPI 0 while its receive handshake owns the port",
+     {{0, 0, 0, 4}, {1, kRx0, kPeriph, 3}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kControl, kRun | kInc}, {5, kSpi0, 1, 0x0009}, {10, kSpi0, 2, 0x5A}, {32, kSpi0Read, 1, 0}}, 120,
+     {{"spi_ready", "0=1 33=0 38=1"}, {"spi_rdata", "0=0 35=90 36=0 38=9 39=0"}, {"rx_count", "0=0 3=1 48=0"},
+      {"ram", "0=8721 45=90"}}},
+    {"a read of SPI 0 in the last clock its receive handshake owns the port",
+     {{0, 0, 0, 4}, {1, kRx0, kPeriph, 3}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kControl, kRun | kInc}, {5, kSpi0, 1, 0x0009}, {10, kSpi0, 2, 0x5A}, {34, kSpi0Read, 1, 0}}, 120,
+     {{"spi_ready", "0=1 35=0 38=1"}, {"spi_rdata", "0=0 38=9 39=0"}, {"rx_count", "0=0 3=1 48=0"},
+      {"ram", "0=8721 45=90"}}},
     // Three bytes received from an odd address are packed into one memory write of the word,
     // with the byte enables of lanes 1 to 3.
     {"three bytes from an odd address in one write",
@@ -248,6 +265,8 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("spi_word", [&] { return a.spi_dma_rdata[0]; });
         tr.probe("spi_ack", [&] { return a.spi_dma_rx_ack & 1; });
         tr.probe("spi_req", [&] { return a.spi_dma_rx_req & 1; });
+        tr.probe("spi_ready", [&] { return a.spi_pready_vec & 1; });
+        tr.probe("spi_rdata", [&] { return a.spi_prdata_vec[0]; });
         tr.probe("slave_tx", [&] { return a.i2c_slave_tx_data; });
         tr.probe("slave_word", [&] { return a.i2c_slave_prdata; });
         tr.probe("slave_ready", [&] { return a.i2c_slave_pready; });
@@ -281,6 +300,10 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
             }
             if (w.half == kI2cSlaveRead) {
                 both([&](SerialBench& m) { m.read(serial_test::kI2cSlaveBase + 4 * w.index); });
+                continue;
+            }
+            if (w.half == kSpi0Read) {
+                both([&](SerialBench& m) { m.spiRead(0, w.index); });
                 continue;
             }
             if (w.half == kSpi0) {
