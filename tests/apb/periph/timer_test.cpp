@@ -150,6 +150,32 @@ TEST(TimerChannels, CompareOutputDrivesItsPin) {
     EXPECT_EQ(cycle, (std::vector<int>{0, 11, 21, 30, 40}));
 }
 
+// A channel that is off in compare mode drives its pin with its idle level from offset 0x28, not
+// the comparison: the level stays put while the count runs through A and the wrap.
+TEST(TimerChannels, AnOffChannelInCompareModeHoldsItsIdleLevel) {
+    struct Case {
+        bool wide;
+        IData level;
+    };
+    const Case cases[] = {{true, 0}, {true, 1}, {false, 0}, {false, 1}};
+    for (const Case& c : cases) {
+        ApbBench b;
+        const IData base = c.wide ? kTimer32Base[0] : kTimer16Base[0];
+        const unsigned pin = c.wide ? 4 : 20;
+        b.write(kGpioBase + (c.wide ? 0x64 : 0x68), 1u << 8);  // pin 4 or 20: alternate function 1
+        b.write(base + 0x04, 4);
+        b.write(base + 0x30, 2);             // A of channel 0
+        b.write(base + 0x28, c.level << 2);  // idle level of channel 0; the channel stays off
+        b.write(base + 0x00, 0x21 | 0x4);    // mode 2, enabled, restart
+        ASSERT_EQ((b.top.gpio_oe >> pin) & 1, 1u) << "wide " << c.wide;
+        for (int e = 0; e < 12; ++e) {
+            b.edge();
+            EXPECT_EQ((b.top.gpio_out >> pin) & 1, c.level)
+                << "wide " << c.wide << " level " << c.level << " edge " << e;
+        }
+    }
+}
+
 // A written B waits as the buffered compare value: the period's wrap moves it into A in modes 0
 // and 2 and clears its pending flag; in mode 3, and in mode 1 with the channel off (no capture
 // queue), A keeps its value and B stays pending.
