@@ -160,6 +160,39 @@ TEST(Gpio, EveryPinFieldTakesItsTwoBitsFromTheLowAndHighWords) {
     }
 }
 
+// Registers 15 and 16 drive the chip's output ports gpio_reg15_out and gpio_reg16_out (the pass
+// copies the members below to the top ports): each port takes its own register's 24 pins, a write
+// of the other register leaves it, and the peripheral reset clears both.
+TEST(Gpio, RegistersFifteenAndSixteenDriveTheirOutputPorts) {
+    struct Port {
+        unsigned index, other;
+        IData Vtestbench_amba_apb0_peripherals::*out;
+        IData Vtestbench_amba_apb0_peripherals::*other_out;
+    };
+    const Port kPorts[] = {
+        {15, 16, &Vtestbench_amba_apb0_peripherals::gpio_reg15_out, &Vtestbench_amba_apb0_peripherals::gpio_reg16_out},
+        {16, 15, &Vtestbench_amba_apb0_peripherals::gpio_reg16_out, &Vtestbench_amba_apb0_peripherals::gpio_reg15_out},
+    };
+    for (const Port& p : kPorts) {
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(gpio(p.index), 0xFFA5C3E1u);  // bits above the 24 pins dropped
+        EXPECT_EQ(b.apb0.*p.out, 0xA5C3E1u) << "register " << p.index;
+        EXPECT_EQ(b.apb0.*p.other_out, 0u) << "register " << p.index;
+        EXPECT_EQ(b.read(gpio(p.index)), 0xA5C3E1u) << "register " << p.index;
+        b.write(gpio(p.other), 0x5A3C1Eu);
+        EXPECT_EQ(b.apb0.*p.out, 0xA5C3E1u) << "register " << p.index << " after a write of " << p.other;
+        EXPECT_EQ(b.apb0.*p.other_out, 0x5A3C1Eu) << "register " << p.other;
+        b.write(gpio(p.index), 0x000001u);
+        EXPECT_EQ(b.apb0.*p.out, 0x000001u) << "register " << p.index << " rewritten";
+        b.s->periph.periph_rstn = 0;
+        vt_layer::invalidate(b.s->layer);  // written outside the pass
+        b.edge();
+        EXPECT_EQ(b.apb0.*p.out, 0u) << "register " << p.index << " under the reset";
+        EXPECT_EQ(b.apb0.*p.other_out, 0u) << "register " << p.other << " under the reset";
+    }
+}
+
 // The peripheral reset clears both interrupt flags and the interrupt request at its first edge,
 // whatever events raised them: the merged lines lose the GPIO's line at once.
 TEST(Gpio, ThePeripheralResetClearsTheFlagsAtItsFirstEdge) {
