@@ -22,6 +22,7 @@ constexpr IData kI2cSlave = 0x40000;  // not a DMA half: a write of the I2C slav
 constexpr IData kSpi0 = 0x50000;      // not a DMA half: a write of SPI 0's register `index` over the bus
 constexpr IData kI2cSlaveRead = 0x60000;  // not a DMA half: a read of the I2C slave's register `index` over the bus
 constexpr IData kSpi0Read = 0x70000;      // not a DMA half: a read of SPI 0's register `index` over the bus
+constexpr IData kI2cMaster = 0x80000;     // not a DMA half: a write of the I2C master's register `index` over the bus
 constexpr unsigned kStatus = 0, kControl = 1, kPeriph = 2, kAddr = 3, kNextAddr = 4, kCount = 5, kNextCount = 6,
                    kIrqEnable = 7;
 constexpr IData kRun = 1, kRepeat = 2, kDec = 4, kInc = 8, kBytes = 0x10, kHalves = 0x20;
@@ -42,7 +43,7 @@ struct DmaCase {
 };
 
 // Peripheral selects of the channels' halves.
-constexpr IData kToI2cSlave = 6;
+constexpr IData kFromI2cMaster = 5, kToI2cSlave = 6;
 
 // The UART sends at divisor 1 (160 clocks a frame): the transmit half fills its holding register at
 // once, again as soon as the transmitter has taken the word, then once every frame.
@@ -211,6 +212,17 @@ const DmaCase kCases[] = {
       {4, kRx0, kControl, kRun | kInc | kBytes}, {5, kUart0, 2, 0x23}, {10, kUart0, 4, 0x5A},
       {200, kUart0, 4, 0x6B}, {400, kUart0, 4, 0x7C}}, 760,
      {{"rx_count", "0=0 3=3 582=0"}, {"write_be", "0=0 571=14 572=0"}, {"ram3", "0=4469538 579=8153946"}}},
+    // A receive half from the I2C master: a one-byte read after the address NACK on the looped-back
+    // bus clocks in 0xFF. The handshake's request is up from edge 360, the acknowledge from edge 361,
+    // so the handshake waits one edge with the word it took from the receive register (no longer on
+    // the register port then) and hands that word over in the clock after the edge that sees it.
+    {"one byte received from the I2C master into memory",
+     {{0, 0, 0, 4}, {1, kRx0, kPeriph, kFromI2cMaster}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kControl, kRun | kInc}, {5, kI2cMaster, 1, 0x1D}, {10, kI2cMaster, 4, 0x01010101},
+      {15, kI2cMaster, 0, 1}, {20, kI2cMaster, 5, 1}, {25, kI2cMaster, 6, (0x21 << 1) | 1},
+      {230, kI2cMaster, 2, 1 | 1 << 3}}, 400,
+     {{"rx_count", "0=0 3=1 374=0"}, {"i2cm_req", "0=0 360=1 362=0"}, {"i2cm_ack", "0=0 361=1 363=0"},
+      {"i2cm_word", "0=0 362=255 363=0"}, {"ram", "0=8721 371=255"}}},
 };
 
 using P = Vtestbench_amba_apb0_peripherals;
@@ -267,6 +279,9 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("spi_req", [&] { return a.spi_dma_rx_req & 1; });
         tr.probe("spi_ready", [&] { return a.spi_pready_vec & 1; });
         tr.probe("spi_rdata", [&] { return a.spi_prdata_vec[0]; });
+        tr.probe("i2cm_word", [&] { return a.i2c_master_dma_rdata; });
+        tr.probe("i2cm_req", [&] { return a.i2c_master_dma_rx_req & 1; });
+        tr.probe("i2cm_ack", [&] { return a.i2c_master_dma_rx_ack & 1; });
         tr.probe("slave_tx", [&] { return a.i2c_slave_tx_data; });
         tr.probe("slave_word", [&] { return a.i2c_slave_prdata; });
         tr.probe("slave_ready", [&] { return a.i2c_slave_pready; });
@@ -304,6 +319,10 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
             }
             if (w.half == kSpi0Read) {
                 both([&](SerialBench& m) { m.spiRead(0, w.index); });
+                continue;
+            }
+            if (w.half == kI2cMaster) {
+                both([&](SerialBench& m) { m.i2cWrite(w.index, w.value); });
                 continue;
             }
             if (w.half == kSpi0) {
