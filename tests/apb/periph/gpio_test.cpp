@@ -122,6 +122,48 @@ TEST(Gpio, EdgeEventsNeedARealTransition) {
     }
 }
 
+// A rising-edge mode counts a rise whose synchronised level arrives at the first edge after the
+// mode register was written, and not one that arrives at that same edge. The pin is raised at a
+// chosen edge relative to the one that writes the mode (found by a first, pin-less write).
+TEST(Gpio, ARisingEdgeCountsFromTheEdgeAfterTheModeIsSet) {
+    auto write_edge = [] {
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(gpio(17), 2);
+        b.write(gpio(10), 1);
+        b.edges(4);
+        int n = 0, at = -1;
+        b.after_edge = [&] {
+            ++n;
+            if (at < 0 && b.apb0.gpio_irq_mode_lo == 1) at = n;
+        };
+        b.write(gpio(17), 1);
+        return at;
+    };
+    const int mode_edge = write_edge();
+    ASSERT_GT(mode_edge, 1);
+    struct Row {
+        int raised_after;  // the pin goes high after this edge, relative to the mode's edge
+        CData flag;
+    };
+    for (const Row& r : {Row{-2, 0}, Row{-1, 1}, Row{0, 1}}) {
+        ApbBench b;
+        b.pad_loop = false;
+        b.top.gpio_in = 0;
+        b.write(gpio(17), 2);  // pin 0 falling first: no level event from the low pin
+        b.write(gpio(10), 1);  // flag 1
+        b.edges(4);
+        ASSERT_EQ(b.apb0.gpio_irq_flag1, 0);
+        int n = 0;
+        b.after_edge = [&] {
+            if (++n == mode_edge + r.raised_after) b.top.gpio_in = 1;
+        };
+        b.write(gpio(17), 1);  // pin 0 rising
+        b.edges(4);
+        EXPECT_EQ(b.apb0.gpio_irq_flag1, r.flag) << "raised after edge " << r.raised_after;
+    }
+}
+
 // The four registers of 2-bit pin fields, each a low word (pins 0-15) and a high one (pins
 // 16-23): every field of the 24 pins takes its two bits, with all ones and with a pattern that
 // gives neighbouring pins different values, and both words read back.
