@@ -646,11 +646,13 @@ TEST(SimulatorBinary, ClosedStandardStreamsAndAnUnwritableDirectoryRunNormally)
         bool closedInput;
         bool closedOutput;
         bool unwritableDirectory;
+        bool consoleChannels; // the other channels left on the console
     };
-    for (const Case& c : {Case{"closed standard input", true, false, false},
-                          Case{"closed standard output", false, true, false},
-                          Case{"unwritable directory", false, false, true},
-                          Case{"all three", true, true, true}}) {
+    for (const Case& c : {Case{"closed standard input", true, false, false, true},
+                          Case{"closed standard output", false, true, false, true},
+                          Case{"unwritable directory", false, false, true, false},
+                          Case{"all three", true, true, true, false},
+                          Case{"closed standard input, console channels, unwritable directory", true, false, true, true}}) {
         TempDir dir;
         // Nobody but the kernel makes files in /proc, not even root.
         const std::string workDir = c.unwritableDirectory ? "/proc" : dir.path();
@@ -658,7 +660,7 @@ TEST(SimulatorBinary, ClosedStandardStreamsAndAnUnwritableDirectoryRunNormally)
         const std::string out = dir / "out.txt";
         writeFile(in, "");
         std::vector<std::string> args = {"--uart-input", in, "--uart-output", out};
-        if (c.unwritableDirectory) // the other channels take no console input
+        if (!c.consoleChannels) // the other channels take no console input
             args.insert(args.end(), {"-u", "/dev/null", "-u", "/dev/null"});
         args.push_back(std::string(FIRMWARE_DIR) + "/chatter.ihex");
         Simulator simulator(dir, args, c.closedInput ? Simulator::kNoStandardInput : "", -1, false, false,
