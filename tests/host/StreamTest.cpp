@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
 #include "Helpers.h"
 #include "file/Stream.h"
 #include "platform/Stop.h"
@@ -87,7 +91,7 @@ TEST(Stream, RedirectedStandardInputIsRead)
 
 // A waiting read of a FIFO ends as soon as it has the bytes asked for. The
 // writer stays open and sends nothing after them, so a read that waited for
-// one byte more would never return.
+// one byte more would not return (the alarm of the child that reads ends it).
 TEST(Stream, WaitingReadOfAFifoEndsAtItsCount)
 {
     platform::clearStop(); // a run of an earlier test may have ended
@@ -99,14 +103,22 @@ TEST(Stream, WaitingReadOfAFifoEndsAtItsCount)
     ASSERT_GE(writer, 0);
     ASSERT_EQ(6, ::write(writer, "abcdef", 6));
 
-    std::string out;
-    EXPECT_EQ(4u, fifo.read(4, out)); // two bytes left behind
-    EXPECT_EQ("abcd", out);
-    EXPECT_EQ(2u, fifo.read(2, out)); // the FIFO empty after them
-    EXPECT_EQ("abcdef", out);
+    // In a child process: a read that waited past its count would wait for
+    // the writer, which stays open, and the alarm would end it.
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            std::string out;
+            const bool four = fifo.read(4, out) == 4 && out == "abcd"; // two bytes left behind
+            const bool two = fifo.read(2, out) == 2 && out == "abcdef"; // the FIFO empty after them
+            std::fprintf(stderr, "%s %s\n", four ? "four" : "not four", two ? "two" : "not two");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "four two");
     ::close(writer);
-    EXPECT_EQ(0u, fifo.read(1, out)); // the writer gone: the end
-    EXPECT_EQ("abcdef", out);
+    std::string out;
+    EXPECT_EQ(0u, fifo.read(1, out)); // the child read the bytes, and the writer is gone: the end
+    EXPECT_EQ("", out);
 }
 
 } // namespace
