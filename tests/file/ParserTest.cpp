@@ -104,6 +104,8 @@ const ParseCase kCases[] = {
     {"IhexDataChecksum", "ihex", ":0400100001020304E2\n\n:0400100001020304E3\n",
      "invalid IHEX checksum (e2 vs e3) in line 3", nullptr},
     {"IhexUnknownTypeGoodChecksum", "ihex", ":00000006FA\n", "invalid IHEX record type in line 1", nullptr},
+    // Every bit of the type byte counts in the checksum: type FF with its checksum is refused for its type.
+    {"IhexUnknownTypeFFGoodChecksum", "ihex", ":000000FF01\n", "invalid IHEX record type in line 1", nullptr},
     {"IhexUnknownTypeBadChecksum", "ihex", ":00000006FB\n", "invalid IHEX checksum (fa vs fb) in line 1", nullptr},
     {"IhexLinearBaseTooLong", "ihex", ":0400000400010000F7\n", "invalid IHEX record 2 in line 1", nullptr},
     {"IhexSegmentBaseNonZeroAddress", "ihex", ":020010021000DC\n", "invalid IHEX record 2 in line 1", nullptr},
