@@ -37,7 +37,9 @@ TEST_F(Trap, EntryFields) {
     const Row rows[] = {
         {"illegal instruction keeps its value", false, true, 0, 0, 0, 2, 0x13, 2, 0x13, true, 3},
         {"misaligned fetch keeps its value", false, false, 0, 0, 0, 0, 0x1002, 0, 0x1002, false, 3},
-        {"breakpoint, load misaligned, store misaligned", false, true, 0, 0, 0, 6, 0x77, 6, 0x77, true, 3},
+        {"breakpoint keeps its value", false, true, 0, 0, 0, 3, 0x40001234, 3, 0x40001234, true, 3},
+        {"load misaligned keeps its value", false, true, 0, 0, 0, 4, 0x2001, 4, 0x2001, true, 3},
+        {"store misaligned keeps its value", false, true, 0, 0, 0, 6, 0x77, 6, 0x77, true, 3},
         {"load fault has no value", false, true, 0, 0, 0, 5, 0x77, 5, 0, true, 3},
         {"ecall has no value", false, true, 0, 0, 0, 11, 0x77, 11, 0, true, 3},
         {"interrupt: software", false, true, 0, kBit, 0, 0x80000000, 0x77, 0x80000003, 0, true, 3},
