@@ -164,4 +164,22 @@ TEST(IrqTiming, DeviceFourLinesBecomeTheirHartsSourcesAtTheNextEdge) {
     }
 }
 
+// Each hart's FFT event word (bits 15:1, a level) is a source of that hart's context only: the bit
+// pends at the edge that sees it, every bit of every hart in its place.
+TEST(IrqTiming, FftEventWordsPendInTheirHartsContextAtTheEdgeThatSeesThem) {
+    Chip chip;
+    auto& core = chip.core;
+    for (unsigned k = 0; k < 4; ++k) {
+        for (unsigned b = 1; b < 16; ++b) {
+            for (unsigned j = 0; j < 4; ++j) core.fft_irq_word[j] = j == k ? static_cast<SData>(1u << b) : 0;
+            chip.edge();
+            // No source is enabled: the pending bits only gather.
+            const SData own = static_cast<SData>((2u << b) - 2);
+            for (unsigned j = 0; j < 4; ++j)
+                EXPECT_EQ(core.irq_pending[j], j < k ? 0xFFFEu : j == k ? own : 0u)
+                    << "hart " << k << " bit " << b << ", context " << j;
+        }
+    }
+}
+
 }  // namespace
