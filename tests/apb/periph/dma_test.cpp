@@ -573,6 +573,46 @@ TEST(DmaArbiter, RoundRobinCandidatesLeaveOutTheServedChannels) {
     }
 }
 
+// A round-robin round on the transmit side: each channel that has held the grant counts as served
+// when the grant moves on. Three running halves with two buffered items each and their UARTs
+// asking; each UART drops its request for the edge after its word. With 0, 1 and 2 served in turn
+// none is left unserved, and the next word goes to channel 0, the lowest requester, not to
+// channel 1 again.
+TEST(DmaArbiter, ARoundRobinRoundServesEachChannelOnceThenStartsAgainAtTheLowest) {
+    ApbBench b;
+    auto& a = b.apb0;
+    a.dma_tx_enable = 1;
+    a.dma_tx_round_robin = 1;
+    for (unsigned c = 0; c < 3; ++c) {
+        DmaHalf& h = a.dma_tx[c];
+        h.periph = static_cast<CData>(c);
+        h.run = h.active = 1;
+        h.count = 2;
+        h.fill = h.buf_items[0] = 2;
+        a.dma_rx[c].periph = 7;
+    }
+    auto edge = [&](CData req) {
+        a.dma_tx_req = req;
+        P::_multiclk__apb0__dma_arbiter(b.s);
+        for (int k = 0; k < 3; ++k) P::_combo__apb0__dma_handshake_sync(b.s);
+        P::_sequent__apb0__dma(b.s);
+    };
+    edge(0);  // the channel side takes the halves' levels
+    struct Row {
+        CData req, grant;
+        unsigned channel;  // the one handing a word to its UART
+    };
+    const Row rows[] = {{7, 1, 0}, {6, 2, 1}, {5, 4, 2}, {3, 1, 0}};
+    for (unsigned i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+        const Row& r = rows[i];
+        edge(r.req);
+        SCOPED_TRACE(testing::Message() << "step " << i << ", requests " << int(r.req));
+        EXPECT_EQ(a.dma_tx_arb_grant, r.grant);
+        for (unsigned c = 0; c < 3; ++c)
+            EXPECT_EQ(a.dma_ch_grant[c], c == r.channel ? 1u << c : 0u) << "channel " << c;
+    }
+}
+
 }  // namespace
 
 namespace {
