@@ -83,6 +83,12 @@ const UartCase kCases[] = {
     {"word during the post-gap", {{kBitRate, 1}, {kControl, kTxEn | kGapEn}, {kFormat, kGapCfg}, {kTxGaps, 3 << 16}},
      {{0, kTxData, 0xFF}, {190, kTxData, 0x00}}, 300,
      {{"txd", "0=1 5=0 21=1 195=0"}, {"state", "0=0 4=1 20=2 148=4 164=9 194=1 210=2"}}},
+    // A word taken at the post-gap's last bit end (edge 260, where the gap would go idle) is sent at
+    // once from the post-gap, without the pre-gap that a word taken in the idle state waits for.
+    {"word at the post-gap's last bit end", {{kBitRate, 1}, {kControl, kTxEn | kGapEn}, {kFormat, kGapCfg},
+                                             {kTxGaps, 1 | 3 << 16}},
+     {{0, kTxData, 0xFF}, {256, kTxData, 0x00}}, 300,
+     {{"txd", "0=1 37=0 53=1 261=0"}, {"state", "0=0 4=8 36=1 52=2 180=4 196=9 260=1 276=2"}}},
     // Loopback at divisor 1: the receiver takes the transmitter's frame; the word, the full bit
     // and flag 0 arrive together, the request one edge later, interrupt line 1 one after that; a
     // read of the data register empties it at its edge.
