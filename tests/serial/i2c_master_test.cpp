@@ -230,25 +230,31 @@ TEST(I2cMaster, GoingOnAfterAnAddressNackRestartsOnlyACountUp) {
     }
 }
 
-// A 10-bit read: the header 11110 with address bits 9:8 and the write bit, the low address byte,
-// then a repeated START and the header again with the read bit. Another device acknowledges the
-// first `acked` bytes; the looped-back bus answers NACK to the next. With automatic STOP on and
-// the byte count at 0, an address NACK at any of the three bytes still waits in the hold with SCL
-// low for software to decide; it sends no STOP of its own.
-TEST(I2cMaster, TenBitReadWaitsAfterAnAddressNackAtAnyOfItsBytes) {
+// A 10-bit address: the header 11110 with address bits 9:8 and the write bit, the low address
+// byte, then for a read a repeated START and the header again with the read bit. Another device
+// acknowledges the first `acked` bytes; the looped-back bus answers NACK to the next. With
+// automatic STOP on and the byte count at 0, an address NACK at any of the bytes still waits in the
+// hold with SCL low for software to decide; it sends no STOP of its own. Only the acknowledge of
+// the address's last byte is the address's: the bytes acknowledged before the NACK leave no
+// address ACK in the status, only the address NACK.
+TEST(I2cMaster, TenBitAddressWaitsAfterAnAddressNackAtAnyOfItsBytes) {
     struct Row {
+        bool read;
         int acked;
         const char* wire;  // S: START, P: STOP, each byte in hex with A (ACK) or N (NACK)
     };
     const Row rows[] = {
-        {0, "S F4N"},
-        {1, "S F4A A5N"},
-        {2, "S F4A A5A S F5N"},
+        {true, 0, "S F4N"},
+        {true, 1, "S F4A A5N"},
+        {true, 2, "S F4A A5A S F5N"},
+        {false, 0, "S F4N"},
+        {false, 1, "S F4A A5N"},
     };
     for (const Row& row : rows) {
         SerialBench b;
         start_up(b, 1 | (1 << 1) | (1 << 2) | (1 << 3) | (1 << 4));  // 10-bit, count down, auto ACK, auto STOP
-        b.i2cWrite(kAddress, (0x2A5 << 1) | 1);
+        b.i2cWrite(kAddress, (0x2A5 << 1) | (row.read ? 1 : 0));
+        const char* what = row.read ? "read" : "write";
         std::string wire;
         int bits = 0, bytes = 0, pending = -1;
         unsigned value = 0;
@@ -282,10 +288,11 @@ TEST(I2cMaster, TenBitReadWaitsAfterAnAddressNackAtAnyOfItsBytes) {
             scl = new_scl;
             sda = new_sda;
         }
-        EXPECT_EQ(wire, row.wire) << row.acked << " bytes acknowledged";
-        EXPECT_EQ(b.i2cRead(kStatus) & 0x4A7, 0x400u | 0x80 | 0x20 | 0x2)
-            << row.acked << " bytes acknowledged: NACK, waiting, owner, bus owned, no STOP";
-        EXPECT_EQ(b.top->i2c_master_scl_out, 0) << row.acked << " bytes acknowledged: SCL held low";
+        EXPECT_EQ(wire, row.wire) << what << ", " << row.acked << " bytes acknowledged";
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x3CA7, 0x2000u | 0x400 | 0x80 | 0x20 | 0x2)
+            << what << ", " << row.acked
+            << " bytes acknowledged: address NACK only, NACK, waiting, owner, bus owned, no STOP";
+        EXPECT_EQ(b.top->i2c_master_scl_out, 0) << what << ", " << row.acked << " bytes acknowledged: SCL held low";
     }
 }
 
