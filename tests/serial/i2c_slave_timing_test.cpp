@@ -113,6 +113,17 @@ const SlaveCase kCases[] = {
      cut_at(write_one_byte(0x50, 0xC3), {80, kCommand, true, 3}), 90,
      {{"cmd", "0=0 82=3 83=0"}, {"sda_o", "0=1 76=0 83=1"}, {"sda_out", "0=1 76=0 83=1"},
       {"scl_out", "0=1 72=0 79=1"}, {"en", "0=1 83=0"}}},
+    // A general call (address 0) with setup 2, hold 3, the slave's own addresses off: the address
+    // byte is decided at 76, the edge that finds the hold count run out, from the enables as they
+    // stand before that edge. A control write that sets the general-call enable at 75 still gets
+    // the byte acknowledged (SDA low at 76); one edge later (76) and the byte is not for the slave:
+    // SCL released at 76, SDA never pulled.
+    {"general call enabled the edge before the address decision", {{kTiming, 0x0302}, {kControl, 0x0D}},
+     cut_at(write_one_byte(0x00, 0xC3), {73, kControl, true, 0x1D}), 90,
+     {{"gc_en", "0=0 75=1"}, {"sda_o", "0=1 76=0"}, {"scl_o", "0=1 72=0 79=1"}}},
+    {"general call enabled at the address decision", {{kTiming, 0x0302}, {kControl, 0x0D}},
+     cut_at(write_one_byte(0x00, 0xC3), {74, kControl, true, 0x1D}), 90,
+     {{"gc_en", "0=0 76=1"}, {"sda_o", "0=1"}, {"scl_o", "0=1 72=0 76=1"}}},
     // A START while idle (SDA low at 0, its pulse at 2) and a status read's clear (read at 2, its
     // strobe at 2) meet at edge 3: the START wins, status bit 13 sets there and holds until the next
     // status read (at 8) clears it at 9.
@@ -141,6 +152,7 @@ TEST(I2cSlaveTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("scl_out", [&] { return a.i2c_slave_scl_out; });
         tr.probe("rx", [&] { return a.i2c_slave_rx_data; });
         tr.probe("en", [&] { return a.i2c_slave_en; });
+        tr.probe("gc_en", [&] { return a.i2c_slave_gc_en; });
         tr.probe("start_idle", [&] { return a.i2c_slave_start_idle; });
         // The bus: each line the wired AND of the master's level and the slave's output.
         CData master_scl = 1, master_sda = 1;
