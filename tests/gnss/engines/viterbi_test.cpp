@@ -131,9 +131,12 @@ TEST(ViterbiDecode, ShortBlocksDecodeAndCorrectAnError) {
         int length;
         int flipped_symbol_bit;  // -1: none
         int done_edge;          // N + 4W + 5
+        int stale_words;        // words written before the block's own (the start keeps only the block's)
     };
-    const Case cases[] = {{35, -1, 40}, {70, -1, 83}, {70, 41, 83}, {61, 7, 74}, {150, 200, 175}, {300, 555, 349}};
+    const Case cases[] = {{35, -1, 40, 0},   {70, -1, 83, 0},   {70, 41, 83, 0},   {61, 7, 74, 0},
+                          {150, 200, 175, 0}, {300, 555, 349, 0}, {35, -1, 40, 19}, {150, 200, 175, 12}};
     for (const Case& t : cases) {
+        SCOPED_TRACE(t.stale_words);
         Decoder d(1);
         std::vector<int> bits;
         uint32_t lfsr = 0xACE1u;
@@ -148,6 +151,7 @@ TEST(ViterbiDecode, ShortBlocksDecodeAndCorrectAnError) {
         for (size_t i = 0; i < code.size(); ++i) words[i / 32] |= static_cast<IData>(code[i]) << (i % 32);
 
         d.store(0x4, (1u << 19) | (1u << 18) | static_cast<IData>(t.length));  // start and end state 0
+        for (int i = 0; i < t.stale_words; ++i) d.store(0x8, 0xC3A50000u | static_cast<IData>(i));
         for (IData w : words) d.store(0x8, w);
         d.store(0x4, 1u << 31);
         const int edge1 = d.edges;
@@ -160,11 +164,12 @@ TEST(ViterbiDecode, ShortBlocksDecodeAndCorrectAnError) {
         for (int i = 0; i < (t.length + 31) / 32; ++i) decoded.push_back(d.load(0xC));
         for (int i = 0; i < t.length; ++i)
             ASSERT_EQ(static_cast<int>((decoded[i / 32] >> (i % 32)) & 1u), bits[i]) << t.length << " bit " << i;
-        // Each read shifts the nineteen-word buffer down by a word and fills its top with 0: once
-        // all nineteen are read, the reads return 0.
-        for (size_t i = decoded.size(); i < 19; ++i) d.load(0xC);
-        EXPECT_EQ(d.load(0xC), 0u) << t.length;
-        EXPECT_EQ(d.load(0xC), 0u) << t.length;
+        // Each read shifts the nineteen-word buffer down by a word and fills its top with 0. The
+        // start moved the block's words (one per 16 steps) to the bottom and cleared the words above
+        // them, so the reads past the block's words return 0, and so do those past all nineteen.
+        const int block_words = (t.length + 15) / 16;
+        for (int i = static_cast<int>(decoded.size()); i < block_words; ++i) d.load(0xC);
+        for (int i = block_words; i < 21; ++i) EXPECT_EQ(d.load(0xC), 0u) << t.length << " word " << i;
     }
 }
 
