@@ -104,21 +104,23 @@ TEST_F(UnitAccum, AChannelResetClearsEveryChannelsDelayLine) {
 // A channel reset clears the toggle limits with the rest of the code generator: a rate the loader
 // writes after it (the loader leaves the limits as they are) runs the channel with its first
 // toggle counter held at 0, as the code position read shows; without the reset the limit of the
-// earlier rate operation stands and the counter counts.
+// earlier rate operation stands and the counter counts, returning to 0 as it reaches the limit.
 TEST_F(UnitAccum, AChannelResetClearsTheToggleLimits) {
     struct Case {
         bool reset;
-        const char* counts;  // the position read's toggle field after each of eight steps
+        IData toggle_limits;  // the earlier rate operation's second word
+        const char* counts;   // the position read's toggle field after each of eight steps
     } const cases[] = {
-        {true, "00000000"},
-        {false, "01234567"},
+        {true, 0x1E, "00000000"},   // limits 14 and 7
+        {false, 0x1E, "01234567"},
+        {false, 0x05, "01234012"},  // limit 5, the second toggle off
     };
     for (const Case& t : cases) {
         GnssUnitState& g = unit(3);
         g.chan_rst_active = 1;
         edge(3);
         g.chan_rst_active = 0;
-        operation(3, &R::cmd_op_0d, 2, 0, 0x1E);  // rate 0, toggle limits 14 and 7
+        operation(3, &R::cmd_op_0d, 2, 0, t.toggle_limits);  // rate 0
         if (t.reset) {
             g.chan_rst_active = 1;
             edge(3);
@@ -140,7 +142,7 @@ TEST_F(UnitAccum, AChannelResetClearsTheToggleLimits) {
             seen += static_cast<char>('0' + ((g.code_pos_rd[2] >> 16) & 0xF));
         }
         g.chan_step = 0;
-        EXPECT_EQ(seen, t.counts) << (t.reset ? "after a reset" : "without a reset");
+        EXPECT_EQ(seen, t.counts) << (t.reset ? "after a reset" : "without a reset") << ", limits " << t.toggle_limits;
     }
 }
 
