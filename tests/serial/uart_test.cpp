@@ -49,6 +49,9 @@ TEST(Uart, RegistersResetAndReadBackTheirWritableBits) {
         EXPECT_EQ(b.uartRead(0, row.index), row.reset) << "register " << row.index;
         b.uartWrite(0, row.index, 0xFFFFFFFF);
         EXPECT_EQ(b.uartRead(0, row.index), row.all_ones) << "register " << row.index;
+        // A reset clears every bit the write set.
+        b.resetPeripherals();
+        EXPECT_EQ(b.uartRead(0, row.index), row.reset) << "register " << row.index << " after a reset";
     }
     // The copies differ only in their interrupt-line mask.
     b.resetPeripherals();
