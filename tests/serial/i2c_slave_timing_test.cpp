@@ -50,6 +50,15 @@ std::vector<Step> write_one_byte(unsigned address, unsigned data) {
     return s;
 }
 
+// `s`, then a STOP: SDA low at `edge` while SCL is low, SCL high two edges later, SDA high four
+// edges after that.
+std::vector<Step> then_stop(std::vector<Step> s, int edge) {
+    s.push_back({edge, kSda, false, 0});
+    s.push_back({edge + 2, kScl, false, 1});
+    s.push_back({edge + 6, kSda, false, 1});
+    return s;
+}
+
 // The steps of `s` before `last`'s edge, then `last`.
 std::vector<Step> cut_at(std::vector<Step> s, Step last) {
     s.erase(std::remove_if(s.begin(), s.end(), [&](const Step& x) { return x.edge >= last.edge; }), s.end());
@@ -124,6 +133,10 @@ const SlaveCase kCases[] = {
     {"general call enabled at the address decision", {{kTiming, 0x0302}, {kControl, 0x0D}},
      cut_at(write_one_byte(0x00, 0xC3), {74, kControl, true, 0x1D}), 90,
      {{"gc_en", "0=0 76=1"}, {"sda_o", "0=1"}, {"scl_o", "0=1 72=0 76=1"}}},
+    // The addressed write above ended by a STOP (SDA high at 190, its pulse at 192): the end flag
+    // (status bit 1) sets at 193, and with interrupt enable bit 0 the request rises one edge later.
+    {"STOP after a received byte", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}, {kIrqEnable, 1}},
+     then_stop(write_one_byte(0x50, 0xC3), 184), 200, {{"end", "0=0 193=1"}, {"irq", "0=0 194=1"}}},
     // A START while idle (SDA low at 0, its pulse at 2) and a status read's clear (read at 2, its
     // strobe at 2) meet at edge 3: the START wins, status bit 13 sets there and holds until the next
     // status read (at 8) clears it at 9.
@@ -154,6 +167,7 @@ TEST(I2cSlaveTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("en", [&] { return a.i2c_slave_en; });
         tr.probe("gc_en", [&] { return a.i2c_slave_gc_en; });
         tr.probe("start_idle", [&] { return a.i2c_slave_start_idle; });
+        tr.probe("end", [&] { return a.i2c_slave_end; });
         // The bus: each line the wired AND of the master's level and the slave's output.
         CData master_scl = 1, master_sda = 1;
         auto bus = [&] {
