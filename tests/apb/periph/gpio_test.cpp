@@ -303,6 +303,31 @@ TEST(Gpio, ThePeripheralResetClearsTheInterruptEnables) {
     }
 }
 
+// The peripheral reset clears the polarity: once it ends the register reads 0 and the pins read
+// their own levels again. The inverted pins are held high from outside, so that they read 0 before
+// the reset and the reset edge changes nothing else of the GPIO (its idle step may then rest while
+// the reset holds).
+TEST(Gpio, ThePeripheralResetClearsThePolarity) {
+    for (const IData polarity : {0xFFFFFFu, 0x800001u, 0x0F00F0u}) {
+        ApbBench b;
+        b.pad_loop = false;
+        b.top.gpio_in = polarity;
+        b.write(gpio(14), polarity);
+        ASSERT_EQ(b.read(gpio(14)), polarity);
+        b.edges(3);
+        ASSERT_EQ(b.read(gpio(8)), 0u) << std::hex << polarity;  // the high pins read inverted
+        b.edges(3);
+        b.s->periph.periph_rstn = 0;
+        vt_layer::invalidate(b.s->layer);  // written outside the pass
+        b.edges(4);
+        b.s->periph.periph_rstn = 1;
+        vt_layer::invalidate(b.s->layer);
+        b.edges(3);
+        EXPECT_EQ(b.read(gpio(14)), 0u) << std::hex << polarity;
+        EXPECT_EQ(b.read(gpio(8)), polarity) << std::hex << polarity;
+    }
+}
+
 // The peripheral reset clears every pin's alternate-input field: with function 2 selected on every
 // pin before it and every pad high, no timer capture input follows its pad while the reset holds.
 TEST(Gpio, ThePeripheralResetLeavesNoCaptureInputFollowingItsPad) {
