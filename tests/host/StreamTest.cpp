@@ -58,6 +58,47 @@ TEST(Stream, ReadsAndWritesKeepPositionsOfTheirOwn)
     EXPECT_EQ("abcd456789", out);
 }
 
+// A copy of a stream open one way has a handle of its own too: it works in
+// that direction from position 0, not in the other, and closing it leaves the
+// original working.
+TEST(Stream, ACopyOfAOneWayStreamHasAHandleOfItsOwn)
+{
+    struct Row {
+        const char* name;
+        bool write;
+        const char* afterCopy; // the file once the copy has read "01" or written "Z"
+    };
+    for (const Row& row : {Row{"read-only", false, "0123456789"}, Row{"write-only", true, "Zbc3456789"}}) {
+        TempDir dir;
+        writeFile(dir / "f", "0123456789");
+        Stream stream;
+        ASSERT_TRUE(row.write ? stream.openForWriting(dir / "f") : stream.openForReading(dir / "f")) << row.name;
+        std::string out;
+        if (row.write)
+            EXPECT_EQ(3u, stream.write("abc")) << row.name;
+        else
+            EXPECT_EQ(3u, stream.read(3, out)) << row.name;
+        {
+            Stream copy(stream);
+            ASSERT_TRUE(copy.isOpen()) << row.name;
+            ASSERT_NE(platform::kInvalidHandle, copy.handle()) << row.name;
+            EXPECT_NE(stream.handle(), copy.handle()) << row.name;
+            std::string copied;
+            EXPECT_EQ(row.write ? 1u : 0u, copy.write("Z")) << row.name;
+            EXPECT_EQ(row.write ? 0u : 2u, copy.read(2, copied)) << row.name;
+            EXPECT_EQ(row.write ? "" : "01", copied) << row.name;
+        }
+        EXPECT_EQ(row.afterCopy, readFile(dir / "f")) << row.name;
+        if (row.write) {
+            EXPECT_EQ(1u, stream.write("d")) << row.name;
+            EXPECT_EQ("Zbcd456789", readFile(dir / "f")) << row.name;
+        } else {
+            EXPECT_EQ(1u, stream.read(1, out)) << row.name;
+            EXPECT_EQ("0123", out) << row.name;
+        }
+    }
+}
+
 // Standard input from a pipe: its bytes are read without waiting, and after
 // their end nothing more.
 TEST(Stream, RedirectedStandardInputIsRead)
