@@ -49,7 +49,8 @@ void run_cases(const std::vector<BusCase>& cases, const std::function<void(Seria
 }
 
 IData spi(unsigned index) { return kSpiBase[1] + 4 * index; }
-constexpr unsigned kSpiStatus = 0, kSpiControl = 1, kSpiTx = 2, kSpiRx = 3;
+IData spi0(unsigned index) { return kSpiBase[0] + 4 * index; }
+constexpr unsigned kSpiStatus = 0, kSpiControl = 1, kSpiTx = 2, kSpiRx = 3, kSpiIrqEnable = 4;
 
 TEST(SpiTiming, EdgeCasesChangeOnTheirClock) {
     const std::vector<BusCase> cases = {
@@ -78,8 +79,19 @@ TEST(SpiTiming, EdgeCasesChangeOnTheirClock) {
         {"a read of RX as the next word ends", {{spi(kSpiControl), 0x0009}},
          {{0, spi(kSpiTx), true, 0x01}, {3, spi(kSpiTx), true, 0x02}, {37, spi(kSpiRx), false, 0}}, 60,
          {{"full", "0=0 20=1"}, {"overrun", "0=0"}, {"rx", "0=0 20=1 38=2"}}},
+        // SPI 0's first slave enable after a reset (control 0x3), its select interrupt enabled: the
+        // select (status bit 7) goes low two clocks after the enable takes effect, the select event
+        // (status bit 6) follows one clock later, on the falling select and not before it, and the
+        // interrupt line (bit 4 of the reset mask) two clocks after the event.
+        {"SPI 0's select event after its first slave enable", {{spi0(kSpiIrqEnable), 0x10}},
+         {{0, spi0(kSpiControl), true, 0x3}}, 20,
+         {{"select", "0=1 4=0"}, {"select event", "0=0 5=1"}, {"irq 0", "0=0 7=16"}}},
     };
     run_cases(cases, [](SerialBench& b, TimingTrace& tr) {
+        const SpiRegs& r0 = b.apb.spi[0];
+        tr.probe("select", [&r0] { return r0.spi_slave_select_n; });
+        tr.probe("select event", [&r0] { return r0.spi_slave_select_event; });
+        tr.probe("irq 0", [&b] { return b.apb.spi_irq_lines[0]; });
         const SpiRegs& r = b.apb.spi[1];
         tr.probe("sck", [&b] { return (b.top->spi_sck >> 1) & 1; });
         tr.probe("mosi", [&b] { return (b.top->spi_mosi >> 1) & 1; });
@@ -122,6 +134,23 @@ TEST(I2cMasterTiming, EdgeCasesChangeOnTheirClock) {
          {{i2c(kI2cControl), 1}, {i2c(kI2cTiming), 0x01010101}, {i2c(kI2cStatus), 1}},
          {{0, i2c(kI2cAddress), true, 0xA0}, {300, i2c(kI2cCommand), true, 2}}, 340,
          {{"sda", "0=1 3=0 17=1 31=0 47=1 63=0 143=1 303=0 315=1"}, {"scl", "0=1 9=0 19=1 25=0 35=1 41=0 51=1 57=0 67=1 73=0 83=1 89=0 99=1 105=0 115=1 121=0 131=1 137=0 147=1 153=0 309=1"}, {"bus", "0=1 6=2 318=1"}}},
+        // The same STOP with a timing write that makes the top field (bits 31:24, the length of the
+        // STOP's last phase, before SDA rises) 5 instead of 1. Taking effect at edge 307, before that
+        // phase starts (SCL released at edge 309), it lengthens the phase: SDA rises four clocks
+        // later. Taking effect at edge 310, while the phase still waits to see SCL high (until edge
+        // 312), it leaves the phase the length it was entered with: SDA rises at 315 as without it.
+        {"a timing write before the STOP's last phase",
+         {{i2c(kI2cControl), 1}, {i2c(kI2cTiming), 0x01010101}, {i2c(kI2cStatus), 1}},
+         {{0, i2c(kI2cAddress), true, 0xA0}, {300, i2c(kI2cCommand), true, 2}, {305, i2c(kI2cTiming), true, 0x05010101}},
+         340,
+         {{"timing", "0=16843009 307=83951873"}, {"sda", "0=1 3=0 17=1 31=0 47=1 63=0 143=1 303=0 319=1"},
+          {"bus", "0=1 6=2 322=1"}}},
+        {"a timing write while the STOP waits for SCL high",
+         {{i2c(kI2cControl), 1}, {i2c(kI2cTiming), 0x01010101}, {i2c(kI2cStatus), 1}},
+         {{0, i2c(kI2cAddress), true, 0xA0}, {300, i2c(kI2cCommand), true, 2}, {308, i2c(kI2cTiming), true, 0x05010101}},
+         340,
+         {{"timing", "0=16843009 310=83951873"}, {"sda", "0=1 3=0 17=1 31=0 47=1 63=0 143=1 303=0 315=1"},
+          {"bus", "0=1 6=2 318=1"}}},
         // Control 3 (enable, 10-bit addressing), address 0x2A5: the first byte after the START is the
         // 10-bit header 11110, address bits 9:8 (1 0) and the write bit, 0xF4, MSB first; the looped-back
         // bus does not acknowledge it: the engine goes from the START (state 5) through the header
@@ -139,6 +168,7 @@ TEST(I2cMasterTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("scl", [&b] { return b.top->i2c_master_scl_out; });
         tr.probe("bus", [&r] { return r.i2c_master_bus_state; });
         tr.probe("state", [&r] { return r.i2c_master_state; });
+        tr.probe("timing", [&r] { return r.i2c_master_timing; });
     });
 }
 
