@@ -298,7 +298,16 @@ TEST(I2cMaster, TenBitAddressWaitsAfterAnAddressNackAtAnyOfItsBytes) {
 
 TEST(I2cMaster, SoftResetClearsTheRegistersAndTheBusState) {
     SerialBench b;
-    start_up(b);
+    start_up(b, 1 | (1 << 2) | (1 << 3) | (1 << 4));  // count down, auto acknowledge, auto stop
+    // A byte received (ones, after the address NACK) so that the receive register holds data.
+    b.i2cWrite(kByteCount, 1);
+    b.i2cWrite(kAddress, (0x21 << 1) | 1);
+    b.cycles(200);
+    ASSERT_EQ(b.i2cRead(kStatus) & 0x2080, 0x2080u) << "address NACK hold";
+    b.i2cWrite(kCommand, 1 | (1 << 3));
+    for (int i = 0; i < 100 && !(b.i2cRead(kStatus) & 0x10); ++i) b.cycles(20);
+    ASSERT_EQ(b.i2cRead(kRxData), 0xFFu) << "a byte received";
+    b.i2cWrite(kTxData, 0x5A);
     b.i2cWrite(kPrescale, 7);
     b.i2cWrite(kIrqMask, 0x10);
     b.i2cWrite(kFilter, 3);
@@ -309,6 +318,8 @@ TEST(I2cMaster, SoftResetClearsTheRegistersAndTheBusState) {
     EXPECT_EQ(b.i2cRead(kPrescale), 0u);
     EXPECT_EQ(b.i2cRead(kIrqMask), 0x4000u);
     EXPECT_EQ(b.i2cRead(kFilter), 3u) << "the filter length survives";
+    EXPECT_EQ(b.i2cRead(kTxData), 0u);
+    EXPECT_EQ(b.i2cRead(kRxData), 0u) << "the received byte is gone";
 }
 
 TEST(I2cMaster, FilterIgnoresPulsesShorterThanItsLength) {
