@@ -36,6 +36,7 @@
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
 #include "member_table.h"
+#include "page_tags.h"
 #include "perturbation_steps.h"
 #include "snapshot_runs.h"
 #include "state_layout.h"
@@ -112,10 +113,18 @@ void addMember(Masks& masks, const char* path, int bit) {
     }
 }
 
+// Whether any bit of a member (or of its bit select) is set. The member's bytes and masks are found
+// once per member: a block's runs ask for its conditions after every run.
 bool conditionHolds(Vtestbench& s, const char* path, int bit) {
-    Masks m;
-    addMember(m, path, bit);
-    for (const auto& [k, mask] : m) {
+    static std::unordered_map<std::string, std::vector<std::pair<std::uint64_t, unsigned char>>> known;
+    auto found = known.find(std::string(path) + "#" + std::to_string(bit));
+    if (found == known.end()) {
+        Masks m;
+        addMember(m, path, bit);
+        found = known.emplace(std::string(path) + "#" + std::to_string(bit),
+                              std::vector<std::pair<std::uint64_t, unsigned char>>(m.begin(), m.end())).first;
+    }
+    for (const auto& [k, mask] : found->second) {
         const bool top = k >> 63;
         if (base(s, top)[k & ~(1ull << 63)] & mask) return true;
     }
@@ -134,6 +143,8 @@ protected:
         for (Vtestbench* m : {work_.get(), perturbed_.get(), probe_.get(), foreign_.get()})
             m->__VlSymsp->runAllBlocks = true;
         layout_ = std::make_unique<vt_state::StateLayout>(*work_, *perturbed_);
+        std::vector<Vtestbench*> models = {work_.get(), perturbed_.get(), probe_.get(), foreign_.get()};
+        for (const auto& s : snapshots_) models.push_back(s.get());
         // The members that differ between each ordered pair of states.
         const std::size_t n = snapshots_.size();
         differing_.assign(n * n, {});
@@ -143,8 +154,11 @@ protected:
                     if (ti != si && std::memcmp(base(*snapshots_[si], e.top) + e.begin,
                                                 base(*snapshots_[ti], e.top) + e.begin, e.end - e.begin) != 0)
                         differing_[si * n + ti].push_back(&e);
+        // Last: from here on the megabytes of ROM and RAM are copied and compared only where they moved.
+        tags_ = std::make_unique<vt_state::PageTags>(*layout_, models);
     }
     static void TearDownTestSuite() {
+        tags_.reset();
         snapshots_.clear();
         work_.reset();
         perturbed_.reset();
@@ -154,7 +168,7 @@ protected:
         differing_.clear();
     }
 
-    static void copyState(Vtestbench& to, Vtestbench& from) { vt_snapshots::copyState(*layout_, to, from); }
+    static void copyState(Vtestbench& to, Vtestbench& from) { tags_->copy(to, from); }
 
     // A byte unlike both a and b.
     static unsigned char unlike(unsigned char a, unsigned char b) {
@@ -183,12 +197,13 @@ protected:
         for (const MemberTable::Entry* e : take) {
             unsigned char* d = base(to, e->top);
             const unsigned char* src = base(t, e->top);
+            if (!kept.count(e) && !foreign) {
+                tags_->copyStretch(to, t, e->top, e->begin, e->end);
+                continue;
+            }
+            tags_->written(to, e->top, e->begin, e->end);
             if (!kept.count(e)) {
-                if (foreign) {
-                    foreignValue(d + e->begin, base(s, e->top) + e->begin, src + e->begin, e->end - e->begin);
-                } else {
-                    std::memcpy(d + e->begin, src + e->begin, e->end - e->begin);
-                }
+                foreignValue(d + e->begin, base(s, e->top) + e->begin, src + e->begin, e->end - e->begin);
                 continue;
             }
             for (std::size_t i = e->begin; i < e->end; ++i) {
@@ -227,21 +242,25 @@ protected:
     // A byte the block changed outside its own and writes, named; empty when none.
     static std::string writtenOutside(Vtestbench& after, Vtestbench& before, const Masks& outputs) {
         constexpr std::size_t kChunk = 256;
-        for (const vt_state::Range& r : layout_->ranges()) {
-            const unsigned char* a = base(after, r.top);
-            const unsigned char* b = base(before, r.top);
-            for (std::size_t c = r.begin; c < r.end; c += kChunk) {
-                const std::size_t end = c + kChunk < r.end ? c + kChunk : r.end;
-                if (std::memcmp(a + c, b + c, end - c) == 0) continue;
-                for (std::size_t i = c; i < end; ++i) {
+        std::string found;
+        tags_->eachStretchThatMayDiffer(after, before, [&](bool top, std::size_t begin, std::size_t end) {
+            const unsigned char* a = base(after, top);
+            const unsigned char* b = base(before, top);
+            for (std::size_t c = begin; c < end && found.empty(); c += kChunk) {
+                const std::size_t to = c + kChunk < end ? c + kChunk : end;
+                if (std::memcmp(a + c, b + c, to - c) == 0) continue;
+                for (std::size_t i = c; i < to; ++i) {
                     if (a[i] == b[i]) continue;
-                    const auto k = outputs.find(key(r.top, i));
+                    const auto k = outputs.find(key(top, i));
                     const unsigned char mask = k == outputs.end() ? 0 : k->second;
-                    if ((a[i] ^ b[i]) & ~mask) return vt_state::memberTable().name(r.top, i);
+                    if ((a[i] ^ b[i]) & ~mask) {
+                        found = vt_state::memberTable().name(top, i);
+                        break;
+                    }
                 }
             }
-        }
-        return {};
+        });
+        return found;
     }
 
     // Whether a kept member has bits outside the kept ones (that differ between S and T, when given).
@@ -367,6 +386,7 @@ protected:
     static std::unique_ptr<Vtestbench> foreign_;
     static std::unique_ptr<vt_state::StateLayout> layout_;
     static std::vector<std::vector<const MemberTable::Entry*>> differing_;
+    static std::unique_ptr<vt_state::PageTags> tags_;
 };
 
 std::vector<std::unique_ptr<Vtestbench>> Perturbation::snapshots_;
@@ -376,6 +396,7 @@ std::unique_ptr<Vtestbench> Perturbation::probe_;
 std::unique_ptr<Vtestbench> Perturbation::foreign_;
 std::unique_ptr<vt_state::StateLayout> Perturbation::layout_;
 std::vector<std::vector<const MemberTable::Entry*>> Perturbation::differing_;
+std::unique_ptr<vt_state::PageTags> Perturbation::tags_;
 
 // The steps in shards: shard i takes every kShards-th step from step i.
 constexpr unsigned kShards = 16;
