@@ -9,6 +9,13 @@ namespace {
 
 IData gpio(unsigned index) { return kGpioBase + 4 * index; }
 
+// The peripheral reset driven from outside the pass (the layer's records forgotten, as the frame
+// forgets them when it writes the reset).
+void peripheralReset(ApbBench& b, bool asserted) {
+    b.s->periph.periph_rstn = asserted ? 0 : 1;
+    vt_layer::invalidate(b.s->layer);
+}
+
 TEST(Gpio, DrivenPinsReadBackThroughThePadsWithPolarity) {
     ApbBench b;
     b.write(gpio(4), 5);
@@ -227,8 +234,7 @@ TEST(Gpio, RegistersFifteenAndSixteenDriveTheirOutputPorts) {
         EXPECT_EQ(b.apb0.*p.other_out, 0x5A3C1Eu) << "register " << p.other;
         b.write(gpio(p.index), 0x000001u);
         EXPECT_EQ(b.apb0.*p.out, 0x000001u) << "register " << p.index << " rewritten";
-        b.s->periph.periph_rstn = 0;
-        vt_layer::invalidate(b.s->layer);  // written outside the pass
+        peripheralReset(b, true);
         b.edge();
         EXPECT_EQ(b.apb0.*p.out, 0u) << "register " << p.index << " under the reset";
         EXPECT_EQ(b.apb0.*p.other_out, 0u) << "register " << p.other << " under the reset";
@@ -251,8 +257,7 @@ TEST(Gpio, ThePeripheralResetClearsTheFlagsAtItsFirstEdge) {
     ASSERT_EQ(b.apb0.gpio_irq_flag1, 1);
     ASSERT_EQ(b.apb0.gpio_irq, 1);
     ASSERT_EQ(b.apb0.irq_or, 0x40);  // line 7
-    b.s->periph.periph_rstn = 0;
-    vt_layer::invalidate(b.s->layer);  // written outside the pass
+    peripheralReset(b, true);
     b.edge();
     EXPECT_EQ(b.apb0.gpio_irq_flag0, 0);
     EXPECT_EQ(b.apb0.gpio_irq_flag1, 0);
@@ -283,11 +288,9 @@ TEST(Gpio, ThePeripheralResetClearsTheInterruptEnables) {
             b.edges(3);
             b.top.gpio_in = 0;
             b.edges(low_edges);
-            b.s->periph.periph_rstn = 0;
-            vt_layer::invalidate(b.s->layer);  // written outside the pass
+            peripheralReset(b, true);
             b.edges(4);
-            b.s->periph.periph_rstn = 1;
-            vt_layer::invalidate(b.s->layer);
+            peripheralReset(b, false);
             b.edges(2);
             const auto what = [&] {
                 std::ostringstream o;
@@ -317,11 +320,9 @@ TEST(Gpio, ThePeripheralResetClearsThePolarity) {
         b.edges(3);
         ASSERT_EQ(b.read(gpio(8)), 0u) << std::hex << polarity;  // the high pins read inverted
         b.edges(3);
-        b.s->periph.periph_rstn = 0;
-        vt_layer::invalidate(b.s->layer);  // written outside the pass
+        peripheralReset(b, true);
         b.edges(4);
-        b.s->periph.periph_rstn = 1;
-        vt_layer::invalidate(b.s->layer);
+        peripheralReset(b, false);
         b.edges(3);
         EXPECT_EQ(b.read(gpio(14)), 0u) << std::hex << polarity;
         EXPECT_EQ(b.read(gpio(8)), polarity) << std::hex << polarity;
@@ -339,8 +340,7 @@ TEST(Gpio, ThePeripheralResetLeavesNoCaptureInputFollowingItsPad) {
     b.edges(2);
     ASSERT_EQ(b.s->simtop.timer32_capture_in, 0xF);
     ASSERT_EQ(b.s->simtop.timer16_capture_in, 0xF);
-    b.s->periph.periph_rstn = 0;
-    vt_layer::invalidate(b.s->layer);  // written outside the pass
+    peripheralReset(b, true);
     for (int clock = 0; clock < 3; ++clock) {
         b.edge();
         EXPECT_EQ(b.s->simtop.timer32_capture_in, 0) << "clock " << clock;
