@@ -282,6 +282,36 @@ TEST(I2cSlaveBus, ATenBitLowByteCountsOnlyForTheAddressItsHeaderNamed) {
     }
 }
 
+// With both own addresses of 7 bits, the status names the one own address the address byte matched;
+// when both hold the same address, own address 1 takes it and own address 2 stays clear.
+TEST(I2cSlaveBus, ASevenBitAddressShowsTheOneOwnAddressItMatched) {
+    struct Case {
+        IData addresses, control;  // own address register, control register
+        unsigned address;          // address byte (write)
+        IData addressed;           // status bits 19:15 after the address byte
+    } const cases[] = {
+        // enable, auto data and address acknowledge, own addresses 1 and 2 both of 7 bits
+        {0x50 | (0x51u << 16), 0xAD, 0xA0, 0x48000},  // own address 1
+        {0x50 | (0x51u << 16), 0xAD, 0xA2, 0x88000},  // own address 2
+        {0x50 | (0x50u << 16), 0xAD, 0xA0, 0x48000},  // the same address in both: own address 1 only
+        {0x50 | (0x50u << 16), 0x8D, 0xA0, 0x88000},  // the same, own address 1 off
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "addresses 0x" << std::hex << c.addresses << ", control 0x" << c.control
+                                        << ", address byte 0x" << c.address);
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), c.addresses);
+        b.write(reg(1), c.control);
+        Master m{b};
+        m.run(4);
+        m.start();
+        EXPECT_EQ(m.write_byte(c.address), 0) << "address acknowledged";
+        EXPECT_EQ(b.read(reg(0)) & 0xF8000, c.addressed);
+        m.stop();
+    }
+}
+
 // Without the automatic data acknowledge, the slave holds SCL low after each received byte and
 // shows the wait (status bit 5) until software answers: command 1 acknowledges the byte and the
 // transfer goes on, command 2 leaves it unacknowledged and the slave leaves the bus (idle, status
