@@ -96,23 +96,28 @@ TEST(I2cMaster, AddressGoesOutMsbFirstAndReadsAsNackOnTheLoopedBackBus) {
 }
 
 // The acknowledge bit is the vote of the SDA samples taken at the prescaler's ticks while SCL is
-// high, not the level at SCL's fall: another device pulls SDA low through the address's
-// acknowledge bit from a clock counted back from the end of SCL's high time (measured on the bit
-// before). Pulled low while SCL is high it is a START on the bus, which leaves an owned bus owned.
+// high, not the level at SCL's fall: another device pulls SDA low through an acknowledge bit (the
+// address's, or the data byte's after it acknowledged the whole address bit) from a clock counted
+// back from the end of SCL's high time (measured on the bit before). Pulled low while SCL is high
+// it is a START on the bus, which leaves an owned bus owned.
 TEST(I2cMaster, AcknowledgeIsTheVoteOfTheSamplesWhileSclIsHigh) {
     constexpr int kWhileLow = 1000;
     struct Row {
-        int before;  // clocks before SCL falls at which SDA is pulled low (kWhileLow: before SCL rises)
-        IData acks;  // status bits 13:10 (address NACK, data ACK, address ACK, NACK) after the bit
+        int ack_bit;  // the SCL rise of the acknowledge: 9 the address's, 18 the data byte's
+        int before;   // clocks before SCL falls at which SDA is pulled low (kWhileLow: before SCL rises)
+        IData acks;   // status bits 14:10 (data NACK, address NACK, data ACK, address ACK, NACK) after the bit
     };
     // Prescaler 1 takes a sample every second clock, eight in all; the engine sees SDA low three
     // clocks after it is pulled. A level low at the end reads as NACK only with two more high
     // samples than low.
     const Row rows[] = {
-        {kWhileLow, 0x800},  // eight low samples: ACK
-        {11, 0x800},         // four high, four low: ACK
-        {10, 0x2400},        // five high, three low: NACK
-        {5, 0x2400},         // seven high, one low: NACK
+        {9, kWhileLow, 0x800},   // eight low samples: ACK
+        {9, 11, 0x800},          // four high, four low: ACK
+        {9, 10, 0x2400},         // five high, three low: NACK
+        {9, 5, 0x2400},          // seven high, one low: NACK
+        {18, kWhileLow, 0x1800}, // the data byte's, eight low samples: ACK
+        {18, 11, 0x1800},        // four high, four low: ACK
+        {18, 10, 0x4C00},        // five high, three low: NACK
     };
     for (const Row& row : rows) {
         SerialBench b;
@@ -120,10 +125,11 @@ TEST(I2cMaster, AcknowledgeIsTheVoteOfTheSamplesWhileSclIsHigh) {
         b.i2cWrite(kTiming, 0x01010801);  // SCL high for 8 ticks
         b.i2cWrite(kPrescale, 1);         // a tick every second clock
         b.i2cWrite(kStatus, 1);
+        if (row.ack_bit == 18) b.i2cWrite(kTxData, 0x3C);
         b.i2cWrite(kAddress, 0x50 << 1);
         int rises = 0, high = 0, last_high = 0;
         int scl = b.top->i2c_master_scl_out;
-        for (int i = 0; i < 4000; ++i) {
+        for (int i = 0; i < 8000; ++i) {
             b.cycle();
             const int new_scl = b.top->i2c_master_scl_out;
             if (!scl && new_scl) {
@@ -133,16 +139,20 @@ TEST(I2cMaster, AcknowledgeIsTheVoteOfTheSamplesWhileSclIsHigh) {
             if (new_scl) ++high;
             if (scl && !new_scl) {
                 last_high = high;
-                if (rises == 8 && row.before == kWhileLow) b.force_sda_in = 0;
-                if (rises == 9) break;
+                // The whole address acknowledge bit low before a data byte's row.
+                if (rises == 8 && (row.before == kWhileLow || row.ack_bit == 18)) b.force_sda_in = 0;
+                if (rises == 9 && row.ack_bit == 18) b.force_sda_in = -1;
+                if (rises == row.ack_bit - 1 && row.before == kWhileLow) b.force_sda_in = 0;
+                if (rises == row.ack_bit) break;
             }
-            if (rises == 9 && new_scl && high == last_high - row.before) b.force_sda_in = 0;
+            if (rises == row.ack_bit && new_scl && high == last_high - row.before) b.force_sda_in = 0;
             scl = new_scl;
         }
         b.force_sda_in = -1;
-        ASSERT_EQ(rises, 9) << row.before;
+        ASSERT_EQ(rises, row.ack_bit) << row.before;
         b.cycles(40);
-        EXPECT_EQ(b.i2cRead(kStatus) & 0x3C00, row.acks) << "SDA pulled low " << row.before << " clocks before SCL falls";
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x7C00, row.acks)
+            << "bit " << row.ack_bit << ": SDA pulled low " << row.before << " clocks before SCL falls";
     }
 }
 
