@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "Helpers.h"
+#include "file/ConsoleOutput.h"
 #include "file/Stream.h"
 #include "platform/Stop.h"
 
@@ -160,6 +163,49 @@ TEST(Stream, WaitingReadOfAFifoEndsAtItsCount)
     std::string out;
     EXPECT_EQ(0u, fifo.read(1, out)); // the child read the bytes, and the writer is gone: the end
     EXPECT_EQ("", out);
+}
+
+// A read of a file ends once it has its bytes, whatever the last failed call
+// left in errno: an interrupted call before it (EINTR) must not make the read
+// start again and again (the alarm of the child that reads ends it).
+TEST(Stream, AFileReadAfterAnInterruptedCallEnds)
+{
+    TempDir dir;
+    writeFile(dir / "f", "abcdef");
+    Stream file;
+    ASSERT_TRUE(file.openForReading(dir / "f"));
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            std::string out;
+            errno = EINTR;
+            const bool read = file.read(4, out) == 4 && out == "abcd";
+            std::fprintf(stderr, "%s\n", read ? "read abcd" : "not read");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "read abcd");
+}
+
+// A write to a shared blocking console (a socket, or a redirection that cannot
+// be opened anew) returns once all its bytes are written, even when they fill
+// the console: it does not wait for the reader to make room for nothing more.
+// The reader here never reads; the alarm of the child that writes ends a wait.
+TEST(Stream, AConsoleWriteThatFillsTheConsoleReturns)
+{
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            int fds[2];
+            if (::pipe(fds) != 0)
+                std::_Exit(1);
+            const int room = ::fcntl(fds[1], F_GETPIPE_SZ);
+            ConsoleOutput console;
+            const std::string data(static_cast<std::size_t>(room > 0 ? room : 0), 'x');
+            const bool all = room > 0 && console.write(fds[1], data) == data.size();
+            std::fprintf(stderr, "%s\n", all ? "wrote all" : "not all");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "wrote all");
 }
 
 } // namespace
