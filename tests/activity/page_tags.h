@@ -110,7 +110,9 @@ public:
     void copy(Vtestbench& to, Vtestbench& from) {
         for (const Range& r : whole_)
             std::memcpy(base(to, r.top) + r.begin, base(from, r.top) + r.begin, r.end - r.begin);
-        for (std::size_t i = 0; i < spans_.size(); ++i) copyPages(of(to).regions[i], of(from).regions[i], 0, of(to).regions[i].tags.size());
+        Model& a = of(to);
+        Model& b = of(from);
+        for (std::size_t i = 0; i < spans_.size(); ++i) copyPages(a.regions[i], b.regions[i], 0, a.regions[i].tags.size());
     }
 
     // The bytes [begin, end) of the symbol table (or of the top object) copied from one model into

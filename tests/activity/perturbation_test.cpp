@@ -117,12 +117,12 @@ void addMember(Masks& masks, const char* path, int bit) {
 // once per member: a block's runs ask for its conditions after every run.
 bool conditionHolds(Vtestbench& s, const char* path, int bit) {
     static std::unordered_map<std::string, std::vector<std::pair<std::uint64_t, unsigned char>>> known;
-    auto found = known.find(std::string(path) + "#" + std::to_string(bit));
+    const std::string name = std::string(path) + "#" + std::to_string(bit);
+    auto found = known.find(name);
     if (found == known.end()) {
         Masks m;
         addMember(m, path, bit);
-        found = known.emplace(std::string(path) + "#" + std::to_string(bit),
-                              std::vector<std::pair<std::uint64_t, unsigned char>>(m.begin(), m.end())).first;
+        found = known.emplace(name, std::vector<std::pair<std::uint64_t, unsigned char>>(m.begin(), m.end())).first;
     }
     for (const auto& [k, mask] : found->second) {
         const bool top = k >> 63;
@@ -140,11 +140,10 @@ protected:
         perturbed_ = std::make_unique<Vtestbench>("PERTURBED");
         probe_ = std::make_unique<Vtestbench>("PROBE");
         foreign_ = std::make_unique<Vtestbench>("FOREIGN");
-        for (Vtestbench* m : {work_.get(), perturbed_.get(), probe_.get(), foreign_.get()})
-            m->__VlSymsp->runAllBlocks = true;
-        layout_ = std::make_unique<vt_state::StateLayout>(*work_, *perturbed_);
         std::vector<Vtestbench*> models = {work_.get(), perturbed_.get(), probe_.get(), foreign_.get()};
+        for (Vtestbench* m : models) m->__VlSymsp->runAllBlocks = true;
         for (const auto& s : snapshots_) models.push_back(s.get());
+        layout_ = std::make_unique<vt_state::StateLayout>(*work_, *perturbed_);
         // The members that differ between each ordered pair of states.
         const std::size_t n = snapshots_.size();
         differing_.assign(n * n, {});
