@@ -173,6 +173,25 @@ TEST(CoreTimer, TheSystemResetClearsTheCompareValues) {
     EXPECT_EQ(chip.core.mtip, 0xF);
 }
 
+// A system reset of one edge taken with the low word at 0xFFFFFFFF: the counter restarts from 0
+// and its first counts stay in the low word (no carry left over from before the reset).
+TEST(CoreTimer, TheSystemResetRestartsTheCounterWithoutAPendingCarry) {
+    Chip chip;
+    chip.core.mtime_lo = 0xFFFFFFFE;
+    store(chip, 0, 0xC188, 0x1);
+    chip.run(4);
+    ASSERT_EQ(chip.core.mtime_lo, 0xFFFFFFFFu);
+    ASSERT_EQ(chip.core.mtime_carry, 1);
+    chip.s->simtop.sys_rstn = 0;
+    chip.edge();
+    chip.s->simtop.sys_rstn = 1;
+    EXPECT_EQ(chip.core.time_q, 0u);
+    store(chip, 0, 0xC188, 0x1);
+    chip.run(6);
+    EXPECT_EQ(chip.core.mtime_hi, 0u);
+    EXPECT_EQ(chip.core.time_q, 3u);
+}
+
 TEST(CoreTimer, HeldRequestsAreAcknowledgedEverySecondEdge) {
     Chip chip;
     std::vector<int> timer, dev2;
