@@ -188,4 +188,41 @@ TEST_F(ResultTest, AddressClassByteEnablesAndStoreData) {
     EXPECT_EQ(c.ex_apb_req[0], 0);
 }
 
+TEST_F(ResultTest, AddressRegionOfEachTopNibble) {
+    Core& c = core();
+    c.ex_imm_op[0] = 1;
+    c.ex_imm[0] = 4;
+    const struct {
+        IData base;  // the access is base + 4
+        CData rom, ram, bank, local, apb;
+    } cases[] = {
+        {0x00000000, 1, 0, 0, 0, 0}, {0x1FFFFFF8, 1, 0, 0, 0, 0}, {0x2FFFFFF8, 0, 0, 0, 0, 0},
+        {0x3FFFFFF8, 0, 0, 0, 0, 0}, {0x40000000, 0, 1, 0, 0, 0}, {0x50000000, 0, 1, 0, 0, 0},
+        {0x5FFFFFF8, 0, 1, 0, 0, 0}, {0x60000000, 0, 1, 0, 0, 0}, {0x7FFFFFF8, 0, 1, 0, 0, 0},
+        {0x80000000, 0, 0, 0, 0, 0}, {0x90000000, 0, 0, 0, 0, 0}, {0xA0000000, 0, 0, 0, 0, 0},
+        {0xB0000000, 0, 0, 0, 0, 0}, {0xC0000000, 0, 0, 0, 0, 0}, {0xD0000000, 0, 0, 1, 0, 0},
+        {0xE0000000, 0, 0, 0, 0, 1}, {0xEFFFFFF8, 0, 0, 0, 0, 1}, {0xF0000000, 0, 0, 0, 1, 0},
+        {0x0FFFFFFC, 1, 0, 0, 0, 0},  // base + 4 crosses into region 1: still the ROM
+        {0x4FFFFFFC, 0, 1, 0, 0, 0},  // into region 5: RAM, no APB request
+        {0xDFFFFFFC, 0, 0, 0, 0, 1},  // into region E: the APB
+    };
+    for (const auto& tc : cases) {
+        c.rf_rs1_wt[0] = tc.base;
+        Core::_multiclk__core__hart0_execute(syms());
+        const IData addr = tc.base + 4;
+        EXPECT_EQ(c.ex_in_rom[0], tc.rom) << std::hex << addr;
+        EXPECT_EQ(c.ex_in_ram[0], tc.ram) << std::hex << addr;
+        EXPECT_EQ(c.ex_in_bank[0], tc.bank) << std::hex << addr;
+        EXPECT_EQ(c.ex_in_local[0], tc.local) << std::hex << addr;
+        EXPECT_EQ(c.ex_in_apb[0], tc.apb) << std::hex << addr;
+        EXPECT_EQ(c.ex_apb_req[0], tc.apb) << std::hex << addr;  // what the bridge's requester sees
+    }
+    // A redirected (squashed) access to the APB region requests nothing.
+    c.mem_redirect[0] = 1;
+    c.rf_rs1_wt[0] = 0xE0000000;
+    Core::_multiclk__core__hart0_execute(syms());
+    EXPECT_EQ(c.ex_in_apb[0], 1);
+    EXPECT_EQ(c.ex_apb_req[0], 0);
+}
+
 }  // namespace
