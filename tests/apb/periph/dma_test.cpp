@@ -209,30 +209,35 @@ TEST(DmaMemoryMaster, AResetDuringAnIssuedWriteClearsThePort) {
 
 // A running transmit half with no peripheral fills its two-word buffer: the memory port carries the
 // word address of each fetch (the item's address with bits 1:0 cleared), the first word from the
-// start address, the next one after the items that word holds, in the direction of the steps.
+// start address, the next one after the items that word holds, in the direction of the steps, and
+// no fetch once the count's items are fetched. At a fixed address each fetch holds one item.
 TEST(DmaTransmitSide, FetchesPutTheWordAddressesOnTheMemoryPort) {
     struct Row {
         unsigned channel;
         IData control;  // run, decrement (bit 2), increment (bit 3), item size (bits 5:4)
         IData addr;
+        IData count;
         std::vector<IData> reads;
     };
     const Row rows[] = {
-        {0, 0x19, 0x40000103, {0x40000100, 0x40000104}},  // bytes up from lane 3: one item, then four
-        {1, 0x25, 0x40000206, {0x40000204, 0x40000200}},  // half-words down from lane 2
-        {2, 0x09, 0x40000300, {0x40000300, 0x40000304}},  // words up
-        {1, 0x11, 0x40000402, {0x40000400, 0x40000400}},  // bytes at a fixed address
+        {0, 0x19, 0x40000103, 16, {0x40000100, 0x40000104}},  // bytes up from lane 3: one item, then four
+        {1, 0x25, 0x40000206, 16, {0x40000204, 0x40000200}},  // half-words down from lane 2
+        {2, 0x09, 0x40000300, 16, {0x40000300, 0x40000304}},  // words up
+        {1, 0x11, 0x40000402, 16, {0x40000400, 0x40000400}},  // bytes at a fixed address
+        {0, 0x19, 0x40000500, 2, {0x40000500}},               // bytes up: both items in one word
+        {2, 0x11, 0x40000600, 2, {0x40000600, 0x40000600}},   // bytes fixed (neither bit): one item a fetch
+        {1, 0x1D, 0x40000700, 2, {0x40000700, 0x40000700}},   // bytes fixed (both bits): one item a fetch
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "channel " << r.channel << ", control 0x" << std::hex << r.control
-                                        << ", address 0x" << r.addr);
+                                        << ", address 0x" << r.addr << ", count " << std::dec << r.count);
         ApbBench b;
         b.core.dma_mem_grant = 1;
         const unsigned base = 0x08 + 8 * r.channel;
         b.write(dma(0x00), 1);           // transmit enabled
         b.write(dma(base + 2), 7);       // no peripheral: no item leaves the buffer
         b.write(dma(base + 3), r.addr);
-        b.write(dma(base + 5), 16);
+        b.write(dma(base + 5), r.count);
         std::vector<IData> reads;
         b.after_edge = [&] {
             if (b.apb0.dma_mem_req & 1) reads.push_back(b.apb0.dma_mem_addr);
