@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <set>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "file/Error.h"
 #include "file/FileParser.h"
@@ -25,9 +32,8 @@ std::string render(const MemoryImage& image)
             out += ' ';
         out += head;
         for (std::uint32_t i = 0; i < chunk.length(); ++i) {
-            char byte[3];
-            std::snprintf(byte, sizeof byte, "%02X", unsigned(chunk.data()[i]));
-            out += byte;
+            out += "0123456789ABCDEF"[chunk.data()[i] >> 4];
+            out += "0123456789ABCDEF"[chunk.data()[i] & 0xF];
         }
     }
     return out;
@@ -317,4 +323,446 @@ TEST(FileParserLines, AnEndlessLineGivesWayToAStop)
         EXPECT_GE(endless.given, 1000000u) << path;
         EXPECT_LE(endless.given, 1000000u + fileparser_detail::kStopCheckInterval + 1000) << path;
     }
+}
+
+// A second, plain reading of both formats, written from their record layouts
+// and the parsers' rules rather than from the parsers, and a seeded random
+// driver that runs both over many small files, well formed and broken, and
+// compares the image or the refusal.
+namespace {
+
+namespace reference {
+
+// The image as the parsers build it: a record that starts where the last
+// chunk ends tops that chunk up to 1024 bytes first; anything else starts a
+// new chunk. The bounds count every record, also one of no bytes.
+struct Image {
+    struct Piece {
+        std::uint32_t address;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Piece> chunks;
+    std::uint32_t lowest = 0xFFFFFFFFu;
+    std::uint32_t highestEnd = 0;
+
+    static std::uint32_t endOf(std::uint32_t address, std::uint64_t length)
+    {
+        return std::uint32_t(std::min<std::uint64_t>(address + length, 0xFFFFFFFFu));
+    }
+
+    void add(std::uint32_t address, const std::vector<std::uint8_t>& bytes)
+    {
+        lowest = std::min(lowest, address);
+        highestEnd = std::max(highestEnd, endOf(address, bytes.size()));
+        std::size_t from = 0;
+        if (!chunks.empty() && endOf(chunks.back().address, chunks.back().bytes.size()) == address) {
+            Piece& last = chunks.back();
+            from = std::min(1024 - last.bytes.size(), bytes.size());
+            last.bytes.insert(last.bytes.end(), bytes.begin(), bytes.begin() + from);
+            address += std::uint32_t(from);
+        }
+        for (; bytes.size() - from > 1024; from += 1024, address = endOf(address, 1024))
+            chunks.push_back({address, {bytes.begin() + from, bytes.begin() + from + 1024}});
+        if (from < bytes.size())
+            chunks.push_back({address, {bytes.begin() + from, bytes.end()}});
+    }
+};
+
+struct Refusal {
+    std::string text;
+};
+
+Refusal refusal(const char* format, unsigned line)
+{
+    char text[80];
+    std::snprintf(text, sizeof text, format, line);
+    return {text};
+}
+
+const std::string kHexDigits = "0123456789abcdefABCDEF";
+
+// A record field: strtoul in base 16 over exactly the field's characters.
+unsigned long field(const std::string& line, std::size_t pos, std::size_t length)
+{
+    return std::strtoul(line.substr(pos, length).c_str(), nullptr, 16);
+}
+
+// Returns false when the record ends parsing.
+bool srecLine(const std::string& line, unsigned number, Image& image)
+{
+    if (line[0] != 'S')
+        throw refusal("invalid SREC record header in line %u", number);
+    // This program takes only hex digits after the type, and refuses a record
+    // too short for its own fields (a lone S, or a data record without room
+    // for its address and checksum) as one of the wrong length.
+    if (line.find_first_not_of(kHexDigits, 2) != std::string::npos || line.size() < 2)
+        throw refusal("invalid SREC record length in line %u", number);
+    const char type = line[1];
+    const unsigned long count = field(line, 2, 2);
+    if (line.size() != 2 * count + 4)
+        throw refusal("invalid SREC record length in line %u", number);
+    if (type < '0' || type > '9' || type == '4')
+        throw refusal("invalid SREC record type in line %u", number);
+    if (type == '0' || type == '5' || type == '6')
+        return true;
+    if (type >= '7')
+        return false;
+    const unsigned a = 2 * unsigned(type - '0') + 2;
+    if (count < a / 2 + 1)
+        throw refusal("invalid SREC record length in line %u", number);
+    const std::uint32_t address = std::uint32_t(field(line, 4, a));
+    std::vector<std::uint8_t> bytes;
+    for (unsigned long i = 0; i < count - a / 2 - 1; ++i)
+        bytes.push_back(std::uint8_t(field(line, 4 + a + 2 * i, 2)));
+    unsigned sum = unsigned(count) + (address >> 24) + (address >> 16 & 0xFF) + (address >> 8 & 0xFF) +
+                   (address & 0xFF);
+    for (std::uint8_t b : bytes)
+        sum += b;
+    if ((~sum & 0xFF) != (field(line, 2 * count + 2, 2) & 0xFF))
+        throw refusal("invalid SREC checksum in line %u", number);
+    image.add(address, bytes);
+    return true;
+}
+
+bool ihexLine(const std::string& line, unsigned number, Image& image, std::uint32_t& base)
+{
+    if (line[0] != ':')
+        throw refusal("invalid IHEX record header in line %u", number);
+    // This program takes only hex digits in the fields.
+    if (line.find_first_not_of(kHexDigits, 1) != std::string::npos)
+        throw refusal("invalid IHEX record length in line %u", number);
+    const unsigned n = unsigned(field(line, 1, 2) & 0xFF);
+    if (line.size() != 2 * n + 11)
+        throw refusal("invalid IHEX record length in line %u", number);
+    const unsigned address = unsigned(field(line, 3, 4));
+    const unsigned type = unsigned(field(line, 7, 2));
+    std::vector<std::uint8_t> bytes;
+    for (unsigned i = 0; i < n; ++i)
+        bytes.push_back(std::uint8_t(field(line, 9 + 2 * i, 2)));
+    unsigned sum = n + (address >> 8 & 0xFF) + (address & 0xFF) + type;
+    for (std::uint8_t b : bytes)
+        sum += b;
+    const unsigned expected = (256 - sum % 256) % 256;
+    const unsigned found = unsigned(field(line, 9 + 2 * n, 2) & 0xFF);
+    if (expected != found) {
+        char text[80];
+        std::snprintf(text, sizeof text, "invalid IHEX checksum (%x vs %x) in line %u", expected, found, number);
+        throw Refusal{text};
+    }
+    if (type == 1)
+        return false;
+    if (type == 0)
+        image.add(base + address, bytes);
+    else if (type == 2 || type == 4) {
+        if (n != 2 || address != 0)
+            throw refusal("invalid IHEX record 2 in line %u", number);
+        base = std::uint32_t(field(line, 9, 4)) << (type == 2 ? 4 : 16);
+    } else if (type != 3 && type != 5)
+        throw refusal("invalid IHEX record type in line %u", number);
+    return true;
+}
+
+// Either "error: " and the refusal's text, or the chunks as render gives them
+// and the image's bounds.
+std::string parse(bool srec, const std::string& text)
+{
+    Image image;
+    std::uint32_t base = 0;
+    try {
+        unsigned number = 1;
+        for (std::size_t start = 0; start <= text.size(); ++number) {
+            const std::size_t stop = std::min(text.find('\n', start), text.size());
+            std::string line = text.substr(start, stop - start);
+            start = stop + 1;
+            while (!line.empty() && std::string(" \n\r\t").find(line.back()) != std::string::npos)
+                line.pop_back();
+            if (!line.empty() && !(srec ? srecLine(line, number, image) : ihexLine(line, number, image, base)))
+                break;
+        }
+    } catch (const Refusal& r) {
+        return "error: " + r.text;
+    }
+    std::string out;
+    char buffer[16];
+    for (const Image::Piece& chunk : image.chunks) {
+        std::snprintf(buffer, sizeof buffer, "%s%08X:", out.empty() ? "" : " ", unsigned(chunk.address));
+        out += buffer;
+        for (std::uint8_t b : chunk.bytes) {
+            out += "0123456789ABCDEF"[b >> 4];
+            out += "0123456789ABCDEF"[b & 0xF];
+        }
+    }
+    std::snprintf(buffer, sizeof buffer, " [%08X", unsigned(image.lowest));
+    out += buffer;
+    std::snprintf(buffer, sizeof buffer, "-%08X)", unsigned(image.highestEnd));
+    return out + buffer;
+}
+
+} // namespace reference
+
+// The real parser's outcome, in the reference's form.
+std::string parseWithProgram(bool srec, const std::string& text)
+{
+    std::istringstream in(text);
+    MemoryImage image;
+    try {
+        FileParser::create(srec ? "image.srec" : "image.ihex")->parse(in, image);
+    } catch (const Error& e) {
+        return std::string("error: ") + e.what();
+    } catch (const std::exception& e) {
+        return std::string("exception: ") + e.what();
+    }
+    char bounds[32];
+    std::snprintf(bounds, sizeof bounds, " [%08X-%08X)", unsigned(image.lowestAddress()),
+                  unsigned(image.highestEndAddress()));
+    return render(image) + bounds;
+}
+
+// Random files of a few lines: records of every type, valid or corrupted, empty
+// and blank lines, trailing blanks and carriage returns, lines after the end.
+class RandomImageText {
+public:
+    RandomImageText(bool srec, std::uint32_t seed) : srec(srec), rng(seed) {}
+
+    std::string next()
+    {
+        base = 0;
+        // Now and then a run of long records back to back, filling chunks.
+        streak = chance(10);
+        if (streak && chance(30))
+            lastEnd = 0xFFFFFFFFu - below(0x100); // across the top of the address space
+        std::string text;
+        for (unsigned lines = streak ? 6 + below(6) : 1 + below(8); lines > 0; --lines) {
+            text += decorated(corrupted(line()));
+            if (lines > 1 || chance(80))
+                text += '\n';
+        }
+        if (chance(60)) {
+            const char type = char('7' + below(3));
+            text += decorated(corrupted(srec ? srecRecord(type, rng(), {}) : ihexRecord(1, 0, {}))) + "\n";
+        }
+        return text;
+    }
+
+private:
+    // Every draw is a statement of its own, so that the files do not depend on
+    // the compiler's order of evaluation.
+    unsigned below(unsigned n) { return unsigned(rng() % n); }
+    bool chance(unsigned percent) { return below(100) < percent; }
+
+    static std::string hex(std::uint32_t value, unsigned digits)
+    {
+        std::string text(digits, '0');
+        for (; digits > 0; value >>= 4)
+            text[--digits] = "0123456789ABCDEF"[value & 0xF];
+        return text;
+    }
+
+    static unsigned addressDigits(char type)
+    {
+        return type == '2' || type == '6' || type == '8' ? 6 : type == '3' || type == '7' ? 8 : 4;
+    }
+
+    static std::string srecRecord(char type, std::uint32_t address, const std::vector<std::uint8_t>& data)
+    {
+        const unsigned a = addressDigits(type);
+        address &= std::uint32_t(0xFFFFFFFFull >> (32 - 4 * a));
+        const unsigned count = a / 2 + unsigned(data.size()) + 1;
+        unsigned sum = count + (address >> 24) + (address >> 16 & 0xFF) + (address >> 8 & 0xFF) + (address & 0xFF);
+        std::string text = std::string("S") + type + hex(count, 2) + hex(address, a);
+        for (std::uint8_t b : data) {
+            text += hex(b, 2);
+            sum += b;
+        }
+        return text + hex(~sum & 0xFF, 2);
+    }
+
+    static std::string ihexRecord(unsigned type, unsigned address, const std::vector<std::uint8_t>& data)
+    {
+        unsigned sum = unsigned(data.size()) + (address >> 8) + (address & 0xFF) + type;
+        std::string text = ":" + hex(unsigned(data.size()), 2) + hex(address, 4) + hex(type, 2);
+        for (std::uint8_t b : data) {
+            text += hex(b, 2);
+            sum += b;
+        }
+        return text + hex(-sum & 0xFF, 2);
+    }
+
+    std::vector<std::uint8_t> bytes(unsigned most)
+    {
+        std::vector<std::uint8_t> data(streak ? most - below(40) : chance(25) ? below(most + 1)
+                                                                          : below(std::min(most, 20u) + 1));
+        for (std::uint8_t& b : data)
+            b = std::uint8_t(rng());
+        return data;
+    }
+
+    // Mostly where the last record ended, else the same address again, one
+    // near the top of the address space, a small or any address.
+    std::uint32_t address()
+    {
+        const unsigned pick = streak ? 0 : below(100);
+        return pick < 40 ? lastEnd : pick < 50 ? lastStart : pick < 65 ? 0xFFFFFFFFu - below(0x200)
+               : pick < 80 ? below(0x200) : std::uint32_t(rng());
+    }
+
+    std::string dataRecord()
+    {
+        std::vector<std::uint8_t> data;
+        std::uint32_t at;
+        std::string text;
+        if (srec) {
+            const char type = streak && lastEnd > 0xFFFFFF ? '3' : char('1' + below(3));
+            data = bytes(254 - addressDigits(type) / 2);
+            at = address() & std::uint32_t(0xFFFFFFFFull >> (32 - 4 * addressDigits(type)));
+            text = srecRecord(type, at, data);
+        } else {
+            data = bytes(255);
+            const unsigned offset = (address() - base) & 0xFFFF;
+            at = base + offset;
+            text = ihexRecord(0, offset, data);
+        }
+        lastStart = at;
+        lastEnd = std::uint32_t(std::min<std::uint64_t>(std::uint64_t(at) + data.size(), 0xFFFFFFFFu));
+        return text;
+    }
+
+    std::string line()
+    {
+        const unsigned pick = below(100);
+        if (pick < 50 || streak)
+            return dataRecord();
+        if (pick < 60) { // records that are skipped, or that set the base
+            if (srec) {
+                const char type = "056"[below(3)];
+                const std::uint32_t at = rng();
+                return srecRecord(type, at, bytes(20));
+            }
+            const unsigned type = 2 + below(4);
+            const unsigned value = chance(30) ? 0xFFFF * below(2) : rng() & 0xFFFF;
+            if (type == 2 || type == 4) {
+                base = value << (type == 2 ? 4 : 16);
+                if (chance(20))
+                    lastEnd = lastStart = base;
+            }
+            const unsigned at = chance(90) ? 0 : rng() & 0xFFFF;
+            if (type % 2 == 0 && chance(90))
+                return ihexRecord(type, at, {std::uint8_t(value >> 8), std::uint8_t(value)});
+            return ihexRecord(type, at, bytes(6));
+        }
+        if (pick < 72) { // an end record, so that the lines after it are not read, or a type that no record has
+            const char type = pick < 67 ? char('7' + below(3)) : "4A:s "[below(5)];
+            const unsigned at = rng();
+            if (srec)
+                return srecRecord(type, at, bytes(4));
+            return ihexRecord(pick < 67 ? 1 : 6 + at % 250, pick < 67 ? at & 0xFFFF : 0, bytes(4));
+        }
+        if (pick < 80) {
+            const unsigned length = below(3);
+            return std::string(length, " \t\r"[below(3)]);
+        }
+        if (pick < 90) { // short records, often with a character that is no hex digit
+            std::string text;
+            if (srec) {
+                const unsigned count = below(5);
+                text = "S" + std::string(1, char('0' + below(10))) + hex(count, 2);
+                while (text.size() < 2 * count + 4)
+                    text += "0123456789ABCDEF"[below(16)];
+            } else {
+                const unsigned at = rng();
+                text = ihexRecord(at % 2, at >> 16, {});
+            }
+            if (chance(20))
+                text.resize(below(unsigned(text.size())) + 1);
+            else if (chance(50))
+                text[1 + below(unsigned(text.size()) - 1)] = " -+xXgGzZ:S.\t\0"[below(14)];
+            return text;
+        }
+        return dataRecord();
+    }
+
+    std::string corrupted(std::string text)
+    {
+        for (unsigned times = chance(12) ? 1 + below(2) : 0; times > 0 && !text.empty(); --times) {
+            // Often in the first fields, where a shorter line still passes.
+            std::size_t at = below(unsigned(text.size()));
+            if (chance(30))
+                at = std::min<std::size_t>(at, below(4));
+            switch (below(8)) {
+            case 0: { // another hex digit
+                const std::size_t digit = std::string("0123456789ABCDEF").find(text[at]);
+                text[at] = "0123456789ABCDEF"[(digit == std::string::npos ? 0 : digit + 1 + below(15)) % 16];
+                break;
+            }
+            case 1: text[at] = " -+xXgGzZ:S.\t\0"[below(14)]; break;
+            case 2: for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c))); break;
+            case 3: text[at] = char(std::tolower(static_cast<unsigned char>(text[at]))); break;
+            case 4: text.erase(at, 1); break;
+            case 5: text.insert(at, 1, text[at]); break;
+            case 6: if (text.size() >= 4) text.replace(srec ? 2 : 1, 2, hex(below(256), 2)); break;
+            default: text.insert(0, " "); break;
+            }
+        }
+        return text;
+    }
+
+    // Trailing blanks, carriage returns, and now and then a white space
+    // character that is not trimmed.
+    std::string decorated(std::string text)
+    {
+        if (chance(20)) {
+            const unsigned length = 1 + below(2);
+            text += std::string(length, " \t\r \t\r\v\f"[below(8)]);
+        }
+        return text;
+    }
+
+    bool srec;
+    std::mt19937 rng;
+    bool streak = false;
+    std::uint32_t base = 0;
+    std::uint32_t lastStart = 0;
+    std::uint32_t lastEnd = 0;
+};
+
+std::string shown(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\n' ? std::string("\\n\n") : c == '\r' ? "\\r" : c == '\t' ? "\\t" : c == '\0' ? "\\0"
+                                                                                           : std::string(1, c);
+    return out;
+}
+
+} // namespace
+
+TEST(FileParserReference, RandomFilesParseAsTheReferenceDoes)
+{
+    std::set<std::string> outcomes;
+    for (const std::uint32_t seed : {1u, 2u, 3u, 0x5eedu, 20261231u}) {
+        for (const bool srec : {true, false}) {
+            RandomImageText files(srec, seed);
+            for (int file = 0; file < 1000; ++file) {
+                const std::string text = files.next();
+                const std::string expected = reference::parse(srec, text);
+                const std::string got = parseWithProgram(srec, text);
+                if (got != expected) {
+                    ADD_FAILURE() << (srec ? "srec" : "ihex") << " seed " << seed << " file " << file << ":\n"
+                                  << shown(text) << "\nexpected: " << expected << "\n     got: " << got;
+                    break;
+                }
+                // The kind of outcome: the refusal's text without its numbers.
+                outcomes.insert(expected.compare(0, 7, "error: ") != 0
+                                    ? (expected[0] == ' ' ? "no bytes" : "bytes")
+                                    : expected.substr(7, std::min(expected.find(" ("), expected.find(" in line")) - 7));
+            }
+        }
+    }
+    // Every outcome occurs, so that no kind of record is left untried.
+    const std::set<std::string> all = {"bytes", "no bytes", "invalid IHEX checksum", "invalid IHEX record 2",
+                                       "invalid IHEX record header", "invalid IHEX record length",
+                                       "invalid IHEX record type", "invalid SREC checksum",
+                                       "invalid SREC record header", "invalid SREC record length",
+                                       "invalid SREC record type"};
+    EXPECT_EQ(all, outcomes);
 }
