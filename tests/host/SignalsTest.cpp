@@ -8,7 +8,12 @@
 #include "platform/ConsoleEvents.h"
 #include "platform/Stop.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace hosttest;
 
@@ -71,6 +76,40 @@ TEST(ConsoleEvents, SecondEventEndsAStuckProcess)
 TEST(ConsoleEvents, NoHandlerAfterTearDown)
 {
     EXPECT_EXIT(interruptAfterTearDown(), testing::KilledBySignal(SIGINT), "");
+}
+
+bool handleNothing(int)
+{
+    return true;
+}
+
+// A handler that cannot be installed (no descriptors left for the wake pipe) gives back what it had
+// taken, descriptor 0 among them when that was the one free, and leaves the signals as they were.
+// The child has closed its standard input and may open one descriptor only, so the signal
+// descriptor takes 0 and the pipe fails.
+TEST(ConsoleEvents, AFailedInstallGivesBackItsDescriptors)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(STDIN_FILENO);
+        rlimit one{};
+        if (::getrlimit(RLIMIT_NOFILE, &one) != 0)
+            ::_exit(4);
+        one.rlim_cur = 1;
+        if (::setrlimit(RLIMIT_NOFILE, &one) != 0)
+            ::_exit(4);
+        platform::installConsoleHandler(handleNothing);
+        if (::fcntl(STDIN_FILENO, F_GETFD) != -1)
+            ::_exit(1);
+        sigset_t blocked;
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &blocked);
+        ::_exit(sigismember(&blocked, SIGINT) ? 2 : 0);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: descriptor 0 left open, 2: SIGINT left blocked, 4: no limit set";
 }
 
 // A process that had no descriptor free when its stop event was made has the event without its
