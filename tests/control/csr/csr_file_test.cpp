@@ -84,6 +84,8 @@ TEST_F(CsrFixture, WriteRules) {
         {"minstreth holds 31 bits", kMinstreth, 0xFFFFFFFF, kInstreth, 0x7FFFFFFF},
         {"mcycle", kMcycle, 0x89ABCDEF, kCycle, 0x89ABCDEF},
         {"bounds enable is bit 3", kBoundCtl, 0xFFFFFFFF, kBoundCtl, (kHart << 24) | 9},
+        {"bounds enable from bit 3 alone", kBoundCtl, 0x8, kBoundCtl, (kHart << 24) | 9},
+        {"bounds enable from no other bit", kBoundCtl, 0xFFFFFFF7, kBoundCtl, (kHart << 24) | 1},
         {"upper bound", kBoundHi, 0x40001FFF, kBoundHi, 0x40001FFF},
         {"0x7CB keeps 20 bits", kShared7CB, 0xFFFFFFFF, kShared7CB, 0xFFFFF},
         {"cache bypass with the guard", kCacheBypass, guarded | 0, kCacheBypass, 0},
