@@ -104,6 +104,8 @@ TEST(SignCompare, Table) {
         {"fsgnj unboxed a", 6, false, 0x12345678, B | 0x80000000, 0, FMT_F32, 0, B | 0xFFC00000, 0},
         {"fsgnjn unboxed b", 6, false, B | 0x3F800000, 0x80000000, 0, FMT_F32, 1, B | 0xBF800000, 0},
         {"fsgnjx", 6, false, 0xBFF0000000000000, 0x8000000000000000, 0, FMT_F64, 2, 0x3FF0000000000000, 0},
+        {"fsgnj keeps every fraction bit", 6, false, B | 0x3FFFFFFF, B | 0x80000000, 0, FMT_F32, 0, B | 0xBFFFFFFF, 0},
+        {"fmax keeps every fraction bit", 7, false, B | 0x407FFFFF, two32, 0, FMT_F32, 1, B | 0x407FFFFF, 0},
         {"fclass unboxed", 9, false, 0x3F800000, 0, 0, FMT_F32, 0, 0x200, 0},
         {"fclass -subnormal", 9, false, B | 0x80000001, 0, 0, FMT_F32, 0, 0x004, 0},
         {"fclass 1.0", 9, false, B | 0x3F800000, 0, 0, FMT_F32, 0, 0x040, 0},
