@@ -89,6 +89,17 @@ const UartCase kCases[] = {
                                              {kTxGaps, 1 | 3 << 16}},
      {{0, kTxData, 0xFF}, {256, kTxData, 0x00}}, 300,
      {{"txd", "0=1 37=0 53=1 261=0"}, {"state", "0=0 4=8 36=1 52=2 180=4 196=9 260=1 276=2"}}},
+    // A word that waited through the frame is loaded at edge 166, two edges into the post-gap, for
+    // a frame from 167; a break written at 166 wins there: the break starts at 167, the loaded word
+    // is dropped (the holding register empty from 167, no frame of it ever), and after the break and
+    // its mark the transmitter goes through the post-gap to idle.
+    {"break meets a waiting word in the post-gap",
+     {{kBitRate, 1}, {kControl, kTxEn | kGapEn}, {kFormat, kGapCfg}, {kTxGaps, 3 << 16}},
+     {{0, kTxData, 0xFF}, {10, kTxData, 0x00}, {164, kControl, kTxEn | kGapEn | kBreak},
+      {340, kControl, kTxEn | kGapEn}},
+     700,
+     {{"txd", "0=1 5=0 21=1 168=0 344=1"}, {"empty", "0=1 2=0 4=1 12=0 167=1"},
+      {"state", "0=0 4=1 20=2 148=4 164=9 167=5 327=6 343=7 503=9 567=0"}}},
     // Loopback at divisor 1: the receiver takes the transmitter's frame; the word, the full bit
     // and flag 0 arrive together, the request one edge later, interrupt line 1 one after that; a
     // read of the data register empties it at its edge.
