@@ -52,6 +52,7 @@ TEST(MulAdd, Table) {
         {"1e-200 squared RUP", 0, false, 0x16687E92154EF7ACULL, 0x16687E92154EF7ACULL, 0, FMT_F64, 3, 1, 0x03},
         {"deep cancellation", 0, true, 0x3FF0000000000001, 0x3FF0000000000001, one, FMT_F64, 0, 0x3CC0000000000000, 0x01},
         {"exact cancellation", 0, true, 0x3FF0000000000001, 0x3FEFFFFFFFFFFFFF, one, FMT_F64, 0, 0x3C9FFFFFFFFFFFFE, 0},
+        {"product just above the addend", 0, true, 0x3FF0000000000001, 0x3FF0000000000001, 0x3FF0000000000002, FMT_F64, 0, 0x3970000000000000, 0},
         {"1*1-1 RNE", 0, true, one, one, one, FMT_F64, 0, 0, 0},
         {"1*1-1 RDN", 0, true, one, one, one, FMT_F64, 2, 0x8000000000000000, 0},
         {"1*1-1 mode 7", 0, true, one, one, one, FMT_F64, 7, 1, 0},
