@@ -190,7 +190,9 @@ protected:
     // One rising edge of unit u's clock: the accumulate-and-dump block and its support blocks in
     // pass order. The memory lines stand in for the event flags (same rule, same place in the
     // pass); the command block's derived values (the scaled lock level) are recomputed after it.
-    void edge(int u) {
+    // `front_end`, when given, is the front end's block that the pass runs between the dump
+    // publication and the array commit (the ready mask).
+    void edge(int u, Block front_end = nullptr) {
         GnssUnitState& g = unit(u);
         kAccum[u](syms);
         g.mem_wr_line = ((g.cmd_op_0b & 1) && !(g.cmd_op_0a & 1) && !(g.cmd_op_alt & 1)) || (g.mem_wr_req & 1);
@@ -198,6 +200,7 @@ protected:
         kFetchSelect[u](syms);
         unit_cmd_regs_outputs(c, u);
         kDumpPublish[u](syms);
+        if (front_end) front_end(syms);
         kArrayCommit[u](syms);
     }
     void edges(int u, int n) {

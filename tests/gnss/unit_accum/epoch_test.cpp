@@ -1,5 +1,6 @@
 // A channel end to end through the unit's blocks: its code in the unit memory, the code NCO and
-// sequencer, the tap codes and products of a constant input, and the dumps at its code epochs.
+// sequencer, the tap codes and products of a constant input, and the dumps at its code epochs (at
+// every epoch, or at every Nth with an epoch divider).
 #include "gnss/gnss_fixture.h"
 
 namespace {
@@ -11,8 +12,7 @@ protected:
     // The unit's blocks of one edge in pass order; the command block's registers and the carrier
     // wipe-off are driven by hand.
     void full_edge(int u) {
-        edge(u);
-        Core::_sequent__core__unit0_chan_ready_mask(syms);
+        edge(u, kReadyMask[u]);
         unit_tap_products_outputs(c, u);
         unit_mask_merge_eval(c, u);
         unit_code_gen_eval(c, u);
@@ -21,25 +21,31 @@ protected:
     // Runs a 40-chip code of the given two words on channel 0 of unit 0 with one chip per sample
     // and returns the prompt dumps taken at the channel's epochs.
     std::vector<std::pair<int, IData>> run(IData w0, IData w1, CData sec_len = 0, IData sec_table = 0) {
-        GnssUnitState& g = unit(0);
-        c.unit_chan_rstn[0] = 1;
+        return run_code(0, w0, w1, 40, 0, sec_len, sec_table);
+    }
+
+    // As above on unit u, with a code of the given length and epoch divider.
+    std::vector<std::pair<int, IData>> run_code(int u, IData w0, IData w1, SData len, CData divider,
+                                                CData sec_len = 0, IData sec_table = 0) {
+        GnssUnitState& g = unit(u);
+        c.unit_chan_rstn[u] = 1;
         const IData words[2] = {w0, w1};
         for (int w = 0; w < 2; ++w) {
             g.mem_wr_req = 1;
             g.mem_wr_addr = static_cast<SData>(w * 8);
             g.mem_wr_data = words[w];
-            full_edge(0);
+            full_edge(u);
         }
         g.mem_wr_req = 0;
         if (sec_len) {
-            operation(0, &R::cmd_op_0b, 0, sec_table, 0, true);
-            operation(0, &R::cmd_op_0c, 0, sec_len, 0, true);
-            operation(0, &R::cmd_op_0a, 0, 0, 0, true);  // current secondary chip 0
+            operation(u, &R::cmd_op_0b, 0, sec_table, 0, true);
+            operation(u, &R::cmd_op_0c, 0, sec_len, 0, true);
+            operation(u, &R::cmd_op_0a, 0, 0, 0, true);  // current secondary chip 0
         }
-        operation(0, &R::cmd_op_0c, 0, 40);
-        operation(0, &R::cmd_op_0d, 0, 0xFFFFFFFF);
-        operation(0, &R::cmd_op_0e, 0, 1, 1);
-        operation(0, &R::cmd_op_0a, 0, 0);
+        operation(u, &R::cmd_op_0c, 0, len, static_cast<IData>(divider) << 16);
+        operation(u, &R::cmd_op_0d, 0, 0xFFFFFFFF);
+        operation(u, &R::cmd_op_0e, 0, 1, 1);
+        operation(u, &R::cmd_op_0a, 0, 0);
         g.chan_enable = 1;
         g.all_chan_idle = 0;
         g.chan_sample_valid_d3 = 1;
@@ -47,7 +53,7 @@ protected:
         g.chan_wipe_q[0] = 62;  // Q = -2
         std::vector<std::pair<int, IData>> dumps;
         for (int i = 0; i < 300; ++i) {
-            full_edge(0);
+            full_edge(u);
             if (g.chan_active & 1) dumps.emplace_back(i, g.chan_dump_i[0][2]);
         }
         EXPECT_EQ(g.chan_dump_q[0][2], (0x100000 - 2 * g.chan_dump_i[0][2]) & 0xFFFFF);
@@ -85,6 +91,27 @@ TEST_F(UnitAccumChannel, TheSecondaryCodeInvertsWholeCodePeriods) {
     }
     EXPECT_GT(positive, 0);
     EXPECT_GT(negative, 0);
+}
+
+TEST_F(UnitAccumChannel, AnEpochDividerDumpsAtEveryNthEpochTheSumOfItsNPeriods) {
+    // Short codes too, whose epochs come about as often as the divider's count goes round its loop
+    // (ready mask, count, event enable, ready mask): a count of the epochs a clock late or early
+    // opens the enable at other epochs, or at none.
+    struct Case {
+        SData len;
+        CData divider;
+    } const cases[] = {{3, 2}, {5, 2}, {5, 3}, {7, 4}, {12, 3}};
+    int u = 0;
+    for (const Case& t : cases) {
+        SCOPED_TRACE(testing::Message() << "length " << t.len << " divider " << int(t.divider));
+        const auto dumps = run_code(u++, 0xFFFFFFFF, 0x000000FF, t.len, t.divider);
+        const int period = t.len * t.divider;
+        ASSERT_GE(dumps.size(), 5u);
+        for (size_t i = 2; i < dumps.size(); ++i) {
+            EXPECT_EQ(dumps[i].first - dumps[i - 1].first, period) << i;
+            EXPECT_EQ(dumps[i].second, IData(period - 1)) << i;  // the sample at the dump edge is lost
+        }
+    }
 }
 
 }  // namespace
