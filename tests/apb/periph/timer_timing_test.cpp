@@ -79,6 +79,11 @@ const TimerCase kCases[] = {
     {"update command takes the buffers", 1, {{kPeriod, 9}, {kPeriodBuf, 7}, {kPrescaleBuf, 3}},
      {{0, kCtl, true, kUpdate}}, -1, 4,
      {{"period", "0=9 1=7"}, {"prescale", "0=0 1=3"}, {"ppend", "0=1 1=0"}}},
+    // A prescaler buffer write in the clock of a takeover wins over the takeover's clear: the new value waits
+    // for the next update command.
+    {"buffer written at the update's takeover", 1, {{kPeriod, 9}, {kPeriodBuf, 7}, {kPrescaleBuf, 3}},
+     {{0, kCtl, true, kUpdate}, {1, kPrescaleBuf, true, 5}, {3, kCtl, true, kUpdate}}, -1, 6,
+     {{"period", "0=9 1=7"}, {"prescale", "0=0 1=3 4=5"}, {"ppend", "0=1 1=0"}, {"spend", "0=1 4=0"}}},
     // A counter write in the clock of the wrap wins, and no reload event follows.
     {"counter write at the wrap", 1, {{kPeriod, 3}},
      {{0, kCtl, true, kEn}, {5, kCount, true, 9}}, -1, 9,
@@ -223,6 +228,7 @@ TEST(TimerTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("period", [&] { return t.period; });
         tr.probe("ppend", [&] { return t.period_pend; });
         tr.probe("prescale", [&] { return t.prescale; });
+        tr.probe("spend", [&] { return t.prescale_pend; });
         tr.probe("en", [&] { return t.en; });
         tr.probe("dir", [&] { return t.count_dir; });
         tr.probe("mask", [&] { return t.irq_mask; });
