@@ -514,6 +514,34 @@ TEST(OcdHartCommands, AReadWhileAClientWordRepeatsLeavesItGoingOut) {
     expect_going_out(0x13572468, "after the second command");
 }
 
+// A client's 'B' (a status byte in run mode) decoded in the clock the engine takes a hart's read:
+// the command's stop replaces the reply state, but the status byte stays pending, and only the reply
+// state clears it. The stop waits for the pending byte and so never ends: the harts stay held and
+// the blocks frozen, the command register keeps the read and no word is read, and the status byte
+// goes out to the client again and again.
+TEST(OcdHartCommands, AStatusByteDecodedWithTheCommandsStopHoldsTheStop) {
+    OcdBench b;
+    Hart h{b};
+    b.c.hart_run = 0x1;
+    b.c.retire_vec = 0x1;
+    h.write(1, 0x204, 0xC0000024);
+    h.write(1, 0x200, 0x6D);
+    // A byte the client offers now is decoded in the clock the engine takes the command.
+    b.top->dbg_tx_data = 0x42;
+    b.top->dbg_tx_request = 1;
+    b.run(2);
+    ASSERT_EQ(b.c.ocd_state, kOcdStop);
+    ASSERT_TRUE(b.c.ocd_ack_pend);
+    b.received.clear();
+    b.run(400);
+    EXPECT_EQ(b.c.ocd_hcmd, 0x6D);
+    EXPECT_EQ(b.c.hart_halted, 0x0);
+    EXPECT_TRUE(b.c.ocd_freeze);
+    EXPECT_EQ(b.c.ocd_hreg_result, 0u);
+    ASSERT_GE(b.received.size(), 10u);
+    EXPECT_EQ(b.received, Bytes(b.received.size(), ACK));
+}
+
 TEST(OcdHartCommands, OnlyReadWriteAndSelectAreTaken) {
     for (IData cmd : {0xA5u, 0x62u, 0x76u, 0x00u}) {
         OcdBench b;
