@@ -142,6 +142,12 @@ TEST(WatchdogTiming, EdgeCasesChangeOnTheirClock) {
          {{"count", "0=0 3=1 5=2 7=3 9=0 11=1 13=2 15=3 17=4 19=5 21=6"},
           {"closed", "0=1 9=0"},
           {"req", "0=0 23=1"}}},
+        // A timeout below the window: the closed phase counts on past it to the window, and the timeout
+        // counts only in the open phase.
+        {"timeout below the window", armed(1, 6, 3), {{0, kWdtCtl, true, 3}}, -1, 26,
+         {{"count", "0=0 3=1 5=2 7=3 9=4 11=5 13=6 15=0 17=1 19=2 21=3"},
+          {"closed", "0=1 15=0"},
+          {"req", "0=0 23=1"}}},
         // A feed in the closed phase (from the enabling on) is a bad write: the request at once.
         {"feed in the closed phase", armed(1, 3, 6), {{0, kWdtCtl, true, 3}, {4, kFeed, true, 0}},
          -1, 8, {{"req", "0=0 4=1"}}},
