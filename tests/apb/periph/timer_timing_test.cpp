@@ -166,6 +166,10 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn | kCapture | kTrig1}, {10, kPin, false, 1}}, -1, 18,
      {{"count", "0=0 2=1 3=2 4=3 5=4 6=5 7=6 8=7 9=8 10=9 11=10 12=11 13=0 15=1 16=2 17=3"},
       {"a", "0=0 13=11"}, {"status", "0=0 13=1"}}, true},
+    // With the interrupt enabled there, the interrupt flag follows the status one clock later.
+    {"trigger mode 1 interrupt flag", 2, {{0x2C, 1}, {kPeriod, 3}, {kIrqEn, 1}},
+     {{0, kCtl, true, kEn | kCapture | kTrig1}, {10, kPin, false, 1}}, -1, 18,
+     {{"status", "0=0 13=1"}, {"flag", "0=0 14=1"}}, true},
     // A frozen timer in capture mode with the freeze bit takes no capture: with A and B full, an
     // edge while frozen neither moves the queue nor raises the overcapture status or its line.
     {"a frozen capture takes no edge", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}, {kIrqEn, 2}},
