@@ -2,6 +2,7 @@
 // interrupt line; the timer pins of the pin multiplexer.
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
 
 #include "apb/apb_bench.h"
 
@@ -30,6 +31,25 @@ TEST(Gpio, DrivenPinsReadBackThroughThePadsWithPolarity) {
     b.edges(3);
     EXPECT_EQ(b.top.gpio_in, 2u);
     EXPECT_EQ(b.read(gpio(8)), 0xDu);
+}
+
+// A pin's level reaches the input register through two synchroniser stages: read at every edge on
+// the GPIO's own strobe, the register shows a level set before edge 0 from the read at edge 2 on,
+// and its fall likewise.
+TEST(Gpio, TheInputRegisterShowsAPinAtTheThirdEdge) {
+    ApbBench b;
+    b.pad_loop = false;
+    b.top.gpio_in = 0;
+    b.edges(4);
+    std::string seen;
+    for (int e = 0; e < 10; ++e) {
+        if (e == 0) b.top.gpio_in = 1;
+        if (e == 5) b.top.gpio_in = 0;
+        b.strobe_access(b.apb0.gpio_reg_strobe, gpio(8), false, 0);
+        b.edge();
+        seen += static_cast<char>('0' + (b.apb0.gpio_prdata & 1));
+    }
+    EXPECT_EQ(seen, "0011111000");
 }
 
 TEST(Gpio, SetClearToggleAliases) {
