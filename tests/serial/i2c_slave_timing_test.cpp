@@ -66,6 +66,13 @@ std::vector<Step> cut_at(std::vector<Step> s, Step last) {
     return s;
 }
 
+// `s` with `extra` among its steps, in edge order.
+std::vector<Step> with_step(std::vector<Step> s, Step extra) {
+    s.push_back(extra);
+    std::stable_sort(s.begin(), s.end(), [](const Step& x, const Step& y) { return x.edge < y.edge; });
+    return s;
+}
+
 struct SlaveCase {
     const char* name;
     std::vector<std::pair<unsigned, IData>> setup;
@@ -115,6 +122,15 @@ const SlaveCase kCases[] = {
      write_one_byte(0x50, 0xC3), 184,
      {{"scl_o", "0=1 72=0 74=1 88=0 89=1 160=0 162=1 176=0 177=1"},
       {"sda_o", "0=1 73=0 89=1 161=0 177=1"}, {"rx", "0=0 162=195"}}},
+    // Without automatic data acknowledge (control 0x29), command 1 written during the data byte
+    // (at 123, pending from 125): the byte in, the engine's decision at 164 still goes to its wait
+    // for software's answer (SCL held, SDA released) and takes the pending command at the next edge
+    // (165): SDA low there, one edge after the automatic acknowledge above (164), SCL released setup
+    // count + 1 edges later (168), and the command register clear at 166.
+    {"acknowledge command pending when the byte is in", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x29}},
+     with_step(write_one_byte(0x50, 0xC3), {123, kCommand, true, 1}), 184,
+     {{"cmd", "0=0 125=1 166=0"}, {"sda_o", "0=1 76=0 92=1 165=0 180=1"},
+      {"scl_o", "0=1 72=0 79=1 88=0 92=1 160=0 168=1 176=0 180=1"}}},
     // Command 3 while the slave acknowledges its address (SDA pulled low from 76, as above): the
     // command register reads 3 from 82, and at the next edge (83) the reset releases SDA at the pin
     // together with the engine.
