@@ -274,6 +274,35 @@ TEST_F(UnitAccum, SecondaryCodeFollowsItsTableAtEachEpoch) {
     }
 }
 
+// A start of the secondary code takes the chip at its position and moves to the next one, the
+// last chip wrapping to 0 and setting the epoch latch; also in a model that takes its short paths,
+// where the start meets a block with nothing else to do (no reload pending, no epoch).
+TEST_F(UnitAccum, SecondaryStartTakesTheChipAtItsPositionOnTheShortPathsToo) {
+    struct Case {
+        CData pos;
+        int chip;
+        int idx;  // the position after the start
+        int latch;
+    } const cases[] = {{0, 0, 1, 0}, {1, 1, 2, 0}, {3, 1, 4, 0}, {4, 0, 0, 1}, {2, 0, 3, 0}};
+    const int ch = 5;
+    for (const bool full : {true, false}) {
+        syms->runAllBlocks = full;
+        const int u = full ? 2 : 3;
+        GnssUnitState& g = unit(u);
+        operation(u, &R::cmd_op_0c, ch, 5, 0, true);        // length 5
+        operation(u, &R::cmd_op_0b, ch, 0b01010, 0, true);  // table word 0
+        edges(u, 2);
+        for (const Case& t : cases) {
+            ASSERT_EQ(g.sec_chip_reload, 0) << full;
+            operation(u, &R::cmd_op_0a, ch, t.pos, 0, true);
+            EXPECT_EQ(g.sec_chip >> ch & 1, t.chip) << full << " at " << int{t.pos};
+            EXPECT_EQ(int{g.sec_chip_idx[ch]}, t.idx) << full << " at " << int{t.pos};
+            EXPECT_EQ(g.epoch_latch >> ch & 1, t.latch) << full << " at " << int{t.pos};
+            edges(u, 2);  // the reload, then an edge at rest
+        }
+    }
+}
+
 TEST_F(UnitAccum, EpochEnableOpensOnceInEveryCycleOfReadyEvents) {
     GnssUnitState& g = unit(7);
     operation(7, &R::cmd_op_0c, 0, 100, 2 << 16);  // limit 2, count 1
