@@ -225,6 +225,27 @@ TEST_F(Units, SampleValidBitsStepRunningChannelsThreeClocksLater) {
     EXPECT_EQ(g.chan_step, 0);
 }
 
+// The test sample (0x002) steps every running channel for the one clock of its strobe, channel 0
+// as well as the top one: their sample strobes and step bits rise whatever their valid bits say,
+// and their samples are the test sample's nibbles. The stopped channels stay quiet.
+TEST_F(Units, TestSampleStrobesEveryRunningChannelForOneClock) {
+    GnssUnitState& g = unit(4);     // hart 2, side a
+    command(4, 0x012, 0x81);        // channels 0 and 7 run; no stream is valid
+    edges(4);
+    EXPECT_EQ(g.chan_sample_strobe, 0);
+    EXPECT_EQ(g.chan_step_mask, 0);
+    command(4, 0x002, 0x000B0007);  // test sample: I 7, Q 0xb
+    EXPECT_EQ(g.chan_sample_strobe, 0x81);
+    EXPECT_EQ(g.chan_step_mask, 0x81);
+    for (int ch : {0, 7}) {
+        EXPECT_EQ(g.chan_sample_i[ch], 0x7) << ch;
+        EXPECT_EQ(g.chan_sample_q[ch], 0xB) << ch;
+    }
+    edge();
+    EXPECT_EQ(g.chan_sample_strobe, 0);
+    EXPECT_EQ(g.chan_step_mask, 0);
+}
+
 TEST_F(Units, SamplesFollowEachChangeOfTheSelectCodes) {
     // Unit 3 (hart 1, side b): stream n carries 0x10 * n + 1 on side b; streams 1, 5 and 7 are
     // valid on side b, stream 4 only on side a. Codes 1, 4, 2, 3, 10 and 11 name streams 1 to 7 in
@@ -640,6 +661,47 @@ TEST_F(Units, GroupOfFourRunsEachMemberAndWritesTheRateOfTheWholeGroup) {
     EXPECT_EQ(g.chan_carrier_rate[3], 0u);
     EXPECT_EQ(g.seq_a_scan_state, 0);
     EXPECT_TRUE(ready(6));  // the scans never touch the ready flag
+}
+
+// A pair dissolved (0x019) while its scan waits for the second member: the scan goes on as if
+// it ran a four, starting the engine on channels 2 and 3 in turn, and the adder sums all four
+// members' values.
+TEST_F(Units, APairDissolvedDuringItsRunIsFinishedAsAFour) {
+    GnssUnitState& g = unit(4);
+    for (int ch = 0; ch < 4; ++ch) g.seq_dump_i[2][ch] = 0x100u + static_cast<IData>(ch);
+    command(4, 0x019, 0x01);  // channels 0, 1 a pair
+    command(4, 0x013, 0x01);  // channel 0 in the side-A mask
+    g.seq_a_pending = 0x01;
+    g.seq_a_auto_chan = 0;
+    edge();
+    EXPECT_EQ(g.seq_a_scan_state, 1);
+    g.seq_angle_scaled = 10;
+    g.seq_angle_post_done = 1;
+    edge();
+    EXPECT_EQ(g.seq_a_scan_state, 2);
+    EXPECT_EQ(g.seq_a_auto_chan, 1);
+    command(4, 0x019, 0x00);  // no groups any more
+    edge();                   // the group modes load at the edge after the command
+    EXPECT_EQ(g.chan_group_mode[1], 0);
+    EXPECT_EQ(g.seq_a_scan_state, 2);  // still waiting for channel 1's result
+    const IData scaled[3] = {20, 30, 40};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(testing::Message() << "member " << i + 1);
+        g.seq_angle_scaled = scaled[i];
+        g.seq_angle_post_done = 1;
+        edge();
+        EXPECT_EQ(g.seq_a_scan_state, i < 2 ? 3 + i : 5);
+        EXPECT_EQ(g.seq_a_auto_chan, i < 2 ? 2 + i : 3);
+        EXPECT_EQ(g.seq_angle_go_100, i < 2 ? 1 : 0) << "angle engine started";
+        if (i < 2) {
+            EXPECT_EQ(g.seq_angle_auto_in0, 0x102u + static_cast<IData>(i)) << "channel " << 2 + i << "'s prompt I";
+        }
+        EXPECT_EQ(g.seq_a_sum_go, i < 2 ? 0 : 1);
+    }
+    EXPECT_EQ(g.seq_a_sum_quad, 1);
+    for (int i = 0; i < 6 && g.seq_a_scan_state == 5; ++i) edge();
+    EXPECT_EQ(g.seq_a_scan_state, 6);
+    EXPECT_EQ(g.seq_wa_auto_opnd, 100u);  // 10 + 20 + 30 + 40
 }
 
 }  // namespace
