@@ -153,6 +153,10 @@ const SlaveCase kCases[] = {
     // (status bit 1) sets at 193, and with interrupt enable bit 0 the request rises one edge later.
     {"STOP after a received byte", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}, {kIrqEnable, 1}},
      then_stop(write_one_byte(0x50, 0xC3), 184), 200, {{"end", "0=0 193=1"}, {"irq", "0=0 194=1"}}},
+    // The address matched (the acknowledge decided at 76, as above): with interrupt enable bit 4 the
+    // request rises at 78 and holds until a status read (at 100) clears the match event (at 101).
+    {"address match interrupt", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}, {kIrqEnable, 0x10}},
+     cut_at(write_one_byte(0x50, 0xC3), {100, kStatus, false, 0}), 110, {{"irq", "0=0 78=1 102=0"}}},
     // A START while idle (SDA low at 0, its pulse at 2) and a status read's clear (read at 2, its
     // strobe at 2) meet at edge 3: the START wins, status bit 13 sets there and holds until the next
     // status read (at 8) clears it at 9.
