@@ -23,6 +23,7 @@ constexpr IData kSpi0 = 0x50000;      // not a DMA half: a write of SPI 0's regi
 constexpr IData kI2cSlaveRead = 0x60000;  // not a DMA half: a read of the I2C slave's register `index` over the bus
 constexpr IData kSpi0Read = 0x70000;      // not a DMA half: a read of SPI 0's register `index` over the bus
 constexpr IData kI2cMaster = 0x80000;     // not a DMA half: a write of the I2C master's register `index` over the bus
+constexpr IData kSlaveBus = 0x90000;  // not a write: a bus master's level `value` on the I2C slave's SCL (index 0) or SDA (1)
 constexpr unsigned kStatus = 0, kControl = 1, kPeriph = 2, kAddr = 3, kNextAddr = 4, kCount = 5, kNextCount = 6,
                    kIrqEnable = 7;
 constexpr IData kRun = 1, kRepeat = 2, kDec = 4, kInc = 8, kBytes = 0x10, kHalves = 0x20;
@@ -43,7 +44,33 @@ struct DmaCase {
 };
 
 // Peripheral selects of the channels' halves.
-constexpr IData kFromI2cMaster = 5, kToI2cSlave = 6;
+constexpr IData kFromI2cMaster = 5, kToI2cSlave = 6, kFromI2cSlave = 6;
+
+// `setup`, then a bus master on the I2C slave's lines writing `address` (7-bit, direction write) and
+// one data byte: both lines high from edge `at`, then eight edges a bit: START (SDA low, SCL low four
+// edges later), each bit set while SCL is low with SCL high two edges later and low four edges after
+// that; for each acknowledge clock SDA released and SCL high for twelve edges (the slave may stretch
+// it).
+std::vector<DmaWrite> then_slave_write(std::vector<DmaWrite> setup, int at, unsigned address, unsigned data) {
+    std::vector<DmaWrite> s = std::move(setup);
+    s.push_back({at, kSlaveBus, 0, 1});
+    int edge = at + 8;
+    s.push_back({edge, kSlaveBus, 1, 0});
+    s.push_back({edge + 4, kSlaveBus, 0, 0});
+    edge += 8;
+    for (unsigned byte : {address << 1, data}) {
+        for (int i = 7; i >= 0; --i, edge += 8) {
+            s.push_back({edge, kSlaveBus, 1, (byte >> i) & 1});
+            s.push_back({edge + 2, kSlaveBus, 0, 1});
+            s.push_back({edge + 6, kSlaveBus, 0, 0});
+        }
+        s.push_back({edge, kSlaveBus, 1, 1});
+        s.push_back({edge + 2, kSlaveBus, 0, 1});
+        s.push_back({edge + 14, kSlaveBus, 0, 0});
+        edge += 24;
+    }
+    return s;
+}
 
 // The UART sends at divisor 1 (160 clocks a frame): the transmit half fills its holding register at
 // once, again as soon as the transmitter has taken the word, then once every frame.
@@ -223,6 +250,18 @@ const DmaCase kCases[] = {
       {230, kI2cMaster, 2, 1 | 1 << 3}}, 400,
      {{"rx_count", "0=0 3=1 374=0"}, {"i2cm_req", "0=0 360=1 362=0"}, {"i2cm_ack", "0=0 361=1 363=0"},
       {"i2cm_word", "0=0 362=255 363=0"}, {"ram", "0=8721 371=255"}}},
+    // A receive half from the I2C slave: a bus master writes the byte 0x3C to the slave's own address
+    // 0x50. The handshake's request is up from edge 194, the acknowledge from edge 195, so the
+    // handshake waits one edge with the word it took from the receive register (no longer on the
+    // register port then); the word is on the DMA's side in the clocks after the two edges that see
+    // the acknowledge, and the memory write follows.
+    {"one byte received from the I2C slave into memory",
+     then_slave_write({{0, 0, 0, 4}, {1, kRx0, kPeriph, kFromI2cSlave}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+                       {4, kRx0, kControl, kRun | kInc}, {5, kI2cSlave, 6, 0x50}, {10, kI2cSlave, 1, 0x2D}},
+                      20, 0x50, 0x3C),
+     260,
+     {{"rx_count", "0=0 3=1 208=0"}, {"i2cs_req", "0=0 194=1 196=0"}, {"i2cs_ack", "0=0 195=1 197=0"},
+      {"i2cs_word", "0=0 196=60 198=0"}, {"ram", "0=8721 205=60"}}},
 };
 
 using P = Vtestbench_amba_apb0_peripherals;
@@ -282,6 +321,9 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("i2cm_word", [&] { return a.i2c_master_dma_rdata; });
         tr.probe("i2cm_req", [&] { return a.i2c_master_dma_rx_req & 1; });
         tr.probe("i2cm_ack", [&] { return a.i2c_master_dma_rx_ack & 1; });
+        tr.probe("i2cs_word", [&] { return a.i2c_slave_dma_rdata; });
+        tr.probe("i2cs_req", [&] { return a.i2c_slave_dma_rx_req & 1; });
+        tr.probe("i2cs_ack", [&] { return (a.dma_rx_ack >> 6) & 1; });
         tr.probe("slave_tx", [&] { return a.i2c_slave_tx_data; });
         tr.probe("slave_word", [&] { return a.i2c_slave_prdata; });
         tr.probe("slave_ready", [&] { return a.i2c_slave_pready; });
@@ -292,12 +334,30 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         int edge = -1;
         int first_difference = -1;
         b.after_rise = [&] { tr.sample(++edge); };
+        // The I2C slave's lines, once a case drives them: each the wired AND of the bus master's level
+        // and the slave's output.
+        bool slave_bus = false;
+        CData slave_scl = 1, slave_sda = 1;
+        auto drive_slave_bus = [&] {
+            if (!slave_bus) return;
+            both([&](SerialBench& m) {
+                m.top->i2c_slave_scl_in = slave_scl & m.apb.i2c_slave_scl_out;
+                m.top->i2c_slave_sda_in = slave_sda & m.apb.i2c_slave_sda_out;
+            });
+        };
         auto cycle = [&] {
             both([](SerialBench& m) { m.cycle(); });
+            drive_slave_bus();
             if (first_difference < 0 && !same_peripheral_state(b.apb, full.apb)) first_difference = edge;
         };
         for (const DmaWrite& w : c.script) {
             while (edge + 1 < w.edge) cycle();
+            if (w.half == kSlaveBus) {
+                slave_bus = true;
+                (w.index == 0 ? slave_scl : slave_sda) = static_cast<CData>(w.value);
+                drive_slave_bus();
+                continue;
+            }
             if (w.half == kFreezeOn || w.half == kFreezeOff) {
                 both([&](SerialBench& m) {
                     m.s->core.ocd_freeze = w.half == kFreezeOn;
