@@ -240,6 +240,25 @@ TEST(I2cMaster, GoingOnAfterAnAddressNackRestartsOnlyACountUp) {
     }
 }
 
+// Waiting after a received byte (no automatic acknowledge), the master holds SCL low and already
+// drives SDA with the acknowledge that the command named for the next byte (command bit 2); the
+// control register keeps what software wrote.
+TEST(I2cMaster, WaitingAfterAReadByteDrivesTheNamedAcknowledge) {
+    for (IData ack : {0u, 1u}) {
+        SerialBench b;
+        start_up(b);
+        b.i2cWrite(kAddress, (0x21 << 1) | 1);
+        b.cycles(200);
+        ASSERT_EQ(b.i2cRead(kStatus) & 0x2080, 0x2080u) << "acknowledge " << ack << ": address NACK hold";
+        b.i2cWrite(kCommand, 1 | ack << 2);
+        b.cycles(300);
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x80, 0x80u) << "acknowledge " << ack << ": waiting after the byte";
+        EXPECT_EQ(b.top->i2c_master_scl_out, 0) << "acknowledge " << ack;
+        EXPECT_EQ(b.top->i2c_master_sda_out, ack) << "acknowledge " << ack << ": SDA while waiting";
+        EXPECT_EQ(b.i2cRead(kControl), 1u) << "acknowledge " << ack;
+    }
+}
+
 // A 10-bit address: the header 11110 with address bits 9:8 and the write bit, the low address
 // byte, then for a read a repeated START and the header again with the read bit. Another device
 // acknowledges the first `acked` bytes; the looped-back bus answers NACK to the next. With
