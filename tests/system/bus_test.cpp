@@ -419,4 +419,33 @@ TEST(SystemBus, TheSharedPortsRequestsAreNeverAtomics) {
     EXPECT_EQ(chip.ram[ram_index(kRam + 0x80)], 0x12345678u);
 }
 
+// The read response goes to the master the grant names as the masters see it, one clock behind the
+// pointer. It shows after a request that carries both a read bit and byte enables, as master 4
+// presents when a capture's single-word write and a playback's first read start at the same clock:
+// the bus makes it a write but keeps its read flag, so from then on every clock brings a response
+// until the next read ends. When the write ends, the pointer moves to the DMA slot waiting behind
+// it, and the response of the clock after still goes to master 4; the DMA slot's follow, its own
+// word last.
+TEST(SystemBus, TheReadResponseFollowsTheGrantTheMastersSeeNotThePointer) {
+    Chip chip;
+    chip.ram[ram_index(kRam + 0x20)] = 0x2222;
+    Request both;
+    both.beats = {Beat{true, 0xF, kRam + 0x10, 0x99}};
+    chip.submit(4, both);
+    chip.run(1);
+    chip.submit(5, single_read(kRam + 0x20));
+    std::string to4, to5;  // bits 4 and 5 of the response vector after each edge
+    for (int i = 0; i < 10; ++i) {
+        chip.edge();
+        to4 += char('0' + ((chip.core.sys_bus_resp_valid >> 4) & 1));
+        to5 += char('0' + ((chip.core.sys_bus_resp_valid >> 5) & 1));
+    }
+    EXPECT_EQ(to4, "0000100000");
+    EXPECT_EQ(to5, "0000011100");
+    EXPECT_EQ(chip.ram[ram_index(kRam + 0x10)], 0x99u);  // a write
+    ASSERT_EQ(chip.words(5).size(), 3u);
+    EXPECT_EQ(chip.words(5).back(), 0x2222u);
+    EXPECT_TRUE((chip.core.sys_bus_done >> 5) & 1);
+}
+
 }  // namespace
