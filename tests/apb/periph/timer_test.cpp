@@ -75,6 +75,12 @@ TEST(TimerRegisters, PendingBuffersAndControlFields) {
     ApbBench b;
     b.write(kTimer32Base[0] + 0x00, 0x80000173);  // en, down, mode 3, trig 1, updown, freeze
     EXPECT_EQ(b.read(kTimer32Base[0] + 0x00), 0x80040173u);
+    // A timer without channels keeps the enable, the direction and the freeze bit, nothing else.
+    for (IData base : {kTimer32Base[1], kTimer16Base[1]}) {
+        ApbBench d;
+        d.write(base + 0x00, 0x800001F3);
+        EXPECT_EQ(d.read(base + 0x00), 0x80000003u) << std::hex << base;
+    }
     ApbBench c;
     c.write(kTimer16Base[1] + 0x08, 7);
     c.write(kTimer16Base[1] + 0x10, 3);
