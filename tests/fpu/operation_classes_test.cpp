@@ -53,6 +53,8 @@ TEST(MulAdd, Table) {
         {"deep cancellation", 0, true, 0x3FF0000000000001, 0x3FF0000000000001, one, FMT_F64, 0, 0x3CC0000000000000, 0x01},
         {"exact cancellation", 0, true, 0x3FF0000000000001, 0x3FEFFFFFFFFFFFFF, one, FMT_F64, 0, 0x3C9FFFFFFFFFFFFE, 0},
         {"product just above the addend", 0, true, 0x3FF0000000000001, 0x3FF0000000000001, 0x3FF0000000000002, FMT_F64, 0, 0x3970000000000000, 0},
+        {"1+2^-128 RUP: addend 128 places below", 0, false, one, one, 0x37F0000000000000, FMT_F64, 3, 0x3FF0000000000001, 0x01},
+        {"1-2^-128 RTZ: addend 128 places below", 0, true, one, one, 0x37F0000000000000, FMT_F64, 1, 0x3FEFFFFFFFFFFFFF, 0x01},
         {"1*1-1 RNE", 0, true, one, one, one, FMT_F64, 0, 0, 0},
         {"1*1-1 RDN", 0, true, one, one, one, FMT_F64, 2, 0x8000000000000000, 0},
         {"1*1-1 mode 7", 0, true, one, one, one, FMT_F64, 7, 1, 0},
