@@ -259,6 +259,46 @@ TEST(I2cMaster, WaitingAfterAReadByteDrivesTheNamedAcknowledge) {
     }
 }
 
+// Runs `clocks` clocks and returns what went over the wires: S for a START, P for a STOP, each
+// byte in hex with A (ACK) or N (NACK). Another device acknowledges the first `acked` bytes.
+std::string record_wire(SerialBench& b, int acked, int clocks) {
+    std::string wire;
+    int bits = 0, bytes = 0, pending = -1;
+    unsigned value = 0;
+    int scl = b.top->i2c_master_scl_in, sda = b.top->i2c_master_sda_in;
+    for (int i = 0; i < clocks; ++i) {
+        b.cycle();
+        const int new_scl = b.top->i2c_master_scl_in, new_sda = b.top->i2c_master_sda_in;
+        if (scl && new_scl && sda != new_sda) {
+            wire += wire.empty() ? "" : " ";
+            wire += new_sda ? "P" : "S";
+            bits = 0;
+            value = 0;
+            pending = -1;
+        } else if (!scl && new_scl) {
+            pending = new_sda;
+        } else if (scl && !new_scl && pending >= 0) {
+            if (++bits <= 8) {
+                value = value << 1 | static_cast<unsigned>(pending);
+            } else {
+                char text[8];
+                std::snprintf(text, sizeof text, " %02X%c", value, pending ? 'N' : 'A');
+                wire += text;
+                bits = 0;
+                value = 0;
+                ++bytes;
+            }
+            // The other device drives the acknowledge while SCL is low, and lets go after it.
+            b.force_sda_in = bits == 8 && bytes < acked ? 0 : -1;
+            pending = -1;
+        }
+        scl = new_scl;
+        sda = new_sda;
+    }
+    b.force_sda_in = -1;
+    return wire;
+}
+
 // A 10-bit address: the header 11110 with address bits 9:8 and the write bit, the low address
 // byte, then for a read a repeated START and the header again with the read bit. Another device
 // acknowledges the first `acked` bytes; the looped-back bus answers NACK to the next. With
@@ -284,44 +324,41 @@ TEST(I2cMaster, TenBitAddressWaitsAfterAnAddressNackAtAnyOfItsBytes) {
         start_up(b, 1 | (1 << 1) | (1 << 2) | (1 << 3) | (1 << 4));  // 10-bit, count down, auto ACK, auto STOP
         b.i2cWrite(kAddress, (0x2A5 << 1) | (row.read ? 1 : 0));
         const char* what = row.read ? "read" : "write";
-        std::string wire;
-        int bits = 0, bytes = 0, pending = -1;
-        unsigned value = 0;
-        int scl = b.top->i2c_master_scl_in, sda = b.top->i2c_master_sda_in;
-        for (int i = 0; i < 1500; ++i) {
-            b.cycle();
-            const int new_scl = b.top->i2c_master_scl_in, new_sda = b.top->i2c_master_sda_in;
-            if (scl && new_scl && sda != new_sda) {
-                wire += wire.empty() ? "" : " ";
-                wire += new_sda ? "P" : "S";
-                bits = 0;
-                value = 0;
-                pending = -1;
-            } else if (!scl && new_scl) {
-                pending = new_sda;
-            } else if (scl && !new_scl && pending >= 0) {
-                if (++bits <= 8) {
-                    value = value << 1 | static_cast<unsigned>(pending);
-                } else {
-                    char text[8];
-                    std::snprintf(text, sizeof text, " %02X%c", value, pending ? 'N' : 'A');
-                    wire += text;
-                    bits = 0;
-                    value = 0;
-                    ++bytes;
-                }
-                // The other device drives the acknowledge while SCL is low, and lets go after it.
-                b.force_sda_in = bits == 8 && bytes < row.acked ? 0 : -1;
-                pending = -1;
-            }
-            scl = new_scl;
-            sda = new_sda;
-        }
+        const std::string wire = record_wire(b, row.acked, 1500);
         EXPECT_EQ(wire, row.wire) << what << ", " << row.acked << " bytes acknowledged";
         EXPECT_EQ(b.i2cRead(kStatus) & 0x3CA7, 0x2000u | 0x400 | 0x80 | 0x20 | 0x2)
             << what << ", " << row.acked
             << " bytes acknowledged: address NACK only, NACK, waiting, owner, bus owned, no STOP";
         EXPECT_EQ(b.top->i2c_master_scl_out, 0) << what << ", " << row.acked << " bytes acknowledged: SCL held low";
+    }
+}
+
+// An address that another device acknowledges through its last byte (a 10-bit read's is the
+// header after the repeated START) is done: the status shows the address ACK, and with automatic
+// STOP and the count down at 0 the master sends STOP and starts the address no second time.
+TEST(I2cMaster, AcknowledgedAddressIsReportedAndSentOnce) {
+    struct Row {
+        bool addr10;
+        bool read;
+        int acked;
+        const char* wire;
+    };
+    const Row rows[] = {
+        {false, false, 1, "S 42A P"},
+        {false, true, 1, "S 43A P"},
+        {true, false, 2, "S F4A A5A P"},
+        {true, true, 3, "S F4A A5A S F5A P"},
+    };
+    for (const Row& row : rows) {
+        SerialBench b;
+        start_up(b, 1 | (row.addr10 ? 1 << 1 : 0) | (1 << 2) | (1 << 3) | (1 << 4));  // count down, auto ACK, auto STOP
+        b.i2cWrite(kAddress, ((row.addr10 ? 0x2A5 : 0x21) << 1) | (row.read ? 1 : 0));
+        const std::string what = std::string(row.addr10 ? "10-bit " : "7-bit ") + (row.read ? "read" : "write");
+        EXPECT_EQ(record_wire(b, row.acked, 2500), row.wire) << what;
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x7CA7, 0x800u | 0x4 | 0x1)
+            << what << ": address ACK only, STOP done, bus free, no owner, not waiting";
+        EXPECT_EQ(b.top->i2c_master_scl_out, 1) << what;
+        EXPECT_EQ(b.top->i2c_master_sda_out, 1) << what;
     }
 }
 
