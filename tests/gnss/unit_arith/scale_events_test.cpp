@@ -38,23 +38,27 @@ TEST_F(ScaleEngine, AccumulatesTheShiftedPromptPower) {
 
 struct PublishCase {
     const char* what;
-    IData pow_before;  // running sum before; the dumps are 0, so it is published as it is
+    IData dump;        // prompt I and Q; with 0 the running sum is published as it is
+    IData pow_before;  // running sum before
     CData scale_before, scale_after;
     IData published;
 };
 
 TEST_F(ScaleEngine, PublicationAdaptsTheScale) {
     const PublishCase cases[] = {
-        {"bit 31 alone: unchanged", 0x80000000, 6, 6, 0x80000000},
-        {"bits 30 and 29: up", 0x60000000, 6, 7, 0},
-        {"bits 31 to 27 clear: down", 0x07FFFFFF, 6, 5, 0},
-        {"at 15 stays 15", 0x60000000, 15, 15, 0},
-        {"at 0 stays 0", 0x00000001, 0, 0, 0},
+        {"bit 31 alone: unchanged", 0, 0x80000000, 6, 6, 0x80000000},
+        {"bits 30 and 29: up", 0, 0x60000000, 6, 7, 0},
+        {"bits 31 to 27 clear: down", 0, 0x07FFFFFF, 6, 5, 0},
+        {"at 15 stays 15", 0, 0x60000000, 15, 15, 0},
+        {"at 0 stays 0", 0, 0x00000001, 0, 0, 0},
+        // 185364 >> 2 = 46341: I^2 + Q^2 > 2^32 - 1 in the publishing computation itself; up,
+        // although the kept sum alone would take the scale down.
+        {"overflow at publication: up", 185364, 0x00000001, 2, 3, 0},
     };
     const int ch = 1;
-    g.seq_prompt_i[ch] = g.seq_prompt_q[ch] = 0;
     for (const PublishCase& t : cases) {
         SCOPED_TRACE(t.what);
+        g.seq_prompt_i[ch] = g.seq_prompt_q[ch] = t.dump;
         g.chan_prompt_pow_acc[ch] = t.pow_before;
         g.chan_prompt_scale[ch] = t.scale_before;
         ready_event(ch, true);
