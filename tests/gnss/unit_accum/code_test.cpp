@@ -9,12 +9,16 @@ using R = GnssUnitCmdRegs;
 TEST_F(UnitAccum, CodeNcoCarriesSetTheRunMaskAtTheIncrementsRate) {
     struct Case {
         IData incr;
-        const char* pattern;  // run-mask bit after each of eight steps
+        const char* pattern;     // run-mask bit after each of eight steps
+        CData R::*op = nullptr;  // an operation on the channel at the sixth step
     } const cases[] = {
         {0x40000000, "00010001"},
         {0x80000000, "01010101"},
         {0x00000000, "00000000"},
         {0xFFFFFFFF, "01111111"},
+        // Writing the rate again or the tap limits leaves the running code running.
+        {0xFFFFFFFF, "01111111", &R::cmd_op_0d},
+        {0xFFFFFFFF, "01111111", &R::cmd_op_0e},
     };
     GnssUnitState& g = unit(6);
     for (const Case& t : cases) {
@@ -25,11 +29,14 @@ TEST_F(UnitAccum, CodeNcoCarriesSetTheRunMaskAtTheIncrementsRate) {
         g.chan_step = 0x04;
         std::string seen;
         for (int i = 0; i < 8; ++i) {
-            edge(6);
+            if (i == 5 && t.op)
+                operation(6, t.op, 2, t.op == &R::cmd_op_0d ? t.incr : 0);
+            else
+                edge(6);
             seen += ((g.code_run_mask >> 2) & 1) ? '1' : '0';
         }
         g.chan_step = 0;
-        EXPECT_EQ(seen, t.pattern) << std::hex << t.incr;
+        EXPECT_EQ(seen, t.pattern) << std::hex << t.incr << (t.op ? " with an operation" : "");
     }
 }
 
