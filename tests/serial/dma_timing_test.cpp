@@ -201,6 +201,13 @@ const DmaCase kCases[] = {
      60,
      {{"count", "0=0 11=2 31=1"}, {"slave_tx", "0=0 36=17"}, {"slave_ready", "0=1 35=0 39=1"},
       {"slave_word", "0=0 39=165 40=0"}}},
+    // A byte software wrote to the I2C slave's transmit register over the bus keeps the register
+    // full: the transmit half started on it afterwards gets no request, its count stays and the
+    // byte is not written over.
+    {"a byte software wrote to the I2C slave's transmit register holds the half off",
+     {{0, 0, 0, 1}, {1, kI2cSlave, 1, 1}, {5, kI2cSlave, 7, 0x5A}, {9, kTx0, kPeriph, kToI2cSlave},
+      {10, kTx0, kAddr, kBuffer}, {11, kTx0, kCount, 2}, {12, kTx0, kControl, kRun | kInc}}, 60,
+     {{"count", "0=0 11=2"}, {"slave_tx", "0=0 7=90"}, {"active", "0=0 13=1"}}},
     // A receive half from UART 0 in loop-back: the handshake's word is on the DMA's side only in
     // the clock of its acknowledge; the memory write follows, the half ends when it is done.
     {"one word received into memory",
