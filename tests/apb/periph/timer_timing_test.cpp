@@ -36,7 +36,7 @@ constexpr IData kCtl = 0x00, kPeriod = 0x04, kPeriodBuf = 0x08, kPrescale = 0x0C
 
 // Control words: enable 1, down 2, commands in bits 3:2, mode in bits 5:4, up/down 0x100, freeze 1 << 31.
 constexpr IData kEn = 1, kDown = 2, kRestart = 1 << 2, kUpdate = 2 << 2, kSoftReset = 3 << 2, kCapture = 1 << 4,
-                kCompare = 2 << 4, kMode3 = 3 << 4, kTrig1 = 1 << 6, kUpDown = 0x100, kFreeze = 0x80000000u;
+                kCompare = 2 << 4, kMode3 = 3 << 4, kTrig1 = 1 << 6, kTrig2 = 2 << 6, kUpDown = 0x100, kFreeze = 0x80000000u;
 
 const TimerCase kCases[] = {
     // Period 0, counting up, prescaler 0: the counter stays 0, a reload event at every edge from
@@ -84,6 +84,11 @@ const TimerCase kCases[] = {
     {"buffer written at the update's takeover", 1, {{kPeriod, 9}, {kPeriodBuf, 7}, {kPrescaleBuf, 3}},
      {{0, kCtl, true, kUpdate}, {1, kPrescaleBuf, true, 5}, {3, kCtl, true, kUpdate}}, -1, 6,
      {{"period", "0=9 1=7"}, {"prescale", "0=0 1=3 4=5"}, {"ppend", "0=1 1=0"}, {"spend", "0=1 4=0"}}},
+    // The same for the period buffer: the value written in the takeover's clock stays pending and
+    // readable, and the next update command moves it into the period.
+    {"period buffer written at the update's takeover", 1, {{kPeriod, 9}, {kPeriodBuf, 7}},
+     {{0, kCtl, true, kUpdate}, {1, kPeriodBuf, true, 5}, {3, kCtl, true, kUpdate}}, -1, 6,
+     {{"period", "0=9 1=7 4=5"}, {"pbuf", "0=7 1=5"}, {"ppend", "0=1 4=0"}}},
     // A counter write in the clock of the wrap wins, and no reload event follows.
     {"counter write at the wrap", 1, {{kPeriod, 3}},
      {{0, kCtl, true, kEn}, {5, kCount, true, 9}}, -1, 9,
@@ -128,6 +133,13 @@ const TimerCase kCases[] = {
       {"dir", "0=0 7=1 10=0 16=1"},
       {"reload", "0=0 1=1 2=0 10=1 11=0"},
       {"status", "0=0 7=1 8=0 16=1"}}},
+    // The down bit does not steer a centre-aligned restart: the counter starts at 0 counting up,
+    // as without it.
+    {"centre-aligned restart with the down bit", 0, {{kPeriod, 4}},
+     {{0, kCtl, true, kEn | kDown | kCompare | kUpDown | kRestart}}, -1, 14,
+     {{"count", "0=0 3=1 4=2 5=3 6=4 7=3 8=2 9=1 10=0 11=1 12=2 13=3"},
+      {"dir", "0=0 7=1 11=0"},
+      {"status", "0=0 7=1"}}},
     // Freeze with the freeze bit: a tick already produced still steps once, then the count holds.
     {"freeze stops the prescaler", 1, {{kPeriod, 100}},
      {{0, kCtl, true, kEn | kFreeze}}, 4, 8,
@@ -170,6 +182,19 @@ const TimerCase kCases[] = {
     {"trigger mode 1 interrupt flag", 2, {{0x2C, 1}, {kPeriod, 3}, {kIrqEn, 1}},
      {{0, kCtl, true, kEn | kCapture | kTrig1}, {10, kPin, false, 1}}, -1, 18,
      {{"status", "0=0 13=1"}, {"flag", "0=0 14=1"}}, true},
+    // Capture mode counts upwards: a restart with the down bit starts the counter at 0, not at the
+    // period, and it wraps at the period.
+    {"capture-mode restart with the down bit", 2, {{kPeriod, 3}},
+     {{0, kCtl, true, kEn | kDown | kCapture | kRestart}}, -1, 10,
+     {{"count", "0=0 3=1 4=2 5=3 6=0 7=1 8=2 9=3"}, {"dir", "0=0"}, {"reload", "0=0 1=1 2=0 6=1 7=0"}}},
+    // A trigger mode outside capture mode changes nothing: in mode 0 the status rises with the wrap
+    // at the period, and in compare mode the interrupt flag rises with the status.
+    {"trigger mode 1 in mode 0", 0, {{kPeriod, 5}},
+     {{0, kCtl, true, kEn | kTrig1}}, -1, 16,
+     {{"count", "0=0 2=1 3=2 4=3 5=4 6=5 7=0 8=1 9=2 10=3 11=4 12=5 13=0 14=1 15=2"}, {"status", "0=0 7=1"}}},
+    {"trigger mode 2 in compare mode", 0, {{kPeriod, 2}, {kIrqEn, 1}},
+     {{0, kCtl, true, kEn | kCompare | kTrig2}, {8, kStatus, true, 1}}, -1, 12,
+     {{"status", "0=0 4=1 8=0 10=1"}, {"flag", "0=0 4=1 8=0 10=1"}}},
     // A frozen timer in capture mode with the freeze bit takes no capture: with A and B full, an
     // edge while frozen neither moves the queue nor raises the overcapture status or its line.
     {"a frozen capture takes no edge", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}, {kIrqEn, 2}},
@@ -231,6 +256,7 @@ TEST(TimerTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("line", [&] { return (b.apb0.irq_lines & line) != 0; });
         tr.probe("period", [&] { return t.period; });
         tr.probe("ppend", [&] { return t.period_pend; });
+        tr.probe("pbuf", [&] { return t.period_buf; });
         tr.probe("prescale", [&] { return t.prescale; });
         tr.probe("spend", [&] { return t.prescale_pend; });
         tr.probe("en", [&] { return t.en; });
