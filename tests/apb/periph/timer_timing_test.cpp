@@ -36,7 +36,8 @@ constexpr IData kCtl = 0x00, kPeriod = 0x04, kPeriodBuf = 0x08, kPrescale = 0x0C
 
 // Control words: enable 1, down 2, commands in bits 3:2, mode in bits 5:4, up/down 0x100, freeze 1 << 31.
 constexpr IData kEn = 1, kDown = 2, kRestart = 1 << 2, kUpdate = 2 << 2, kSoftReset = 3 << 2, kCapture = 1 << 4,
-                kCompare = 2 << 4, kMode3 = 3 << 4, kTrig1 = 1 << 6, kTrig2 = 2 << 6, kUpDown = 0x100, kFreeze = 0x80000000u;
+                kCompare = 2 << 4, kMode3 = 3 << 4, kTrig1 = 1 << 6, kTrig2 = 2 << 6, kUpDown = 0x100,
+                kFreeze = 0x80000000u;
 
 const TimerCase kCases[] = {
     // Period 0, counting up, prescaler 0: the counter stays 0, a reload event at every edge from
