@@ -25,28 +25,34 @@ struct Step {
     IData value;
 };
 
-// A master writing `address` (7-bit, direction write) and one data byte, eight edges a bit: SDA
-// set while SCL is low, SCL high two edges later and low four edges after that. START at edge 0,
-// the address bits from edge 8, the data bits from edge 96; for each acknowledge clock the master
-// releases SDA, raises SCL two edges later (the slave stretches it) and lowers it at 86 and 174.
+// A master's byte `value` from `edge` onwards, eight edges a bit: SDA set while SCL is low, SCL
+// high two edges later and low four edges after that; then its acknowledge clock: SDA released,
+// SCL raised two edges later (the slave stretches it) and lowered twelve edges after that.
+void master_byte(std::vector<Step>& s, int edge, unsigned value) {
+    for (int i = 7; i >= 0; --i, edge += 8) {
+        s.push_back({edge, kSda, false, (value >> i) & 1});
+        s.push_back({edge + 2, kScl, false, 1});
+        s.push_back({edge + 6, kScl, false, 0});
+    }
+    s.push_back({edge, kSda, false, 1});
+    s.push_back({edge + 2, kScl, false, 1});
+    s.push_back({edge + 14, kScl, false, 0});
+}
+
+// A master writing `address` (7-bit, direction write) and one data byte: START at edge 0, the
+// address bits from edge 8, the data bits from edge 96; the acknowledge clocks' SCL lowered at 86
+// and 174.
 std::vector<Step> write_one_byte(unsigned address, unsigned data) {
     std::vector<Step> s = {{0, kSda, false, 0}, {4, kScl, false, 0}};
-    auto byte = [&](int edge, unsigned value) {
-        for (int i = 7; i >= 0; --i, edge += 8) {
-            s.push_back({edge, kSda, false, (value >> i) & 1});
-            s.push_back({edge + 2, kScl, false, 1});
-            s.push_back({edge + 6, kScl, false, 0});
-        }
-    };
-    auto ack_clock = [&](int edge) {
-        s.push_back({edge, kSda, false, 1});
-        s.push_back({edge + 2, kScl, false, 1});
-        s.push_back({edge + 14, kScl, false, 0});
-    };
-    byte(8, address << 1);
-    ack_clock(72);
-    byte(96, data);
-    ack_clock(160);
+    master_byte(s, 8, address << 1);
+    master_byte(s, 96, data);
+    return s;
+}
+
+// A master addressing `address` (7-bit, direction read): START and the address byte as above.
+std::vector<Step> read_address(unsigned address) {
+    std::vector<Step> s = {{0, kSda, false, 0}, {4, kScl, false, 0}};
+    master_byte(s, 8, (address << 1) | 1);
     return s;
 }
 
@@ -157,6 +163,14 @@ const SlaveCase kCases[] = {
     // request rises at 78 and holds until a status read (at 100) clears the match event (at 101).
     {"address match interrupt", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}, {kIrqEnable, 0x10}},
      cut_at(write_one_byte(0x50, 0xC3), {100, kStatus, false, 0}), 110, {{"irq", "0=0 78=1 102=0"}}},
+    // A read of own address 0x50 with the transmit register empty (setup 2, hold 3): the address
+    // acknowledged as above, the acknowledge clock seen low at 88 holds SCL, and with no byte to
+    // send it stays held. The master raises SCL at 96 for the first data bit and waits. Command 1
+    // written at 110 (pending from 112) is consumed (the register clear at 114) without releasing
+    // SCL for a single edge: a released clock would be a clock pulse to the master.
+    {"command 1 while the transmitter waits for its byte", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}},
+     with_step(with_step(read_address(0x50), {96, kScl, false, 1}), {110, kCommand, true, 1}), 130,
+     {{"cmd", "0=0 112=1 114=0"}, {"scl_out", "0=1 72=0 79=1 88=0"}}},
     // A START while idle (SDA low at 0, its pulse at 2) and a status read's clear (read at 2, its
     // strobe at 2) meet at edge 3: the START wins, status bit 13 sets there and holds until the next
     // status read (at 8) clears it at 9.
