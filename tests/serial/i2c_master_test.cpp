@@ -240,22 +240,104 @@ TEST(I2cMaster, GoingOnAfterAnAddressNackRestartsOnlyACountUp) {
     }
 }
 
-// Waiting after a received byte (no automatic acknowledge), the master holds SCL low and already
-// drives SDA with the acknowledge that the command named for the next byte (command bit 2); the
-// control register keeps what software wrote.
+// Waiting after a received byte (no automatic acknowledge), the master holds SCL low after the
+// byte's eight clocks, gives no acknowledge clock until a command, and already drives SDA with the
+// acknowledge that the command named for the next byte (command bit 2), also when a count down has
+// reached 0 (the last byte's acknowledge, bit 3, is for the automatic acknowledge); the control
+// register keeps what software wrote.
 TEST(I2cMaster, WaitingAfterAReadByteDrivesTheNamedAcknowledge) {
-    for (IData ack : {0u, 1u}) {
+    struct Row {
+        IData control;
+        IData count;    // byte count before the byte
+        IData command;  // the command that goes on after the address NACK
+        int sda;        // SDA while waiting after the byte
+    };
+    const Row rows[] = {
+        {1, 0, 1 | 0 << 2, 0},
+        {1, 0, 1 | 1 << 2, 1},
+        {1 | 1 << 2, 1, 1 | 0 << 2 | 1 << 3, 0},               // count down to 0
+        {1 | 1 << 2, 1, 1 | 1 << 2 | 0 << 3, 1},               // count down to 0
+        {1 | 1 << 2 | 1 << 4, 3, 1 | 0 << 2 | 1 << 3, 0},      // count down with automatic STOP
+    };
+    for (const Row& row : rows) {
         SerialBench b;
-        start_up(b);
+        start_up(b, row.control);
+        b.i2cWrite(kByteCount, row.count);
         b.i2cWrite(kAddress, (0x21 << 1) | 1);
         b.cycles(200);
-        ASSERT_EQ(b.i2cRead(kStatus) & 0x2080, 0x2080u) << "acknowledge " << ack << ": address NACK hold";
-        b.i2cWrite(kCommand, 1 | ack << 2);
+        const std::string what = "control " + std::to_string(row.control) + ", command " + std::to_string(row.command);
+        ASSERT_EQ(b.i2cRead(kStatus) & 0x2080, 0x2080u) << what << ": address NACK hold";
+        int rises = 0;
+        int scl = b.top->i2c_master_scl_out;
+        b.after_rise = [&] {
+            if (!scl && b.top->i2c_master_scl_out) ++rises;
+            scl = b.top->i2c_master_scl_out;
+        };
+        b.i2cWrite(kCommand, row.command);
+        b.cycles(600);
+        b.after_rise = nullptr;
+        EXPECT_EQ(rises, 8) << what << ": the byte's clocks only";
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x80, 0x80u) << what << ": waiting after the byte";
+        EXPECT_EQ(b.top->i2c_master_scl_out, 0) << what;
+        EXPECT_EQ(b.top->i2c_master_sda_out, row.sda) << what << ": SDA while waiting";
+        EXPECT_EQ(b.i2cRead(kControl), row.control) << what;
+    }
+}
+
+// A repeated START (a new address written while the master waits after an address NACK) releases
+// both lines before it pulls SDA low. Another device that holds SDA low while SCL is high in that
+// time, from before SCL rises or from a few clocks after, wins the bus: the master loses
+// arbitration and leaves both lines released at once, with no START and no clock of its own, and
+// the bus reads as busy and not owned. Nobody pulling SDA, the repeated START and the address go
+// out.
+TEST(I2cMaster, RepeatedStartLosesArbitrationToSdaLowWhileSclIsHigh) {
+    constexpr int kNobody = -1, kBeforeSclRises = -2;
+    struct Row {
+        int pull;     // clocks after SCL's release at which SDA is pulled low, or the two above
+        IData state;  // status bits 6, 5, 1:0 after it (arbitration lost, owner, bus state)
+    };
+    const Row rows[] = {
+        {kNobody, 0x22},
+        {kBeforeSclRises, 0x43},
+        {4, 0x43},
+    };
+    for (const Row& row : rows) {
+        SerialBench b;
+        start_up(b);
+        b.i2cWrite(kTiming, 0x08010101);  // the repeated START's SDA fall 8 ticks after SCL is seen high
+        b.i2cWrite(kAddress, 0x50 << 1);
+        b.cycles(200);
+        ASSERT_EQ(b.i2cRead(kStatus) & 0x20A3, 0x20A2u) << row.pull << ": address NACK hold, bus owned";
+        ASSERT_EQ(b.top->i2c_master_scl_out, 0);
+        if (row.pull == kBeforeSclRises) b.force_sda_in = 0;
+        int edge = 0, released = -1, scl_falls = 0, sda_falls = 0;
+        int scl = 0, sda = b.top->i2c_master_sda_out;
+        b.after_rise = [&] {
+            ++edge;
+            const int new_scl = b.top->i2c_master_scl_out, new_sda = b.top->i2c_master_sda_out;
+            if (released < 0 && new_scl) released = edge;
+            if (released >= 0) {
+                if (scl && !new_scl) ++scl_falls;
+                if (sda && !new_sda && new_scl) ++sda_falls;
+            }
+            if (row.pull >= 0 && released >= 0 && edge == released + row.pull) b.force_sda_in = 0;
+            scl = new_scl;
+            sda = new_sda;
+        };
+        b.i2cWrite(kAddress, 0x51 << 1);
         b.cycles(300);
-        EXPECT_EQ(b.i2cRead(kStatus) & 0x80, 0x80u) << "acknowledge " << ack << ": waiting after the byte";
-        EXPECT_EQ(b.top->i2c_master_scl_out, 0) << "acknowledge " << ack;
-        EXPECT_EQ(b.top->i2c_master_sda_out, ack) << "acknowledge " << ack << ": SDA while waiting";
-        EXPECT_EQ(b.i2cRead(kControl), 1u) << "acknowledge " << ack;
+        b.after_rise = nullptr;
+        ASSERT_GE(released, 0) << row.pull << ": SCL released for the repeated START";
+        if (row.pull == kNobody) {
+            EXPECT_EQ(sda_falls, 1) << "the repeated START";
+            EXPECT_GE(scl_falls, 9) << "the address byte and its acknowledge";
+        } else {
+            EXPECT_EQ(sda_falls, 0) << row.pull << ": no START of the master's";
+            EXPECT_EQ(scl_falls, 0) << row.pull << ": no clock of the master's";
+            EXPECT_EQ(b.top->i2c_master_scl_out, 1) << row.pull;
+            EXPECT_EQ(b.top->i2c_master_sda_out, 1) << row.pull;
+        }
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x63, row.state) << row.pull;
     }
 }
 
@@ -389,25 +471,32 @@ TEST(I2cMaster, SoftResetClearsTheRegistersAndTheBusState) {
 }
 
 TEST(I2cMaster, FilterIgnoresPulsesShorterThanItsLength) {
-    SerialBench b;
-    start_up(b);
-    b.i2cWrite(kFilter, 3);
-    b.cycles(20);
-    ASSERT_EQ(b.apb.i2cm.i2c_master_scl_level, 1);
-    // Another device pulls SCL low for n clocks; the level the engine uses follows only from 3.
-    for (int n : {2, 3}) {
-        int lowest = 1;
-        b.force_scl_in = 0;
-        for (int i = 0; i < n; ++i) {
-            b.cycle();
-            lowest = std::min<int>(lowest, b.apb.i2cm.i2c_master_scl_level);
+    // Another device pulls SCL, then SDA, low for n clocks; the level the engine uses follows only
+    // from 3, and stays high between the pulses.
+    for (bool sda : {false, true}) {
+        SerialBench b;
+        start_up(b);
+        b.i2cWrite(kFilter, 3);
+        b.cycles(20);
+        const char* line = sda ? "SDA" : "SCL";
+        int& force = sda ? b.force_sda_in : b.force_scl_in;
+        const CData& level = sda ? b.apb.i2cm.i2c_master_sda_level : b.apb.i2cm.i2c_master_scl_level;
+        ASSERT_EQ(level, 1) << line;
+        for (int n : {2, 3}) {
+            int lowest = 1;
+            force = 0;
+            for (int i = 0; i < n; ++i) {
+                b.cycle();
+                lowest = std::min<int>(lowest, level);
+            }
+            force = -1;
+            for (int i = 0; i < 12; ++i) {
+                b.cycle();
+                lowest = std::min<int>(lowest, level);
+            }
+            EXPECT_EQ(lowest, n >= 3 ? 0 : 1) << line << ": " << n << " low clocks";
+            EXPECT_EQ(level, 1) << line << ": after " << n << " low clocks";
         }
-        b.force_scl_in = -1;
-        for (int i = 0; i < 12; ++i) {
-            b.cycle();
-            lowest = std::min<int>(lowest, b.apb.i2cm.i2c_master_scl_level);
-        }
-        EXPECT_EQ(lowest, n >= 3 ? 0 : 1) << n << " low clocks";
     }
 }
 
