@@ -337,11 +337,11 @@ namespace reference {
 // chunk ends tops that chunk up to 1024 bytes first; anything else starts a
 // new chunk. The bounds count every record, also one of no bytes.
 struct Image {
-    struct Piece {
+    struct Stretch {
         std::uint32_t address;
         std::vector<std::uint8_t> bytes;
     };
-    std::vector<Piece> chunks;
+    std::vector<Stretch> chunks;
     std::uint32_t lowest = 0xFFFFFFFFu;
     std::uint32_t highestEnd = 0;
 
@@ -356,7 +356,7 @@ struct Image {
         highestEnd = std::max(highestEnd, endOf(address, bytes.size()));
         std::size_t from = 0;
         if (!chunks.empty() && endOf(chunks.back().address, chunks.back().bytes.size()) == address) {
-            Piece& last = chunks.back();
+            Stretch& last = chunks.back();
             from = std::min(1024 - last.bytes.size(), bytes.size());
             last.bytes.insert(last.bytes.end(), bytes.begin(), bytes.begin() + from);
             address += std::uint32_t(from);
@@ -484,7 +484,7 @@ std::string parse(bool srec, const std::string& text)
     }
     std::string out;
     char buffer[16];
-    for (const Image::Piece& chunk : image.chunks) {
+    for (const Image::Stretch& chunk : image.chunks) {
         std::snprintf(buffer, sizeof buffer, "%s%08X:", out.empty() ? "" : " ", unsigned(chunk.address));
         out += buffer;
         for (std::uint8_t b : chunk.bytes) {
