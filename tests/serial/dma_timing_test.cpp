@@ -415,4 +415,92 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
     }
 }
 
+// Two words to the I2C slave, both in the half's buffer before the slave is enabled (at edge 40), the
+// debugger's freeze enabled (control bit 31); edges counted from the first DMA register write. The
+// handshake takes the first word (the count steps to 1 at 44) and asks for the register port from
+// 46, while a read of register 9 (from edge 46) holds it. The debugger freezes for one clock (raised
+// after edge 47, lowered after 48): the half parks, and the DMA's select is down after edge 49
+// only, so the slave's step at edge 50, the first after the read, sees it down and puts the
+// handshake to rest. A second read whose first access comes at 52, with the select back, waits its
+// one clock as any read: the port never goes to the transmit handshake. Run on two models driven
+// alike, as the cases above.
+TEST(DmaTiming, AReadAfterTheI2cSlaveLostItsSelectForOneClockWaitsOnlyItsOwnClock) {
+    SerialBench b;
+    SerialBench full;
+    full.s->runAllBlocks = true;
+    auto both = [&](auto f) {
+        f(b);
+        f(full);
+    };
+    both([](SerialBench& m) {
+        for (unsigned i = 0; i < 16; ++i)
+            m.s->sim.ram_lane[i & 3][(kBuffer & 0x3FFFFF) / 4 + i / 4] =
+                static_cast<CData>(0x11 * (1 + (i & 3)) + 0x44 * (i / 4));
+    });
+    auto& a = b.apb;
+    TimingTrace tr;
+    tr.probe("count", [&] { return a.dma_tx[0].count; });
+    tr.probe("select", [&] { return (a.dma_sel >> 6) & 1; });
+    tr.probe("slave_ready", [&] { return a.i2c_slave_pready; });
+    tr.probe("port", [&] { return a.i2c_slave_port_state; });
+    // Each model counts its own edges (a read runs on one model, then on the other).
+    int edge = -1, full_edge = -1;
+    auto freeze = [](SerialBench& m, int e) {
+        if (e == 47 || e == 48) {
+            m.s->core.ocd_freeze = e == 47;
+            vt_layer::invalidate(m.s->layer);  // set outside the pass
+        }
+    };
+    b.after_rise = [&] {
+        tr.sample(++edge);
+        freeze(b, edge);
+    };
+    full.after_rise = [&] { freeze(full, ++full_edge); };
+    int first_difference = -1;
+    auto compare = [&] {
+        if (first_difference < 0 && !same_peripheral_state(b.apb, full.apb)) first_difference = edge;
+    };
+    auto until = [&](int e) {
+        while (edge + 1 < e) {
+            both([](SerialBench& m) { m.cycle(); });
+            compare();
+        }
+    };
+    auto dma_write = [&](IData offset, IData value) {
+        both([&](SerialBench& m) {
+            m.apb.apb_paddr = kDma + offset;
+            m.apb.apb_pwrite = 1;
+            m.apb.apb_pwdata = value;
+            m.apb.dma_reg_strobe = 1;
+            vt_layer::invalidate(m.s->layer);  // set outside the pass
+            m.s->TOPp->eval();  // not a clock edge: the strobe seen by the next one
+            m.cycle();
+        });
+        compare();
+    };
+    auto slave = [&](bool write, unsigned index, IData value) {
+        both([&](SerialBench& m) { m.transfer(serial_test::kI2cSlaveBase + 4 * index, write, value); });
+        compare();
+    };
+    dma_write(0, 0x80000001u);
+    dma_write(kTx0 + 4 * kPeriph, kToI2cSlave);
+    dma_write(kTx0 + 4 * kAddr, kBuffer);
+    dma_write(kTx0 + 4 * kCount, 2);
+    dma_write(kTx0 + 4 * kControl, kRun | kInc);
+    until(40);
+    slave(true, 1, 1);  // enabled
+    until(46);
+    slave(false, 9, 0);
+    until(51);
+    slave(false, 9, 0);
+    until(60);
+    b.after_rise = nullptr;
+    full.after_rise = nullptr;
+    EXPECT_EQ(tr.of("count"), "0=0 3=2 44=1");
+    EXPECT_EQ(tr.of("select"), "0=0 21=1 49=0 50=1");
+    EXPECT_EQ(tr.of("slave_ready"), "0=1 47=0 48=1 52=0 53=1");
+    EXPECT_EQ(tr.of("port"), "0=0");
+    EXPECT_EQ(first_difference, -1) << "the peripherals' state differs from the full model's";
+}
+
 }  // namespace
