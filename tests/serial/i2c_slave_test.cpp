@@ -254,7 +254,8 @@ TEST(I2cSlaveBus, ARepeatedTenBitHeaderCountsOnlyBeforeADataByte) {
 }
 
 // With both own addresses of 10 bits and different bits 9:8, the low byte is matched only against
-// the own address whose bits 9:8 the header named: the other address's low byte is not acknowledged.
+// the own address whose bits 9:8 the header named: the other address's low byte is not acknowledged,
+// and the next transfer finds the slave listening again.
 TEST(I2cSlaveBus, ATenBitLowByteCountsOnlyForTheAddressItsHeaderNamed) {
     struct Case {
         unsigned header, low;  // header byte (write), address bits 7:0
@@ -278,6 +279,11 @@ TEST(I2cSlaveBus, ATenBitLowByteCountsOnlyForTheAddressItsHeaderNamed) {
         ASSERT_EQ(m.write_byte(c.header), 0) << "the header names one own address";
         EXPECT_EQ(m.write_byte(c.low), c.ack);
         EXPECT_EQ(b.read(reg(0)) & 0xF8000, c.addressed);
+        m.stop();
+        // After the STOP the slave listens again, also when the low byte was another device's.
+        m.start();
+        EXPECT_EQ(m.write_byte(0xF4), 0) << "the next transfer's header";
+        EXPECT_EQ(m.write_byte(0xA5), 0) << "the next transfer's low byte";
         m.stop();
     }
 }
