@@ -78,6 +78,10 @@ const Case kCases[] = {
     {"0x08b on a channel of the side-B mask: the write half is refused",
      none, {{0x013, 0x00010000}, {0x08b, 0xCAFE}}, 0,
      [](const GnssUnitState& g) { EXPECT_EQ(g.chan_param_word[0], 0u); }},
+    {"0x08a then 0x08b: the status read takes the code NCO latch, and only it, into the snapshot",
+     [](GnssUnitState& g) { g.code_nco_latch_rd[0] = 0x5A5A0001; g.code_pos_rd[0] = 0x777; },
+     {{0x08a}, {0x08b}}, 0x5A5A0001,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.chan_rec_w0[0], 0u); }},  // the code position is not taken
     {"0x087 then 0x082: the rate takes the write, then base plus adjustment", none,
      {{0x087, 0x5000}, {0x082, 0x10}}, 0,
      [](const GnssUnitState& g) {
