@@ -349,6 +349,32 @@ TEST(Gpio, ThePeripheralResetClearsThePolarity) {
     }
 }
 
+// The peripheral reset clears the four pad-configuration ports (the pass copies the members below
+// to the chip's gpio_pad_cfg0-3) at its first edge: before it every pin has pad options 3 (ports 0
+// and 1 all ones) and, undriven, a pull-up on the even pins and a pull-down on the odd ones (port 2
+// the even pins, port 3 the odd ones).
+TEST(Gpio, ThePeripheralResetClearsThePadConfigurationAtItsFirstEdge) {
+    ApbBench b;
+    b.pad_loop = false;
+    b.write(gpio(23), 0xFFFFFFFF);  // pad options 3 on pins 0-15
+    b.write(gpio(24), 0xFFFF);      // and on pins 16-23
+    b.write(gpio(21), 0x99999999);  // pull fields 1 (up) on the even pins, 2 (down) on the odd ones
+    b.write(gpio(22), 0x9999);
+    b.edges(2);
+    ASSERT_EQ(b.apb0.gpio_pad_cfg0, 0xFFFFFFu);
+    ASSERT_EQ(b.apb0.gpio_pad_cfg1, 0xFFFFFFu);
+    ASSERT_EQ(b.apb0.gpio_pad_cfg2, 0x555555u);
+    ASSERT_EQ(b.apb0.gpio_pad_cfg3, 0xAAAAAAu);
+    peripheralReset(b, true);
+    for (int clock = 0; clock < 2; ++clock) {
+        b.edge();
+        EXPECT_EQ(b.apb0.gpio_pad_cfg0, 0u) << "clock " << clock;
+        EXPECT_EQ(b.apb0.gpio_pad_cfg1, 0u) << "clock " << clock;
+        EXPECT_EQ(b.apb0.gpio_pad_cfg2, 0u) << "clock " << clock;
+        EXPECT_EQ(b.apb0.gpio_pad_cfg3, 0u) << "clock " << clock;
+    }
+}
+
 // The peripheral reset clears every pin's alternate-input field: with function 2 selected on every
 // pin before it and every pad high, no timer capture input follows its pad while the reset holds.
 TEST(Gpio, ThePeripheralResetLeavesNoCaptureInputFollowingItsPad) {
