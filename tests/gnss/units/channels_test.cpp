@@ -711,9 +711,9 @@ namespace {
 // Side B on a single channel: the coefficient run takes the channel's other four taps' dumps
 // (prompt-side I1 as the input, the seven coefficients from I3, Q1, Q3, I0, I4, Q0, Q4), its done
 // pulse loads the post-processing with the channel's words, its post-processing's done pulse
-// starts the word engine on the coefficient result itself (a single channel), the word result is
-// post-processed with side A's last word result of the channel, and the scan's output goes into
-// the channel's parameter word with the take-over strobe. The engines' pulses are played by hand.
+// starts the word engine on the coefficient result itself (a single channel), the word result (at
+// the word engine's done, not before) is post-processed with side A's last word result of the
+// channel, and the scan's output goes into the channel's parameter word with the take-over strobe. The engines' pulses are played by hand.
 // The dumps are negative (sign-extended 24-bit words), so the sign bits travel too.
 TEST_F(Units, SideBScanRunsTheCoefficientEngineAndWritesTheParameterWord) {
     GnssUnitState& g = unit(2);
@@ -759,6 +759,15 @@ TEST_F(Units, SideBScanRunsTheCoefficientEngineAndWritesTheParameterWord) {
     EXPECT_EQ(g.seq_wb_start, 1);
     EXPECT_EQ(g.chan_mac_prev[3], 0x66u);
     EXPECT_EQ(g.chan_mac_prev2[3], 0x77u);
+
+    // While the word engine runs, the scan waits in state 6 and its post-processing stays idle: it
+    // must not take the word that still stands from the engine's last run.
+    g.seq_wb_sat_result = 0x00090000;
+    for (int i = 0; i < 3; ++i) {
+        edge();
+        EXPECT_EQ(g.seq_b_scan_state, 6) << "edge " << i << " of the word engine's run";
+        EXPECT_EQ(g.seq_wb_post_idle, 1) << "edge " << i << " of the word engine's run";
+    }
 
     g.seq_wb_sat_result = 0x00050000;  // the word result: 5 in the high half
     g.seq_wb_done_nxt = 1;
@@ -829,6 +838,71 @@ TEST_F(Units, SideBScanOfAPairRunsBothMembersAndSumsThem) {
     EXPECT_EQ(g.seq_wb_auto_opnd, 30u);
     EXPECT_EQ(g.seq_wb_start, 1);
     EXPECT_EQ(g.seq_a_scan_state, 0);  // side A untouched
+}
+
+// An engine's done pulse on the edge its side's post-processing finishes a member's result. A
+// side switched to software mode (0x013 with its mask 0) while its scan waits keeps scanning, and
+// a run started by command can finish on that edge: the post-processing's done wins, the member's
+// words are stored and the scan moves on; the engine's new result is not loaded for
+// post-processing. The pulses are played by hand.
+TEST_F(Units, APostProcessingDoneWinsOverAnEngineDoneOfTheSameEdge) {
+    struct Case {
+        const char* name;
+        bool side_b;
+        int unit;
+        unsigned groups;  // 0x019's channel groups
+        unsigned lead;    // the channel that starts the scan's run
+        int members_before;
+        CData next_state;
+    };
+    const Case cases[] = {
+        {"side A, a single channel: on to the word engine", false, 5, 0x00, 2, 0, 6},
+        {"side B, a pair's second member: on to the adder", true, 7, 0x01, 0, 1, 5},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        GnssUnitState& g = unit(k.unit);
+        CData& state = k.side_b ? g.seq_b_scan_state : g.seq_a_scan_state;
+        CData& post_done = k.side_b ? g.seq_mac_post_done : g.seq_angle_post_done;
+        CData& done_nxt = k.side_b ? g.seq_mac_done_nxt : g.seq_angle_done_nxt;
+        IData& scaled = k.side_b ? g.seq_mac_scaled : g.seq_angle_scaled;
+        if (k.groups) command(k.unit, 0x019, k.groups);
+        command(k.unit, 0x013, (1U << k.lead) << (k.side_b ? 16 : 0));
+        (k.side_b ? g.seq_b_pending : g.seq_a_pending) = static_cast<CData>(1U << k.lead);
+        (k.side_b ? g.seq_b_auto_chan : g.seq_a_auto_chan) = static_cast<CData>(k.lead);
+        edge();
+        ASSERT_EQ(state, 1);
+        for (int i = 0; i < k.members_before; ++i) {
+            scaled = 10;
+            post_done = 1;
+            edge();
+        }
+        const unsigned p = k.lead + static_cast<unsigned>(k.members_before);
+        ASSERT_EQ(state, 1 + k.members_before);
+        command(k.unit, 0x013, 0);
+        EXPECT_EQ(k.side_b ? g.seq_b_sw_mode : g.seq_a_sw_mode, 1);
+        EXPECT_EQ(state, 1 + k.members_before);  // still waiting for the member's result
+
+        done_nxt = 1;  // the command's run finishes
+        edge();
+        done_nxt = 0;
+        (k.side_b ? g.seq_mac_result : g.seq_angle_result) = 0x4444;
+        (k.side_b ? g.seq_mac_prev_new : g.seq_angle_prev_new) = 0x66;
+        (k.side_b ? g.seq_mac_prev2_new : g.seq_angle_prev2_new) = 0x77;
+        scaled = 20;
+        post_done = 1;
+        edge();
+        EXPECT_EQ(state, k.next_state);
+        EXPECT_EQ(k.side_b ? g.seq_mac_result_valid_nxt : g.seq_angle_result_valid_nxt, 0);
+        EXPECT_EQ((k.side_b ? g.chan_mac_prev : g.chan_angle_prev)[p], 0x66u);
+        EXPECT_EQ((k.side_b ? g.chan_mac_prev2 : g.chan_angle_prev2)[p], 0x77u);
+        if (k.next_state == 6) {
+            EXPECT_EQ(k.side_b ? g.seq_wb_auto_opnd : g.seq_wa_auto_opnd, 0x4444u);
+        } else {
+            EXPECT_EQ(k.side_b ? g.seq_b_sum_go : g.seq_a_sum_go, 1);
+            EXPECT_EQ((k.side_b ? g.seq_b_member_val : g.seq_a_member_val)[1], 20u);
+        }
+    }
 }
 
 }  // namespace
