@@ -5,10 +5,14 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <future>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 #include "Debug.h"
 #include "Vtestbench_converge.h"
@@ -23,6 +27,24 @@
 #include "platform/Stop.h"
 
 using namespace hosttest;
+
+namespace {
+// A step that the next lock of a file in this program runs first, then forgets (none: the lock
+// alone). It stands in for another process that acts between a FIFO claim's open and its lock.
+std::function<void()> g_beforeNextLock;
+} // namespace
+
+// The test program's own flock, which the FIFO claim calls in place of the C library's: the
+// armed step, then the system call.
+extern "C" int flock(int fd, int operation) noexcept
+{
+    if (g_beforeNextLock) {
+        const std::function<void()> step = std::move(g_beforeNextLock);
+        g_beforeNextLock = nullptr;
+        step();
+    }
+    return static_cast<int>(::syscall(SYS_flock, fd, operation));
+}
 
 namespace {
 
@@ -389,6 +411,59 @@ TEST(NamedPipes, AFifoSwappedInRightAfterItWasMadeCountsAsNotMade)
     struct stat after;
     ASSERT_EQ(0, ::lstat(g_swapTarget.c_str(), &after));
     EXPECT_EQ(g_swapped.st_ino, after.st_ino);
+}
+
+// The run that held a FIFO's claim removes it between another run's open of the FIFO and its
+// lock, and the path is left empty or taken by something else: that claim holds only on the FIFO
+// still at the path, so it is refused with ESTALE (no handle) whatever stands there now, and what
+// stands there is left as it is.
+TEST(NamedPipes, AClaimWhoseFifoLeavesThePathBeforeTheLockIsRefused)
+{
+    struct Case {
+        const char* what;
+        void (*others)(const std::string& dir); // what the other runs do to dir/dbg.in meanwhile
+        std::map<std::string, std::string> after;
+    };
+    const Case cases[] = {
+        {"left empty", [](const std::string& dir) { ASSERT_EQ(0, ::unlink((dir + "/dbg.in").c_str())); }, {}},
+        {"a new FIFO",
+         [](const std::string& dir) {
+             ASSERT_EQ(0, ::unlink((dir + "/dbg.in").c_str()));
+             ASSERT_EQ(0, ::mkfifo((dir + "/dbg.in").c_str(), 0600));
+         },
+         {{"dbg.in", "fifo 0600"}}},
+        {"a file",
+         [](const std::string& dir) {
+             ASSERT_EQ(0, ::unlink((dir + "/dbg.in").c_str()));
+             writeFile(dir + "/dbg.in", "data");
+             ASSERT_EQ(0, ::chmod((dir + "/dbg.in").c_str(), 0600));
+         },
+         {{"dbg.in", "file 0600 [data]"}}},
+        {"a link to the FIFO under another name",
+         [](const std::string& dir) {
+             ASSERT_EQ(0, ::rename((dir + "/dbg.in").c_str(), (dir + "/moved").c_str()));
+             ASSERT_EQ(0, ::symlink("moved", (dir + "/dbg.in").c_str()));
+         },
+         {{"dbg.in", "link to moved"}, {"moved", "fifo 0600"}}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        platform::FifoId id;
+        bool created = false;
+        ASSERT_EQ(0, platform::createFifo(dir / "dbg.in", id, created)) << c.what;
+        const std::string path = dir.path();
+        g_beforeNextLock = [&c, path] { c.others(path); };
+        errno = 0;
+        const platform::Handle claim = platform::claimFifo(dir / "dbg.in", id);
+        const int error = errno;
+        g_beforeNextLock = nullptr;
+        EXPECT_EQ(platform::kInvalidHandle, claim) << c.what;
+        EXPECT_EQ(ESTALE, error) << c.what;
+        if (claim != platform::kInvalidHandle)
+            ::close(claim);
+        EXPECT_EQ(c.after, snapshot(dir)) << c.what;
+        platform::releaseFifo(id);
+    }
 }
 
 TEST(NamedPipes, ReadExactlyFailsWhenTheClientCloses)
