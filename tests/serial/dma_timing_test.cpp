@@ -44,7 +44,7 @@ struct DmaCase {
 };
 
 // Peripheral selects of the channels' halves.
-constexpr IData kFromI2cMaster = 5, kToI2cSlave = 6, kFromI2cSlave = 6;
+constexpr IData kToI2cMaster = 5, kFromI2cMaster = 5, kToI2cSlave = 6, kFromI2cSlave = 6;
 
 // `setup`, then a bus master on the I2C slave's lines writing `address` (7-bit, direction write) and
 // one data byte: both lines high from edge `at`, then eight edges a bit: START (SDA low, SCL low four
@@ -208,6 +208,17 @@ const DmaCase kCases[] = {
      {{0, 0, 0, 1}, {1, kI2cSlave, 1, 1}, {5, kI2cSlave, 7, 0x5A}, {9, kTx0, kPeriph, kToI2cSlave},
       {10, kTx0, kAddr, kBuffer}, {11, kTx0, kCount, 2}, {12, kTx0, kControl, kRun | kInc}}, 60,
      {{"count", "0=0 11=2"}, {"slave_tx", "0=0 7=90"}, {"active", "0=0 13=1"}}},
+    // Two words to the I2C master's transmit register, the same way: with no transfer started the
+    // register stays full and the second item waits. While the master is disabled its handshake
+    // asks for nothing: the count stays and the register is not written.
+    {"a word to the I2C master's transmit register",
+     {{0, 0, 0, 1}, {1, kI2cMaster, 1, 1}, {5, kTx0, kPeriph, kToI2cMaster}, {6, kTx0, kAddr, kBuffer},
+      {7, kTx0, kCount, 2}, {8, kTx0, kControl, kRun | kInc}}, 60,
+     {{"count", "0=0 7=2 27=1"}, {"i2cm_tx", "0=0 32=17"}, {"active", "0=0 9=1"}}},
+    {"a disabled I2C master holds the half off",
+     {{0, 0, 0, 1}, {1, kTx0, kPeriph, kToI2cMaster}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 2},
+      {4, kTx0, kControl, kRun | kInc}}, 60,
+     {{"count", "0=0 3=2"}, {"i2cm_tx", "0=0"}, {"active", "0=0 5=1"}}},
     // A receive half from UART 0 in loop-back: the handshake's word is on the DMA's side only in
     // the clock of its acknowledge; the memory write follows, the half ends when it is done.
     {"one word received into memory",
@@ -325,6 +336,7 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("spi_req", [&] { return a.spi_dma_rx_req & 1; });
         tr.probe("spi_ready", [&] { return a.spi_pready_vec & 1; });
         tr.probe("spi_rdata", [&] { return a.spi_prdata_vec[0]; });
+        tr.probe("i2cm_tx", [&] { return a.i2cm.i2c_master_tx_data; });
         tr.probe("i2cm_word", [&] { return a.i2c_master_dma_rdata; });
         tr.probe("i2cm_req", [&] { return a.i2c_master_dma_rx_req & 1; });
         tr.probe("i2cm_ack", [&] { return a.i2c_master_dma_rx_ack & 1; });
