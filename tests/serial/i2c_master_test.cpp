@@ -444,6 +444,43 @@ TEST(I2cMaster, AcknowledgedAddressIsReportedAndSentOnce) {
     }
 }
 
+// After an acknowledged write address or data byte (no automatic STOP) the master sends the next
+// byte only when the transmit register holds one and no command waits; otherwise it waits in the
+// hold with SCL low, and a command that waits is carried out there: a STOP written while the
+// address goes out ends the transfer before the byte, which stays in the transmit register.
+// Another device acknowledges every byte; the START is on the wires before the recording.
+TEST(I2cMaster, AcknowledgedWriteSendsTheNextByteOnlyWithOneAndNoCommandWaiting) {
+    constexpr IData kNoCommand = 0xFFFFFFFF;
+    struct Row {
+        bool tx;          // 0x5A written to the transmit register before the address
+        IData command;    // written once the START is under way, or kNoCommand
+        const char* wire; // after the START: each byte in hex with A (ACK) or N (NACK), P: STOP
+        IData status;     // status bits 7, 5, 3:0 after it (waiting, owner, transmit empty, STOP done, bus state)
+    };
+    const Row rows[] = {
+        {false, kNoCommand, " 42A", 0x80 | 0x20 | 0x8 | 0x2},
+        {true, kNoCommand, " 42A 5AA", 0x80 | 0x20 | 0x8 | 0x2},
+        {true, 2, " 42A P", 0x4 | 0x1},
+    };
+    for (const Row& row : rows) {
+        SerialBench b;
+        start_up(b);
+        if (row.tx) b.i2cWrite(kTxData, 0x5A);
+        b.i2cWrite(kAddress, 0x21 << 1);
+        // The same bus time in every row (a write of the filter length it already has, 0, where no
+        // command is written), so that each starts recording at the same point.
+        if (row.command != kNoCommand) b.i2cWrite(kCommand, row.command);
+        else b.i2cWrite(kFilter, 0);
+        const std::string what = std::string(row.tx ? "a byte" : "no byte") +
+                                 (row.command != kNoCommand ? ", STOP written" : "");
+        ASSERT_EQ(b.top->i2c_master_sda_out, 0) << what << ": the START";
+        ASSERT_EQ(b.top->i2c_master_scl_out, 1) << what << ": the START";
+        EXPECT_EQ(record_wire(b, 3, 1500), row.wire) << what;
+        EXPECT_EQ(b.i2cRead(kStatus) & 0xAF, row.status) << what;
+        EXPECT_EQ(b.top->i2c_master_scl_out, row.command != kNoCommand ? 1 : 0) << what << ": SCL";
+    }
+}
+
 TEST(I2cMaster, SoftResetClearsTheRegistersAndTheBusState) {
     SerialBench b;
     start_up(b, 1 | (1 << 2) | (1 << 3) | (1 << 4));  // count down, auto acknowledge, auto stop
