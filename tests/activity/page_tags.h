@@ -34,6 +34,7 @@
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
 #include "state_layout.h"
+#include "whole_pages.h"
 
 namespace vt_state {
 
@@ -49,7 +50,8 @@ public:
         // outside them are copied and compared whole.
         const auto* first = reinterpret_cast<const unsigned char*>(models.front()->__VlSymsp);
         for (const Range& r : layout.ranges()) {
-            const Span s = r.top || r.end - r.begin < kTaggedAtLeast ? Span{r.begin, r.begin} : pagesOf(first, r);
+            const Span s = r.top || r.end - r.begin < kTaggedAtLeast ? Span{r.begin, r.begin}
+                                                                      : wholePages(first, r, page_);
             if (s.begin >= s.end) {
                 whole_.push_back(r);
                 continue;
@@ -77,7 +79,7 @@ public:
         for (Vtestbench* m : models) {
             const auto* syms = reinterpret_cast<const unsigned char*>(m->__VlSymsp);
             for (const Span& s : spans_) {
-                const Span here = pagesOf(syms, Range{"", false, s.begin, s.end});
+                const Span here = wholePages(syms, Range{"", false, s.begin, s.end}, page_);
                 if (here.begin != s.begin || here.end != s.end) std::abort();  // differently aligned
             }
             Model& t = models_.emplace_back();
@@ -176,9 +178,7 @@ public:
     }
 
 private:
-    struct Span {
-        std::size_t begin, end;  // offsets from the symbol table, page-aligned in the model's memory
-    };
+    using Span = PageSpan;
     struct Region {
         std::uintptr_t lo = 0;                   // the first page's address
         std::vector<std::uint64_t> tags;         // per page
@@ -280,14 +280,6 @@ private:
         s.sa_flags = SA_SIGINFO;
         sigemptyset(&s.sa_mask);
         sigaction(SIGSEGV, &s, &previous());
-    }
-
-    Span pagesOf(const unsigned char* syms, const Range& r) const {
-        const auto b = reinterpret_cast<std::uintptr_t>(syms);
-        const std::uintptr_t lo = (b + r.begin + page_ - 1) / page_ * page_;
-        const std::uintptr_t hi = (b + r.end) / page_ * page_;
-        if (lo >= hi) return {r.begin, r.begin};
-        return {lo - b, hi - b};
     }
 
     void protect(std::uintptr_t at, std::size_t bytes, int how) const {

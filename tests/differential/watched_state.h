@@ -31,6 +31,7 @@
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
 #include "state_layout.h"
+#include "whole_pages.h"
 
 namespace vt_state {
 
@@ -50,7 +51,7 @@ public:
             }
             // The pages of the range in each model; the bytes outside the pages of either are taken
             // whole at every comparison.
-            const Span pa = pagesOf(sa, r), pb = pagesOf(sb, r);
+            const Span pa = wholePages(sa, r, page_), pb = wholePages(sb, r, page_);
             const std::size_t lo = pa.begin > pb.begin ? pa.begin : pb.begin;
             const std::size_t hi = pa.end < pb.end ? pa.end : pb.end;
             if (lo >= hi) {
@@ -117,9 +118,7 @@ public:
     }
 
 private:
-    struct Span {
-        std::size_t begin, end;  // offsets from the symbol table, page-aligned in the model's memory
-    };
+    using Span = PageSpan;
     // A model's watched pages, as the fault handler sees them.
     struct Region {
         const WatchedState* owner;
@@ -180,14 +179,6 @@ private:
         sigemptyset(&s.sa_mask);
         sigaction(SIGSEGV, &s, &previous());
         installed = true;
-    }
-
-    Span pagesOf(const unsigned char* syms, const Range& r) const {
-        const auto base = reinterpret_cast<std::uintptr_t>(syms);
-        const std::uintptr_t lo = (base + r.begin + page_ - 1) / page_ * page_;
-        const std::uintptr_t hi = (base + r.end) / page_ * page_;
-        if (lo >= hi) return {r.begin, r.begin};
-        return {lo - base, hi - base};
     }
 
     void watch(const unsigned char* syms, const Span& s) {
