@@ -21,22 +21,33 @@
 
 namespace {
 
+// Appends one chunk as "address:bytes", after a space unless it is the first.
+void renderChunk(std::string& out, std::uint32_t address, const std::uint8_t* data, std::size_t length)
+{
+    char head[16];
+    std::snprintf(head, sizeof head, "%s%08X:", out.empty() ? "" : " ", unsigned(address));
+    out += head;
+    for (std::size_t i = 0; i < length; ++i) {
+        out += "0123456789ABCDEF"[data[i] >> 4];
+        out += "0123456789ABCDEF"[data[i] & 0xF];
+    }
+}
+
 // Renders every chunk as "address:bytes", chunks separated by spaces.
 std::string render(const MemoryImage& image)
 {
     std::string out;
-    for (const Chunk& chunk : image) {
-        char head[16];
-        std::snprintf(head, sizeof head, "%08X:", unsigned(chunk.address()));
-        if (!out.empty())
-            out += ' ';
-        out += head;
-        for (std::uint32_t i = 0; i < chunk.length(); ++i) {
-            out += "0123456789ABCDEF"[chunk.data()[i] >> 4];
-            out += "0123456789ABCDEF"[chunk.data()[i] & 0xF];
-        }
-    }
+    for (const Chunk& chunk : image)
+        renderChunk(out, chunk.address(), chunk.data(), chunk.length());
     return out;
+}
+
+// An image's lowest address and highest end, after its chunks.
+std::string renderBounds(std::uint32_t lowest, std::uint32_t highestEnd)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, " [%08X-%08X)", unsigned(lowest), unsigned(highestEnd));
+    return text;
 }
 
 struct ParseCase {
@@ -483,19 +494,9 @@ std::string parse(bool srec, const std::string& text)
         return "error: " + r.text;
     }
     std::string out;
-    char buffer[16];
-    for (const Image::Stretch& chunk : image.chunks) {
-        std::snprintf(buffer, sizeof buffer, "%s%08X:", out.empty() ? "" : " ", unsigned(chunk.address));
-        out += buffer;
-        for (std::uint8_t b : chunk.bytes) {
-            out += "0123456789ABCDEF"[b >> 4];
-            out += "0123456789ABCDEF"[b & 0xF];
-        }
-    }
-    std::snprintf(buffer, sizeof buffer, " [%08X", unsigned(image.lowest));
-    out += buffer;
-    std::snprintf(buffer, sizeof buffer, "-%08X)", unsigned(image.highestEnd));
-    return out + buffer;
+    for (const Image::Stretch& chunk : image.chunks)
+        renderChunk(out, chunk.address, chunk.bytes.data(), chunk.bytes.size());
+    return out + renderBounds(image.lowest, image.highestEnd);
 }
 
 } // namespace reference
@@ -512,10 +513,7 @@ std::string parseWithProgram(bool srec, const std::string& text)
     } catch (const std::exception& e) {
         return std::string("exception: ") + e.what();
     }
-    char bounds[32];
-    std::snprintf(bounds, sizeof bounds, " [%08X-%08X)", unsigned(image.lowestAddress()),
-                  unsigned(image.highestEndAddress()));
-    return render(image) + bounds;
+    return render(image) + renderBounds(image.lowestAddress(), image.highestEndAddress());
 }
 
 // Random files of a few lines: records of every type, valid or corrupted, empty

@@ -293,6 +293,14 @@ bool same_peripheral_state(const P& a, const P& r) {
     return same_state_structs<Apb0State, UartState, SpiState, I2cMasterState, I2cSlaveState>(a, r);
 }
 
+// The buffer's 16 bytes in the data RAM: 0x11, 0x22, 0x33, 0x44 in its first word, each word after it
+// 0x44 more in every byte.
+void fill_buffer(SerialBench& m) {
+    for (unsigned i = 0; i < 16; ++i)
+        m.s->sim.ram_lane[i & 3][(kBuffer & 0x3FFFFF) / 4 + i / 4] =
+            static_cast<CData>(0x11 * (1 + (i & 3)) + 0x44 * (i / 4));
+}
+
 TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
     for (const DmaCase& c : kCases) {
         SerialBench b;
@@ -303,9 +311,7 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
             f(full);
         };
         both([](SerialBench& m) {
-            for (unsigned i = 0; i < 16; ++i)
-                m.s->sim.ram_lane[i & 3][(kBuffer & 0x3FFFFF) / 4 + i / 4] =
-                    static_cast<CData>(0x11 * (1 + (i & 3)) + 0x44 * (i / 4));
+            fill_buffer(m);
             m.uartWrite(0, 1, 1);  // divisor 1
             m.uartWrite(0, 2, 1);  // transmitter enabled
         });
@@ -444,11 +450,7 @@ TEST(DmaTiming, AReadAfterTheI2cSlaveLostItsSelectForOneClockWaitsOnlyItsOwnCloc
         f(b);
         f(full);
     };
-    both([](SerialBench& m) {
-        for (unsigned i = 0; i < 16; ++i)
-            m.s->sim.ram_lane[i & 3][(kBuffer & 0x3FFFFF) / 4 + i / 4] =
-                static_cast<CData>(0x11 * (1 + (i & 3)) + 0x44 * (i / 4));
-    });
+    both(fill_buffer);
     auto& a = b.apb;
     TimingTrace tr;
     tr.probe("count", [&] { return a.dma_tx[0].count; });
