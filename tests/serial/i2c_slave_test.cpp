@@ -433,6 +433,46 @@ TEST(I2cSlaveBus, MasterReadsTheTransmitRegisterAndNacksTheLastByte) {
     EXPECT_EQ(status & 0x1400, 0x1400u) << "NACK received and recorded";
 }
 
+// The master's answer to a byte the slave sent raises the interrupt request through its own enable
+// only: an ACK through enable bit 6, a NACK through bit 5; the neighbouring enables (the other answer,
+// the receive register full, which a read leaves clear) keep the request low. The status read clears
+// the answer's event and the request falls.
+TEST(I2cSlaveBus, TheMastersAnswerToASentByteInterruptsThroughItsOwnEnable) {
+    struct Case {
+        bool ack;     // the master acknowledges the byte
+        IData enable; // interrupt enable register
+        CData irq;    // the request after the answer
+    } const cases[] = {
+        {true, 0x40, 1},
+        {true, 0x20, 0},
+        {true, 0x04, 0},
+        {false, 0x20, 1},
+        {false, 0x40, 0},
+        {false, 0x04, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.ack ? "ACK" : "NACK") << ", enable 0x" << std::hex << c.enable);
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), 0x50);
+        b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
+        b.write(reg(7), 0xA5);
+        b.write(reg(9), c.enable);
+        Master m{b};
+        m.run(4);
+        m.start();
+        ASSERT_EQ(m.write_byte(0xA1), 0);
+        EXPECT_EQ(b.apb0.i2c_slave_irq, 0) << "before the answer";
+        EXPECT_EQ(m.read_byte(c.ack), 0xA5u);
+        m.run(4);
+        EXPECT_EQ(b.apb0.i2c_slave_irq, c.irq) << "after the answer";
+        EXPECT_EQ(b.read(reg(0)) & 0x1800, c.ack ? 0x800u : 0x1000u) << "the answer's event";
+        m.run(4);
+        EXPECT_EQ(b.apb0.i2c_slave_irq, 0) << "after the status read";
+        m.stop();
+    }
+}
+
 // A write of the transmit register in the clock that the byte engine takes the register's byte
 // (the pop) wins: the register is full again with the new byte, which the master reads next. The
 // write is started at each clock around the first data byte's pop, so that one of them meets it.
