@@ -208,34 +208,40 @@ TEST(TimerChannels, TheWrapTakesOverTheBufferedCompareValueOnlyInModesZeroAndTwo
     }
 }
 
-// Capture mode on 16-bit timer 0, channel 0 (pin 20 with function 2): rising edges are captured
-// into A, then B; the third before A is read raises the overcapture status.
+// Capture mode on 16-bit timer 0, each channel c on its own pin (pin 20 + c with function 2):
+// rising edges are captured into A, then B; the third before A is read raises the overcapture
+// status, whichever channel it comes from.
 TEST(TimerChannels, CaptureQueueAndOvercapture) {
-    ApbBench b;
-    b.pad_loop = false;
-    b.write(kGpioBase + 0x68, 2u << 8);  // pin 20: alternate function 2
-    b.write(kTimer16Base[0] + 0x04, 0xFFFF);
-    b.write(kTimer16Base[0] + 0x2C, 1);     // channel 0 on rising edges
-    b.write(kTimer16Base[0] + 0x00, 0x11);  // capture mode, enabled
-    auto pulse = [&] {
-        b.top.gpio_in = 1u << 20;
-        b.edges(6);
-        b.top.gpio_in = 0;
-        b.edges(6);
-    };
-    pulse();
-    const TimerRegs& t = b.apb0.timer16[0];
-    EXPECT_EQ(t.ch_status & 1, 1);
-    EXPECT_EQ(t.ch_b_pend & 1, 0);
-    const IData first = t.ch_a[0];
-    EXPECT_NE(first, 0u);
-    pulse();
-    pulse();
-    EXPECT_EQ(t.ch_b_pend & 1, 1);
-    EXPECT_GT(t.ch_a[0], first);
-    EXPECT_GT(t.ch_b[0], t.ch_a[0]);
-    EXPECT_EQ(b.read(kTimer16Base[0] + 0x1C) & 0x6, 0x6u);
-    EXPECT_EQ(b.read(kTimer16Base[0] + 0x1C) & 0x6, 0u);
+    for (unsigned ch = 0; ch < 4; ++ch) {
+        ApbBench b;
+        b.pad_loop = false;
+        const unsigned pin = 20 + ch;
+        b.write(kGpioBase + 0x68, 2u << (2 * (pin - 16)));  // the pin: alternate function 2
+        b.write(kTimer16Base[0] + 0x04, 0xFFFF);
+        b.write(kTimer16Base[0] + 0x2C + 12 * ch, 1);  // the channel on rising edges
+        b.write(kTimer16Base[0] + 0x00, 0x11);         // capture mode, enabled
+        auto pulse = [&] {
+            b.top.gpio_in = 1u << pin;
+            b.edges(6);
+            b.top.gpio_in = 0;
+            b.edges(6);
+        };
+        pulse();
+        const TimerRegs& t = b.apb0.timer16[0];
+        const unsigned bit = 1u << ch;
+        EXPECT_EQ(t.ch_status & 0xF, bit) << "channel " << ch;
+        EXPECT_EQ(t.ch_b_pend & 0xF, 0) << "channel " << ch;
+        const IData first = t.ch_a[ch];
+        EXPECT_NE(first, 0u) << "channel " << ch;
+        pulse();
+        pulse();
+        EXPECT_EQ(t.ch_b_pend & 0xF, bit) << "channel " << ch;
+        EXPECT_GT(t.ch_a[ch], first) << "channel " << ch;
+        EXPECT_GT(t.ch_b[ch], t.ch_a[ch]) << "channel " << ch;
+        const IData status = 0x2 | 4u << ch;  // overcapture and the channel's status
+        EXPECT_EQ(b.read(kTimer16Base[0] + 0x1C) & 0x3E, status) << "channel " << ch;
+        EXPECT_EQ(b.read(kTimer16Base[0] + 0x1C) & 0x3E, 0u) << "channel " << ch;
+    }
 }
 
 // The peripheral reset clears the capture synchronisers of the timers with channels, whatever they
