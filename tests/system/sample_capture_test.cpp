@@ -1,5 +1,6 @@
 // The sample capture unit on device 4: register write rules, the command mailbox, the per-hart
-// event registers and their interrupt lines, and a capture of samples into the sample RAMs.
+// event registers and their interrupt lines, a capture of samples into the sample RAMs and the GPIO
+// time stamp.
 #include <gtest/gtest.h>
 
 #include "fixture.h"
@@ -206,6 +207,38 @@ TEST(CaptureIntoRam, FillCountWriteAndPushedWord) {
     EXPECT_EQ(c.sysblk_ram0[0], 0xCAFEF00Du);
     EXPECT_EQ(c.sysblk_ram1[0], 0xCAFEF00Du);
     EXPECT_EQ(c.cap_ram_count[0], 17);
+}
+
+// The GPIO time stamp with the core-local counter running every clock: a rise of the selected pin
+// stamps the counter as it stood before the stamping edge, the third edge after the pin rose; a
+// second rise stamps anew.
+TEST(CaptureTimeStamps, AGpioRiseStampsTheCounterOfTheClockBeforeTheStampingEdge) {
+    Chip chip;
+    Core& c = chip.core;
+    c.timer_bus_wr = 1;  // hart 0 turns the core-local counter on, counting every clock
+    c.timer_bus_addr[0] = 0xF003C188U;
+    c.timer_bus_wdata[0] = 1;
+    chip.edge();
+    c.timer_bus_wr = 0;
+    chip.edge();
+    store(chip, 0, 0x58, 0x20 | 7);  // pin 7, stamps on
+    chip.run(6);
+    ASSERT_GT(c.time_q, 0u);
+    for (int rise = 0; rise < 2; ++rise) {
+        chip.top.gpio_in = 1u << 7;
+        const QData old = c.cap_ts_gpio;
+        QData before = 0;
+        int edges = 0;
+        while (c.cap_ts_gpio == old && edges < 10) {
+            before = c.time_q;
+            chip.edge();
+            ++edges;
+        }
+        EXPECT_EQ(edges, 3) << "rise " << rise;
+        EXPECT_EQ(c.cap_ts_gpio, before) << "rise " << rise;
+        chip.top.gpio_in = 0;
+        chip.run(5);
+    }
 }
 
 }  // namespace
