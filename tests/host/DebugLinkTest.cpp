@@ -545,6 +545,38 @@ TEST(NamedPipes, PairOfFilesDoesNotConnect)
     EXPECT_FALSE(pair.connect());
 }
 
+// A pair of files reads its input file in reads of any size, one byte among them: a read of
+// none takes none and leaves the buffer as it was, and a read at the end of the file gets none.
+// What is written goes to the new output file.
+TEST(NamedPipes, PairOfFilesReadsItsInputInReadsOfAnySize)
+{
+    TempDir dir;
+    writeFile(dir / "in", "abcd");
+    NamedPipePair pair((dir / "in").c_str(), (dir / "out").c_str(), true);
+    struct Read {
+        std::uint32_t size;
+        std::uint32_t got;
+        const char* buffer; // the first three bytes of the buffer afterwards
+    };
+    const Read reads[] = {
+        {0, 0, "xxx"},
+        {1, 1, "axx"},
+        {2, 2, "bcx"},
+        {1, 1, "dxx"},
+        {1, 0, "xxx"},
+        {3, 0, "xxx"},
+    };
+    for (const Read& r : reads) {
+        SCOPED_TRACE(testing::Message() << "read of " << r.size);
+        char buffer[3] = {'x', 'x', 'x'};
+        EXPECT_EQ(r.got, pair.read(buffer, r.size));
+        EXPECT_EQ(std::string(r.buffer), std::string(buffer, 3));
+    }
+    pair.write("e", 1);
+    pair.write("fg", 2);
+    EXPECT_EQ("efg", readFile(dir / "out"));
+}
+
 // A pair of files creates its output file: one that is there already is refused
 // at once with its error (the open is not tried again) and keeps its bytes.
 TEST(NamedPipes, PairOfFilesRefusesAnOutputFileThatExists)
