@@ -111,6 +111,11 @@ const UartCase kCases[] = {
     // clears it for one edge only.
     {"transmit-empty flag is a level", {{kControl, kTxEn}, {kIrqEnable, 4}}, {{0, kIrqFlags, 4}}, 8,
      {{"flags", "0=4 2=0 3=4"}}},
+    // Flag 1 is set by the transmitter's done rising, with the receiver off; unlike flag 2 it is an
+    // edge: cleared by a write of 1, it stays clear while the transmitter stays done.
+    {"transmit-done flag with the receiver off", {{kBitRate, 1}, {kControl, kTxEn}, {kIrqEnable, 2}},
+     {{0, kTxData, 0x55}, {200, kIrqFlags, 2}}, 220,
+     {{"done", "0=0 166=1"}, {"flags", "0=0 167=2 202=0"}, {"request", "0=0 168=1 203=0"}}},
     // The most significant bit first: the 7-bit frame of 0x155 sends 1010101.
     {"7 bits, most significant first", {{kBitRate, 1}, {kControl, kTxEn}, {kFormat, 0x2 | (1 << 2)}},
      {{0, kTxData, 0x155}}, 160,
@@ -139,6 +144,14 @@ const UartCase kCases[] = {
     {"receiver: one wrong clock", {{kBitRate, 1}, {kControl, kRxEn}},
      {{20, kLine, 0}, {36, kLine, 1}, {45, kLine, 0}, {46, kLine, 1}, {52, kLine, 0}, {164, kLine, 1}}, 220,
      {{"full", "0=0 181=1"}, {"rxdata", "0=0 181=1"}}},
+    // A frame of 0xA5 whose stop bit is low: the word is kept with the framing error, flag 4 set
+    // with flag 0. The line still low after the stop bit begins a start bit, rejected at its
+    // samples once the line is high again: no second word.
+    {"receiver: a low stop bit", {{kBitRate, 1}, {kControl, kRxEn}, {kIrqEnable, 0x11}},
+     {{20, kLine, 0}, {36, kLine, 1}, {52, kLine, 0}, {68, kLine, 1}, {84, kLine, 0}, {116, kLine, 1},
+      {132, kLine, 0}, {148, kLine, 1}, {164, kLine, 0}, {182, kLine, 1}}, 240,
+     {{"full", "0=0 181=1"}, {"rxdata", "0=0 181=165"}, {"flags", "0=0 181=17"}, {"ferr", "0=0 181=1"},
+      {"rxstate", "0=1 8=0 22=1 32=2 160=4 176=0 177=1 187=0"}}},
     // Disabling the receiver clears the full bit and the receive flags at once.
     {"receiver disabled", {{kBitRate, 1}, {kControl, kTxEn | kRxEn | kLoopback}, {kIrqEnable, 1}},
      {{0, kTxData, 0x12}, {170, kControl, kTxEn | kLoopback}}, 180,
@@ -159,6 +172,7 @@ TEST(UartTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("flags", [&] { return u.uart_irq_flag; });
         tr.probe("state", [&] { return u.uart_tx_state; });
         tr.probe("rxstate", [&] { return u.uart_rx_state; });
+        tr.probe("ferr", [&] { return u.uart_rx_frame_err; });
         tr.probe("request", [&] { return b.apb.uart_irq_vec & 1; });
         tr.probe("line", [&] { return (b.apb.irq_lines & 0x1) != 0; });  // stored mask bit 0: line 1
         int edge = -1;
