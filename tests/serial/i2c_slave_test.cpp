@@ -216,23 +216,31 @@ TEST(I2cSlaveBus, MasterWritesToTenBitOwnAddressOne) {
 }
 
 // A repeated START with the 10-bit header for reading addresses the slave again only while no data
-// byte was received since its address: straight after the address it is acknowledged (through the
-// own address the write named), after a data byte it is not.
+// byte was received since its address, and only when the header names the bits 9:8 of the own
+// address the write addressed: straight after the address it is acknowledged (through that own
+// address), after a data byte it is not; a header naming other bits 9:8, or those of the other own
+// address, is not acknowledged even straight after the address.
 TEST(I2cSlaveBus, ARepeatedTenBitHeaderCountsOnlyBeforeADataByte) {
     struct Case {
         IData addresses, control;  // own address register, control register
         bool data;                 // a data byte between the address and the repeated START
-        IData addressed;           // status bits 19:15 after the header when acknowledged
+        unsigned header;           // the header byte (read) after the repeated START
+        int ack;                   // its acknowledge bit (0 ACK)
+        IData addressed;           // status bits 19:15 after the header
     } const cases[] = {
         // enable, auto data and address acknowledge, own address 1 of 10 bits
-        {0x2A5, 0x6D, false, 0x58000},
-        {0x2A5, 0x6D, true, 0},
+        {0x2A5, 0x6D, false, 0xF5, 0, 0x58000},
+        {0x2A5, 0x6D, true, 0xF5, 1, 0},
+        {0x2A5, 0x6D, false, 0xF7, 1, 0},  // bits 9:8 of no own address
         // the same through own address 2 of 10 bits, own address 1 off
-        {0x2A5u << 16, 0x18D, false, 0x98000},
-        {0x2A5u << 16, 0x18D, true, 0},
+        {0x2A5u << 16, 0x18D, false, 0xF5, 0, 0x98000},
+        {0x2A5u << 16, 0x18D, true, 0xF5, 1, 0},
+        // both own addresses of 10 bits, the write to own address 1: own address 2's header
+        {0x2A5 | (0x1A6u << 16), 0x1ED, false, 0xF3, 1, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "control 0x" << std::hex << c.control << (c.data ? ", data" : ""));
+        SCOPED_TRACE(testing::Message() << "control 0x" << std::hex << c.control << (c.data ? ", data" : "")
+                                        << ", header 0x" << c.header);
         ApbBench b;
         b.pad_loop = false;
         b.write(reg(6), c.addresses);
@@ -247,7 +255,7 @@ TEST(I2cSlaveBus, ARepeatedTenBitHeaderCountsOnlyBeforeADataByte) {
             ASSERT_EQ(m.write_byte(0x5A), 0);
         }
         m.start();  // repeated
-        EXPECT_EQ(m.write_byte(0xF5), c.data ? 1 : 0) << (c.data ? "after a data byte" : "straight after the address");
+        EXPECT_EQ(m.write_byte(c.header), c.ack) << (c.data ? "after a data byte" : "straight after the address");
         EXPECT_EQ(b.read(reg(0)) & 0xF8000, c.addressed) << "addressed for reading";
         m.stop();
     }
