@@ -481,6 +481,34 @@ TEST(I2cSlaveBus, TheMastersAnswerToASentByteInterruptsThroughItsOwnEnable) {
     }
 }
 
+// While sending, a bit the slave leaves high but finds low on the bus (another device drives SDA)
+// ends its transmission at that bit: the slave leaves the bus (idle, no longer addressed, the error
+// flag set) and holds neither line through the rest of the byte, whose bits would be 0.
+TEST(I2cSlaveBus, ATransmittedOneFoundLowOnTheBusLeavesTheBus) {
+    ApbBench b;
+    b.pad_loop = false;
+    b.write(reg(6), 0x50);
+    b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
+    b.write(reg(7), 0xC0);
+    Master m{b};
+    m.run(4);
+    m.start();
+    ASSERT_EQ(m.write_byte(0xA1), 0);
+    EXPECT_EQ(m.bit(1), 1) << "the slave's first bit";
+    EXPECT_EQ(m.bit(0), 0) << "the slave's second bit, a 1, driven low by another device";
+    EXPECT_EQ(b.read(reg(0)) & 0x18011, 0x1u) << "error (bit 0); idle, not addressed (bits 4, 15, 16 clear)";
+    for (int i = 0; i < 6; ++i) {
+        m.sda = 1;
+        m.run(2);
+        m.scl = 1;
+        m.run(8);
+        EXPECT_EQ(m.scl_line(), 1) << "SCL not held, bit " << i;
+        EXPECT_EQ(m.sda_line(), 1) << "SDA released, bit " << i;
+        m.scl_low();
+    }
+    m.stop();
+}
+
 // A write of the transmit register in the clock that the byte engine takes the register's byte
 // (the pop) wins: the register is full again with the new byte, which the master reads next. The
 // write is started at each clock around the first data byte's pop, so that one of them meets it.
