@@ -198,6 +198,33 @@ TEST_F(UnitAccum, CodeWordsAreFetchedFromUnitMemoryAndWrapAtTheEpoch) {
     EXPECT_EQ(g.epoch_evt >> ch & 1, 0);
 }
 
+// Word loads after a start at a word: each writes its word to the channel's current word of the
+// unit memory and moves on by one, the carry through every bit of the 9-bit index and wrapping
+// from word 0x1FF to word 0.
+TEST_F(UnitAccum, WordLoadsWriteConsecutiveWordsFromTheStartWord) {
+    struct Case {
+        unsigned first;  // the start's word
+        int ch;
+    } const cases[] = {
+        {0x007, 5}, {0x00F, 5}, {0x01F, 2}, {0x03F, 7}, {0x07F, 0}, {0x0FF, 3}, {0x1FF, 5},
+    };
+    GnssUnitState& g = unit(5);
+    IData data = 0x10203040;
+    for (const Case& t : cases) {
+        operation(5, &R::cmd_op_0a, t.ch, t.first << 5);
+        const IData first = data;
+        for (int k = 0; k < 3; ++k) operation(5, &R::cmd_op_0b, t.ch, data++);
+        edge(5);  // the last staged word written
+        for (int k = 0; k < 3; ++k) {
+            const unsigned addr = ((t.first + k) & 0x1FF) << 3 | t.ch;
+            IData seen = 0;
+            for (int lane = 3; lane >= 0; --lane) seen = seen << 8 | g.unit_mem_lane[lane][addr];
+            EXPECT_EQ(seen, first + k) << "start word 0x" << std::hex << t.first << ", load " << k;
+        }
+        EXPECT_EQ(g.code_word_idx[t.ch], (t.first + 3) & 0x1FF) << "start word 0x" << std::hex << t.first;
+    }
+}
+
 TEST_F(UnitAccum, ACommandReadTakesTheReadPortFromAGrantedFetch) {
     GnssUnitState& g = unit(2);
     g.unit_mem_lane[0][0x12] = 0x5A;  // word 2 of channel 2
