@@ -402,6 +402,55 @@ TEST(SystemBus, RomWritesOnlyForTheDebuggerOrWithCacheBypass) {
     }
 }
 
+// The DMA slots (masters 5 and 6) and the debugger (master 7) hold a request as a level until
+// they have seen its done, one clock after it rose. The system block holds each of them while its
+// transaction runs (the hold that takes it out of the arbitration) and for the clock after, so the
+// level still up when the master is idle again is not taken a second time: one port access, one
+// response word for a read, done high to the end, the hold clear again.
+TEST(SystemBus, ALevelRequestOfTheDmaOrTheDebuggerIsTakenOnce) {
+    struct Case {
+        const char* what;
+        int master;
+        Request req;
+    };
+    const Case cases[] = {
+        {"DMA slot read", 5, single_read(kRam + 0x20)},
+        {"second DMA slot write", 6, single_write(kRam + 0x24, 0x5A5A)},
+        {"debugger read", 7, single_read(kRam + 0x20)},
+        {"debugger write", 7, single_write(kRam + 0x28, 0xA5A5)},
+    };
+    for (const Case& c : cases) {
+        Chip chip;
+        chip.ram[ram_index(kRam + 0x20)] = 0x1234;
+        chip.submit(c.master, c.req);
+        bool taken = false, held = false;
+        int since_done = -1;  // edges since done rose at the end of the transaction
+        for (int i = 0; i < 16; ++i) {
+            chip.edge();
+            const bool done = (chip.core.sys_bus_done >> c.master) & 1;
+            held |= ((chip.core.sys_bus_req_hold >> c.master) & 1) != 0;
+            if (!done) taken = true;
+            if (since_done >= 0) {
+                ++since_done;
+                EXPECT_TRUE(done) << c.what << ", edge " << i;
+            } else if (taken && done) {
+                since_done = 0;
+            }
+            // The level stays up until the edge after the one that brought done.
+            chip.submit(c.master, since_done < 1 ? c.req : Request{});
+        }
+        EXPECT_GE(since_done, 1) << c.what;
+        EXPECT_TRUE(held) << c.what;
+        EXPECT_EQ(chip.core.sys_bus_req_hold & 0xE0, 0) << c.what;
+        const bool read = c.req.beats[0].read;
+        EXPECT_EQ(chip.ram_writes, read ? 0 : 1) << c.what;
+        ASSERT_EQ(chip.words(c.master).size(), read ? 1u : 0u) << c.what;
+        if (read) {
+            EXPECT_EQ(chip.words(c.master)[0], 0x1234u) << c.what;
+        }
+    }
+}
+
 // The shared port's requests (master 4) are plain reads and writes: no hart's atomic code or beat
 // index goes with them, whatever the harts present at the same time.
 TEST(SystemBus, TheSharedPortsRequestsAreNeverAtomics) {
