@@ -196,6 +196,12 @@ const TimerCase kCases[] = {
     {"trigger mode 2 in compare mode", 0, {{kPeriod, 2}, {kIrqEn, 1}},
      {{0, kCtl, true, kEn | kCompare | kTrig2}, {8, kStatus, true, 1}}, -1, 12,
      {{"status", "0=0 4=1 8=0 10=1"}, {"flag", "0=0 4=1 8=0 10=1"}}},
+    // Nor in mode 3: a rising edge on an enabled channel with trigger mode 1 neither restarts the
+    // counter nor holds its prescaler for a clock, and captures nothing.
+    {"trigger mode 1 in mode 3", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kMode3 | kTrig1}, {10, kPin, false, 1}}, -1, 18,
+     {{"count", "0=0 2=1 3=2 4=3 5=4 6=5 7=6 8=7 9=8 10=9 11=10 12=11 13=12 14=13 15=14 16=15 17=16"},
+      {"tick", "0=0 1=1"}, {"a", "0=0"}, {"chstat", "0=0"}}, true},
     // A frozen timer in capture mode with the freeze bit takes no capture: with A and B full, an
     // edge while frozen neither moves the queue nor raises the overcapture status or its line.
     {"a frozen capture takes no edge", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}, {kIrqEn, 2}},
