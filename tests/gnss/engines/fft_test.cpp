@@ -212,12 +212,20 @@ TEST(FftTransfers, BankLoadThenBankStoreWithBitReversalAndShift) {
     }
     EXPECT_EQ(reg(h, 0x14), 1u);
     EXPECT_EQ(h.c.fft_irq_word[FftHart::k], 0x0010);
-    h.store(kDev + 0x14, 1);
-    h.edge();
-    h.edge();
-    h.edge();
-    EXPECT_EQ(reg(h, 0x14), 0u);
-    EXPECT_EQ(h.c.fft_irq_word[FftHart::k], 0);
+    // A written 1 clears its status bit; the done bit stays through writes of 0 and of the error bit.
+    struct Clear {
+        IData written, status;
+        SData irq_word;
+    };
+    const Clear clears[] = {{0, 1, 0x0010}, {2, 1, 0x0010}, {1, 0, 0}};
+    for (const Clear& t : clears) {
+        h.store(kDev + 0x14, t.written);
+        h.edge();
+        h.edge();
+        h.edge();
+        EXPECT_EQ(reg(h, 0x14), t.status) << "after writing " << t.written;
+        EXPECT_EQ(h.c.fft_irq_word[FftHart::k], t.irq_word) << "after writing " << t.written;
+    }
 }
 
 }  // namespace
