@@ -186,6 +186,38 @@ TEST(Stream, AFileReadAfterAnInterruptedCallEnds)
         testing::ExitedWithCode(0), "read abcd");
 }
 
+// A FIFO opened for writing while descriptor 0 is the free one, after an
+// interrupted call (EINTR left in errno): the open that finds the reader there
+// at once takes descriptor 0 and keeps it, and closing the stream lets go of
+// the FIFO, so the reader sees the end after the byte written. In a child
+// process, whose standard input is closed; its alarm ends a wait.
+TEST(Stream, AFifoOpenedOnDescriptorZeroIsTheOneClosed)
+{
+    platform::clearStop(); // a run of an earlier test may have ended
+    TempDir dir;
+    ASSERT_EQ(0, ::mkfifo((dir / "out").c_str(), 0600));
+    const std::string path = dir / "out";
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ::close(STDIN_FILENO);
+            Stream fifo;
+            errno = EINTR;
+            const bool opened = reader >= 0 && fifo.openForWriting(path);
+            const bool wrote = opened && fifo.write("x") == 1;
+            fifo.close();
+            const bool freed = ::fcntl(STDIN_FILENO, F_GETFD) == -1;
+            char buffer[2];
+            const bool byte = ::read(reader, buffer, 2) == 1 && buffer[0] == 'x';
+            const bool end = ::read(reader, buffer, 2) == 0;
+            std::fprintf(stderr, "%s %s %s %s\n", wrote ? "wrote" : "not written", freed ? "freed" : "0 left open",
+                         byte ? "byte" : "no byte", end ? "end" : "no end");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "wrote freed byte end");
+}
+
 // A write to a shared blocking console (a socket, or a redirection that cannot
 // be opened anew) returns once all its bytes are written, even when they fill
 // the console: it does not wait for the reader to make room for nothing more.
