@@ -284,6 +284,45 @@ TEST(I2cMaster, WaitingAfterAReadByteDrivesTheNamedAcknowledge) {
     }
 }
 
+// Counting down with automatic acknowledge and no automatic STOP, a received byte that waits for the
+// full receive register is delivered when software reads the register, and the master goes on when
+// the count it finds is not 0. Its decrement for the delivered byte acts a clock later, so with one
+// byte left before that delivery the master still acknowledges and reads one more byte; only with
+// automatic STOP does a pending decrement make it wait. The first SCL rise is the acknowledge clock.
+TEST(I2cMaster, CountingDownWithoutAutoStopGoesOnFromTheCountBeforeADeliveredBytesDecrement) {
+    struct Row {
+        IData count;     // byte count before the first byte
+        IData left;      // byte count after the read and the byte it lets through
+    };
+    const Row rows[] = {{2, 0}, {3, 1}};
+    for (const Row& row : rows) {
+        SerialBench b;
+        start_up(b, 1 | (1 << 2) | (1 << 3));  // count down, automatic acknowledge
+        b.i2cWrite(kByteCount, row.count);
+        b.i2cWrite(kAddress, (0x21 << 1) | 1);
+        b.cycles(200);
+        ASSERT_EQ(b.i2cRead(kStatus) & 0x2080, 0x2080u) << "count " << row.count << ": address NACK hold";
+        b.i2cWrite(kCommand, 1 | 1 << 2);  // go on reading, acknowledge 1
+        b.cycles(600);
+        const std::string what = "count " + std::to_string(row.count);
+        ASSERT_EQ(b.i2cRead(kStatus) & 0x90, 0x90u) << what << ": a byte in the register, the next one waiting";
+        ASSERT_EQ(b.i2cRead(kByteCount), row.count - 1) << what << ": the waiting byte not yet counted";
+        int clock = 0, first = 0, rises = 0;
+        int scl = b.top->i2c_master_scl_out;
+        b.after_rise = [&] {
+            ++clock;
+            if (!scl && b.top->i2c_master_scl_out && !rises++) first = clock;
+            scl = b.top->i2c_master_scl_out;
+        };
+        b.i2cRead(kRxData);
+        b.cycles(600);
+        b.after_rise = nullptr;
+        EXPECT_EQ(rises, 9) << what << ": an acknowledge clock and one more byte";
+        EXPECT_EQ(first, 7) << what << ": the acknowledge clock's rise after the read";
+        EXPECT_EQ(b.i2cRead(kByteCount), row.left) << what;
+    }
+}
+
 // A repeated START (a new address written while the master waits after an address NACK) releases
 // both lines before it pulls SDA low. Another device that holds SDA low while SCL is high in that
 // time, from before SCL rises or from a few clocks after, wins the bus: the master loses
