@@ -535,8 +535,13 @@ TEST(I2cMaster, SoftResetClearsTheRegistersAndTheBusState) {
     b.i2cWrite(kPrescale, 7);
     b.i2cWrite(kIrqMask, 0x10);
     b.i2cWrite(kFilter, 3);
+    b.i2cWrite(kIntEnable, 0x1FF);
+    b.i2cWrite(kTiming, 0x01020304);
     b.i2cWrite(kCommand, 3);
     b.cycles(4);
+    EXPECT_EQ(b.i2cRead(kIntEnable), 0u);
+    EXPECT_EQ(b.i2cRead(kTiming), 0u);
+    EXPECT_EQ(b.i2cRead(kAddress), 0u);
     EXPECT_EQ(b.i2cRead(kStatus), 0x8u);
     EXPECT_EQ(b.i2cRead(kControl), 0u);
     EXPECT_EQ(b.i2cRead(kPrescale), 0u);
