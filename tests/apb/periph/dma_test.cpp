@@ -330,17 +330,20 @@ TEST(DmaRegisters, AWriteReachesTheEngineAtTheNextEdge) {
 // The memory side's queued writes wait while the receive side is held, and go out after the
 // release: with control bit 2 clear the side stays idle and the first edge after setting it issues
 // the write; under a debugger freeze with the freeze enabled it parks with a write queued and the
-// write slot free, and the release edge only leaves the parked state.
+// write slot free, and the release edge only leaves the parked state. Each channel's copy of the
+// memory-side state (which the channel requests and the rest flags read) is 6 while the freeze parks
+// the side and 0 (idle, no request) otherwise.
 TEST(DmaMemorySide, QueuedWritesWaitWhileTheReceiveSideIsHeld) {
     struct Row {
         const char* hold;
         bool freeze;           // else the receive side disabled
         unsigned heldState;    // the memory side's state while held
         unsigned releaseEdges; // edges after the release before the write goes out
+        unsigned channelState; // each channel's memory-side state while held
     };
     const Row rows[] = {
-        {"receive side disabled", false, 0, 0},
-        {"debugger freeze", true, 4, 1},
+        {"receive side disabled", false, 0, 0, 0},
+        {"debugger freeze", true, 4, 1, 6},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.hold);
@@ -359,6 +362,9 @@ TEST(DmaMemorySide, QueuedWritesWaitWhileTheReceiveSideIsHeld) {
             P::_sequent__apb0__dma(b.s);
             EXPECT_EQ(a.dma_wr_be, 0) << "edge " << i;
             EXPECT_EQ(a.dma_mem_state, row.heldState) << "edge " << i;
+            for (unsigned c = 0; c < 3; ++c) {
+                EXPECT_EQ(a.dma_ch_mem_state[c], row.channelState) << "edge " << i << ", channel " << c;
+            }
         }
         a.dma_rx_enable = 1;
         b.core.ocd_freeze = 0;
@@ -372,6 +378,7 @@ TEST(DmaMemorySide, QueuedWritesWaitWhileTheReceiveSideIsHeld) {
         EXPECT_EQ(a.dma_wr_addr, 0x40000100u);
         EXPECT_EQ(a.dma_wr_data, 0xABCDu);
         EXPECT_EQ(a.dma_mem_state, 1);
+        for (unsigned c = 0; c < 3; ++c) EXPECT_EQ(a.dma_ch_mem_state[c], 0) << "channel " << c;
     }
 }
 
