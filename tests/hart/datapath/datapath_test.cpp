@@ -149,6 +149,14 @@ TEST_F(DatapathTest, CommitAndExceptionFlags) {
     Core::_multiclk__core__hart1_commit_ctrl(syms());
     EXPECT_EQ(c.mem_stage_load[1], 0);
     EXPECT_EQ(c.resp_stage_load[1], 0);
+    // Nor does one whose start the system block has not committed (or has taken back by a stop)
+    // while the debug engine lets it run.
+    c.hart_halted = 0xF;
+    c.hart_gate_vec = 0xD;
+    Core::_multiclk__core__hart1_commit_ctrl(syms());
+    EXPECT_EQ(c.mem_stage_load[1], 0);
+    EXPECT_EQ(c.mem_stage_load_b[1], 0);
+    c.hart_gate_vec = 0xF;
 
     // MRET never reaches the CSR file from user mode.
     c.mem_mret[1] = 1;
@@ -260,6 +268,43 @@ TEST_F(DatapathTest, ExceptionFlagsCausesAndPrecedencePerHart) {
                 EXPECT_EQ(c.exc_valid[h], valid) << t.what << ", case on hart " << k << ", hart " << h;
             }
         }
+    }
+}
+
+// The memory-access controller's error flag is a level: it stays set after the done strobe of the
+// failed access until the controller takes its next request. The response stage sees a bus error
+// at the strobe, and afterwards only while the trap's hold flag keeps it; an access that never
+// reached the controller (an AMO killed by its own fault waits there as well) is not taken for a
+// failed one because the flag is still set.
+TEST_F(DatapathTest, BusErrorComesOnlyWithTheDoneStrobeOrTheHold) {
+    struct Case {
+        const char* what;
+        bool strobe, error, hold, romRam;
+        CData loadType, amo;
+        bool busError, next;  // bus_access_error, and bus_error_next (the hold's next value)
+    };
+    const Case cases[] = {
+        {"failed load at its strobe", true, true, false, true, 3, 0, true, true},
+        {"good load at its strobe", true, false, false, true, 3, 0, false, false},
+        {"flag left set, killed AMO waiting, hold clear", false, true, false, true, 0, 1, false, false},
+        {"flag left set, a load code there, hold clear", false, true, false, true, 3, 0, false, false},
+        {"flag left set, hold set", false, true, true, true, 0, 1, true, true},
+        {"failed access outside the ROM and RAM", true, true, false, false, 3, 0, false, true},
+        {"failed strobe with no access waiting", true, true, false, true, 0, 0, false, true},
+    };
+    Core& c = core();
+    for (const Case& t : cases) {
+        c.mac_load_done_out = t.strobe ? 0x4 : 0x0;
+        c.mac_error_out = t.error ? 0x4 : 0x0;
+        c.trap_pc_hold[2] = t.hold;
+        c.exc_entry_q[2] = 0;
+        c.cm_rom_ram[2] = t.romRam;
+        c.wb_load_type[2] = t.loadType;
+        c.wb_amo[2] = t.amo;
+        c.wb_store[2] = 0;
+        Core::_multiclk__core__hart2_issue_enable(syms());
+        EXPECT_EQ(c.bus_access_error[2], t.busError) << t.what;
+        EXPECT_EQ(c.bus_error_next[2], t.next) << t.what;
     }
 }
 
