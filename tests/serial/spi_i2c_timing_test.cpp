@@ -161,9 +161,16 @@ TEST(I2cMasterTiming, EdgeCasesChangeOnTheirClock) {
          {{"sda", "0=1 3=0 17=1 79=0 95=1 111=0 143=1"},
           {"scl", "0=1 9=0 19=1 25=0 35=1 41=0 51=1 57=0 67=1 73=0 83=1 89=0 99=1 105=0 115=1 121=0 131=1 137=0 147=1 153=0"},
           {"state", "0=0 3=5 15=6 143=8 159=1"}}},
+        // A soft reset (command 3) with a byte waiting in the transmit register: the register reads
+        // empty from the reset's own edge, with the enable gone.
+        {"soft reset with a byte waiting", {{i2c(kI2cControl), 1}, {i2c(kI2cTx), 0x3C}},
+         {{10, i2c(kI2cCommand), true, 3}}, 20,
+         {{"tx empty", "0=0 13=1"}, {"enable", "0=1 13=0"}}},
     };
     run_cases(cases, [](SerialBench& b, TimingTrace& tr) {
         const I2cMasterRegs& r = b.apb.i2cm;
+        tr.probe("tx empty", [&r] { return r.i2c_master_tx_empty; });
+        tr.probe("enable", [&r] { return r.i2c_master_enable; });
         tr.probe("sda", [&b] { return b.top->i2c_master_sda_out; });
         tr.probe("scl", [&b] { return b.top->i2c_master_scl_out; });
         tr.probe("bus", [&r] { return r.i2c_master_bus_state; });
