@@ -12,6 +12,7 @@
 #include "Helpers.h"
 #include "file/ConsoleOutput.h"
 #include "file/Stream.h"
+#include "platform/Io.h"
 #include "platform/Stop.h"
 
 using namespace hosttest;
@@ -191,6 +192,51 @@ TEST(Stream, AFileReadAfterAnInterruptedCallEnds)
 // at once takes descriptor 0 and keeps it, and closing the stream lets go of
 // the FIFO, so the reader sees the end after the byte written. In a child
 // process, whose standard input is closed; its alarm ends a wait.
+// The standard output as the console writes it: a pipe or a terminal-like
+// character device is opened anew, non-blocking, as this process's own open
+// file (the user's stays as it was); a file keeps the shared open file, its
+// position and flags with it. Each kind in a child, whose standard output it
+// replaces.
+TEST(Stream, TheStandardOutputIsOpenedAnewOnlyWhenItIsAPipeOrADevice)
+{
+    struct Row {
+        const char* kind;
+        bool anew;
+    };
+    for (const Row row : {Row{"pipe", true}, Row{"device", true}, Row{"file", false}}) {
+        TempDir dir;
+        const std::string file = dir / "out.txt";
+        EXPECT_EXIT(
+            {
+                int target = -1;
+                if (std::string(row.kind) == "pipe") {
+                    int fds[2];
+                    if (::pipe(fds) == 0)
+                        target = fds[1];
+                } else if (std::string(row.kind) == "device") {
+                    target = ::open("/dev/null", O_WRONLY);
+                } else {
+                    target = ::open(file.c_str(), O_WRONLY | O_CREAT, 0600);
+                }
+                if (target < 0 || ::dup2(target, STDOUT_FILENO) != STDOUT_FILENO)
+                    std::_Exit(1);
+                const platform::Handle h = platform::duplicateStandardOutput();
+                const int own = ::fcntl(h, F_GETFL);
+                const int user = ::fcntl(STDOUT_FILENO, F_GETFL);
+                const bool nonBlocking = own >= 0 && (own & O_NONBLOCK) != 0;
+                const bool userBlocking = user >= 0 && (user & O_NONBLOCK) == 0;
+                // A shared open file shares its position: a move through one is seen through the other.
+                const bool sharedPosition = ::lseek(h, 3, SEEK_SET) == 3 && ::lseek(STDOUT_FILENO, 0, SEEK_CUR) == 3;
+                std::fprintf(stderr, "%s%s%s\n", nonBlocking ? "anew" : "shared", userBlocking ? " user blocking" : "",
+                             sharedPosition ? " one position" : "");
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0),
+            row.anew ? "^anew user blocking\n$" : "^shared user blocking one position\n$")
+            << row.kind;
+    }
+}
+
 TEST(Stream, AFifoOpenedOnDescriptorZeroIsTheOneClosed)
 {
     platform::clearStop(); // a run of an earlier test may have ended

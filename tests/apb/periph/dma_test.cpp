@@ -382,6 +382,26 @@ TEST(DmaMemorySide, QueuedWritesWaitWhileTheReceiveSideIsHeld) {
     }
 }
 
+// The controller's rest flag, which the debugger waits for, follows the rest bits of the clock before
+// and is 0 while the DMA is in reset, whatever they say: an unused controller is at rest, not at rest
+// from the first edge in its reset, and at rest again at the first edge out of it.
+TEST(DmaStatus, TheControllerIsAtRestOnlyOutOfItsReset) {
+    ApbBench b;
+    auto& a = b.apb0;
+    const struct {
+        CData rstn;
+        CData idle;
+    } edges[] = {{1, 1}, {0, 0}, {0, 0}, {1, 1}, {1, 1}};
+    int i = 0;
+    for (const auto& e : edges) {
+        a.dma_rstn = e.rstn;
+        P::_sequent__apb0__dma_status(b.s);
+        EXPECT_EQ(a.dma_idle, e.idle) << "edge " << i;
+        EXPECT_EQ(a.dma_ch_tx_rest, 7) << "edge " << i << ": every transmit side at rest";
+        ++i;
+    }
+}
+
 // The DMA's reset clears the four arbiters' grants, valid flags and served masks at its first edge.
 TEST(DmaArbiter, TheResetClearsEveryArbiterAtItsFirstEdge) {
     struct Arbiter {
