@@ -75,6 +75,15 @@ const UartCase kCases[] = {
     // Gaps enabled (both bits) with pre-gap 2: the frame starts 48 clocks later than without.
     {"pre-gap 2", {{kBitRate, 1}, {kControl, kTxEn | kGapEn}, {kFormat, kGapCfg}, {kTxGaps, 2}}, {{0, kTxData, 0x55}}, 250,
      {{"txd", "0=1 53=0 69=1 85=0 101=1 117=0 133=1 149=0 165=1 181=0 197=1"}, {"done", "0=0 214=1"}}},
+    // The gaps need both bits: the control register's enable alone, or the frame format's bit alone,
+    // sends as without gaps: the start bit at 5 with no pre-gap, the state idle at 164, at the stop
+    // bit's end, with no post-gap.
+    {"pre-gap 2 with the control's enable alone", {{kBitRate, 1}, {kControl, kTxEn | kGapEn}, {kTxGaps, 2}},
+     {{0, kTxData, 0x55}}, 250,
+     {{"txd", "0=1 5=0 21=1 37=0 53=1 69=0 85=1 101=0 117=1 133=0 149=1"}}},
+    {"post-gap 3 with the format's bit alone", {{kBitRate, 1}, {kControl, kTxEn}, {kFormat, kGapCfg}, {kTxGaps, 3 << 16}},
+     {{0, kTxData, 0xFF}}, 300,
+     {{"txd", "0=1 5=0 21=1"}, {"state", "0=0 4=1 20=2 148=4 164=0"}}},
     // Post-gap 3 and no waiting word: 64 clocks in the post-gap (state 9), done from its start.
     {"post-gap 3", {{kBitRate, 1}, {kControl, kTxEn | kGapEn}, {kFormat, kGapCfg}, {kTxGaps, 3 << 16}},
      {{0, kTxData, 0xFF}}, 300,
@@ -161,6 +170,20 @@ const UartCase kCases[] = {
      {{20, kLine, 0}, {250, kLine, 1}, {251, kLine, 0}, {300, kLine, 1}}, 340,
      {{"full", "0=0 306=1"}, {"flags", "0=0 181=64 306=65 307=193"},
       {"rxstate", "0=1 8=0 22=1 32=2 160=4 176=5 303=0"}}},
+    // Mark parity (format 4 << 7) at divisor 1: the line low for the start bit alone is 0xFF with
+    // a parity bit of 1, no error; the same frame with its parity bit low (164 to 180) is kept with
+    // the parity error and flag 3 set with flag 0.
+    {"receiver: mark parity, parity bit high", {{kBitRate, 1}, {kControl, kRxEn}, {kFormat, 4 << 7}, {kIrqEnable, 9}},
+     {{20, kLine, 0}, {36, kLine, 1}}, 240,
+     {{"full", "0=0 197=1"}, {"rxdata", "0=0 197=255"}, {"perr", "0=0"}, {"flags", "0=0 197=1"}}},
+    {"receiver: mark parity, parity bit low", {{kBitRate, 1}, {kControl, kRxEn}, {kFormat, 4 << 7}, {kIrqEnable, 9}},
+     {{20, kLine, 0}, {36, kLine, 1}, {164, kLine, 0}, {180, kLine, 1}}, 240,
+     {{"full", "0=0 197=1"}, {"rxdata", "0=0 197=255"}, {"perr", "0=0 197=1"}, {"flags", "0=0 197=9"}}},
+    // The receiver disabled within a break (its zero word at the FIFO's head, not yet released) and
+    // enabled again once the line is high: the disable drops the word, and nothing arrives after it.
+    {"receiver disabled within a break", {{kBitRate, 1}, {kControl, kRxEn}, {kIrqEnable, 0x1C1}},
+     {{20, kLine, 0}, {200, kControl, 0}, {220, kLine, 1}, {240, kControl, kRxEn}}, 320,
+     {{"full", "0=0"}, {"flags", "0=0 181=64 203=0"}}},
     // Disabling the receiver clears the full bit and the receive flags at once.
     {"receiver disabled", {{kBitRate, 1}, {kControl, kTxEn | kRxEn | kLoopback}, {kIrqEnable, 1}},
      {{0, kTxData, 0x12}, {170, kControl, kTxEn | kLoopback}}, 180,
@@ -182,6 +205,7 @@ TEST(UartTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("state", [&] { return u.uart_tx_state; });
         tr.probe("rxstate", [&] { return u.uart_rx_state; });
         tr.probe("ferr", [&] { return u.uart_rx_frame_err; });
+        tr.probe("perr", [&] { return u.uart_rx_parity_err; });
         tr.probe("request", [&] { return b.apb.uart_irq_vec & 1; });
         tr.probe("line", [&] { return (b.apb.irq_lines & 0x1) != 0; });  // stored mask bit 0: line 1
         int edge = -1;
