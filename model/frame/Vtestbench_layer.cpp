@@ -1279,7 +1279,7 @@ VT_LAYER_INLINE inline void union_marked_periph_steps(Vtestbench__Syms* __restri
     (void)vlSymsp;
 }
 
-// Held hart1_mem (hart.sets:1181): its own and written members (its reads: vt_layer::heldReads_hart1_mem).
+// Held hart1_mem (hart.sets:1184): its own and written members (its reads: vt_layer::heldReads_hart1_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_queue_valid[1]), 8, 0xff000000ffULL);
@@ -1336,6 +1336,7 @@ VT_LAYER_INLINE inline void out_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, 
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_tag_read_out), 8, 0xff000000ff0002ULL);
     v(vlSymsp->core.mac_tag_inval_we_out[1]);
     v(vlSymsp->core.mac_tag_wdata_out[1]);
+    v(vlSymsp->core.hart_ctrl_busy[1]);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[1].queue_write), 57);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[1].mem_access_queue[0].addr), 12);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[1].mem_access_queue[1].addr), 12);
@@ -1352,7 +1353,7 @@ VT_LAYER_INLINE inline void out_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart2_mem (hart.sets:1182): its own and written members (its reads: vt_layer::heldReads_hart2_mem).
+// Held hart2_mem (hart.sets:1185): its own and written members (its reads: vt_layer::heldReads_hart2_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_queue_valid[2]), 8, 0xff000000ffULL);
@@ -1409,6 +1410,7 @@ VT_LAYER_INLINE inline void out_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, 
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_tag_read_out), 8, 0xff000000ff000004ULL);
     v(vlSymsp->core.mac_tag_inval_we_out[2]);
     v(vlSymsp->core.mac_tag_wdata_out[2]);
+    v(vlSymsp->core.hart_ctrl_busy[2]);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[2].queue_write), 57);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[2].mem_access_queue[0].addr), 12);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[2].mem_access_queue[1].addr), 12);
@@ -1425,7 +1427,7 @@ VT_LAYER_INLINE inline void out_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart3_mem (hart.sets:1183): its own and written members (its reads: vt_layer::heldReads_hart3_mem).
+// Held hart3_mem (hart.sets:1186): its own and written members (its reads: vt_layer::heldReads_hart3_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_queue_valid[3]), 8, 0xff000000ffULL);
@@ -1478,6 +1480,7 @@ VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, 
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_tag_index_out[3]), 8, 0xff000000ffULL);
     v(vlSymsp->core.mac_tag_inval_we_out[3]);
     v(vlSymsp->core.mac_tag_wdata_out[3]);
+    v(vlSymsp->core.hart_ctrl_busy[3]);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[3].queue_write), 57);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[3].mem_access_queue[0].addr), 12);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[3].mem_access_queue[1].addr), 12);
@@ -1494,7 +1497,7 @@ VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart1_datapath (hart.sets:1499): its own and written members (its reads: vt_layer::heldReads_hart1_datapath).
+// Held hart1_datapath (hart.sets:1502): its own and written members (its reads: vt_layer::heldReads_hart1_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[1]);
@@ -1602,7 +1605,7 @@ VT_LAYER_INLINE inline void out_hart1_datapath(Vtestbench__Syms* __restrict vlSy
     (void)vlSymsp;
 }
 
-// Held hart2_datapath (hart.sets:1500): its own and written members (its reads: vt_layer::heldReads_hart2_datapath).
+// Held hart2_datapath (hart.sets:1503): its own and written members (its reads: vt_layer::heldReads_hart2_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[2]);
@@ -1710,7 +1713,7 @@ VT_LAYER_INLINE inline void out_hart2_datapath(Vtestbench__Syms* __restrict vlSy
     (void)vlSymsp;
 }
 
-// Held hart3_datapath (hart.sets:1501): its own and written members (its reads: vt_layer::heldReads_hart3_datapath).
+// Held hart3_datapath (hart.sets:1504): its own and written members (its reads: vt_layer::heldReads_hart3_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[3]);
@@ -1876,7 +1879,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_fpu_wb_bypass(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_pipeline (hart.sets:259): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_pipeline).
+// Held sequent__core__hart1_pipeline (hart.sets:262): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_pipeline).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.if_pc[1]);
@@ -2002,7 +2005,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_decode (hart.sets:609): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_decode).
+// Held sequent__core__hart1_decode (hart.sets:612): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[1]);
@@ -2056,7 +2059,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_execute (hart.sets:751): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_execute).
+// Held multiclk__core__hart1_execute (hart.sets:754): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[1]);
@@ -2088,7 +2091,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_mem_request (hart.sets:848): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_request).
+// Held multiclk__core__hart1_mem_request (hart.sets:851): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.exc_commit[1]), 8, 0x20000ff000000ffULL);
@@ -2098,7 +2101,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_next_pc (hart.sets:907): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_next_pc).
+// Held multiclk__core__hart1_next_pc (hart.sets:910): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[1]);
@@ -2112,7 +2115,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_issue_ctrl (hart.sets:958): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_ctrl).
+// Held multiclk__core__hart1_issue_ctrl (hart.sets:961): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fault_kill[1]), 8, 0xff0002020000ffULL);
@@ -2121,7 +2124,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_commit_ctrl (hart.sets:997): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_commit_ctrl).
+// Held multiclk__core__hart1_commit_ctrl (hart.sets:1000): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_stage_done[1]), 8, 0xff000000ffULL);
@@ -2132,7 +2135,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_issue_enable (hart.sets:1028): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_enable).
+// Held multiclk__core__hart1_issue_enable (hart.sets:1031): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_permit[1]), 8, 0xff000000ffULL);
@@ -2140,7 +2143,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_local_ram_index (hart.sets:1044): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_local_ram_index).
+// Held multiclk__core__hart1_local_ram_index (hart.sets:1047): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[1]);
@@ -2149,7 +2152,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_alu_result (hart.sets:1058): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_alu_result).
+// Held multiclk__core__hart1_alu_result (hart.sets:1061): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.alu_result[1]);
@@ -2158,7 +2161,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_stall_flags (hart.sets:1086): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_stall_flags).
+// Held multiclk__core__hart1_stall_flags (hart.sets:1089): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_stall_flags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_stall_flags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.run_permit[1]), 8, 0xff000000ffULL);
@@ -2166,28 +2169,28 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_stall_flags(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_issue_valid (hart.sets:1099): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_valid).
+// Held multiclk__core__hart1_issue_valid (hart.sets:1102): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_valid).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_valid(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_permit[1]), 8, 0xff000000ffULL);
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_wb_select (hart.sets:1109): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_wb_select).
+// Held multiclk__core__hart1_wb_select (hart.sets:1112): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_wb_select).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_wb_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.wb_data[1]);
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_ise_issue_select (hart.sets:1116): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_ise_issue_select).
+// Held multiclk__core__hart1_ise_issue_select (hart.sets:1119): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_ise_issue_select).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_ise_issue_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_start[1]);
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_unit_cmd_latch (hart.sets:1122): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_unit_cmd_latch).
+// Held sequent__core__hart1_unit_cmd_latch (hart.sets:1125): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_unit_cmd_latch).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_unit_cmd_latch(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.unit_cmd_valid[1]);
@@ -2200,7 +2203,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_unit_cmd_latch(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_pipeline (hart.sets:259): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_pipeline).
+// Held sequent__core__hart2_pipeline (hart.sets:262): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_pipeline).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.if_pc[2]);
@@ -2326,7 +2329,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_decode (hart.sets:609): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_decode).
+// Held sequent__core__hart2_decode (hart.sets:612): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[2]);
@@ -2380,7 +2383,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_execute (hart.sets:751): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_execute).
+// Held multiclk__core__hart2_execute (hart.sets:754): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[2]);
@@ -2412,7 +2415,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_mem_request (hart.sets:848): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_request).
+// Held multiclk__core__hart2_mem_request (hart.sets:851): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.exc_commit[2]), 8, 0x400ff000000ffULL);
@@ -2422,7 +2425,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_next_pc (hart.sets:907): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_next_pc).
+// Held multiclk__core__hart2_next_pc (hart.sets:910): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[2]);
@@ -2436,7 +2439,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_issue_ctrl (hart.sets:958): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_ctrl).
+// Held multiclk__core__hart2_issue_ctrl (hart.sets:961): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fault_kill[2]), 8, 0xff0000040400ffULL);
@@ -2445,7 +2448,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_commit_ctrl (hart.sets:997): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_commit_ctrl).
+// Held multiclk__core__hart2_commit_ctrl (hart.sets:1000): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_stage_done[2]), 8, 0xff000000ffULL);
@@ -2455,7 +2458,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_issue_enable (hart.sets:1028): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_enable).
+// Held multiclk__core__hart2_issue_enable (hart.sets:1031): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_permit[2]), 8, 0xff000000ffULL);
@@ -2463,7 +2466,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_local_ram_index (hart.sets:1044): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_local_ram_index).
+// Held multiclk__core__hart2_local_ram_index (hart.sets:1047): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[2]);
@@ -2472,7 +2475,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_alu_result (hart.sets:1058): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_alu_result).
+// Held multiclk__core__hart2_alu_result (hart.sets:1061): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.alu_result[2]);
@@ -2481,7 +2484,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_stall_flags (hart.sets:1086): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_stall_flags).
+// Held multiclk__core__hart2_stall_flags (hart.sets:1089): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_stall_flags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_stall_flags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.run_permit[2]), 8, 0xff000000ffULL);
@@ -2489,28 +2492,28 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_stall_flags(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_issue_valid (hart.sets:1099): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_valid).
+// Held multiclk__core__hart2_issue_valid (hart.sets:1102): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_valid).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_valid(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_permit[2]), 8, 0xff000000ffULL);
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_wb_select (hart.sets:1109): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_wb_select).
+// Held multiclk__core__hart2_wb_select (hart.sets:1112): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_wb_select).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_wb_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.wb_data[2]);
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_ise_issue_select (hart.sets:1116): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_ise_issue_select).
+// Held multiclk__core__hart2_ise_issue_select (hart.sets:1119): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_ise_issue_select).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_ise_issue_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_start[2]);
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_unit_cmd_latch (hart.sets:1122): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_unit_cmd_latch).
+// Held sequent__core__hart2_unit_cmd_latch (hart.sets:1125): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_unit_cmd_latch).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_unit_cmd_latch(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.unit_cmd_valid[2]);
@@ -2523,7 +2526,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_unit_cmd_latch(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_pipeline (hart.sets:259): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_pipeline).
+// Held sequent__core__hart3_pipeline (hart.sets:262): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_pipeline).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.if_pc[3]);
@@ -2646,7 +2649,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_decode (hart.sets:609): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_decode).
+// Held sequent__core__hart3_decode (hart.sets:612): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[3]);
@@ -2700,7 +2703,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_execute (hart.sets:751): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_execute).
+// Held multiclk__core__hart3_execute (hart.sets:754): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[3]);
@@ -2732,7 +2735,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_mem_request (hart.sets:848): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_request).
+// Held multiclk__core__hart3_mem_request (hart.sets:851): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.exc_commit[3]), 8, 0x8ff000000ffULL);
@@ -2742,7 +2745,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_next_pc (hart.sets:907): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_next_pc).
+// Held multiclk__core__hart3_next_pc (hart.sets:910): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[3]);
@@ -2755,7 +2758,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_issue_ctrl (hart.sets:958): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_ctrl).
+// Held multiclk__core__hart3_issue_ctrl (hart.sets:961): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fault_kill[3]), 8, 0xff0000000808ffULL);
@@ -2764,7 +2767,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_commit_ctrl (hart.sets:997): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_commit_ctrl).
+// Held multiclk__core__hart3_commit_ctrl (hart.sets:1000): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_stage_done[3]), 8, 0xff000000ffULL);
@@ -2774,7 +2777,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_issue_enable (hart.sets:1028): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_enable).
+// Held multiclk__core__hart3_issue_enable (hart.sets:1031): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_permit[3]), 8, 0xff000000ffULL);
@@ -2782,7 +2785,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_local_ram_index (hart.sets:1044): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_local_ram_index).
+// Held multiclk__core__hart3_local_ram_index (hart.sets:1047): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[3]);
@@ -2791,7 +2794,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_alu_result (hart.sets:1058): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_alu_result).
+// Held multiclk__core__hart3_alu_result (hart.sets:1061): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.alu_result[3]), 8, 0xff000000ffffffffULL);
@@ -2799,7 +2802,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_stall_flags (hart.sets:1086): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_stall_flags).
+// Held multiclk__core__hart3_stall_flags (hart.sets:1089): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_stall_flags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_stall_flags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.run_permit[3]), 8, 0xff000000ffULL);
@@ -2807,28 +2810,28 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_stall_flags(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_issue_valid (hart.sets:1099): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_valid).
+// Held multiclk__core__hart3_issue_valid (hart.sets:1102): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_valid).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_valid(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_permit[3]), 8, 0xff000000ffULL);
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_wb_select (hart.sets:1109): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_wb_select).
+// Held multiclk__core__hart3_wb_select (hart.sets:1112): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_wb_select).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_wb_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.wb_data[3]);
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_ise_issue_select (hart.sets:1116): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_ise_issue_select).
+// Held multiclk__core__hart3_ise_issue_select (hart.sets:1119): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_ise_issue_select).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_ise_issue_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_start[3]);
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_unit_cmd_latch (hart.sets:1122): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_unit_cmd_latch).
+// Held sequent__core__hart3_unit_cmd_latch (hart.sets:1125): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_unit_cmd_latch).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_unit_cmd_latch(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.unit_cmd_valid[3]);
@@ -2841,7 +2844,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_unit_cmd_latch(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_request_export (hart.sets:1150): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_request_export).
+// Held sequent__core__hart1_request_export (hart.sets:1153): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ldst_req_addr[1]);
@@ -2851,7 +2854,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_request_export (hart.sets:1150): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_request_export).
+// Held sequent__core__hart2_request_export (hart.sets:1153): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ldst_req_addr[2]);
@@ -2861,14 +2864,14 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_request_export (hart.sets:1173): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_request_export).
+// Held sequent__core__hart3_request_export (hart.sets:1176): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_dbg_req), 4, 0x808ULL);
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_sample_lines (hart.sets:1488): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_sample_lines).
+// Held sequent__core__hart1_sample_lines (hart.sets:1491): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[1]), 24);
@@ -2879,7 +2882,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_sample_lines (hart.sets:1488): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_sample_lines).
+// Held sequent__core__hart2_sample_lines (hart.sets:1491): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[2]), 24);
@@ -2890,7 +2893,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_sample_lines (hart.sets:1488): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_sample_lines).
+// Held sequent__core__hart3_sample_lines (hart.sets:1491): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[3]), 24);
@@ -2901,7 +2904,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_mem_block_tags (hart.sets:1507): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_block_tags).
+// Held multiclk__core__hart1_mem_block_tags (hart.sets:1510): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[1]);
@@ -2909,7 +2912,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_mem_block_tags (hart.sets:1507): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_block_tags).
+// Held multiclk__core__hart2_mem_block_tags (hart.sets:1510): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[2]);
@@ -2917,7 +2920,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_mem_block_tags (hart.sets:1507): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_block_tags).
+// Held multiclk__core__hart3_mem_block_tags (hart.sets:1510): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[3]);
@@ -2925,7 +2928,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_gnss_extension_control (hart.sets:1557): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1560): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[1]);
@@ -2969,7 +2972,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtes
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_gnss_extension_control (hart.sets:1557): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1560): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[2]);
@@ -3013,7 +3016,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtes
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_gnss_extension_control (hart.sets:1557): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1560): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[3]);

@@ -135,9 +135,9 @@ struct VtLayer {
     //   sequent__core__hart2_sample_lines
     std::uint64_t held_changes_sequent__core__hart3_sample_lines;  // runs of these held steps that may have changed what they write:
     //   sequent__core__hart3_sample_lines
-    vt_layer_rt::HeldRecord<0, 534> hart1_mem;  // held: _sequent__core__hart1_mem_entry_select _sequent__core__hart1_mem_access
-    vt_layer_rt::HeldRecord<0, 534> hart2_mem;  // held: _sequent__core__hart2_mem_entry_select _sequent__core__hart2_mem_access
-    vt_layer_rt::HeldRecord<0, 538> hart3_mem;  // held: _sequent__core__hart3_mem_entry_select _sequent__core__hart3_mem_access
+    vt_layer_rt::HeldRecord<0, 535> hart1_mem;  // held: _sequent__core__hart1_mem_entry_select _sequent__core__hart1_mem_access
+    vt_layer_rt::HeldRecord<0, 535> hart2_mem;  // held: _sequent__core__hart2_mem_entry_select _sequent__core__hart2_mem_access
+    vt_layer_rt::HeldRecord<0, 539> hart3_mem;  // held: _sequent__core__hart3_mem_entry_select _sequent__core__hart3_mem_access
     vt_layer_rt::HeldRecord<68, 2727> hart1_datapath;  // held: _sequent__core__hart1_datapath_regs _sequent__core__hart1_datapath_post
     vt_layer_rt::HeldRecord<68, 2727> hart2_datapath;  // held: _sequent__core__hart2_datapath_regs _sequent__core__hart2_datapath_post
     vt_layer_rt::HeldRecord<68, 2740> hart3_datapath;  // held: _sequent__core__hart3_datapath_regs _sequent__core__hart3_datapath_post
@@ -436,7 +436,7 @@ void _multiclk__core__hart1_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp); 
 void _multiclk__core__hart2_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 
-// Held hart1_mem (hart.sets:1181): its reads in reset (and the change counts of what it follows).
+// Held hart1_mem (hart.sets:1184): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart1_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
@@ -456,7 +456,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart1_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart2_mem (hart.sets:1182): its reads in reset (and the change counts of what it follows).
+// Held hart2_mem (hart.sets:1185): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart2_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
@@ -476,7 +476,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart2_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart3_mem (hart.sets:1183): its reads in reset (and the change counts of what it follows).
+// Held hart3_mem (hart.sets:1186): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart3_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
@@ -496,7 +496,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart3_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart1_datapath (hart.sets:1499): its reads in reset (and the change counts of what it follows).
+// Held hart1_datapath (hart.sets:1502): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_tag_hit[1]);
@@ -533,7 +533,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart1_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart2_datapath (hart.sets:1500): its reads in reset (and the change counts of what it follows).
+// Held hart2_datapath (hart.sets:1503): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_tag_hit[2]);
@@ -570,7 +570,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart2_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart3_datapath (hart.sets:1501): its reads in reset (and the change counts of what it follows).
+// Held hart3_datapath (hart.sets:1504): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_tag_hit[3]);
@@ -742,7 +742,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_fpu_wb_bypass(S* __r
     return true;
 }
 
-// Held sequent__core__hart1_pipeline (hart.sets:259): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_pipeline (hart.sets:262): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_pipeline(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -761,7 +761,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_pipeline(S* __restric
     return true;
 }
 
-// Held sequent__core__hart1_decode (hart.sets:609): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_decode (hart.sets:612): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_decode(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[1]);
@@ -782,7 +782,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_decode(S* __restrict 
     return true;
 }
 
-// Held multiclk__core__hart1_execute (hart.sets:751): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_execute (hart.sets:754): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_execute(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.rf_rs1_wt[1]);
@@ -804,7 +804,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_execute(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart1_mem_request (hart.sets:848): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_mem_request (hart.sets:851): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_mem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[1]);
@@ -824,7 +824,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_mem_request(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_next_pc (hart.sets:907): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_next_pc (hart.sets:910): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_next_pc(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 1) & 1));
@@ -845,7 +845,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_next_pc(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart1_issue_ctrl (hart.sets:958): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_issue_ctrl (hart.sets:961): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_ctrl(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -864,7 +864,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_ctrl(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart1_commit_ctrl (hart.sets:997): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_commit_ctrl (hart.sets:1000): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_commit_ctrl(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 1) & 1));
@@ -885,7 +885,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_commit_ctrl(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_issue_enable (hart.sets:1028): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_issue_enable (hart.sets:1031): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_enable(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 4, 0xffffffULL);
@@ -905,7 +905,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_enable(S* __re
     return true;
 }
 
-// Held multiclk__core__hart1_local_ram_index (hart.sets:1044): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_local_ram_index (hart.sets:1047): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_local_ram_index(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -924,7 +924,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_local_ram_index(S* _
     return true;
 }
 
-// Held multiclk__core__hart1_alu_result (hart.sets:1058): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_alu_result (hart.sets:1061): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_alu_result(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fpu_wb_data[1]);
@@ -945,7 +945,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_alu_result(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart1_stall_flags (hart.sets:1086): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_stall_flags (hart.sets:1089): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_stall_flags(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 1) & 1));
@@ -966,7 +966,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_stall_flags(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_issue_valid (hart.sets:1099): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_issue_valid (hart.sets:1102): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_valid(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
@@ -986,7 +986,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_valid(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_wb_select (hart.sets:1109): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_wb_select (hart.sets:1112): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_wb_select(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -1005,7 +1005,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_wb_select(S* __restr
     return true;
 }
 
-// Held multiclk__core__hart1_ise_issue_select (hart.sets:1116): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_ise_issue_select (hart.sets:1119): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_ise_issue_select(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -1024,7 +1024,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_ise_issue_select(S* 
     return true;
 }
 
-// Held sequent__core__hart1_unit_cmd_latch (hart.sets:1122): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_unit_cmd_latch (hart.sets:1125): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_unit_cmd_latch(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -1043,7 +1043,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_unit_cmd_latch(S* __r
     return true;
 }
 
-// Held sequent__core__hart2_pipeline (hart.sets:259): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_pipeline (hart.sets:262): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_pipeline(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1062,7 +1062,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_pipeline(S* __restric
     return true;
 }
 
-// Held sequent__core__hart2_decode (hart.sets:609): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_decode (hart.sets:612): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_decode(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[2]);
@@ -1083,7 +1083,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_decode(S* __restrict 
     return true;
 }
 
-// Held multiclk__core__hart2_execute (hart.sets:751): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_execute (hart.sets:754): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_execute(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.rf_rs1_wt[2]);
@@ -1105,7 +1105,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_execute(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart2_mem_request (hart.sets:848): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_mem_request (hart.sets:851): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_mem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[2]);
@@ -1125,7 +1125,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_mem_request(S* __res
     return true;
 }
 
-// Held multiclk__core__hart2_next_pc (hart.sets:907): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_next_pc (hart.sets:910): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_next_pc(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 2) & 1));
@@ -1146,7 +1146,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_next_pc(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart2_issue_ctrl (hart.sets:958): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_issue_ctrl (hart.sets:961): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_ctrl(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1165,7 +1165,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_ctrl(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart2_commit_ctrl (hart.sets:997): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_commit_ctrl (hart.sets:1000): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_commit_ctrl(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 2) & 1));
@@ -1186,7 +1186,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_commit_ctrl(S* __res
     return true;
 }
 
-// Held multiclk__core__hart2_issue_enable (hart.sets:1028): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_issue_enable (hart.sets:1031): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_enable(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 4, 0xffffffULL);
@@ -1206,7 +1206,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_enable(S* __re
     return true;
 }
 
-// Held multiclk__core__hart2_local_ram_index (hart.sets:1044): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_local_ram_index (hart.sets:1047): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_local_ram_index(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1225,7 +1225,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_local_ram_index(S* _
     return true;
 }
 
-// Held multiclk__core__hart2_alu_result (hart.sets:1058): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_alu_result (hart.sets:1061): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_alu_result(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fpu_wb_data[2]);
@@ -1246,7 +1246,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_alu_result(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart2_stall_flags (hart.sets:1086): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_stall_flags (hart.sets:1089): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_stall_flags(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 2) & 1));
@@ -1267,7 +1267,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_stall_flags(S* __res
     return true;
 }
 
-// Held multiclk__core__hart2_issue_valid (hart.sets:1099): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_issue_valid (hart.sets:1102): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_valid(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
@@ -1287,7 +1287,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_valid(S* __res
     return true;
 }
 
-// Held multiclk__core__hart2_wb_select (hart.sets:1109): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_wb_select (hart.sets:1112): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_wb_select(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1306,7 +1306,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_wb_select(S* __restr
     return true;
 }
 
-// Held multiclk__core__hart2_ise_issue_select (hart.sets:1116): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_ise_issue_select (hart.sets:1119): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_ise_issue_select(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1325,7 +1325,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_ise_issue_select(S* 
     return true;
 }
 
-// Held sequent__core__hart2_unit_cmd_latch (hart.sets:1122): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_unit_cmd_latch (hart.sets:1125): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_unit_cmd_latch(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1344,7 +1344,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_unit_cmd_latch(S* __r
     return true;
 }
 
-// Held sequent__core__hart3_pipeline (hart.sets:259): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_pipeline (hart.sets:262): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_pipeline(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -1363,7 +1363,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_pipeline(S* __restric
     return true;
 }
 
-// Held sequent__core__hart3_decode (hart.sets:609): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_decode (hart.sets:612): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_decode(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[3]);
@@ -1384,7 +1384,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_decode(S* __restrict 
     return true;
 }
 
-// Held multiclk__core__hart3_execute (hart.sets:751): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_execute (hart.sets:754): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_execute(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.rf_rs1_wt[3]);
@@ -1406,7 +1406,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_execute(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart3_mem_request (hart.sets:848): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_mem_request (hart.sets:851): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_mem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[3]);
@@ -1426,7 +1426,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_mem_request(S* __res
     return true;
 }
 
-// Held multiclk__core__hart3_next_pc (hart.sets:907): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_next_pc (hart.sets:910): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_next_pc(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 3) & 1));
@@ -1447,7 +1447,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_next_pc(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart3_issue_ctrl (hart.sets:958): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_issue_ctrl (hart.sets:961): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_ctrl(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -1466,7 +1466,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_ctrl(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart3_commit_ctrl (hart.sets:997): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_commit_ctrl (hart.sets:1000): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_commit_ctrl(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 3) & 1));
@@ -1487,7 +1487,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_commit_ctrl(S* __res
     return true;
 }
 
-// Held multiclk__core__hart3_issue_enable (hart.sets:1028): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_issue_enable (hart.sets:1031): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_enable(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 4, 0xffffffULL);
@@ -1507,7 +1507,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_enable(S* __re
     return true;
 }
 
-// Held multiclk__core__hart3_local_ram_index (hart.sets:1044): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_local_ram_index (hart.sets:1047): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_local_ram_index(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -1526,7 +1526,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_local_ram_index(S* _
     return true;
 }
 
-// Held multiclk__core__hart3_alu_result (hart.sets:1058): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_alu_result (hart.sets:1061): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_alu_result(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fpu_wb_data[3]);
@@ -1547,7 +1547,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_alu_result(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart3_stall_flags (hart.sets:1086): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_stall_flags (hart.sets:1089): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_stall_flags(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 3) & 1));
@@ -1568,7 +1568,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_stall_flags(S* __res
     return true;
 }
 
-// Held multiclk__core__hart3_issue_valid (hart.sets:1099): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_issue_valid (hart.sets:1102): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_valid(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
@@ -1588,7 +1588,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_valid(S* __res
     return true;
 }
 
-// Held multiclk__core__hart3_wb_select (hart.sets:1109): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_wb_select (hart.sets:1112): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_wb_select(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -1607,7 +1607,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_wb_select(S* __restr
     return true;
 }
 
-// Held multiclk__core__hart3_ise_issue_select (hart.sets:1116): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_ise_issue_select (hart.sets:1119): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_ise_issue_select(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -1626,7 +1626,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_ise_issue_select(S* 
     return true;
 }
 
-// Held sequent__core__hart3_unit_cmd_latch (hart.sets:1122): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_unit_cmd_latch (hart.sets:1125): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_unit_cmd_latch(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -1645,7 +1645,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_unit_cmd_latch(S* __r
     return true;
 }
 
-// Held sequent__core__hart1_request_export (hart.sets:1150): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_request_export (hart.sets:1153): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_request_export(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -1664,7 +1664,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart2_request_export (hart.sets:1150): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_request_export (hart.sets:1153): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_request_export(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1683,7 +1683,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart3_request_export (hart.sets:1173): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_request_export (hart.sets:1176): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_request_export(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -1702,7 +1702,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart1_sample_lines (hart.sets:1488): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_sample_lines (hart.sets:1491): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_sample_lines(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
@@ -1722,7 +1722,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_sample_lines(S* __res
     return true;
 }
 
-// Held sequent__core__hart2_sample_lines (hart.sets:1488): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_sample_lines (hart.sets:1491): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_sample_lines(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
@@ -1742,7 +1742,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_sample_lines(S* __res
     return true;
 }
 
-// Held sequent__core__hart3_sample_lines (hart.sets:1488): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_sample_lines (hart.sets:1491): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_sample_lines(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
@@ -1762,7 +1762,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_sample_lines(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_mem_block_tags (hart.sets:1507): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_mem_block_tags (hart.sets:1510): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[1]);
@@ -1783,7 +1783,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_mem_block_tags(S* __
     return true;
 }
 
-// Held multiclk__core__hart2_mem_block_tags (hart.sets:1507): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_mem_block_tags (hart.sets:1510): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[2]);
@@ -1804,7 +1804,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_mem_block_tags(S* __
     return true;
 }
 
-// Held multiclk__core__hart3_mem_block_tags (hart.sets:1507): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_mem_block_tags (hart.sets:1510): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[3]);
@@ -1825,7 +1825,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_mem_block_tags(S* __
     return true;
 }
 
-// Held sequent__core__hart1_gnss_extension_control (hart.sets:1557): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1560): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -1844,7 +1844,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_gnss_extension_contro
     return true;
 }
 
-// Held sequent__core__hart2_gnss_extension_control (hart.sets:1557): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1560): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1863,7 +1863,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_gnss_extension_contro
     return true;
 }
 
-// Held sequent__core__hart3_gnss_extension_control (hart.sets:1557): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1560): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);

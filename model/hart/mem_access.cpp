@@ -263,10 +263,11 @@ inline bool entry_inputs_quiet(const Vtestbench_processor_core& c, int k) {
 }
 
 // The memory-access run's inputs that can move a controller at rest: a read response, a load, a
-// store, a fence, a device-7 select, a core-local write.
+// store, a fence, a device-7 select or handshake, a core-local write.
 inline bool access_inputs_quiet(const Vtestbench_processor_core& c, int k) {
     return !bit(c.sys_bus_resp_valid, k) && (c.hart_ctrl_sel[k] & 1) == 0 && (c.mem_req_code[k] & 0xF) == 0
-           && !bit(c.fence_vec, k) && !(c.hart_ocd_dev7_sel[k] & 1) && !bit(c.local_wr_req, k);
+           && !bit(c.fence_vec, k) && !(c.hart_ocd_dev7_sel[k] & 1) && !(c.hart_ctrl_req_active[k] & 1)
+           && !bit(c.local_wr_req, k);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -822,6 +823,7 @@ void mem_access_full(Vtestbench__Syms* __restrict vlSymsp, int k);
     stage_reset(s);
     stage_commit(c, k, s);
     s.queue_write = 0;
+    c.hart_ctrl_busy[k] = 0;
     vt_kept::arm(vlSymsp, record.copies, part);
     vt_kept::invalidate(record.rest, part);
     vt_kept::invalidate(record.entry, part);
@@ -838,6 +840,9 @@ void mem_access_full(Vtestbench__Syms* __restrict vlSymsp, int k);
         mem_access_reset(vlSymsp, k);
         return;
     }
+    // The debugger's device-7 handshake: the busy flop takes the start strobe while the handshake
+    // is active (a select or the busy flop itself), so a held select starts every other clock.
+    if (c.hart_ctrl_req_active[k] & 1) c.hart_ctrl_busy[k] = c.hart_ctrl_req_new[k] & 1;
     vt_kept::invalidate(record.entry, part);
     // A model that runs every block takes the full rules, so that the reference pass checks these.
     if (vt_kept::may_rest(vlSymsp)) {

@@ -196,6 +196,6 @@ struct MemAccessState {
     CData pmp_data_fault[4];
     CData pmp_data_lock_fault[4];
 
-    // Declared ahead for readers; driven by blocks of this area.
-    CData hart_ctrl_busy[4];    // device-7 busy flop
+    // The debugger's device-7 handshake (written by the memory-access block, 0 in its reset).
+    CData hart_ctrl_busy[4];    // device-7 busy flop: loads hart_ctrl_req_new while hart_ctrl_req_active
 };

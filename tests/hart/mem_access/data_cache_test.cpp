@@ -442,6 +442,48 @@ TEST(DataCache, DeviceSevenDecodesOnlyItsOwnAddresses) {
     EXPECT_EQ(c.mac_cache_enable[0], 0);
 }
 
+// The debugger's device-7 handshake: the start strobe and the busy flop that the controller loads
+// with it. A select held for several clocks starts every other clock; a reset of the controller
+// clears the busy flop, so the next clock starts again.
+TEST(DataCache, DebuggerDeviceSevenSelectStartsEveryOtherClock) {
+    using Core = Vtestbench_processor_core;
+    void (*const flag_pair[4])(Vtestbench__Syms*) = {
+        &Core::_multiclk__core__hart0_mem_flag_pair, &Core::_multiclk__core__hart1_mem_flag_pair,
+        &Core::_multiclk__core__hart2_mem_flag_pair, &Core::_multiclk__core__hart3_mem_flag_pair};
+    for (int k : {0, 3}) {
+        SCOPED_TRACE(k);
+        MacHarness h(k);
+        Core& c = h.c;
+        c.hart_ocd_dev7_sel[k] = 1;
+        std::vector<int> starts, busy;
+        for (int clock = 0; clock < 5; ++clock) {
+            flag_pair[k](h.syms);  // before the edge, as in the pass
+            starts.push_back(c.hart_ctrl_req_new[k]);
+            h.edge();
+            busy.push_back(c.hart_ctrl_busy[k]);
+        }
+        EXPECT_EQ(starts, (std::vector<int>{1, 0, 1, 0, 1}));
+        EXPECT_EQ(busy, (std::vector<int>{1, 0, 1, 0, 1}));
+        // Busy after the last edge: a reset of the controller clears it.
+        c.hart_mem_rstn[k] = 0;
+        h.edge();
+        EXPECT_EQ(c.hart_ctrl_busy[k], 0);
+        c.hart_mem_rstn[k] = 1;
+        flag_pair[k](h.syms);
+        EXPECT_EQ(c.hart_ctrl_req_new[k], 1);
+        // Without a select the handshake is idle and the flop stays clear.
+        c.hart_ocd_dev7_sel[k] = 0;
+        for (int clock = 0; clock < 2; ++clock) {
+            flag_pair[k](h.syms);
+            h.edge();
+        }
+        flag_pair[k](h.syms);
+        EXPECT_EQ(c.hart_ctrl_busy[k], 0);
+        EXPECT_EQ(c.hart_ctrl_req_new[k], 0);
+        EXPECT_EQ(c.hart_ctrl_req_active[k], 0);
+    }
+}
+
 TEST(DataCache, StoreConditionalWaitsForEntryZeroAndRewritesItsLineInvalid) {
     Cache h(3);
     Vtestbench_processor_core& c = h.c;
