@@ -514,6 +514,38 @@ TEST(OcdHartCommands, AReadWhileAClientWordRepeatsLeavesItGoingOut) {
     expect_going_out(0x13572468, "after the second command");
 }
 
+// A hart's write command to the system bus: master 7 presents the command's address and word with
+// all four byte enables (the system bus sees a write only by its byte enables) until the bus has
+// taken it, the word lands, and the command ends with the harts running again.
+TEST(OcdHartCommands, AWriteToTheSystemBusDrivesMaster7sByteEnables) {
+    OcdPeers p;
+    OcdBench& b = p.b;
+    Hart h{b};
+    b.c.hart_run = 0x1;
+    b.c.retire_vec = 0x1;
+    int clocks = 0;
+    std::vector<unsigned> enables;  // master 7's byte enables on each clock it drives them
+    const auto peers = b.before_edge;
+    b.before_edge = [&] {
+        Vtestbench_processor_core::_multiclk__core__sys_bus_masters(b.s);
+        if (b.c.sys_bus_master_be[7] != 0) {
+            enables.push_back(b.c.sys_bus_master_be[7]);
+            EXPECT_EQ(b.c.sys_bus_master_addr[7], 0x40000020u) << "clock " << clocks;
+            EXPECT_EQ(b.c.sys_bus_master_wdata[7], 0xA5C30F96u) << "clock " << clocks;
+        }
+        ++clocks;
+        peers();
+    };
+    h.write(1, 0x204, 0x40000022);  // the word's address: the two low bits are dropped
+    h.write(1, 0x208, 0xA5C30F96);
+    h.write(1, 0x200, 0x77);
+    ASSERT_GE(h.wait(), 0);
+    EXPECT_EQ(p.bus.mem[0x40000020], 0xA5C30F96u);
+    EXPECT_EQ(p.bus.transfers, 1);
+    EXPECT_EQ(enables, (std::vector<unsigned>{0xF, 0xF}));
+    EXPECT_EQ(b.c.hart_halted, 0xF);
+}
+
 // A client's 'B' (a status byte in run mode) decoded in the clock the engine takes a hart's read:
 // the command's stop replaces the reply state, but the status byte stays pending, and only the reply
 // state clears it. The stop waits for the pending byte and so never ends: the harts stay held and
