@@ -233,6 +233,14 @@ const TimerCase kCases[] = {
      -1, 6, {{"bpend", "0=0 1=1 3=0"}, {"a", "0=0"}}},
     // Disabled: the output follows the level register one edge after its write.
     {"disabled output follows the level", 0, {}, {{0, 0x28, true, 0x4}}, -1, 4, {{"out", "0=0 1=1"}}},
+    // The soft reset wins over the channels in its clock: a B pending at the wrap's reload event
+    // is not taken over into A (A, B and the pending flag all back at 0), and an output at its
+    // idle level 1 is low from the reset's edge on.
+    {"soft reset at the wrap's takeover", 0, {{kPeriod, 2}},
+     {{0, kCtl, true, kEn}, {1, 0x34, true, 7}, {4, kCtl, true, kEn | kSoftReset}}, -1, 8,
+     {{"en", "0=1 5=0"}, {"a", "0=0"}, {"b", "0=0 1=7 5=0"}, {"bpend", "0=0 1=1 5=0"}}},
+    {"soft reset lowers the output", 0, {}, {{0, 0x28, true, 0x4}, {3, kCtl, true, kSoftReset}}, -1, 6,
+     {{"out", "0=0 1=1 4=0"}}},
 };
 
 TEST(TimerTiming, EdgeCasesChangeOnTheirClock) {
