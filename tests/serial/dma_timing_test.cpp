@@ -178,6 +178,12 @@ const DmaCase kCases[] = {
     {"the receive side alone parks at once",
      {{20, 0, 0, 0x80000004u}, {36, kFreezeOn, 0, 0}, {150, kFreezeOff, 0, 0}}, 170,
      {{"idle", "0=1 21=0 37=1 151=0"}}},
+    // Halves parked with nothing to do when the transmit side is switched off leave the parked
+    // state: enabled again without bit 31 after the freeze, the controller is at rest, so that a
+    // later debugger stop need not wait for it.
+    {"the transmit side switched off while parked rests again",
+     {{20, 0, 0, 0x80000001u}, {36, kFreezeOn, 0, 0}, {60, 0, 0, 0}, {80, kFreezeOff, 0, 0}, {90, 0, 0, 1}}, 110,
+     {{"idle", "0=1 21=0 37=1"}}},
     // A transmit read answered with an error stops the half at once (status bit 4, the count kept);
     // started again on a good buffer it hands its word over as from the start.
     {"restart after a memory error",
