@@ -153,6 +153,8 @@ TEST_F(Arbiter, FetchIndices) {
         {"no fill under way", 0x4, 0, 1, 0, 0, 0x120},
         {"held with its PC selected", 0x4, 1, 1, 0x4, 0x4, 0x0C8},
         {"held without its PC selected", 0x4, 1, 1, 0x4, 0, 0x120},
+        {"fill, state bits 2, another hart held: next PC", 0x4, 1, 2, 0x2, 0x2, 0x120},
+        {"fill, state bits 3, another hart held: next PC", 0x4, 1, 3, 0x2, 0, 0x120},
     };
     for (const Row& r : rows) {
         c().refill_hart_onehot = r.owner;
