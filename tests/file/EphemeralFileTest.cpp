@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,11 +11,50 @@
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
 
 #include "file/EphemeralFile.h"
 #include "file/Error.h"
+
+namespace {
+
+// While set, this program's file system makes no unnamed files: an open with O_TMPFILE fails as on
+// a file system without them, and is counted. Every other open goes to the system as it is.
+bool refuseUnnamedFiles = false;
+int unnamedFilesRefused = 0;
+
+int openFile(const char* path, int flags, va_list args)
+{
+    const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
+    if (refuseUnnamedFiles && (flags & O_TMPFILE) == O_TMPFILE) {
+        ++unnamedFilesRefused;
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
+
+} // namespace
+
+extern "C" int open(const char* path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const int fd = openFile(path, flags, args);
+    va_end(args);
+    return fd;
+}
+
+extern "C" int open64(const char* path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const int fd = openFile(path, flags, args);
+    va_end(args);
+    return fd;
+}
 
 namespace {
 
@@ -56,6 +96,7 @@ protected:
 
     void TearDown() override
     {
+        refuseUnnamedFiles = false;
         ASSERT_EQ(0, ::chdir(previous.c_str()));
         std::string command = "rm -rf '" + dir + "'";
         ASSERT_EQ(0, std::system(command.c_str()));
@@ -66,27 +107,43 @@ protected:
 };
 
 // Each file is made private, empty and under a unique name, and the name is
-// gone at once: no file is left behind however the process ends.
+// gone at once: no file is left behind however the process ends. So too on a
+// file system without unnamed files, where the file is made under its name and
+// the name removed; the object's descriptor is the file's, and closes with it.
 TEST_F(EphemeralFileTest, CreatesPrivateUniqueEmptyFilesWhoseNamesGoAtOnce)
 {
     const std::regex pattern(R"(\.ephemeral-[a-zA-Z0-9]{6})");
-    std::set<std::string> names;
-    std::set<ino_t> files;
-    EphemeralFile a, b, c;
-    for (const EphemeralFile* f : {&a, &b, &c}) {
-        EXPECT_TRUE(std::regex_match(f->path(), pattern)) << f->path();
-        EXPECT_FALSE(exists(f->path())) << f->path() << " still has its name";
-        struct stat st;
-        ASSERT_EQ(0, ::fstat(f->descriptor(), &st)) << f->path();
-        EXPECT_TRUE(S_ISREG(st.st_mode));
-        EXPECT_EQ(0600u, st.st_mode & 07777u);
-        EXPECT_EQ(0, st.st_size);
-        EXPECT_EQ(0u, st.st_nlink);
-        names.insert(f->path());
-        files.insert(st.st_ino);
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed files" : "no unnamed files");
+        refuseUnnamedFiles = !unnamed;
+        unnamedFilesRefused = 0;
+        std::set<std::string> names;
+        std::set<ino_t> files;
+        int descriptors[3];
+        {
+            EphemeralFile a, b, c;
+            refuseUnnamedFiles = false;
+            EXPECT_EQ(unnamed ? 0 : 3, unnamedFilesRefused);
+            int n = 0;
+            for (const EphemeralFile* f : {&a, &b, &c}) {
+                descriptors[n++] = f->descriptor();
+                EXPECT_TRUE(std::regex_match(f->path(), pattern)) << f->path();
+                EXPECT_FALSE(exists(f->path())) << f->path() << " still has its name";
+                struct stat st;
+                ASSERT_EQ(0, ::fstat(f->descriptor(), &st)) << f->path();
+                EXPECT_TRUE(S_ISREG(st.st_mode));
+                EXPECT_EQ(0600u, st.st_mode & 07777u);
+                EXPECT_EQ(0, st.st_size);
+                EXPECT_EQ(0u, st.st_nlink);
+                names.insert(f->path());
+                files.insert(st.st_ino);
+            }
+        }
+        EXPECT_EQ(3u, names.size());
+        EXPECT_EQ(3u, files.size());
+        for (const int fd : descriptors)
+            EXPECT_EQ(-1, ::fcntl(fd, F_GETFD)) << "descriptor " << fd << " left open";
     }
-    EXPECT_EQ(3u, names.size());
-    EXPECT_EQ(3u, files.size());
 }
 
 // The file lives through its descriptors: what one writes another reads, also
