@@ -56,6 +56,10 @@ const Case kCases[] = {
          EXPECT_EQ(g.rd_chan_mask, 0x20);
          EXPECT_EQ(g.rd_seq_idx, 1);
      }},
+    {"0x004 between two 0x08c reads starts the read sequence again at the first word",
+     [](GnssUnitState& g) { g.chan_rec_w0[0] = 0x1234; g.chan_rec_w1[0] = 0x5678; },
+     {{0x08c}, {0x004}, {0x08c}}, 0x1234,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.rd_seq_idx, 1); }},
     {"sequencer A's rate for channel 6 in group mode 1 reaches the pair 6 and 7",
      [](GnssUnitState& g) {
          g.seq_a_rate_wr = 1;
