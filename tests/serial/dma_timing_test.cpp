@@ -240,6 +240,13 @@ const DmaCase kCases[] = {
       {4, kRx0, kControl, kRun | kInc}, {5, kSpi0, 1, 0x0009}, {10, kSpi0, 2, 0x5A}}, 120,
      {{"rx_count", "0=0 3=1 48=0"}, {"spi_ack", "0=0 35=1 37=0"}, {"spi_word", "0=0 36=90 38=0"},
       {"spi_req", "0=0 34=1 36=0"}, {"ram", "0=8721 45=90"}}},
+    // The same with a write to UART 1 on the bus in the clock before the handshake takes SPI 0's
+    // register port: the handshake's access is a read of the receive register whatever the bus last
+    // did, and the word reaches memory.
+    {"one word received from SPI 0 just after a write to another peripheral",
+     {{0, 0, 0, 4}, {1, kRx0, kPeriph, 3}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kControl, kRun | kInc}, {5, kSpi0, 1, 0x0009}, {10, kSpi0, 2, 0x5A}, {31, kUart0 + 1, 7, 0}}, 120,
+     {{"rx_count", "0=0 3=1 48=0"}, {"spi_word", "0=0 36=90 38=0"}, {"ram", "0=8721 45=90"}}},
     // A read of SPI 0's control register that meets its receive handshake owning the register port
     // (taken at edge 32, given back at 35): the read waits, while the port's read word shows the
     // received word the handshake reads (edge 35), is replayed on the port once the handshake is
