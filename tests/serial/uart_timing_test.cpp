@@ -161,14 +161,15 @@ const UartCase kCases[] = {
       {132, kLine, 0}, {148, kLine, 1}, {164, kLine, 0}, {182, kLine, 1}}, 240,
      {{"full", "0=0 181=1"}, {"rxdata", "0=0 181=165"}, {"flags", "0=0 181=17"}, {"ferr", "0=0 181=1"},
       {"rxstate", "0=1 8=0 22=1 32=2 160=4 176=0 177=1 187=0"}}},
-    // A line low through a whole frame, stop bit included, is a break (state 5 from 176, flag 6 at 181);
+    // A line low through a whole frame, stop bit included, is a break (state 5 from 176, flag 6 and
+    // status bit 6 at 181, the bit staying with the released word);
     // it ends at the second tick in a row that sees the line high. A single high clock within it
     // (from 250) is forgotten at the next low tick: the break lasts until the line is high for good
     // (from 300, seen from 302): idle at 303, the break word released with flag 0 at 306, flag 7
     // (break end) one edge later.
     {"receiver: a break outlasts a one-clock high", {{kBitRate, 1}, {kControl, kRxEn}, {kIrqEnable, 0x1C1}},
      {{20, kLine, 0}, {250, kLine, 1}, {251, kLine, 0}, {300, kLine, 1}}, 340,
-     {{"full", "0=0 306=1"}, {"flags", "0=0 181=64 306=65 307=193"},
+     {{"full", "0=0 306=1"}, {"flags", "0=0 181=64 306=65 307=193"}, {"break", "0=0 181=1"},
       {"rxstate", "0=1 8=0 22=1 32=2 160=4 176=5 303=0"}}},
     // Mark parity (format 4 << 7) at divisor 1: the line low for the start bit alone is 0xFF with
     // a parity bit of 1, no error; the same frame with its parity bit low (164 to 180) is kept with
@@ -206,6 +207,7 @@ TEST(UartTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("rxstate", [&] { return u.uart_rx_state; });
         tr.probe("ferr", [&] { return u.uart_rx_frame_err; });
         tr.probe("perr", [&] { return u.uart_rx_parity_err; });
+        tr.probe("break", [&] { return u.uart_rx_break; });  // status bit 6
         tr.probe("request", [&] { return b.apb.uart_irq_vec & 1; });
         tr.probe("line", [&] { return (b.apb.irq_lines & 0x1) != 0; });  // stored mask bit 0: line 1
         int edge = -1;
