@@ -121,6 +121,11 @@ const SlaveCase kCases[] = {
      write_one_byte(0x50, 0xC3), 184,
      {{"scl_o", "0=1 72=0 79=1 88=0 92=1 160=0 167=1 176=0 180=1"},
       {"sda_o", "0=1 76=0 92=1 164=0 180=1"}, {"rx", "0=0 162=195"}}},
+    // Command 5 written after that byte came in: the receive register is empty (and reads 0) at the
+    // edge after the write's, the pending command reads 0 one edge later.
+    {"receive flush command", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}},
+     with_step(write_one_byte(0x50, 0xC3), {190, kCommand, true, 5}), 200,
+     {{"rx", "0=0 162=195 193=0"}, {"rx_full", "0=0 162=1 193=0"}, {"cmd", "0=0 192=5 194=0"}}},
     // Counts 0: each held phase ends at the next edge, the received byte's acknowledge at once
     // with the push (161). The master's clocks are those above; its acknowledge clocks are seen
     // high earlier (77, 165) and low at the same edges.
@@ -198,6 +203,7 @@ TEST(I2cSlaveTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("sda_out", [&] { return a.i2c_slave_sda_out; });
         tr.probe("scl_out", [&] { return a.i2c_slave_scl_out; });
         tr.probe("rx", [&] { return a.i2c_slave_rx_data; });
+        tr.probe("rx_full", [&] { return a.i2c_slave_rx_full; });  // status bit 3
         tr.probe("en", [&] { return a.i2c_slave_en; });
         tr.probe("gc_en", [&] { return a.i2c_slave_gc_en; });
         tr.probe("start_idle", [&] { return a.i2c_slave_start_idle; });
