@@ -551,6 +551,39 @@ TEST(I2cMaster, SoftResetClearsTheRegistersAndTheBusState) {
     EXPECT_EQ(b.i2cRead(kRxData), 0u) << "the received byte is gone";
 }
 
+// The acknowledge flags of the status word stay set until software reads the status; a soft reset
+// clears the ones still unread. Each row runs the transfer twice: once reading the status after
+// it (the flags are set), once with a soft reset first (only the empty transmit register is left).
+TEST(I2cMaster, SoftResetClearsAcknowledgeFlagsNotYetRead) {
+    struct Row {
+        IData control;
+        bool tx;           // 0x5A in the transmit register before the address
+        int acked;         // bytes another device acknowledges
+        const char* wire;
+        IData flags;       // status bits 14:10 and 2 after the transfer
+    };
+    const Row rows[] = {
+        {1 | (1 << 2) | (1 << 3) | (1 << 4), false, 1, "S 42A P", 0x800 | 0x4},  // address ACK, auto STOP
+        {1, true, 2, "S 42A 5AA", 0x1800},                                      // address and data ACK
+        {1, false, 0, "S 42N", 0x2400},                                         // address NACK
+    };
+    for (const Row& row : rows) {
+        for (const bool soft_reset : {false, true}) {
+            SerialBench b;
+            start_up(b, row.control);
+            if (row.tx) b.i2cWrite(kTxData, 0x5A);
+            b.i2cWrite(kAddress, 0x21 << 1);
+            EXPECT_EQ(record_wire(b, row.acked, 1500), row.wire);
+            if (soft_reset) {
+                b.i2cWrite(kCommand, 3);
+                b.cycles(4);
+            }
+            EXPECT_EQ(b.i2cRead(kStatus) & 0x7C0C, soft_reset ? 0x8u : row.flags | 0x8)
+                << row.wire << (soft_reset ? ", then a soft reset" : "");
+        }
+    }
+}
+
 TEST(I2cMaster, FilterIgnoresPulsesShorterThanItsLength) {
     // Another device pulls SCL, then SDA, low for n clocks; the level the engine uses follows only
     // from 3, and stays high between the pulses.
