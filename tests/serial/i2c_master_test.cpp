@@ -560,7 +560,7 @@ TEST(I2cMaster, SoftResetClearsAcknowledgeFlagsNotYetRead) {
         bool tx;           // 0x5A in the transmit register before the address
         int acked;         // bytes another device acknowledges
         const char* wire;
-        IData flags;       // status bits 14:10 and 2 after the transfer
+        IData flags;       // status bits 14:10 and 2 after the transfer (bit 3, transmit empty, is set in all)
     };
     const Row rows[] = {
         {1 | (1 << 2) | (1 << 3) | (1 << 4), false, 1, "S 42A P", 0x800 | 0x4},  // address ACK, auto STOP
