@@ -103,6 +103,32 @@ TEST(Stream, ACopyOfAOneWayStreamHasAHandleOfItsOwn)
     }
 }
 
+// A stream made one way on a descriptor that is open both ways (as the console
+// input's ephemeral file is) works only the way it was made: the other way
+// moves no byte, though the descriptor would allow it.
+TEST(Stream, AOneWayStreamOnATwoWayDescriptorWorksOnlyThatWay)
+{
+    struct Row {
+        const char* name;
+        bool write;
+        const char* after; // the file once the stream has tried to read 2 bytes and write "Z"
+    };
+    for (const Row& row : {Row{"read-only", false, "0123456789"}, Row{"write-only", true, "Z123456789"}}) {
+        TempDir dir;
+        writeFile(dir / "f", "0123456789");
+        const int fd = ::open((dir / "f").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << row.name;
+        Stream stream;
+        ASSERT_TRUE(stream.openDescriptor(fd, dir / "f", !row.write, row.write)) << row.name;
+        ::close(fd);
+        std::string out;
+        EXPECT_EQ(row.write ? 0u : 2u, stream.read(2, out)) << row.name;
+        EXPECT_EQ(row.write ? "" : "01", out) << row.name;
+        EXPECT_EQ(row.write ? 1u : 0u, stream.write("Z")) << row.name;
+        EXPECT_EQ(row.after, readFile(dir / "f")) << row.name;
+    }
+}
+
 // Standard input from a pipe: its bytes are read without waiting, and after
 // their end nothing more.
 TEST(Stream, RedirectedStandardInputIsRead)
