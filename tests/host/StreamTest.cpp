@@ -213,11 +213,6 @@ TEST(Stream, AFileReadAfterAnInterruptedCallEnds)
         testing::ExitedWithCode(0), "read abcd");
 }
 
-// A FIFO opened for writing while descriptor 0 is the free one, after an
-// interrupted call (EINTR left in errno): the open that finds the reader there
-// at once takes descriptor 0 and keeps it, and closing the stream lets go of
-// the FIFO, so the reader sees the end after the byte written. In a child
-// process, whose standard input is closed; its alarm ends a wait.
 // The standard output as the console writes it: a pipe or a terminal-like
 // character device is opened anew, non-blocking, as this process's own open
 // file (the user's stays as it was); a file keeps the shared open file, its
@@ -263,6 +258,11 @@ TEST(Stream, TheStandardOutputIsOpenedAnewOnlyWhenItIsAPipeOrADevice)
     }
 }
 
+// A FIFO opened for writing while descriptor 0 is the free one, after an
+// interrupted call (EINTR left in errno): the open that finds the reader there
+// at once takes descriptor 0 and keeps it, and closing the stream lets go of
+// the FIFO, so the reader sees the end after the byte written. In a child
+// process, whose standard input is closed; its alarm ends a wait.
 TEST(Stream, AFifoOpenedOnDescriptorZeroIsTheOneClosed)
 {
     platform::clearStop(); // a run of an earlier test may have ended
