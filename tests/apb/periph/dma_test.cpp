@@ -106,6 +106,39 @@ TEST(DmaInterrupt, CountZeroSourceReachesLine8) {
     EXPECT_EQ(b.apb0.irq_lines & 0x80, 0);
 }
 
+// The count sources of every half reach the DMA's line: with a half running on no peripheral,
+// enable bit 0 raises the line while its count is 0 and enable bit 1 while its next count is 0,
+// on the transmit and the receive halves alike; a count still to go raises nothing on bit 0.
+TEST(DmaInterrupt, EachHalfsCountSourcesReachLine8) {
+    struct Row {
+        unsigned base;  // the half's first register
+        IData count, ie;
+        CData line;
+    } const rows[] = {
+        {0x08, 0, 1, 1},  // TX channel 0: count 0
+        {0x08, 4, 1, 0},
+        {0x08, 4, 2, 1},  // TX channel 0: next count 0
+        {0x18, 4, 2, 1},  // TX channel 2: next count 0
+        {0x28, 4, 1, 0},
+        {0x28, 4, 2, 1},  // RX channel 1: next count 0
+        {0x30, 0, 1, 1},  // RX channel 2: count 0
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "half 0x" << std::hex << r.base << ", count " << std::dec << r.count
+                                        << ", enables " << r.ie);
+        ApbBench b;
+        b.write(dma(0x00), 0x5);         // transmit and receive enabled
+        b.write(dma(r.base + 2), 7);     // no peripheral: the half stays inert while it runs
+        b.write(dma(r.base + 3), 0x40000000);
+        b.write(dma(r.base + 5), r.count);
+        b.write(dma(r.base + 7), r.ie);
+        b.write(dma(r.base + 1), 0x09);  // run, address increment
+        b.edges(3);
+        EXPECT_EQ(b.apb0.dma_irq, r.line);
+        EXPECT_EQ(b.apb0.irq_lines & 0x80, r.line ? 0x80 : 0);
+    }
+}
+
 // The memory-bus master alone, the system bus always granting: a read and a write loaded at the
 // same edge go read first (issued at edge 1) and write second (issued at edge 6).
 TEST(DmaMemoryMaster, ReadThenWriteLoadedTogether) {
@@ -245,6 +278,52 @@ TEST(DmaTransmitSide, FetchesPutTheWordAddressesOnTheMemoryPort) {
         b.write(dma(base + 1), r.control);
         b.edges(30);
         EXPECT_EQ(reads, r.reads);
+    }
+}
+
+// A fetch that ends in a bus error ends the half: at the edge the error comes back no buffered
+// item goes to the peripheral (without the error that edge hands one over), and at the next the
+// half is inactive with its count left and its error bit up. Channel 0 on UART 0, which asks for
+// an item, one word in the buffer and the second fetch on the bus.
+TEST(DmaTransmitSide, AFetchErrorHandsNoBufferedItemOverAndEndsTheHalf) {
+    struct Row {
+        CData error;
+        CData select;    // the channel's peripheral select at the edge the fetch returns
+        IData status;    // the half's status after the next edge
+        IData count;
+    } const rows[] = {
+        {0, 1, 0x05, 3},  // active, next count 0; one item handed over
+        {1, 0, 0x14, 4},  // inactive, next count 0, error
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "error " << int(r.error));
+        ApbBench b;
+        auto& a = b.apb0;
+        a.dma_tx_enable = 1;
+        DmaHalf& h = a.dma_tx[0];
+        h.periph = 0;
+        h.run = h.active = 1;
+        h.inc = 1;
+        h.addr = h.work_addr = h.hand_addr = 0x40000100;
+        h.count = 4;
+        h.fetch_count = 3;
+        h.buf[0] = 0xA5;
+        h.fill = h.buf_items[0] = 1;
+        a.dma_ch_st_a[0] = 2;  // the second fetch issued, its slot taken
+        a.dma_tx_req = 1;
+        a.dma_tx_cand = a.dma_tx_first = 1;
+        a.dma_mm_free = 3;     // the read slot free again: the fetch has returned
+        a.dma_mm_ack = r.error;
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(b.s);
+        EXPECT_EQ(a.dma_ch_grant[0], r.select);
+        EXPECT_EQ(a.dma_ch_twdata[0], r.select ? 0xA5u : 0u);
+        a.dma_mm_ack = 0;
+        a.dma_tx_cand = a.dma_tx_first = 0;
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(b.s);
+        EXPECT_EQ(a.dma_ch_grant[0], 0);
+        vt_layer::invalidate(b.s->layer);  // written outside the pass
+        EXPECT_EQ(b.read(dma(0x08)), r.status);
+        EXPECT_EQ(b.read(dma(0x0D)), r.count);
     }
 }
 
