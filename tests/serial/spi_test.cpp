@@ -212,17 +212,21 @@ TEST(Spi, DisablingAnIdleMasterClearsTheFlagsOfItsLastTransfer) {
 
 // Clearing the enable bit in the middle of a word drops the lines at once: MOSI, high with the
 // word's bit, goes low, SCK goes to CPOL, and both stay there while the master is disabled; the
-// word is abandoned (no done, no received word), also after the master is enabled again.
+// word is abandoned (no done, no received word), also after the master is enabled again. A chip
+// reset in the middle of a word drops them the same way, SCK to 0 whatever the mode was, and holds
+// them there until the reset is released.
 TEST(Spi, DisablingAMasterInTheMiddleOfAWordDropsItsLines) {
     struct Row {
         int spi;
         unsigned mode;  // bit 0 CPHA, bit 1 CPOL
+        bool chip_reset;  // the chip held in reset for the 20 clocks instead of the disabling write
     };
-    const Row rows[] = {{0, 0}, {1, 3}};
+    const Row rows[] = {{0, 0, false}, {1, 3, false}, {0, 3, true}, {1, 0, true}};
     SerialBench b;
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << "SPI " << row.spi << ", mode " << row.mode);
-        const int cpol = row.mode >> 1;
+        SCOPED_TRACE(testing::Message() << "SPI " << row.spi << ", mode " << row.mode
+                                        << (row.chip_reset ? ", chip reset" : ", disabled"));
+        const int sck_level = row.chip_reset ? 0 : row.mode >> 1;
         const int line = 1 << row.spi;
         b.resetPeripherals();
         const IData control = 0xFF08 | row.mode << 4;  // loop-back, divider 255, 8 bits
@@ -231,15 +235,20 @@ TEST(Spi, DisablingAMasterInTheMiddleOfAWordDropsItsLines) {
         b.cycles(600);
         ASSERT_EQ(b.spiRead(row.spi, kStatus) & 0x10, 0x10u) << "busy with the word";
         ASSERT_EQ(b.top->spi_mosi & line, line);
-        b.spiWrite(row.spi, kControl, control);  // disabled
-        int mosi_high = 0, sck_off_cpol = 0;  // clocks of the 20 after the write
+        if (row.chip_reset) b.top->rstn = 0;
+        else b.spiWrite(row.spi, kControl, control);  // disabled
+        int mosi_high = 0, sck_off_level = 0;  // clocks of the 20 after the write or the reset
         for (int i = 0; i < 20; ++i) {
             b.cycle();
             mosi_high += (b.top->spi_mosi & line) != 0;
-            sck_off_cpol += (b.top->spi_sck >> row.spi & 1) != cpol;
+            sck_off_level += (b.top->spi_sck >> row.spi & 1) != sck_level;
         }
         EXPECT_EQ(mosi_high, 0);
-        EXPECT_EQ(sck_off_cpol, 0);
+        EXPECT_EQ(sck_off_level, 0);
+        if (row.chip_reset) {
+            b.top->rstn = 1;
+            b.cycles(SerialBench::kReleaseClocks);
+        }
         EXPECT_EQ(b.spiRead(row.spi, kStatus), 0x2u);
         b.spiWrite(row.spi, kControl, control | 1);
         b.cycles(600);
