@@ -219,12 +219,14 @@ TEST(I2cSlaveBus, MasterWritesToTenBitOwnAddressOne) {
 // byte was received since its address, and only when the header names the bits 9:8 of the own
 // address the write addressed: straight after the address it is acknowledged (through that own
 // address), after a data byte it is not; a header naming other bits 9:8, or those of the other own
-// address, is not acknowledged even straight after the address.
+// address, is not acknowledged even straight after the address. The header for writing straight
+// after the address starts a new 10-bit address: acknowledged, but the slave is addressed only
+// after the low byte that follows.
 TEST(I2cSlaveBus, ARepeatedTenBitHeaderCountsOnlyBeforeADataByte) {
     struct Case {
         IData addresses, control;  // own address register, control register
         bool data;                 // a data byte between the address and the repeated START
-        unsigned header;           // the header byte (read) after the repeated START
+        unsigned header;           // the header byte after the repeated START
         int ack;                   // its acknowledge bit (0 ACK)
         IData addressed;           // status bits 19:15 after the header
     } const cases[] = {
@@ -232,6 +234,7 @@ TEST(I2cSlaveBus, ARepeatedTenBitHeaderCountsOnlyBeforeADataByte) {
         {0x2A5, 0x6D, false, 0xF5, 0, 0x58000},
         {0x2A5, 0x6D, true, 0xF5, 1, 0},
         {0x2A5, 0x6D, false, 0xF7, 1, 0},  // bits 9:8 of no own address
+        {0x2A5, 0x6D, false, 0xF4, 0, 0},  // the header for writing: a new address, not yet addressed
         // the same through own address 2 of 10 bits, own address 1 off
         {0x2A5u << 16, 0x18D, false, 0xF5, 0, 0x98000},
         {0x2A5u << 16, 0x18D, true, 0xF5, 1, 0},
