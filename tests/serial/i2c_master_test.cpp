@@ -284,6 +284,59 @@ TEST(I2cMaster, WaitingAfterAReadByteDrivesTheNamedAcknowledge) {
     }
 }
 
+// Without the automatic acknowledge the master waits after every received byte until a command,
+// also when the byte finds the receive register still full and software's read frees it just as
+// the byte's last clock ends. The read of the first byte is started at each clock around the end
+// of the second byte, so that one of them frees the register at the clock the byte is done: in
+// every run the second byte gets its eight clocks only and waits in the register, counted.
+TEST(I2cMaster, WithoutAutoAckAReadAtTheEndOfTheNextByteStillWaitsForACommand) {
+    struct Run {
+        int rises = 0;       // SCL rises from the second byte's command on
+        int last_fall = -1;  // clock of the second byte's last SCL fall
+        IData first = 0, status = 0, count = 0;
+    };
+    auto run = [](int read_at) {
+        Run r;
+        SerialBench b;
+        start_up(b);  // count up, no automatic acknowledge or STOP
+        b.i2cWrite(kAddress, (0x21 << 1) | 1);
+        b.cycles(200);
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x2080, 0x2080u) << "address NACK hold";
+        b.i2cWrite(kCommand, 1);  // read on, acknowledge 0
+        b.cycles(600);
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x90, 0x90u) << "the first byte in the register, waiting";
+        int clock = 0, falls = 0;
+        int scl = b.top->i2c_master_scl_out;
+        b.after_rise = [&] {
+            ++clock;
+            const int new_scl = b.top->i2c_master_scl_out;
+            if (!scl && new_scl) ++r.rises;
+            if (scl && !new_scl && ++falls == 9) r.last_fall = clock;
+            scl = new_scl;
+        };
+        b.i2cWrite(kCommand, 1);  // the acknowledge clock and the second byte
+        if (read_at >= 0) {
+            b.cycles(read_at);
+            r.first = b.i2cRead(kRxData);
+        }
+        b.cycles(600);
+        b.after_rise = nullptr;
+        r.status = b.i2cRead(kStatus);
+        r.count = b.i2cRead(kByteCount);
+        return r;
+    };
+    const int end = run(-1).last_fall;
+    ASSERT_GT(end, 0) << "the second byte's clocks";
+    for (int at = std::max(0, end - 12); at <= end + 4; ++at) {
+        const Run r = run(at);
+        EXPECT_EQ(r.first, 0xFFu) << "read started " << at << " clocks after the command";
+        EXPECT_EQ(r.rises, 9) << "read started " << at << " clocks after the command: acknowledge and byte only";
+        EXPECT_EQ(r.status & 0x90, 0x90u) << "read started " << at << " clocks after the command: the second byte "
+                                          << "in the register, waiting";
+        EXPECT_EQ(r.count, 2u) << "read started " << at << " clocks after the command";
+    }
+}
+
 // Counting down with automatic acknowledge and no automatic STOP, a received byte that waits for the
 // full receive register is delivered when software reads the register, and the master goes on when
 // the count it finds is not 0. Its decrement for the delivered byte acts a clock later, so with one
