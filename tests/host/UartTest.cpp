@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 #include "Helpers.h"
 #include "Signals.h"
@@ -261,6 +265,25 @@ TEST_F(UartChannel, OutputFileIsTruncatedAndGetsEachByteOnce)
     ports.rx_ready = 1;
     channel.serviceRx();
     EXPECT_EQ("AB", readFile("out.txt"));
+}
+
+// An output file is emptied whatever the last failed call left in errno: an
+// interrupted call before it (EINTR) must not make the emptying start again and
+// again. In a child process, whose alarm ends a wait.
+TEST_F(UartChannel, OutputFileIsTruncatedAfterAnInterruptedCall)
+{
+    writeFile("out.txt", "0123456789");
+    Handle channel(0, "in.txt", "out.txt");
+    connect(channel, ports);
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            errno = EINTR;
+            channel.startOutput();
+            std::fprintf(stderr, "%s\n", readFile("out.txt").empty() ? "emptied" : "not emptied");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^emptied\n$");
 }
 
 // An output FIFO whose reader has stopped reading fills up; the write that
