@@ -325,6 +325,37 @@ TEST(FftTransfers, FirstRequestAndEndOfATransferCommand) {
     }
 }
 
+// Bits 16-18 of register 0x00 give the command's phase (1 load, 2 store, 3 FFT, 4 power, 5
+// conjugate), read by the hart every edge from the write of the start bit: the phases of the set
+// control bits in the engine's order, each read with bit 0 (busy) set, then 0.
+TEST(FftRegisters, PhaseFieldFollowsTheCommandsPhases) {
+    struct Case {
+        const char* what;
+        IData ctrl;
+        std::vector<unsigned> phases;
+    };
+    const Case cases[] = {
+        {"every phase", (1u << 4) | (1u << 2) | (1u << 10) | (1u << 11) | (1u << 7), {1, 3, 4, 5, 2, 0}},
+        {"power then store", (1u << 10) | (1u << 7), {4, 2, 0}},
+        {"conjugate alone", 1u << 11, {5, 0}},
+    };
+    for (const Case& t : cases) {
+        FftHart h;
+        set_addresses(h, 0xD0000400, 0xD0000800, 0xD0001000, 0xD0001400);
+        h.store(kDev + 0x1C, 3);
+        h.store(kDev + 0x00, t.ctrl | 2);
+        std::vector<unsigned> seen;
+        for (int n = 0; n < 100000; ++n) {
+            const IData w = reg(h, 0x00);
+            const unsigned phase = (w >> 16) & 7;
+            if (phase != 0) { EXPECT_EQ(w & 1u, 1u) << t.what << " phase " << phase; }
+            if (seen.empty() ? phase != 0 : phase != seen.back()) seen.push_back(phase);
+            if (!seen.empty() && phase == 0) break;
+        }
+        EXPECT_EQ(seen, t.phases) << t.what;
+    }
+}
+
 // A reset of the engine in the middle of a transfer: from the edge it falls, the engine's outputs
 // to the system bus, the memory bank and the local RAM port are those of the reset engine (no
 // request, no byte enables, no RAM write, pointer and phase 0), and after it the registers read
