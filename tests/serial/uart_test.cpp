@@ -267,6 +267,15 @@ TEST(Uart, DmaWordsGoThroughTheRegisterPortInBothDirections) {
     EXPECT_EQ(load_word(b, 0x40000808), 0x63u);
     EXPECT_EQ(b.apb.dma_rx[1].count, 0);
     EXPECT_EQ(b.uartRead(1, kStatus) & 1, 0u);
+
+    // A 9-bit word reaches the data RAM with its ninth bit: UART 1 receives its own frame.
+    b.uartWrite(1, kFormat, 4 << 2);
+    b.uartWrite(1, kControl, 0x23);  // loopback, both directions
+    dma_run(b, b.apb.dma_rx[1], 1, 0x4000080C, 1);
+    b.uartWrite(1, kTxData, 0x1A5);
+    b.cycles(17 * 13);
+    EXPECT_EQ(load_word(b, 0x4000080C), 0x1A5u);
+    EXPECT_EQ(b.apb.dma_rx[1].count, 0);
     b.after_rise = nullptr;
 }
 

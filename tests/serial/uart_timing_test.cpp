@@ -180,6 +180,15 @@ const UartCase kCases[] = {
     {"receiver: mark parity, parity bit low", {{kBitRate, 1}, {kControl, kRxEn}, {kFormat, 4 << 7}, {kIrqEnable, 9}},
      {{20, kLine, 0}, {36, kLine, 1}, {164, kLine, 0}, {180, kLine, 1}}, 240,
      {{"full", "0=0 197=1"}, {"rxdata", "0=0 197=255"}, {"perr", "0=0 197=1"}, {"flags", "0=0 197=9"}}},
+    // The line of the parity-bit-high case with even parity (format 1 << 7): a parity bit of 1
+    // after eight 1s is an error. Formats 5 to 7 send even parity but check none: no error, only
+    // flag 0.
+    {"receiver: even parity, parity bit high", {{kBitRate, 1}, {kControl, kRxEn}, {kFormat, 1 << 7}, {kIrqEnable, 9}},
+     {{20, kLine, 0}, {36, kLine, 1}}, 240,
+     {{"full", "0=0 197=1"}, {"rxdata", "0=0 197=255"}, {"perr", "0=0 197=1"}, {"flags", "0=0 197=9"}}},
+    {"receiver: parity format 6 is not checked", {{kBitRate, 1}, {kControl, kRxEn}, {kFormat, 6 << 7}, {kIrqEnable, 9}},
+     {{20, kLine, 0}, {36, kLine, 1}}, 240,
+     {{"full", "0=0 197=1"}, {"rxdata", "0=0 197=255"}, {"perr", "0=0"}, {"flags", "0=0 197=1"}}},
     // The receiver disabled within a break (its zero word at the FIFO's head, not yet released) and
     // enabled again once the line is high: the disable drops the word, and nothing arrives after it.
     {"receiver disabled within a break", {{kBitRate, 1}, {kControl, kRxEn}, {kIrqEnable, 0x1C1}},
