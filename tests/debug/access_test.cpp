@@ -473,10 +473,9 @@ TEST(OcdHartCommands, ReadAndWriteHoldTheHartsForTheirClocks) {
 // and again. A hart read of the system bus while it repeats, on a bus slow enough for copies of the
 // word to go out during the transfer, makes one transfer and takes its word, and the client's reply
 // goes on, now with the word the command read.
-TEST(OcdHartCommands, AReadWhileAClientWordRepeatsLeavesItGoingOut) {
-    OcdPeers p;
-    OcdBench& b = p.b;
-    Hart h{b};
+// A hart's read of the identification word with hart 0 running, and the client's 'v' decoded in the
+// clock the command ends: the identification word then goes out to the client again and again.
+void repeat_the_identification_word(OcdBench& b, Hart& h) {
     b.c.hart_run = 0x1;
     b.c.retire_vec = 0x1;
     h.write(1, 0x204, 0xC0000024);
@@ -489,6 +488,14 @@ TEST(OcdHartCommands, AReadWhileAClientWordRepeatsLeavesItGoingOut) {
     b.top->dbg_tx_request = 1;
     ASSERT_GE(h.wait(), 0);
     EXPECT_EQ(b.c.ocd_hreg_result, kOcdIdentification);
+}
+
+TEST(OcdHartCommands, AReadWhileAClientWordRepeatsLeavesItGoingOut) {
+    OcdPeers p;
+    OcdBench& b = p.b;
+    Hart h{b};
+    repeat_the_identification_word(b, h);
+    if (HasFatalFailure()) return;
     // The client's bytes of the next 40 clocks: a word over and over, from wherever in it they start.
     const auto expect_going_out = [&b](IData word, const char* when) {
         const Bytes w = OcdBench::be(word);
@@ -512,6 +519,48 @@ TEST(OcdHartCommands, AReadWhileAClientWordRepeatsLeavesItGoingOut) {
     EXPECT_EQ(p.bus.transfers, transfers + 1);
     // Still going out: the word register now holds the command's word.
     expect_going_out(0x13572468, "after the second command");
+}
+
+// A client's 'b' while the identification word repeats: the stop and the status dump go ahead, and
+// the word stays pending through the dump, so in each record the word's four bytes take the places
+// of the first four (the frame byte, the hart byte and the first two bytes of the first debug word);
+// the rest of hart 0's record is its own. Harts 1-3, stopped, send two places each, both the word's.
+// After the dump the word goes out again from its first byte.
+TEST(OcdHartCommands, AStatusDumpWhileAClientWordRepeatsCarriesTheWordInItsFirstPlaces) {
+    OcdBench b;
+    Hart h{b};
+    repeat_the_identification_word(b, h);
+    if (HasFatalFailure()) return;
+    auto& c = b.c;
+    const IData debug_words[6] = {0x11223344, 0x55667788, 0x99AABBCC, 0x13243546, 0x5768798A, 0x9BACBDCE};
+    c.dbg_cm_pc[0] = debug_words[0];
+    c.dbg_last_instr[0] = debug_words[1];
+    c.hart_result_words_b[0] = debug_words[2];
+    c.dbg_cm_data[0] = debug_words[3];
+    c.hart_addr_words[0] = debug_words[4];
+    c.ocd_wb_word[0] = debug_words[5];
+    b.received.clear();
+    b.send({0x62});
+    b.run(400);
+    EXPECT_TRUE(c.ocd_debug_mode);
+    EXPECT_EQ(c.ocd_state, kOcdIdle);
+
+    const Bytes word = OcdBench::be(kOcdIdentification);
+    Bytes record = word;  // hart 0's record from its first place
+    for (IData w : debug_words) {
+        const Bytes x = OcdBench::be(w);
+        record.insert(record.end(), x.begin(), x.end());
+    }
+    record.erase(record.begin() + 4, record.begin() + 6);  // the first two bytes of the first word
+    for (int k = 1; k < 4; ++k) record.insert(record.end(), word.begin(), word.begin() + 2);
+    const size_t start = static_cast<size_t>(
+        std::search(b.received.begin(), b.received.end(), record.begin(), record.end()) - b.received.begin());
+    ASSERT_LT(start, b.received.size()) << "no dump record of hart 0";
+    const size_t phase = static_cast<size_t>(std::find(word.begin(), word.end(), b.received[0]) - word.begin());
+    for (size_t i = 0; i < start; ++i) EXPECT_EQ(b.received[i], word[(phase + i) % 4]) << "byte " << i;
+    const size_t after = start + record.size();
+    ASSERT_GE(b.received.size(), after + 8);
+    for (size_t i = after; i < b.received.size(); ++i) EXPECT_EQ(b.received[i], word[(i - after) % 4]) << "byte " << i;
 }
 
 // A hart's write command to the system bus: master 7 presents the command's address and word with

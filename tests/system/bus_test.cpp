@@ -464,6 +464,53 @@ TEST(SystemBus, ALevelRequestOfTheDmaOrTheDebuggerIsTakenOnce) {
     }
 }
 
+// A system reset taken in the clock a read leaves for the port ends it there: from the clock after
+// the reset no port read is made and no master sees a response, and a read after the reset gets its
+// one word. A single read and a burst read; a RAM read and a ROM read.
+TEST(SystemBus, ASystemResetEndsAReadOnItsWayToThePort) {
+    struct Case {
+        const char* what;
+        Request req;
+    };
+    const Case cases[] = {
+        {"single RAM read", single_read(kRam + 0x10)},
+        {"burst RAM read", burst_read(kRam + 0x40, 4)},
+        {"single ROM read", single_read(0x100)},
+    };
+    for (const Case& c : cases) {
+        Chip chip;
+        chip.ram[ram_index(kRam + 0x30)] = 0x600D;
+        chip.submit(1, c.req);
+        bool sent = false;
+        for (int i = 0; i < 12 && !sent; ++i) {
+            chip.edge();
+            sent = chip.core.ram_rd_req || chip.core.rom_rd_req;
+        }
+        ASSERT_TRUE(sent) << c.what;
+        chip.submit(1, Request{});  // the master's request goes with the reset too
+        chip.s->simtop.sys_rstn = 0;
+        chip.edge();
+        chip.s->simtop.sys_rstn = 1;
+        std::string reads, responses;  // a port read / a response to any master, after each edge
+        for (int i = 0; i < 8; ++i) {
+            chip.edge();
+            reads += char('0' + (chip.core.ram_rd_req || chip.core.rom_rd_req));
+            responses += char('0' + (chip.core.sys_bus_resp_valid != 0));
+        }
+        EXPECT_EQ(reads, "00000000") << c.what;
+        EXPECT_EQ(responses, "00000000") << c.what;
+
+        const size_t before = chip.words(2).size();
+        chip.submit(2, single_read(kRam + 0x30));
+        chip.run_until_idle(2);
+        chip.run(4);
+        EXPECT_EQ(chip.words(2).size(), before + 1) << c.what;
+        if (chip.words(2).size() > before) {
+            EXPECT_EQ(chip.words(2)[before], 0x600Du) << c.what;
+        }
+    }
+}
+
 // The shared port's requests (master 4) are plain reads and writes: no hart's atomic code or beat
 // index goes with them, whatever the harts present at the same time.
 TEST(SystemBus, TheSharedPortsRequestsAreNeverAtomics) {
