@@ -468,11 +468,6 @@ TEST(OcdHartCommands, ReadAndWriteHoldTheHartsForTheirClocks) {
     }
 }
 
-// A client's 'v' decoded in the clock a hart read ends: the command's end sends the engine back to
-// idle with the identification read still running, and its word then goes out to the client again
-// and again. A hart read of the system bus while it repeats, on a bus slow enough for copies of the
-// word to go out during the transfer, makes one transfer and takes its word, and the client's reply
-// goes on, now with the word the command read.
 // A hart's read of the identification word with hart 0 running, and the client's 'v' decoded in the
 // clock the command ends: the identification word then goes out to the client again and again.
 void repeat_the_identification_word(OcdBench& b, Hart& h) {
@@ -490,6 +485,11 @@ void repeat_the_identification_word(OcdBench& b, Hart& h) {
     EXPECT_EQ(b.c.ocd_hreg_result, kOcdIdentification);
 }
 
+// A client's 'v' decoded in the clock a hart read ends: the command's end sends the engine back to
+// idle with the identification read still running, and its word then goes out to the client again
+// and again. A hart read of the system bus while it repeats, on a bus slow enough for copies of the
+// word to go out during the transfer, makes one transfer and takes its word, and the client's reply
+// goes on, now with the word the command read.
 TEST(OcdHartCommands, AReadWhileAClientWordRepeatsLeavesItGoingOut) {
     OcdPeers p;
     OcdBench& b = p.b;
