@@ -210,7 +210,8 @@ TEST(TimerChannels, TheWrapTakesOverTheBufferedCompareValueOnlyInModesZeroAndTwo
 
 // Capture mode on 16-bit timer 0, each channel c on its own pin (pin 20 + c with function 2):
 // rising edges are captured into A, then B; the third before A is read raises the overcapture
-// status, whichever channel it comes from.
+// status, whichever channel it comes from. The channel's interrupt, enabled, raises the timer's
+// line 10 with its status until the status read clears it.
 TEST(TimerChannels, CaptureQueueAndOvercapture) {
     for (unsigned ch = 0; ch < 4; ++ch) {
         ApbBench b;
@@ -219,6 +220,7 @@ TEST(TimerChannels, CaptureQueueAndOvercapture) {
         b.write(kGpioBase + 0x68, 2u << (2 * (pin - 16)));  // the pin: alternate function 2
         b.write(kTimer16Base[0] + 0x04, 0xFFFF);
         b.write(kTimer16Base[0] + 0x2C + 12 * ch, 1);  // the channel on rising edges
+        b.write(kTimer16Base[0] + 0x18, 4u << ch);     // the channel's interrupt
         b.write(kTimer16Base[0] + 0x00, 0x11);         // capture mode, enabled
         auto pulse = [&] {
             b.top.gpio_in = 1u << pin;
@@ -230,6 +232,7 @@ TEST(TimerChannels, CaptureQueueAndOvercapture) {
         const TimerRegs& t = b.apb0.timer16[0];
         const unsigned bit = 1u << ch;
         EXPECT_EQ(t.ch_status & 0xF, bit) << "channel " << ch;
+        EXPECT_EQ(b.apb0.irq_lines & 0x200, 0x200) << "channel " << ch;
         EXPECT_EQ(t.ch_b_pend & 0xF, 0) << "channel " << ch;
         const IData first = t.ch_a[ch];
         EXPECT_NE(first, 0u) << "channel " << ch;
@@ -241,6 +244,7 @@ TEST(TimerChannels, CaptureQueueAndOvercapture) {
         const IData status = 0x2 | 4u << ch;  // overcapture and the channel's status
         EXPECT_EQ(b.read(kTimer16Base[0] + 0x1C) & 0x3E, status) << "channel " << ch;
         EXPECT_EQ(b.read(kTimer16Base[0] + 0x1C) & 0x3E, 0u) << "channel " << ch;
+        EXPECT_EQ(b.apb0.irq_lines & 0x200, 0) << "channel " << ch;
     }
 }
 

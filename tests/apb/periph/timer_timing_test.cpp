@@ -172,6 +172,12 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {20, kPin, false, 1},
       {26, 0x30, false, 0}}, -1, 30,
      {{"a", "0=0 13=11 27=21"}, {"bpend", "0=0 23=1 27=0"}}, true},
+    // Reading A of a queue of one count: A keeps the count and is free again, so the next capture
+    // edge goes into A, not B.
+    {"reading A of a queue of one", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {16, 0x30, false, 0},
+      {20, kPin, false, 1}}, -1, 28,
+     {{"a", "0=0 13=11 23=21"}, {"b", "0=0"}, {"bpend", "0=0"}}, true},
     // Trigger mode 1 with period 3: the counter runs past the period; a rising edge captures the
     // count of its capture edge and restarts the counter at that same edge (the prescaler with it),
     // and the counter status is set.
