@@ -64,6 +64,29 @@ TEST(I2cSlave, ResetCommandRestoresRegistersAndDisables) {
     EXPECT_EQ(b.read(reg(2)), 0u);
 }
 
+// A write of the command register takes commands 1 to 5 only (its low four bits): 0 cancels a
+// pending command, any other value leaves it pending.
+TEST(I2cSlave, ACommandOutsideOneToFiveLeavesThePendingCommandAndZeroCancelsIt) {
+    struct Case {
+        IData second;  // written after command 1
+        IData left;    // the command register then
+    } const cases[] = {
+        {0, 0},
+        {0x10, 0},  // low four bits 0
+        {6, 1},
+        {0xF, 1},
+        {2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "second write 0x" << std::hex << c.second);
+        ApbBench b;
+        b.write(reg(2), 1);
+        ASSERT_EQ(b.read(reg(2)), 1u) << "pending";
+        b.write(reg(2), c.second);
+        EXPECT_EQ(b.read(reg(2)), c.left);
+    }
+}
+
 TEST(I2cSlave, EmptyTransmitRegisterInterruptOnLine5) {
     ApbBench b;
     b.write(reg(1), 1);  // enabled
@@ -585,6 +608,196 @@ TEST(I2cSlaveBus, CommandOneWhileWaitingForTransmitDataIsConsumedAndTheWaitGoesO
     b.write(reg(7), 0x96);
     EXPECT_EQ(m.read_byte(false), 0x96u);
     m.stop();
+}
+
+// A read with the transmit register empty, the slave holding SCL low after the address for the
+// byte: command 2 in that wait gives the transfer up. The command is consumed, the slave leaves the
+// bus (SCL released, idle, no longer addressed) and the master reads only released SDA.
+TEST(I2cSlaveBus, CommandTwoWhileWaitingForTransmitDataLeavesTheBus) {
+    ApbBench b;
+    b.pad_loop = false;
+    b.write(reg(6), 0x50);
+    b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
+    Master m{b};
+    m.run(4);
+    m.start();
+    ASSERT_EQ(m.write_byte(0xA1), 0);
+    m.run(16);
+    ASSERT_EQ(b.apb0.i2c_slave_scl_out, 0) << "SCL held for the transmit byte";
+    b.write(reg(2), 2);
+    m.run(4);
+    EXPECT_EQ(b.read(reg(2)), 0u) << "command 2 consumed";
+    EXPECT_EQ(b.apb0.i2c_slave_scl_out, 1) << "SCL released";
+    EXPECT_EQ(b.read(reg(0)) & 0x18030, 0u) << "idle, no wait, not addressed (bits 4, 5, 15, 16 clear)";
+    EXPECT_EQ(m.read_byte(false), 0xFFu) << "SDA left released";
+    m.stop();
+}
+
+// Without the automatic address acknowledge, the slave holds SCL low after its own address and shows
+// the wait (status bit 5) until software answers: command 1 acknowledges the address and the slave
+// is addressed, command 2 leaves it unacknowledged and the slave leaves the bus.
+TEST(I2cSlaveBus, WithoutAutomaticAddressAcknowledgeSoftwareAnswersTheAddress) {
+    struct Case {
+        IData command;
+        int ack;          // the acknowledge bit the master reads (0 ACK)
+        IData addressed;  // status bits 19:15 and 4 after the acknowledge clock
+    } const cases[] = {
+        {1, 0, 0x48010},
+        {2, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "command " << c.command);
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), 0x50);
+        b.write(reg(1), 0x25);  // enable, auto data acknowledge, own address 1
+        Master m{b};
+        m.run(4);
+        m.start();
+        for (int i = 7; i >= 0; --i) m.bit((0xA0 >> i) & 1);
+        m.sda = 1;
+        m.run(2);
+        m.scl = 1;
+        m.run(24);
+        EXPECT_EQ(m.scl_line(), 0) << "SCL held for software's answer";
+        EXPECT_EQ(b.read(reg(0)) & 0x20, 0x20u) << "waiting";
+        b.write(reg(2), c.command);
+        m.scl_high();
+        EXPECT_EQ(m.sda_line(), c.ack);
+        m.scl_low();
+        EXPECT_EQ(b.read(reg(2)), 0u) << "command consumed";
+        EXPECT_EQ(b.read(reg(0)) & 0xF8030, c.addressed) << "no wait left";
+        m.stop();
+    }
+}
+
+// With the automatic data acknowledge, a command software wrote while the byte comes in answers it
+// in place of the automatic answer: command 2 leaves the byte unacknowledged (the slave leaves the
+// bus), command 1 acknowledges it even where the count limit would not.
+TEST(I2cSlaveBus, ACommandWrittenDuringAByteAnswersItInPlaceOfTheAutomaticAcknowledge) {
+    struct Case {
+        IData control, count, command;
+        int ack;     // the acknowledge bit of the data byte (0 ACK)
+        IData busy;  // status bit 4 after the acknowledge clock
+    } const cases[] = {
+        {0x2D, 0, 2, 1, 0},     // enable, auto data and address acknowledge, own address 1
+        {0x2F, 1, 1, 0, 0x10},  // the same with the count limit, the count at 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "control 0x" << std::hex << c.control << ", command " << c.command);
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), 0x50);
+        b.write(reg(5), c.count);
+        b.write(reg(1), c.control);
+        Master m{b};
+        m.run(4);
+        m.start();
+        ASSERT_EQ(m.write_byte(0xA0), 0) << "address acknowledged";
+        if (c.command != 0) b.write(reg(2), c.command);
+        EXPECT_EQ(m.write_byte(0x69), c.ack);
+        EXPECT_EQ(b.read(reg(0)) & 0x8, 0x8u) << "the byte received";
+        if (c.ack == 0) {
+            EXPECT_EQ(b.read(reg(8)), 0x69u);
+        }
+        EXPECT_EQ(b.read(reg(2)), 0u) << "no command left";
+        EXPECT_EQ(b.read(reg(0)) & 0x10, c.busy);
+        m.stop();
+    }
+}
+
+// A byte that comes in while the receive register still holds the one before waits: the slave holds
+// SCL low after its eighth bit (status bit 5) until software reads the register, then acknowledges it
+// and stores it.
+TEST(I2cSlaveBus, AByteReceivedWhileTheReceiveRegisterIsFullWaitsForItsRead) {
+    ApbBench b;
+    b.pad_loop = false;
+    b.write(reg(6), 0x50);
+    b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
+    Master m{b};
+    m.run(4);
+    m.start();
+    ASSERT_EQ(m.write_byte(0xA0), 0);
+    ASSERT_EQ(m.write_byte(0x3C), 0);
+    for (int i = 7; i >= 0; --i) m.bit((0xC3 >> i) & 1);
+    m.sda = 1;
+    m.run(2);
+    m.scl = 1;
+    m.run(24);
+    EXPECT_EQ(m.scl_line(), 0) << "SCL held while the first byte is unread";
+    EXPECT_EQ(b.read(reg(0)) & 0x28, 0x28u) << "waiting, the receive register full";
+    m.run(24);
+    EXPECT_EQ(m.scl_line(), 0) << "still held";
+    EXPECT_EQ(b.read(reg(8)), 0x3Cu) << "the first byte";
+    m.scl_high();
+    EXPECT_EQ(m.sda_line(), 0) << "the second byte acknowledged";
+    m.scl_low();
+    EXPECT_EQ(b.read(reg(8)), 0xC3u) << "the second byte";
+    m.stop();
+    EXPECT_EQ(b.read(reg(5)), 2u) << "bytes counted";
+}
+
+// A STOP or a repeated START from the master inside a transfer ends what the slave was doing: it
+// leaves the bus, no longer addressed, with the error flag set when a received byte was broken off
+// after its first bit or the master's answer to a sent byte was, and the end flag when a STOP ends
+// a transfer the slave was addressed in; after a STOP it is idle, after a START it takes the next
+// address byte.
+TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
+    struct Case {
+        const char* where;
+        IData addresses, control;
+        std::vector<unsigned> bytes;  // address bytes written first, each acknowledged
+        int read_bits;                // then bits read from the slave (transmit register 0xFF), 0 or 8
+        int write_bits;               // then bits of 0x00 written
+        bool stop;                    // the break: a STOP, else a repeated START
+        IData status;                 // status bits 16, 15, 4, 1, 0 after the break
+    } const cases[] = {
+        // enable, auto data and address acknowledge, own address 1 (7 bits)
+        {"address byte", 0x50, 0x2D, {}, 0, 3, true, 0},
+        {"address byte", 0x50, 0x2D, {}, 0, 3, false, 0x10},
+        // own address 1 of 10 bits: inside its low byte
+        {"10-bit low byte", 0x250, 0x6D, {0xF4}, 0, 3, true, 0},
+        {"10-bit low byte", 0x250, 0x6D, {0xF4}, 0, 3, false, 0x10},
+        // a read: before the first bit of the sent byte, at the master's answer
+        {"sent byte, first bit", 0x50, 0x2D, {0xA1}, 0, 0, true, 0x2},
+        {"sent byte, first bit", 0x50, 0x2D, {0xA1}, 0, 0, false, 0x10},
+        {"answer to a sent byte", 0x50, 0x2D, {0xA1}, 8, 0, true, 0x3},
+        // a write: inside a data byte
+        {"received byte", 0x50, 0x2D, {0xA0}, 0, 3, false, 0x11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.where << (c.stop ? ", STOP" : ", START"));
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), c.addresses);
+        b.write(reg(1), c.control);
+        b.write(reg(7), 0xFF);
+        Master m{b};
+        m.run(4);
+        m.start();
+        for (unsigned v : c.bytes) ASSERT_EQ(m.write_byte(v), 0);
+        for (int i = 0; i < c.read_bits; ++i) EXPECT_EQ(m.bit(1), 1);
+        for (int i = 0; i < c.write_bits; ++i) m.bit(0);
+        if (c.stop) {
+            m.stop();
+        } else {
+            m.start();
+        }
+        m.run(4);
+        EXPECT_EQ(b.read(reg(0)) & 0x18013, c.status);
+        EXPECT_EQ(b.apb0.i2c_slave_scl_out, 1) << "SCL released";
+        EXPECT_EQ(b.apb0.i2c_slave_sda_out, 1) << "SDA released";
+        if (c.stop) m.start();
+        // The slave takes its address again.
+        if (c.control & 0x40) {
+            EXPECT_EQ(m.write_byte(0xF4), 0);
+            EXPECT_EQ(m.write_byte(0x50), 0);
+        } else {
+            EXPECT_EQ(m.write_byte(0xA0), 0);
+        }
+        EXPECT_EQ(b.read(reg(0)) & 0x48000, 0x48000u) << "addressed again";
+        m.stop();
+    }
 }
 
 }  // namespace
