@@ -198,6 +198,14 @@ const DmaCase kCases[] = {
      {{0, 0, 0, 1}, {1, kI2cSlave, 1, 1}, {5, kTx0, kPeriph, kToI2cSlave}, {6, kTx0, kAddr, kBuffer},
       {7, kTx0, kCount, 2}, {8, kTx0, kControl, kRun | kInc}}, 60,
      {{"count", "0=0 7=2 27=1"}, {"slave_tx", "0=0 32=17"}, {"active", "0=0 9=1"}}},
+    // The same two words with the slave enabled only after the half has fetched both: the handshake
+    // takes the first word at once (the count at edge 64) and writes it five edges later, as above;
+    // the second word, already in the half, waits with the register full: the count stays at 1 and
+    // the byte is not written over.
+    {"words fetched ahead for a disabled I2C slave",
+     {{0, 0, 0, 1}, {5, kTx0, kPeriph, kToI2cSlave}, {6, kTx0, kAddr, kBuffer}, {7, kTx0, kCount, 2},
+      {8, kTx0, kControl, kRun | kInc}, {60, kI2cSlave, 1, 1}}, 110,
+     {{"count", "0=0 7=2 64=1"}, {"slave_tx", "0=0 69=17"}, {"active", "0=0 9=1"}}},
     // A read of the slave that meets its transmit handshake owning the register port (taken at
     // edge 34): the read waits while the handshake writes its word (edge 36) and one edge more, is
     // replayed on the port, and returns the register's value with ready at edge 39.

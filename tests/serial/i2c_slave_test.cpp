@@ -762,6 +762,7 @@ TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
         {"sent byte, first bit", 0x50, 0x2D, {0xA1}, 0, 0, true, 0x2},
         {"sent byte, first bit", 0x50, 0x2D, {0xA1}, 0, 0, false, 0x10},
         {"answer to a sent byte", 0x50, 0x2D, {0xA1}, 8, 0, true, 0x3},
+        {"answer to a sent byte", 0x50, 0x2D, {0xA1}, 8, 0, false, 0x11},
         // a write: inside a data byte
         {"received byte", 0x50, 0x2D, {0xA0}, 0, 3, false, 0x11},
     };
