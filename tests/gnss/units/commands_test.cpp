@@ -124,6 +124,16 @@ const Case kCases[] = {
          g.chan_angle_prev2[0] = 0x1234;
      },
      {{0x092}}, 0, nothing},
+    // The arithmetic block's published words, read at the channel index.
+    {"0x094 returns the channel's prompt sign word",
+     [](GnssUnitState& g) { g.prompt_sign_word[3] = 0xA5C30001; g.prompt_sign_word[0] = 0x11; },
+     {{0x089, 3}, {0x094}}, 0xA5C30001, nothing},
+    {"0x096 returns the channel's word of the first wide pack, not the second's",
+     [](GnssUnitState& g) { g.chan_wide_a[6] = 0x0BADF00D; g.chan_wide_b[6] = 0x600DCAFE; g.chan_wide_a[0] = 0x22; },
+     {{0x089, 6}, {0x096}}, 0x0BADF00D, nothing},
+    {"0x097 returns the channel's prompt scale nibble",
+     [](GnssUnitState& g) { g.chan_nibble_word = 0x76C43210; },
+     {{0x089, 5}, {0x097}}, 0xC, nothing},
     {"0x082 on a channel of the side-A mask changes no rate", none,
      {{0x087, 0x5000}, {0x013, 0x01}, {0x082, 0x10}}, 0,
      [](const GnssUnitState& g) { EXPECT_EQ(g.chan_carrier_rate[0], 0x5000u); }},
@@ -193,6 +203,12 @@ const Case kCases[] = {
          EXPECT_EQ(g.chan_aux_enable[5], 1);
          EXPECT_EQ(g.chan_aux_enable_mask, 0x20);
          EXPECT_EQ(g.chan_scale_shift[5], 10);
+     }},
+    {"0x000, 0x01e and 0x01f are no commands: the auxiliary enable and the parameter stay", none,
+     {{0x01d, 1}, {0x000, 0x100}, {0x01e, 0x100}, {0x01f, 0x100}}, 0,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.chan_aux_enable[0], 1);
+         EXPECT_EQ(g.cmd_param1, 1u);
      }},
     {"0x01d with op1 1 sets it, 0x009 clears it", none, {{0x01d, 1}, {0x009}}, 0,
      [](const GnssUnitState& g) { EXPECT_EQ(g.chan_aux_enable_mask, 0); }},
