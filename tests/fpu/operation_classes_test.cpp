@@ -113,6 +113,14 @@ TEST(SignCompare, Table) {
         {"fclass -subnormal", 9, false, B | 0x80000001, 0, 0, FMT_F32, 0, 0x004, 0},
         {"fclass 1.0", 9, false, B | 0x3F800000, 0, 0, FMT_F32, 0, 0x040, 0},
         {"fclass snan", 9, false, 0x7FF4000000000000, 0, 0, FMT_F64, 0, 0x100, 0},
+        {"fclass qnan", 9, false, q32, 0, 0, FMT_F32, 0, 0x200, 0},
+        {"fclass -qnan f64", 9, false, 0xFFF8000000000001, 0, 0, FMT_F64, 0, 0x200, 0},
+        // The variants no instruction names: sign injection 3 keeps a as it is, 4 and min/max 2
+        // give the filler word, as compare variant 3 does.
+        {"fsgnj variant 3 keeps +a", 6, false, two32, B | 0xBF800000, 0, FMT_F32, 3, two32, 0},
+        {"fsgnj variant 3 keeps -a", 6, false, 0xC000000000000000, 0xBFF0000000000000, 0, FMT_F64, 3, 0xC000000000000000, 0},
+        {"fsgnj variant 4", 6, false, two32, B | 0xBF800000, 0, FMT_F32, 4, B | 0x80800001, 0},
+        {"min/max variant 2", 7, false, two32, B | 0x3F800000, 0, FMT_F32, 2, B | 0x80800001, 0},
         {"compare variant 3", 8, false, B | 0x3F800000, two32, 0, FMT_F32, 3, 0x80800001, 0},
         {"compare variant 3 snan", 8, false, s32, two32, 0, FMT_F32, 3, 0, 0x10},
     };
@@ -203,6 +211,11 @@ TEST(DivSqrt, Table) {
         {"qnan/1", 4, false, 0x7FF8000000000000, one, 0, FMT_F64, 0, 0x7FF8000000000000, 0},
         {"sqrt -1", 5, false, 0xBFF0000000000000, 0, 0, FMT_F64, 0, 0x7FF8000000000000, 0x10},
         {"sqrt -inf", 5, false, 0xFFF0000000000000, 0, 0, FMT_F64, 0, 0x7FF8000000000000, 0x10},
+        // The square root of the largest number lies just over half an ulp below the next
+        // binade: rounded up, the carry out of the significand raises the exponent.
+        {"sqrt max f32 RUP", 5, false, B | 0x7F7FFFFF, 0, 0, FMT_F32, 3, B | 0x5F800000, 0x01},
+        {"sqrt max f32 RNE", 5, false, B | 0x7F7FFFFF, 0, 0, FMT_F32, 0, B | 0x5F7FFFFF, 0x01},
+        {"sqrt max f64 RUP", 5, false, 0x7FEFFFFFFFFFFFFF, 0, 0, FMT_F64, 3, 0x5FF0000000000000, 0x01},
         {"sqrt -0", 5, false, 0x8000000000000000, 0, 0, FMT_F64, 0, 0x8000000000000000, 0},
         {"sqrt +inf", 5, false, inf, 0, 0, FMT_F64, 0, inf, 0x04},
         {"max/0.5 overflows", 4, false, 0x7FEFFFFFFFFFFFFF, 0x3FE0000000000000, 0, FMT_F64, 1, inf, 0x04},
