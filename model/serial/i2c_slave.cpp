@@ -747,11 +747,13 @@ void engine_step(Vtestbench_amba_apb0_peripherals& a, const EngineInputs& in) {
         break;
     case 5 * 8 + 5:
         if (in.start || in.stop) {
+            // broken off after the byte's first bit: the count as it stood, before release clears it
+            const bool mid_byte = a.i2c_slave_bit_count != 0;
             go(0, in.start ? 5 : 1);
             release();
             drop();
-            if (a.i2c_slave_bit_count != 0) error();
-            if (in.stop || a.i2c_slave_bit_count != 0) done();
+            if (mid_byte) error();
+            if (in.stop || mid_byte) done();
         } else {
             drive_bit(5, abort);
         }

@@ -738,8 +738,8 @@ TEST(I2cSlaveBus, AByteReceivedWhileTheReceiveRegisterIsFullWaitsForItsRead) {
 }
 
 // A STOP or a repeated START from the master inside a transfer ends what the slave was doing: it
-// leaves the bus, no longer addressed, with the error flag set when a received byte was broken off
-// after its first bit or the master's answer to a sent byte was, and the end flag when a STOP ends
+// leaves the bus, no longer addressed, with the error flag set when a received or a sent byte was
+// broken off after its first bit or the master's answer to a sent byte was, and the end flag when a STOP ends
 // a transfer the slave was addressed in; after a STOP it is idle, after a START it takes the next
 // address byte.
 TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
@@ -761,6 +761,8 @@ TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
         // a read: before the first bit of the sent byte, at the master's answer
         {"sent byte, first bit", 0x50, 0x2D, {0xA1}, 0, 0, true, 0x2},
         {"sent byte, first bit", 0x50, 0x2D, {0xA1}, 0, 0, false, 0x10},
+        {"sent byte, third bit", 0x50, 0x2D, {0xA1}, 3, 0, true, 0x3},
+        {"sent byte, third bit", 0x50, 0x2D, {0xA1}, 3, 0, false, 0x11},
         {"answer to a sent byte", 0x50, 0x2D, {0xA1}, 8, 0, true, 0x3},
         {"answer to a sent byte", 0x50, 0x2D, {0xA1}, 8, 0, false, 0x11},
         // a write: inside a data byte
