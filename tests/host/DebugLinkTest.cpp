@@ -4,11 +4,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <future>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -527,6 +529,155 @@ TEST(NamedPipes, ReadOfNoBytesTakesNone)
     ::close(client);
     pipe.readExactly(buffer, 2);
     EXPECT_EQ(std::string("abx"), std::string(buffer, 3));
+}
+
+// A read of an inbound pipe whose end is not open (never connected, or
+// disconnected) fails at once with EBADF instead of waiting on nothing. In a
+// child, whose alarm ends a wait.
+TEST(NamedPipes, AReadOfAPipeThatIsNotOpenFails)
+{
+    platform::clearStop(); // a run of an earlier test may have ended
+    for (const bool connectedBefore : {false, true}) {
+        TempDir dir;
+        const std::string path = dir / "p";
+        EXPECT_EXIT(
+            {
+                ::alarm(5);
+                NamedPipe pipe(path.c_str(), false);
+                if (connectedBefore) {
+                    if (!pipe.connect())
+                        std::_Exit(1);
+                    pipe.disconnect();
+                }
+                std::string message;
+                try {
+                    char byte;
+                    pipe.read(&byte, 1);
+                } catch (const Error& e) {
+                    message = e.what();
+                }
+                std::fprintf(stderr, "[%s]\n", message.c_str());
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0), "^\\[ReadFile failed \\(" + std::to_string(EBADF) + "\\)\\]\n$")
+            << connectedBefore;
+    }
+}
+
+// A reply to a client that has stopped reading fills the FIFO; the write that
+// waits for room ends when the run is stopped, with the error of an
+// interrupted call. In a child, whose alarm ends a wait.
+TEST(NamedPipes, AWriteToAFullPipeEndsWhenTheRunStops)
+{
+    platform::clearStop(); // a run of an earlier test may have ended
+    TempDir dir;
+    const std::string path = dir / "p";
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            NamedPipe pipe(path.c_str(), true);
+            const int client = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+            if (client < 0 || !pipe.connect())
+                std::_Exit(1);
+            const int filler = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (filler < 0)
+                std::_Exit(1);
+            while (::write(filler, "F", 1) == 1) {
+            }
+            platform::raiseStop();
+            std::string message;
+            try {
+                const unsigned char byte = 1;
+                pipe.write(&byte, 1);
+            } catch (const Error& e) {
+                message = e.what();
+            }
+            std::fprintf(stderr, "[%s]\n", message.c_str());
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^\\[WriteFile failed \\(" + std::to_string(EINTR) + "\\)\\]\n$");
+}
+
+// A FIFO of the run that is opened to others or given to another user during
+// the run is refused when an end of it is opened, at either end: the connect
+// fails with the reason and uses nothing of it.
+TEST(NamedPipes, AFifoOpenedToOthersDuringTheRunIsRefusedAtTheConnect)
+{
+    platform::clearStop(); // a run of an earlier test may have ended
+    struct Case {
+        bool outbound;
+        unsigned mode;
+        bool otherUser;
+    };
+    const Case cases[] = {{false, 0644, false}, {true, 0606, false}, {false, 0600, true}, {true, 0600, true}};
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.outbound ? "outbound" : "inbound") +
+                                 (c.otherUser ? " another user's" : " open to others");
+        if (c.otherUser && ::geteuid() != 0) {
+            std::printf("skipped %s: needs root to give a FIFO to another user\n", what.c_str());
+            continue;
+        }
+        TempDir dir;
+        const std::string path = dir / "p";
+        NamedPipe pipe(path.c_str(), c.outbound);
+        ASSERT_EQ(0, ::chmod(path.c_str(), c.mode)) << what;
+        if (c.otherUser) {
+            ASSERT_EQ(0, ::chown(path.c_str(), 65534, 65534)) << what;
+        }
+        // A client that reads, so that an outbound end opens at once.
+        const int client = c.outbound ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        std::string message;
+        try {
+            pipe.connect();
+        } catch (const Error& e) {
+            message = e.what();
+        }
+        EXPECT_EQ("Cannot open named pipe " + path + ": the FIFO there belongs to another user or is open to others",
+                  message)
+            << what;
+        if (client >= 0)
+            ::close(client);
+    }
+}
+
+// A run that runs out of descriptors while it makes an inbound pipe, at the
+// handle that pins the FIFO or at the claim of its name, is refused with the
+// error and its reason. In a child whose only descriptors are the standard
+// streams, under a limit of three descriptors (none free) or four (one free).
+TEST(NamedPipes, NoDescriptorForThePinOrTheClaimIsAnError)
+{
+    struct Case {
+        const char* what;
+        rlim_t limit;
+    };
+    for (const Case c : {Case{"the pin", 3}, Case{"the claim", 4}}) {
+        TempDir dir;
+        const std::string path = dir / "p";
+        EXPECT_EXIT(
+            {
+                ensureStandardInput();
+                for (int fd = 3; fd < 1024; ++fd)
+                    ::close(fd);
+                rlimit limit{};
+                if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+                    std::_Exit(1);
+                limit.rlim_cur = c.limit;
+                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+                    std::_Exit(1);
+                std::string message;
+                try {
+                    NamedPipe pipe(path.c_str(), false);
+                } catch (const Error& e) {
+                    message = e.what();
+                }
+                std::fprintf(stderr, "[%s]\n", message.c_str());
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0),
+            "^\\[CreateNamedPipeA failed \\(" + std::to_string(EMFILE) + "\\): " + path + ": " +
+                std::strerror(EMFILE) + "\\]\n$")
+            << c.what;
+    }
 }
 
 TEST(NamedPipes, WriteWithoutAClientFails)

@@ -18,6 +18,7 @@ TEST(FileKeys, TwoPathsNameOneFileByItsDeviceAndInode)
     ASSERT_EQ(0, ::link((dir / "f").c_str(), (dir / "hard").c_str()));
     ASSERT_EQ(0, ::symlink("f", (dir / "soft").c_str()));
     ASSERT_EQ(0, ::symlink("new", (dir / "dangling").c_str()));
+    ASSERT_EQ(0, ::symlink("loop", (dir / "loop").c_str()));
     struct Case {
         const char* a;
         const char* b;
@@ -33,6 +34,8 @@ TEST(FileKeys, TwoPathsNameOneFileByItsDeviceAndInode)
         {"new", "./new", true},      // a missing file: where it would be made
         {"dangling", "new", true},   // a link to a missing file: its target
         {"new", "other", false},
+        {"loop/a", "loop/b", false}, // through a link to itself: the paths as given
+        {"loop/a", "loop/a", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.same, platform::sameFile(platform::fileKey(dir / c.a), platform::fileKey(dir / c.b)))

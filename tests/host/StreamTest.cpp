@@ -7,6 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "Helpers.h"
@@ -127,6 +132,37 @@ TEST(Stream, AOneWayStreamOnATwoWayDescriptorWorksOnlyThatWay)
         EXPECT_EQ(row.write ? 1u : 0u, stream.write("Z")) << row.name;
         EXPECT_EQ(row.after, readFile(dir / "f")) << row.name;
     }
+}
+
+// A stream made on a descriptor when no descriptor is free for its own copy (a
+// run at its limit of open files) is refused and stays closed. In a child whose
+// only descriptors are the standard streams and the file's, under a limit of
+// exactly those.
+TEST(Stream, AStreamOnADescriptorWithNoneFreeIsRefused)
+{
+    TempDir dir;
+    writeFile(dir / "f", "0123456789");
+    const std::string path = dir / "f";
+    EXPECT_EXIT(
+        {
+            ensureStandardInput();
+            for (int fd = 3; fd < 1024; ++fd)
+                ::close(fd);
+            const int fd = ::open(path.c_str(), O_RDWR);
+            rlimit limit{};
+            if (fd != 3 || ::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+                std::_Exit(1);
+            limit.rlim_cur = 4;
+            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+                std::_Exit(1);
+            Stream stream;
+            const bool refused = !stream.openDescriptor(fd, path, true, false);
+            std::string out;
+            const bool closed = !stream.isOpen() && stream.read(1, out) == 0 && out.empty();
+            std::fprintf(stderr, "%s %s\n", refused ? "refused" : "opened", closed ? "closed" : "open");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^refused closed\n$");
 }
 
 // Standard input from a pipe: its bytes are read without waiting, and after
@@ -310,6 +346,136 @@ TEST(Stream, AConsoleWriteThatFillsTheConsoleReturns)
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "wrote all");
+}
+
+// Fills a pipe through a non-blocking open file of its own, leaving writeEnd's
+// open file as it is.
+bool fillPipe(int writeEnd)
+{
+    const int filler = ::open(("/proc/self/fd/" + std::to_string(writeEnd)).c_str(), O_WRONLY | O_NONBLOCK);
+    if (filler < 0)
+        return false;
+    while (::write(filler, "F", 1) == 1) {
+    }
+    ::close(filler);
+    return true;
+}
+
+// A console event ends a write to a full shared blocking console: it reports
+// nothing written instead of waiting for a reader that never reads again. In a
+// child, whose alarm ends a wait.
+TEST(Stream, AConsoleEventEndsAWriteToAFullBlockingConsole)
+{
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            int fds[2];
+            if (::pipe(fds) != 0 || !fillPipe(fds[1]))
+                std::_Exit(1);
+            platform::raiseInterrupt();
+            ConsoleOutput console;
+            const bool none = console.write(fds[1], "x") == 0;
+            std::fprintf(stderr, "%s\n", none ? "nothing written" : "written");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^nothing written\n$");
+}
+
+// A write to a full console whose reader is slow (the standard output opened
+// anew, non-blocking) waits for room and goes on once the reader reads: every
+// byte reaches the reader, in order. The reader reads only once the pipe is
+// full, so that a write finds it so.
+TEST(Stream, AConsoleWriteToAFullConsoleGoesOnOnceTheReaderReads)
+{
+    platform::clearStop(); // a run of an earlier test may have ended
+    int fds[2];
+    ASSERT_EQ(0, ::pipe2(fds, O_CLOEXEC));
+    ASSERT_EQ(0, ::fcntl(fds[1], F_SETFL, O_NONBLOCK));
+    ASSERT_GT(::fcntl(fds[1], F_SETPIPE_SZ, 4096), 0);
+    const int room = ::fcntl(fds[1], F_GETPIPE_SZ);
+    ASSERT_GT(room, 0);
+    std::string data;
+    for (int i = 0; i < 3 * room; ++i)
+        data += static_cast<char>(i % 251);
+    std::string received;
+    std::thread reader([&] {
+        int waiting = 0;
+        waitFor([&] { return ::ioctl(fds[0], FIONREAD, &waiting) == 0 && waiting >= room; },
+                std::chrono::seconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the next write finds it full
+        char buffer[1024];
+        for (;;) {
+            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            received.append(buffer, static_cast<std::size_t>(n));
+        }
+    });
+    ConsoleOutput console;
+    EXPECT_EQ(data.size(), console.write(fds[1], data));
+    ::close(fds[1]); // the end of the data for the reader
+    reader.join();
+    ::close(fds[0]);
+    EXPECT_EQ(data.size(), received.size());
+    EXPECT_TRUE(data == received);
+}
+
+// The C library's standard output, routed through the console: what it cannot
+// write (the reader gone, or a full console after a console event) is dropped
+// and the program goes on: its writes and flush report no error. Each case in a child whose
+// standard output it replaces; the alarm ends a write tried again and again.
+TEST(Stream, TheRoutedStandardOutputDropsWhatItCannotWrite)
+{
+    struct Row {
+        const char* what;
+        bool readerGone;
+    };
+    for (const Row row : {Row{"reader gone", true}, Row{"full at a console event", false}}) {
+        EXPECT_EXIT(
+            {
+                ::alarm(5);
+                platform::ignoreBrokenPipe(); // as the simulator does
+                int fds[2];
+                if (::pipe(fds) != 0)
+                    std::_Exit(1);
+                if (row.readerGone) {
+                    ::close(fds[0]);
+                } else {
+                    if (!fillPipe(fds[1]))
+                        std::_Exit(1);
+                    platform::raiseInterrupt();
+                }
+                if (::dup2(fds[1], STDOUT_FILENO) != STDOUT_FILENO)
+                    std::_Exit(1);
+                platform::routeStandardOutput();
+                const bool put = std::fputs(std::string(3 * BUFSIZ, 'x').c_str(), stdout) >= 0;
+                const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+                std::fprintf(stderr, "%s\n", put && flushed ? "went on" : "failed");
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0), "^went on\n$")
+            << row.what;
+    }
+}
+
+// The start of a file given back to the file system (the console input that
+// the channels have taken): its first bytes read as zeros, the bytes after
+// them and the file's length stay.
+TEST(Stream, TheStartOfAFileGivenBackReadsAsZeros)
+{
+    TempDir dir;
+    const int fd = ::open((dir / "f").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string data(3 * 4096, 'a');
+    ASSERT_EQ(static_cast<ssize_t>(data.size()), ::pwrite(fd, data.data(), data.size(), 0));
+    platform::releaseFileStart(fd, 2 * 4096);
+    struct stat st;
+    ASSERT_EQ(0, ::fstat(fd, &st));
+    EXPECT_EQ(static_cast<off_t>(data.size()), st.st_size);
+    std::string after(data.size(), '?');
+    ASSERT_EQ(static_cast<ssize_t>(after.size()), ::pread(fd, after.data(), after.size(), 0));
+    ::close(fd);
+    EXPECT_TRUE(after == std::string(2 * 4096, '\0') + std::string(4096, 'a'));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "Helpers.h"
@@ -316,6 +317,55 @@ TEST_F(UartChannel, WriteToAFullOutputFifoEndsWithTheRun)
     EXPECT_EQ(1, ::read(reader, &first, 1));
     EXPECT_EQ(0, first);
     ::close(reader);
+}
+
+// An output FIFO whose reader is slow fills up; the write that waits for room
+// goes on once the reader reads, and every byte arrives once, in order. The
+// reader reads only once the FIFO is full, so that a write finds it so.
+TEST_F(UartChannel, WriteToAFullOutputFifoGoesOnOnceTheReaderReads)
+{
+    ASSERT_EQ(0, ::mkfifo("out.fifo", 0600));
+    const int reader = ::open("out.fifo", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_GT(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+    const int room = ::fcntl(reader, F_GETPIPE_SZ);
+    ASSERT_GT(room, 0);
+    std::string sent;
+    for (int i = 0; i < 3 * room; ++i)
+        sent += static_cast<char>(i * 7);
+    std::string received;
+    std::thread slow([&] {
+        int waiting = 0;
+        waitFor([&] { return ::ioctl(reader, FIONREAD, &waiting) == 0 && waiting >= room; },
+                std::chrono::seconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the next write finds it full
+        ::fcntl(reader, F_SETFL, 0);
+        char buffer[1024];
+        for (;;) {
+            const ssize_t n = ::read(reader, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            received.append(buffer, static_cast<std::size_t>(n));
+        }
+    });
+    try {
+        Handle channel(0, "in.txt", "out.fifo");
+        connect(channel, ports);
+        for (char c : sent) {
+            ports.rx_data = static_cast<std::uint8_t>(c);
+            ports.rx_ready = 1;
+            channel.serviceRx();
+            ports.rx_ready = 0;
+            channel.serviceRx();
+        }
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    // The channel is gone and with it the FIFO's writer: the reader sees the end.
+    slow.join();
+    ::close(reader);
+    EXPECT_EQ(sent.size(), received.size());
+    EXPECT_TRUE(sent == received);
 }
 
 TEST_F(UartChannel, OutputToStandardOutput)
