@@ -10,6 +10,7 @@
 #include <pty.h>
 #include <regex>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include "Helpers.h"
@@ -54,6 +55,41 @@ TEST(SimulatorBinary, CtrlCEndsTheRunInFull)
     EXPECT_GT(endedTicks(out), 0) << out;
     EXPECT_EQ("", simulator.err());
     EXPECT_TRUE(dir.ephemeralFiles().empty());
+}
+
+// A standard output that is a socket (a run started by a service or a remote
+// shell) is written through the shared descriptor: the notice of the Ctrl-C and
+// the end-of-run line still reach it, as they reach a pipe.
+TEST(SimulatorBinary, CtrlCNoticeReachesASocketStandardOutput)
+{
+    TempDir dir;
+    int fds[2];
+    ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds));
+    Simulator simulator(dir, {writeEndlessRom(dir)}, "", -1, false, false, fds[1]);
+    ::close(fds[1]);
+    std::string out;
+    const auto readSome = [&] {
+        char buffer[256];
+        pollfd ready{fds[0], POLLIN, 0};
+        if (::poll(&ready, 1, 10) > 0) {
+            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+            if (n > 0)
+                out.append(buffer, static_cast<std::size_t>(n));
+            return n == 0;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        readSome();
+        return out.find("Starting simulator...\n") != std::string::npos;
+    })) << out << simulator.err();
+    simulator.signal(SIGINT);
+    EXPECT_TRUE(exitedWith(simulator.wait(), 0)) << simulator.err();
+    EXPECT_TRUE(waitFor([&] { return readSome(); })) << "the socket reaches its end";
+    ::close(fds[0]);
+    EXPECT_NE(std::string::npos, out.find("Starting simulator...\n\nuser interrupt, cleaning up\n\n")) << out;
+    EXPECT_GT(endedTicks(out), 0) << out;
+    EXPECT_EQ("", simulator.err());
 }
 
 TEST(SimulatorBinary, ConsoleCloseAndShutdownEndTheRunLikeCtrlC)
