@@ -141,6 +141,11 @@ const TimerCase kCases[] = {
      {{"count", "0=0 3=1 4=2 5=3 6=4 7=3 8=2 9=1 10=0 11=1 12=2 13=3"},
       {"dir", "0=0 7=1 11=0"},
       {"status", "0=0 7=1"}}},
+    // Centre-aligned with period 0: 0 is both turns, so the counter stays at 0 and every tick turns
+    // the direction with a reload event, the status set from the first tick on.
+    {"centre-aligned period 0", 0, {},
+     {{0, kCtl, true, kEn | kCompare | kUpDown | kRestart}}, -1, 8,
+     {{"count", "0=0"}, {"dir", "0=0 3=1 4=0 5=1 6=0 7=1"}, {"reload", "0=0 1=1 2=0 3=1"}, {"status", "0=0 4=1"}}},
     // Freeze with the freeze bit: a tick already produced still steps once, then the count holds.
     {"freeze stops the prescaler", 1, {{kPeriod, 100}},
      {{0, kCtl, true, kEn | kFreeze}}, 4, 8,
@@ -189,6 +194,24 @@ const TimerCase kCases[] = {
     {"trigger mode 1 interrupt flag", 2, {{0x2C, 1}, {kPeriod, 3}, {kIrqEn, 1}},
      {{0, kCtl, true, kEn | kCapture | kTrig1}, {10, kPin, false, 1}}, -1, 18,
      {{"status", "0=0 13=1"}, {"flag", "0=0 14=1"}}, true},
+    // Trigger mode 2: the rising edge restarts the counter as in mode 1, the falling edge captures
+    // the count, the pulse's length in ticks.
+    {"trigger mode 2 restarts at the rise and captures at the fall", 2, {{0x2C, 1}, {kPeriod, 3}},
+     {{0, kCtl, true, kEn | kCapture | kTrig2}, {10, kPin, false, 1}, {14, kPin, false, 0}}, -1, 20,
+     {{"count", "0=0 2=1 3=2 4=3 5=4 6=5 7=6 8=7 9=8 10=9 11=10 12=11 13=0 15=1 16=2 17=3 18=4 19=5"},
+      {"a", "0=0 17=2"}, {"chstat", "0=0 17=1"}}, true},
+    // Without a trigger mode each channel picks its capture edge (channel control bits 2:1): 1 the
+    // falling edge alone, 2 both edges (the rise into A, the fall into B).
+    {"capture on the falling edge", 2, {{0x2C, 1 | 1 << 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}}, -1, 20,
+     {{"a", "0=0 17=15"}, {"chstat", "0=0 17=1"}, {"bpend", "0=0"}}, true},
+    {"capture on both edges", 2, {{0x2C, 1 | 2 << 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}}, -1, 20,
+     {{"a", "0=0 13=11"}, {"b", "0=0 17=15"}, {"bpend", "0=0 17=1"}}, true},
+    // A written in capture mode, on a channel that is on, takes the written value at the write's edge.
+    {"A written in capture mode", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture}, {3, 0x30, true, 0x1234}}, -1, 6,
+     {{"a", "0=0 3=4660"}, {"chstat", "0=0"}}},
     // Capture mode counts upwards: a restart with the down bit starts the counter at 0, not at the
     // period, and it wraps at the period.
     {"capture-mode restart with the down bit", 2, {{kPeriod, 3}},
@@ -229,6 +252,15 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn | kCompare | kRestart}}, -1, 14,
      {{"count", "0=0 3=1 4=2 5=3 6=4 7=0 8=1 9=2 10=3 11=4 12=0 13=1"},
       {"out", "0=0 1=1 5=0 8=1 10=0 13=1"}}},
+    // A of 0 is a duty of 0: the output stays low, also centre-aligned where the count turns at
+    // 0 counting down; A at the period is a duty of 100 %: high from the first edge on, also at the
+    // count that equals A.
+    {"compare output with A 0", 0, {{0x2C, 1}, {0x30, 0}, {kPeriod, 4}},
+     {{0, kCtl, true, kEn | kCompare | kUpDown | kRestart}}, -1, 14,
+     {{"count", "0=0 3=1 4=2 5=3 6=4 7=3 8=2 9=1 10=0 11=1 12=2 13=3"}, {"out", "0=0"}}},
+    {"compare output with A at the period", 0, {{0x2C, 1}, {0x30, 4}, {kPeriod, 4}},
+     {{0, kCtl, true, kEn | kCompare | kRestart}}, -1, 14,
+     {{"count", "0=0 3=1 4=2 5=3 6=4 7=0 8=1 9=2 10=3 11=4 12=0 13=1"}, {"out", "0=0 1=1"}}},
     // A buffered compare value: B moves into A at the wrap's reload event (modes 0 and 2), never in
     // mode 3; a read of B clears its pending flag.
     {"B taken over at the wrap", 0, {{kPeriod, 2}}, {{0, kCtl, true, kEn}, {1, 0x34, true, 7}}, -1, 8,
