@@ -180,6 +180,14 @@ const UartCase kCases[] = {
     {"receiver: mark parity, parity bit low", {{kBitRate, 1}, {kControl, kRxEn}, {kFormat, 4 << 7}, {kIrqEnable, 9}},
      {{20, kLine, 0}, {36, kLine, 1}, {164, kLine, 0}, {180, kLine, 1}}, 240,
      {{"full", "0=0 197=1"}, {"rxdata", "0=0 197=255"}, {"perr", "0=0 197=1"}, {"flags", "0=0 197=9"}}},
+    // Space parity (format 3 << 7) the other way round: a parity bit of 1 is the error, one of 0 is
+    // none.
+    {"receiver: space parity, parity bit high", {{kBitRate, 1}, {kControl, kRxEn}, {kFormat, 3 << 7}, {kIrqEnable, 9}},
+     {{20, kLine, 0}, {36, kLine, 1}}, 240,
+     {{"full", "0=0 197=1"}, {"rxdata", "0=0 197=255"}, {"perr", "0=0 197=1"}, {"flags", "0=0 197=9"}}},
+    {"receiver: space parity, parity bit low", {{kBitRate, 1}, {kControl, kRxEn}, {kFormat, 3 << 7}, {kIrqEnable, 9}},
+     {{20, kLine, 0}, {36, kLine, 1}, {164, kLine, 0}, {180, kLine, 1}}, 240,
+     {{"full", "0=0 197=1"}, {"rxdata", "0=0 197=255"}, {"perr", "0=0"}, {"flags", "0=0 197=1"}}},
     // The line of the parity-bit-high case with even parity (format 1 << 7): a parity bit of 1
     // after eight 1s is an error. Formats 5 to 7 send even parity but check none: no error, only
     // flag 0.
