@@ -724,6 +724,47 @@ TEST(DmaArbiter, ARoundRobinRoundServesEachChannelOnceThenStartsAgainAtTheLowest
     }
 }
 
+// An edge with no candidate ends a round-robin round: the grant and the served channels clear, so
+// the next round starts with the lowest requester. The same three halves and UARTs as above:
+// channels 0 and 1 served, then no request for an edge, then channels 0 and 2 asking: the word
+// goes to channel 0, which a round still running would leave out as served.
+TEST(DmaArbiter, AnEdgeWithNoCandidateEndsTheRoundRobinRound) {
+    ApbBench b;
+    auto& a = b.apb0;
+    a.dma_tx_enable = 1;
+    a.dma_tx_round_robin = 1;
+    for (unsigned c = 0; c < 3; ++c) {
+        DmaHalf& h = a.dma_tx[c];
+        h.periph = static_cast<CData>(c);
+        h.run = h.active = 1;
+        h.count = 2;
+        h.fill = h.buf_items[0] = 2;
+        a.dma_rx[c].periph = 7;
+    }
+    auto edge = [&](CData req) {
+        a.dma_tx_req = req;
+        P::_multiclk__apb0__dma_arbiter(b.s);
+        for (int k = 0; k < 3; ++k) P::_combo__apb0__dma_handshake_sync(b.s);
+        P::_sequent__apb0__dma(b.s);
+    };
+    edge(0);  // the channel side takes the halves' levels
+    struct Row {
+        CData req, grant, valid, served;
+        int channel;  // the one handing a word to its UART, -1 none
+    };
+    const Row rows[] = {{7, 1, 1, 0, 0}, {6, 2, 1, 1, 1}, {0, 0, 0, 0, -1}, {5, 1, 1, 0, 0}};
+    for (unsigned i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+        const Row& r = rows[i];
+        edge(r.req);
+        SCOPED_TRACE(testing::Message() << "step " << i << ", requests " << int(r.req));
+        EXPECT_EQ(a.dma_tx_arb_grant, r.grant);
+        EXPECT_EQ(a.dma_tx_arb_valid, r.valid);
+        EXPECT_EQ(a.dma_tx_served, r.served);
+        for (unsigned c = 0; c < 3; ++c)
+            EXPECT_EQ(a.dma_ch_grant[c], static_cast<int>(c) == r.channel ? 1u << c : 0u) << "channel " << c;
+    }
+}
+
 }  // namespace
 
 namespace {
