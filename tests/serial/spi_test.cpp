@@ -101,6 +101,52 @@ TEST(Spi, SckIdlesAtCpolAndSamplesAtItsPhaseEdgeInEveryMode) {
     }
 }
 
+// The word length shortened from 16 to 8 bits in the middle of a word (mode 0, divider 15: 16
+// clocks a tick, 32 a bit): the engine ends a word once both its bit counts (5 bits each, the
+// transmit count a half bit ahead, stepping at the falling SCK edges, the receive count at the
+// rising ones) have reached the last bit of the length it has then. Written before the seventh
+// falling edge (where the transmit count reaches bit 7), the word ends at its new length, done 257
+// clocks after the transmit write as any 8-bit word. Written after the eighth, both counts have
+// passed bit 7 and come round to it again 32 bits later: done 1024 clocks later, after 40 leading
+// edges. Written between them, the receive count alone reaches bit 7 at the eighth rising edge;
+// the transmit count comes round to it at the 39th falling edge, which ends the word a tick before
+// the case above.
+TEST(Spi, AWordLengthShortenedWithinAWordEndsWhenBothBitCountsReachItsLastBit) {
+    struct Row {
+        int after_falls;  // falling SCK edges before the write
+        int done;         // clocks from the transmit write to done
+    };
+    const Row rows[] = {{6, 257}, {7, 257 + 32 * 32 - 16}, {8, 257 + 32 * 32}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "written after " << row.after_falls << " falling edges");
+        SerialBench b;
+        b.spiWrite(1, kControl, 0x0F49);  // enable, loop-back, divider 15, 16 bits, mode 0
+        b.spiWrite(1, kTxData, 0xFFFF);
+        int falls = 0, done = -1, clock = -1;
+        int last_sck = b.top->spi_sck >> 1 & 1;
+        b.after_rise = [&] {  // every clock, those of the control write included
+            ++clock;
+            if (done < 0 && b.apb.spi[1].spi_done) done = clock;
+        };
+        bool written = false;
+        while (clock < 1400 && done < 0) {
+            b.cycle();
+            const int sck = b.top->spi_sck >> 1 & 1;
+            falls += last_sck && !sck;
+            last_sck = sck;
+            if (!written && falls == row.after_falls) {
+                b.spiWrite(1, kControl, 0x0F09);  // 8 bits, the rest kept
+                written = true;
+            }
+        }
+        b.after_rise = nullptr;
+        EXPECT_EQ(done, row.done);
+        b.cycles(40);
+        EXPECT_EQ(b.spiRead(1, kStatus) & 0x11, 0x1u) << "done, not busy";
+        EXPECT_EQ(b.top->spi_sck & 2, 0) << "SCK idles at CPOL";
+    }
+}
+
 TEST(Spi, LoopbackReturnsTheWordInEveryModeOrderAndLength) {
     struct Case {
         IData control;
