@@ -79,6 +79,7 @@ public:
     std::vector<IData> bus_reads;   // word addresses of single reads and burst beats
     int bursts = 0, bus_writes = 0;
     IData error_at_read = 0;         // a read of this address answers with an error
+    IData error_at_write = 0;        // a write of this address (or a burst with it) answers with an error
     // Another master on the bus: the grant is withheld, in a pseudo-random pattern of cycles, from
     // a request that would start a new transfer (never within one: a burst or a response owed).
     bool other_master = false;
@@ -126,8 +127,11 @@ private:
             in_burst = burst;
             mem[word] = e.fft_mwdata;
             ++bus_writes;
+            write_err = write_err || (error_at_write != 0 && e.fft_maddr == error_at_write);
             if (!burst || ++burst_writes == 16) {
                 resp_next = true;
+                err_next = write_err;  // the error comes with the write's (or the burst's) response
+                write_err = false;
                 burst_writes = 0;
             }
         } else {
@@ -135,7 +139,7 @@ private:
         }
     }
 
-    bool resp_next = false, rvalid_next = false, err_next = false, in_burst = false;
+    bool resp_next = false, rvalid_next = false, err_next = false, in_burst = false, write_err = false;
     IData rdata_next = 0;
     int burst_writes = 0;
     unsigned lfsr = 0xACE1u;

@@ -407,6 +407,8 @@ TEST(FftTransfers, AResetInTheMiddleOfATransferDropsTheEngineRequests) {
     }
 }
 
+constexpr IData kGuardWord = 0x5A5A5A5A;
+
 TEST(FftTransfers, ABusErrorInALoadBurstEndsTheCommandAfterItsSixteenBeats) {
     FftHart h;
     for (unsigned j = 0; j < 256; ++j) h.mem[j] = j + 1;
@@ -421,6 +423,61 @@ TEST(FftTransfers, ABusErrorInALoadBurstEndsTheCommandAfterItsSixteenBeats) {
     EXPECT_EQ(reg(h, 0x14), 2u);
     EXPECT_EQ(reg(h, 0x00) & (1u << 13), 1u << 13);
     EXPECT_EQ(h.c.fft_irq_word[FftHart::k], 0x7FFE);
+}
+
+// A bus error answering a single-word read, a single-word write or a burst of writes ends the
+// command at that response: no further transfer, no later phase (the load's store), the engine idle,
+// status 0x14 reading the error bit alone (not done), bit 13 of register 0x00 set and the event out;
+// the engine's local-RAM port no longer reads (nor, after a store, writes).
+TEST(FftTransfers, ABusErrorInASingleWordOrAWriteBurstEndsTheCommandAtItsResponse) {
+    struct Case {
+        const char* what;
+        IData ctrl;
+        IData addr;        // of the first half of the load or of the store
+        IData error_at;    // the failing word
+        bool write;
+        unsigned transfers;  // bus reads or writes up to and with the failing one
+    };
+    const Case cases[] = {
+        // Page word 0xF2: the half starts with single words.
+        {"single-word read", (1u << 4) | (1u << 7), 0x400023C8, 0x400023D0, false, 3},
+        {"single-word write", 1u << 7, 0x400023C8, 0x400023D0, true, 3},
+        {"write burst", 1u << 7, 0x40002000, 0x40002010, true, 16},
+    };
+    for (const Case& t : cases) {
+        FftHart h;
+        for (unsigned i = 0; i < 512; ++i) h.write_ram(i, 0xC0000000 + i);
+        for (unsigned j = 0; j < 0x1000; ++j) h.mem[((0x40002000 >> 2) + j) & 0xFFFF] = kGuardWord;
+        if (t.write) {
+            h.error_at_write = t.error_at;
+            set_addresses(h, 0, 0, t.addr, t.addr + 0x1000);
+        } else {
+            h.error_at_read = t.error_at;
+            set_addresses(h, t.addr, t.addr + 0x1000, 0x40006000, 0x40007000);
+        }
+        h.store(kDev + 0x18, 0x1234);
+        start_command(h, t.ctrl | (1u << 12));
+        if (t.write) {
+            EXPECT_EQ(h.bus_writes, static_cast<int>(t.transfers)) << t.what;
+            const unsigned base = (t.addr >> 2) & 0xFFFF;
+            EXPECT_EQ(h.mem[base + t.transfers - 1], 0xC0000000 + t.transfers - 1) << t.what;
+            EXPECT_EQ(h.mem[base + t.transfers], kGuardWord) << t.what;
+        } else {
+            ASSERT_EQ(h.bus_reads.size(), t.transfers) << t.what;
+            EXPECT_EQ(h.bus_reads.back(), t.error_at) << t.what;
+            EXPECT_EQ(h.bus_writes, 0) << t.what;  // the store does not follow
+        }
+        const FftEngine& e = h.c.fft[FftHart::k];
+        EXPECT_EQ(e.fft_busy, 0) << t.what;
+        EXPECT_EQ(h.c.fft_state[FftHart::k], 0) << t.what;
+        EXPECT_EQ((h.c.fft_bus_req >> FftHart::k) & 1u, 0u) << t.what;
+        EXPECT_EQ(h.c.fft_bus_be[FftHart::k], 0u) << t.what;
+        if (t.write) { EXPECT_EQ(h.c.fft_ram_we[FftHart::k], 0) << t.what; }
+        EXPECT_EQ(h.c.lram_rd_en[FftHart::k], 0) << t.what;
+        EXPECT_EQ(reg(h, 0x14), 2u) << t.what;
+        EXPECT_EQ(reg(h, 0x00) & ((1u << 13) | 1u), 1u << 13) << t.what;
+        EXPECT_EQ(h.c.fft_irq_word[FftHart::k], 0x1234) << t.what;
+    }
 }
 
 }  // namespace
