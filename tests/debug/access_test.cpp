@@ -162,13 +162,15 @@ TEST(OcdAccess, BankReadsReturnTheirOwnArraysWord) {
         IData word;
     } const cases[] = {
         {0xC2000040, 0x10241024}, {0xC2100040, 0x01280128}, {0xC2200040, 0x05120512}, {0xC2300040, 0x00222222},
+        {0xD0000040, 0x0D0D0D0D},  // the hart's memory bank
     };
     for (const Case& t : cases) {
         Fixture f;
         auto& c = f.b.c;
         f.b.transact({0xA2});  // hart 2
-        for (IData* cap : {c.ocd_cap_w1024, c.ocd_cap_w128, c.ocd_cap_w512, c.ocd_cap_w22})
+        for (IData* cap : {c.ocd_cap_w1024, c.ocd_cap_w128, c.ocd_cap_w512, c.ocd_cap_w22, c.ocd_cap_lmem})
             for (int k = 0; k < 4; ++k) cap[k] = 0xBAD00000u | static_cast<IData>(k);
+        c.ocd_cap_lmem[2] = 0x0D0D0D0D;
         c.ocd_cap_w1024[2] = 0x10241024;
         c.ocd_cap_w128[2] = 0x01280128;
         c.ocd_cap_w512[2] = 0x05120512;
@@ -592,6 +594,38 @@ TEST(OcdHartCommands, AWriteToTheSystemBusDrivesMaster7sByteEnables) {
     EXPECT_EQ(p.bus.mem[0x40000020], 0xA5C30F96u);
     EXPECT_EQ(p.bus.transfers, 1);
     EXPECT_EQ(enables, (std::vector<unsigned>{0xF, 0xF}));
+    EXPECT_EQ(b.c.hart_halted, 0xF);
+}
+
+// A hart's write command to the APB: requester 4 is asked once, with the command's word address
+// and word, the command stays held while the APB transfer runs and ends once the requester is
+// ready again, with the harts running again.
+TEST(OcdHartCommands, AWriteToTheApbEndsWhenTheRequesterIsReadyAgain) {
+    OcdPeers p;
+    OcdBench& b = p.b;
+    Hart h{b};
+    b.c.hart_run = 0x1;
+    b.c.retire_vec = 0x1;
+    p.apb_latency = 20;
+    int requests = 0, ended_early = 0;
+    const auto peers = b.before_edge;
+    b.before_edge = [&] {
+        if (b.c.ocd_apb_wr_req && p.apb_count == 0) {
+            ++requests;
+            EXPECT_EQ(b.c.ocd_addr, 0xE0001010u);
+            EXPECT_EQ(b.c.ocd_data_word, 0x00C0FFEEu);
+        }
+        if (requests > 0 && p.apb_count > 0 && (b.c.ocd_hcmd == 0 || b.c.hart_halted != 0)) ++ended_early;
+        peers();
+    };
+    h.write(1, 0x204, 0xE0001012);  // the word's address: the two low bits are dropped
+    h.write(1, 0x208, 0x00C0FFEE);
+    h.write(1, 0x200, 0x77);
+    ASSERT_GE(h.wait(), 0);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(p.apb_writes, 1);
+    EXPECT_EQ(p.apb_reads, 0);
+    EXPECT_EQ(ended_early, 0);
     EXPECT_EQ(b.c.hart_halted, 0xF);
 }
 

@@ -42,6 +42,7 @@ struct OcdPeers {
     OcdBench b;
     BusModel bus;
     int apb_count = 0;
+    int apb_latency = 3;  // the clocks of an APB transfer
     IData apb_word = 0;
     int apb_reads = 0, apb_writes = 0;
 
@@ -62,7 +63,7 @@ struct OcdPeers {
                 apb_writes += c.ocd_apb_wr_req;
                 b.s->apb0.apb_prdata = apb_word;
                 c.apb_req_ready &= 0x0F;
-                apb_count = 3;
+                apb_count = apb_latency;
             }
             // Register stage: the core-local read words on the first capture strobe.
             if (c.ocd_capture_req) {
