@@ -665,6 +665,17 @@ TEST(OcdHartCommands, OnlyReadWriteAndSelectAreTaken) {
         b.run(3);
         EXPECT_EQ(b.c.ocd_hcmd, 0) << std::hex << cmd;
     }
+    // Device-11 writes at other offsets (below and beside its three registers, and offsets that match
+    // one of them in their low 12 bits only) change none of them.
+    for (IData offset : {0x000u, 0x20Cu, 0x1200u, 0x1204u, 0x1208u}) {
+        OcdBench b;
+        Hart h{b};
+        h.write(0, offset, 0x6D);
+        b.run(3);
+        EXPECT_EQ(b.c.ocd_hcmd, 0) << std::hex << offset;
+        EXPECT_EQ(b.c.ocd_hreg_addr, 0u) << std::hex << offset;
+        EXPECT_EQ(b.c.ocd_hreg_data, 0u) << std::hex << offset;
+    }
     // Two harts in the same clock: the higher-numbered hart's command wins.
     OcdBench b;
     b.c.dev11_wr = 0x6;
