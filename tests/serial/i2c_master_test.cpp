@@ -668,3 +668,133 @@ TEST(I2cMaster, FilterIgnoresPulsesShorterThanItsLength) {
 }
 
 }  // namespace
+
+namespace {
+
+// Waiting after a received byte (no automatic acknowledge), a STOP command sends the acknowledge
+// bit named by its "last" field and then STOP; a go-on command sends the one named by its "next"
+// field and clocks in another byte, after which the master waits again. An address another
+// device acknowledges (7-bit, or a 10-bit read's three bytes) starts the read with no automatic
+// STOP. The looped-back bus gives 0xFF; the command is written while the START goes out, before the recording.
+TEST(I2cMaster, CommandInTheReadHoldSendsTheNamedAcknowledge) {
+    struct Row {
+        bool addr10;
+        IData command;     // bits 1:0 command, bit 2 next acknowledge, bit 3 last acknowledge
+        const char* wire;  // after the START: each byte in hex with A (ACK) or N (NACK), S: START, P: STOP
+        IData status;      // status bits 7, 5, 4, 2:0 after it (waiting, owner, receive full, STOP done, bus)
+    };
+    const Row rows[] = {
+        {false, 2 | 1 << 3, " 43A FFN P", 0x10 | 0x4 | 0x1},
+        {false, 2 | 1 << 2, " 43A FFA P", 0x10 | 0x4 | 0x1},
+        {false, 1 | 1 << 2, " 43A FFN", 0x80 | 0x20 | 0x10 | 0x2},
+        {false, 1 | 1 << 3, " 43A FFA", 0x80 | 0x20 | 0x10 | 0x2},
+        {true, 2 | 1 << 3, " F4A A5A S F5A FFN P", 0x10 | 0x4 | 0x1},
+    };
+    for (const Row& row : rows) {
+        SerialBench b;
+        start_up(b, 1 | (row.addr10 ? 1 << 1 : 0));
+        b.i2cWrite(kAddress, ((row.addr10 ? 0x2A5 : 0x21) << 1) | 1);
+        b.i2cWrite(kCommand, row.command);
+        const std::string what = (row.addr10 ? "10-bit, command " : "7-bit, command ") + std::to_string(row.command);
+        ASSERT_EQ(b.top->i2c_master_sda_out, 0) << what << ": the START";
+        EXPECT_EQ(record_wire(b, row.addr10 ? 3 : 1, 2500), row.wire) << what;
+        EXPECT_EQ(b.i2cRead(kStatus) & 0xB7, row.status) << what;
+        EXPECT_EQ(b.i2cRead(kRxData), 0xFFu) << what;
+    }
+}
+
+// The holds of a write: after an acknowledged address or data byte with nothing to send the
+// master waits with SCL low, and a byte written to the transmit register then goes out; after a
+// data NACK (or an address NACK) it waits for a command, and a go-on command sends the byte that
+// is there or, with none, waits for one as after an ACK. With automatic STOP and the count down
+// at 0 a go-on after an address NACK, or the last counted byte's acknowledge, ends with STOP. The
+// byte count stops at 0 counting down and at 0xFFFF counting up. Another device acknowledges the
+// first `acked` bytes of each recording.
+TEST(I2cMaster, WriteHoldsSendWhatSoftwareGivesThem) {
+    constexpr IData kNone = 0xFFFFFFFF;
+    struct Step {
+        unsigned index;
+        IData value;
+    };
+    struct Row {
+        IData control;
+        IData count;        // byte count written before the address, or kNone
+        IData tx;           // written to the transmit register before the address, or kNone
+        int acked;          // bytes acknowledged in the first recording
+        const char* wire;   // the first recording, from the address on
+        std::vector<Step> steps;  // register writes in the hold, 20 clocks apart
+        int acked_after;    // bytes acknowledged in the second recording
+        const char* after;  // the second recording
+        IData status;       // status bits 7, 5, 2:0 after it (waiting, owner, STOP done, bus state)
+        IData left;         // byte count after it
+    };
+    constexpr IData kWaiting = 0x80 | 0x20 | 0x2, kStopped = 0x4 | 0x1;
+    const Row rows[] = {
+        // An acknowledged address, nothing to send; then a byte, or a go-on command and a byte.
+        {1, kNone, kNone, 1, "S 42A", {{kTxData, 0x5A}}, 1, " 5AA", kWaiting, 1},
+        {1, kNone, kNone, 1, "S 42A", {{kCommand, 1}, {kTxData, 0x5A}}, 1, " 5AA", kWaiting, 1},
+        // An address NACK: go on with nothing to send, then a byte.
+        {1, kNone, kNone, 0, "S 42N", {{kCommand, 1}, {kTxData, 0x5A}}, 1, " 5AA", kWaiting, 1},
+        // A data NACK: a byte written waits for the command; a go-on with none waits for one.
+        {1, kNone, 0x5A, 1, "S 42A 5AN", {{kTxData, 0x66}}, 1, "", kWaiting, 1},
+        {1, kNone, 0x5A, 1, "S 42A 5AN", {{kTxData, 0x66}, {kCommand, 1}}, 1, " 66A", kWaiting, 2},
+        {1, kNone, 0x5A, 1, "S 42A 5AN", {{kCommand, 1}, {kTxData, 0x66}}, 1, " 66A", kWaiting, 2},
+        // Count down, automatic acknowledge and STOP: a go-on after an address NACK at count 0.
+        {1 | 1 << 2 | 1 << 3 | 1 << 4, 0, kNone, 0, "S 42N", {{kCommand, 1}}, 0, "P", kStopped, 0},
+        // Count down with automatic STOP: the last counted byte's acknowledge ends the transfer.
+        {1 | 1 << 2 | 1 << 4, 1, 0x5A, 2, "S 42A 5AA P", {}, 0, "", kStopped, 0},
+        // The count stops at its ends: down from 0, up from 0xFFFF.
+        {1 | 1 << 2, 0, 0x5A, 2, "S 42A 5AA", {}, 0, "", kWaiting, 0},
+        {1, kNone, kNone, 1, "S 42A", {{kByteCount, 0xFFFF}, {kTxData, 0x5A}}, 1, " 5AA", kWaiting, 0xFFFF},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        const std::string what = "row " + std::to_string(n++) + " (" + row.wire + ")";
+        SerialBench b;
+        start_up(b, row.control);
+        if (row.count != kNone) b.i2cWrite(kByteCount, row.count);
+        if (row.tx != kNone) b.i2cWrite(kTxData, row.tx);
+        b.i2cWrite(kAddress, 0x21 << 1);
+        EXPECT_EQ(record_wire(b, row.acked, 1500), row.wire) << what;
+        for (size_t i = 0; i < row.steps.size(); ++i) {
+            if (i) b.cycles(20);
+            b.i2cWrite(row.steps[i].index, row.steps[i].value);
+        }
+        EXPECT_EQ(record_wire(b, row.acked_after, 1500), row.after) << what;
+        EXPECT_EQ(b.i2cRead(kStatus) & 0xA7, row.status) << what;
+        EXPECT_EQ(b.i2cRead(kByteCount), row.left) << what;
+    }
+}
+
+// Until the bus is declared free by software the master sees it as free once a STOP (SDA rising
+// while SCL is high) has gone over it; a START alone, or SDA moving while SCL is low, leaves it
+// undetermined. Another device drives the lines; the master is enabled.
+TEST(I2cMaster, StopOnTheWiresDeclaresAnUndeterminedBusFree) {
+    struct Level {
+        int scl, sda;  // forced levels, -1 for the looped-back line
+    };
+    struct Row {
+        const char* what;
+        std::vector<Level> levels;  // each held for 10 clocks
+        IData bus;                  // status bits 1:0 after them
+    };
+    const Row rows[] = {
+        {"START then STOP", {{-1, 0}, {-1, -1}}, 1},
+        {"START only", {{-1, 0}}, 0},
+        {"SDA low and back while SCL is low", {{0, -1}, {0, 0}, {0, -1}, {-1, -1}}, 0},
+    };
+    for (const Row& row : rows) {
+        SerialBench b;
+        b.i2cWrite(kControl, 1);
+        b.cycles(20);
+        ASSERT_EQ(b.i2cRead(kStatus) & 3, 0u) << row.what;
+        for (const Level& level : row.levels) {
+            b.force_scl_in = level.scl;
+            b.force_sda_in = level.sda;
+            b.cycles(10);
+        }
+        EXPECT_EQ(b.i2cRead(kStatus) & 3, row.bus) << row.what;
+    }
+}
+
+}  // namespace
