@@ -798,3 +798,49 @@ TEST(I2cMaster, StopOnTheWiresDeclaresAnUndeterminedBusFree) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another device that pulls SCL low while the master holds it high (clock synchronisation) ends
+// the master's high time: the master pulls SCL low itself once the synchronisers show the fall at
+// a tick (three clocks with a tick every clock, four with one every second clock where the pull
+// comes at a tick), and its low time counts from the fall on the bus, not from its own, so the
+// next rise comes as long after the bus fell as an undisturbed bit's does after the master's own
+// fall. The pull lasts three clocks, in the address byte's third bit; the byte still goes out
+// whole and ends in the hold after the looped-back bus's NACK.
+TEST(I2cMaster, SclPulledLowByAnotherDeviceEndsTheHighTimeEarly) {
+    struct Row {
+        IData prescale;
+        int pull;  // clocks after the master's third SCL rise at which SCL is pulled low
+        int lag;   // clocks from the pull to the master's own fall
+    };
+    const Row rows[] = {{0, 2, 3}, {0, 5, 3}, {0, 9, 3}, {1, 4, 4}, {1, 8, 4}};
+    for (const Row& row : rows) {
+        SerialBench b;
+        start_up(b);
+        b.i2cWrite(kTiming, 0x01040801);  // SCL high for 8 ticks, 4 ticks from its fall to SDA's setup
+        b.i2cWrite(kPrescale, row.prescale);
+        int edge = 0, rises = 0, rise[5] = {}, fall[5] = {};
+        int scl = 1;
+        b.after_rise = [&] {
+            ++edge;
+            const int now = b.top->i2c_master_scl_out;
+            if (!scl && now && ++rises < 5) rise[rises] = edge;
+            if (scl && !now && rises < 5) fall[rises] = edge;
+            if (rises == 3 && edge == rise[3] + row.pull) b.force_scl_in = 0;
+            if (rises == 3 && edge == rise[3] + row.pull + 3) b.force_scl_in = -1;
+            scl = now;
+        };
+        b.i2cWrite(kAddress, 0x50 << 1);
+        b.cycles(600);
+        b.after_rise = nullptr;
+        const std::string what = "prescale " + std::to_string(row.prescale) + ", pulled " + std::to_string(row.pull);
+        ASSERT_GE(rises, 4) << what;
+        const int low = rise[3] - fall[2];  // the undisturbed second bit's
+        EXPECT_EQ(fall[3] - rise[3], row.pull + row.lag) << what << ": the master's fall";
+        EXPECT_EQ(rise[4] - (rise[3] + row.pull), low) << what << ": the low time from the bus's fall";
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x20A0, 0x20A0u) << what << ": address NACK hold";
+    }
+}
+
+}  // namespace
