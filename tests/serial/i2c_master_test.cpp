@@ -844,3 +844,56 @@ TEST(I2cMaster, SclPulledLowByAnotherDeviceEndsTheHighTimeEarly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new address written while the master waits after a received byte goes out after the
+// acknowledge that the go-on command sends: a repeated START and the new address instead of
+// another byte. The looped-back bus NACKs it and the master waits in the hold after an address
+// NACK.
+TEST(I2cMaster, AddressWrittenInTheReadHoldRepeatsTheStartAfterTheAcknowledge) {
+    SerialBench b;
+    start_up(b);
+    b.i2cWrite(kAddress, (0x21 << 1) | 1);
+    EXPECT_EQ(record_wire(b, 1, 1500), "S 43A");  // the byte's eight bits follow, then the hold
+    ASSERT_EQ(b.i2cRead(kStatus) & 0xB0, 0xB0u) << "waiting with the byte in the receive register";
+    b.i2cWrite(kAddress, 0x22 << 1);
+    b.cycles(50);
+    EXPECT_EQ(b.top->i2c_master_scl_out, 0) << "the address alone leaves the master waiting";
+    b.i2cWrite(kCommand, 1);  // go on, acknowledge 0
+    // The acknowledge clock (one bit of no byte), then the repeated START and the new address.
+    EXPECT_EQ(record_wire(b, 0, 1500), "S 44N");
+    EXPECT_EQ(b.i2cRead(kStatus) & 0x20A3, 0x20A2u) << "address NACK hold, bus owned";
+}
+
+// Counting down with automatic acknowledge and STOP, a byte that ends while the receive register is
+// still full waits in the hold with SCL low, however long software takes; reading the register
+// delivers it, and the master goes on with the count that delivery leaves: another byte while it is
+// not 0, then the last acknowledge (here NACK) and STOP.
+TEST(I2cMaster, CountingDownWithAutoStopWaitsForTheReceiveRegisterBeforeEachByte) {
+    SerialBench b;
+    start_up(b, 1 | 1 << 2 | 1 << 3 | 1 << 4);
+    b.i2cWrite(kCommand, 1 << 3);  // no command (taken at once while idle), last acknowledge NACK
+    b.i2cWrite(kByteCount, 3);
+    b.i2cWrite(kAddress, (0x21 << 1) | 1);
+    EXPECT_EQ(record_wire(b, 1, 1500), "S 43A FFA");
+    for (IData left : {2u, 1u}) {
+        const std::string what = std::to_string(left) + " left";
+        ASSERT_EQ(b.i2cRead(kStatus) & 0xB0, 0xB0u) << what << ": waiting with a byte in the receive register";
+        EXPECT_EQ(b.i2cRead(kByteCount), left) << what;
+        int scl_rises = 0, scl = 0;
+        b.after_rise = [&] {
+            scl_rises += !scl && b.top->i2c_master_scl_out;
+            scl = b.top->i2c_master_scl_out;
+        };
+        b.cycles(400);
+        b.after_rise = nullptr;
+        EXPECT_EQ(scl_rises, 0) << what << ": SCL held low";
+        EXPECT_EQ(b.i2cRead(kRxData), 0xFFu) << what;
+        b.cycles(1500);
+    }
+    EXPECT_EQ(b.i2cRead(kByteCount), 0u);
+    EXPECT_EQ(b.i2cRead(kStatus) & 0xB7, 0x10u | 0x4 | 0x1) << "the last byte in the register, STOP done, bus free";
+}
+
+}  // namespace
