@@ -897,3 +897,82 @@ TEST(I2cMaster, CountingDownWithAutoStopWaitsForTheReceiveRegisterBeforeEachByte
 }
 
 }  // namespace
+
+namespace {
+
+// A received byte that waits for the full receive register at its last bit's end is delivered on
+// that clock if software's read freed the register on the clock before, and the master goes on
+// from there as it does when the register was freed earlier in the byte: the same acknowledge,
+// hold or STOP, the same count and the same bytes after it. Each row reads after an address NACK
+// and a go-on command; the first byte fills the register and the read meets the second's end.
+TEST(I2cMaster, ReceiveRegisterFreedOnTheBytesLastClockTakesItAsFreedBefore) {
+    struct Row {
+        IData control;
+        IData count;
+    };
+    const Row rows[] = {
+        {1, 0},                              // no automatic acknowledge (a go-on after each byte): the hold
+        {1 | 1 << 3, 0},                     // count up, automatic acknowledge
+        {1 | 1 << 2 | 1 << 3, 2},            // count down, the last byte: the hold
+        {1 | 1 << 2 | 1 << 3, 3},            // count down, more to come
+        {1 | 1 << 2 | 1 << 3 | 1 << 4, 2},   // automatic STOP, the last byte: NACK and STOP
+        {1 | 1 << 2 | 1 << 3 | 1 << 4, 3},   // automatic STOP, more to come
+    };
+    constexpr unsigned kRxByteState = 12;  // the engine receiving a byte
+    struct Result {
+        int byte_end = -1;  // clock at which the engine finishes the second byte
+        IData status = 0, count = 0, rx = 0;
+        int rises = 0;  // SCL rises after the second byte
+        int ack = -1;   // SDA at the first of them: the acknowledge the master sends
+    };
+    // Reads the receive register with its first clock at `read_at` (none with -1).
+    auto run = [](const Row& row, int read_at) {
+        Result r;
+        SerialBench b;
+        start_up(b, row.control);
+        b.i2cWrite(kCommand, 1 << 3);  // no command (taken at once while idle), last acknowledge NACK
+        b.i2cWrite(kByteCount, row.count);
+        b.i2cWrite(kAddress, (0x21 << 1) | 1);
+        b.cycles(200);
+        int clock = 0, ends = 0, scl = 0;
+        unsigned state = b.apb.i2cm.i2c_master_state;
+        b.after_rise = [&] {
+            ++clock;
+            const unsigned now = b.apb.i2cm.i2c_master_state;
+            if (state == kRxByteState && now != kRxByteState && ++ends == 2) r.byte_end = clock;
+            state = now;
+            if (ends >= 2 && !scl && b.top->i2c_master_scl_out && !r.rises++) r.ack = b.top->i2c_master_sda_out;
+            scl = b.top->i2c_master_scl_out;
+        };
+        b.i2cWrite(kCommand, 1 | 1 << 3);  // go on reading
+        if (!(row.control & 1 << 3)) {
+            b.cycles(250);                     // the first byte, then the hold
+            b.i2cWrite(kCommand, 1 | 1 << 3);  // go on to the second
+        }
+        if (read_at >= 0) {
+            EXPECT_LT(clock + 1, read_at);
+            while (clock + 1 < read_at) b.cycle();
+            r.rx = b.i2cRead(kRxData);
+        }
+        b.cycles(2000);
+        b.after_rise = nullptr;
+        r.status = b.i2cRead(kStatus) & 0x7FFF;
+        r.count = b.i2cRead(kByteCount);
+        return r;
+    };
+    for (const Row& row : rows) {
+        const std::string what = "control " + std::to_string(row.control) + ", count " + std::to_string(row.count);
+        const int end = run(row, -1).byte_end;
+        ASSERT_GT(end, 60) << what;
+        // The read's second clock frees the register: the clock before the byte's end.
+        const Result race = run(row, end - 2), before = run(row, end - 60);
+        EXPECT_EQ(race.byte_end, end) << what;
+        EXPECT_EQ(race.rx, 0xFFu) << what;
+        EXPECT_EQ(race.status, before.status) << what;
+        EXPECT_EQ(race.count, before.count) << what;
+        EXPECT_EQ(race.rises, before.rises) << what;
+        EXPECT_EQ(race.ack, before.ack) << what;
+    }
+}
+
+}  // namespace
