@@ -730,9 +730,10 @@ TEST(I2cMaster, WriteHoldsSendWhatSoftwareGivesThem) {
     };
     constexpr IData kWaiting = 0x80 | 0x20 | 0x2, kStopped = 0x4 | 0x1;
     const Row rows[] = {
-        // An acknowledged address, nothing to send; then a byte, or a go-on command and a byte.
+        // An acknowledged address, nothing to send; then a byte, or a command and a byte.
         {1, kNone, kNone, 1, "S 42A", {{kTxData, 0x5A}}, 1, " 5AA", kWaiting, 1},
         {1, kNone, kNone, 1, "S 42A", {{kCommand, 1}, {kTxData, 0x5A}}, 1, " 5AA", kWaiting, 1},
+        {1, kNone, kNone, 1, "S 42A", {{kCommand, 0}, {kTxData, 0x5A}}, 1, " 5AA", kWaiting, 1},  // command 0: none
         // An address NACK: go on with nothing to send, then a byte.
         {1, kNone, kNone, 0, "S 42N", {{kCommand, 1}, {kTxData, 0x5A}}, 1, " 5AA", kWaiting, 1},
         // A data NACK: a byte written waits for the command; a go-on with none waits for one.
@@ -972,6 +973,52 @@ TEST(I2cMaster, ReceiveRegisterFreedOnTheBytesLastClockTakesItAsFreedBefore) {
         EXPECT_EQ(race.count, before.count) << what;
         EXPECT_EQ(race.rises, before.rises) << what;
         EXPECT_EQ(race.ack, before.ack) << what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Counting down with automatic STOP, a data NACK with bytes still to count leaves the master in
+// its hold with SCL low. A byte count of 0 written while the hold's first phase (its SDA setup
+// time) still runs sends STOP at once; written after that phase the master waits for a command,
+// and only a STOP command ends the transfer. Another device acknowledges the address, not the byte.
+TEST(I2cMaster, ByteCountZeroInTheDataNackHoldsSetupTimeSendsStop) {
+    struct Row {
+        int after;    // clocks after the hold is seen at which the count is written
+        bool stops;   // STOP on the count alone
+    };
+    const Row rows[] = {{0, true}, {100, true}, {600, false}};
+    for (const Row& row : rows) {
+        SerialBench b;
+        start_up(b, 1 | 1 << 2 | 1 << 4);  // count down, automatic STOP
+        b.i2cWrite(kTiming, 0x010101FF);    // SDA setup time of 255 ticks
+        b.i2cWrite(kByteCount, 2);
+        b.i2cWrite(kTxData, 0x5A);
+        int rises = 0, scl = 1;
+        b.after_rise = [&] {
+            const int now = b.top->i2c_master_scl_out;
+            if (!scl && now) ++rises;
+            if (scl && !now) b.force_sda_in = rises == 8 ? 0 : -1;  // the address's acknowledge
+            scl = now;
+        };
+        b.i2cWrite(kAddress, 0x21 << 1);
+        IData status = 0;
+        for (int i = 0; i < 2000 && !(status & 0x80); ++i) status = b.i2cRead(kStatus);
+        const std::string what = std::to_string(row.after) + " clocks after the hold";
+        ASSERT_EQ(status & 0x4A0, 0x4A0u) << what << ": NACK, owner, waiting";
+        ASSERT_EQ(rises, 18) << what;
+        ASSERT_EQ(b.i2cRead(kByteCount), 1u) << what;
+        b.cycles(row.after);
+        b.i2cWrite(kByteCount, 0);
+        b.cycles(1000);
+        EXPECT_EQ(b.i2cRead(kStatus) & 0xA7, row.stops ? 0x5u : 0xA2u) << what << ": STOP done and bus free, or waiting";
+        b.i2cWrite(kCommand, 2);
+        b.cycles(1000);
+        b.after_rise = nullptr;
+        EXPECT_EQ(b.i2cRead(kStatus) & 0xA3, 0x1u) << what << ": bus free after a STOP command";
+        EXPECT_EQ(rises, 19) << what << ": SCL released for the STOP, no other clock";
     }
 }
 
