@@ -1023,3 +1023,43 @@ TEST(I2cMaster, ByteCountZeroInTheDataNackHoldsSetupTimeSendsStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A byte written to the transmit register while the one before it goes out follows the
+// acknowledge at once: its first bit is on SDA as soon after the acknowledge clock's fall as the
+// first data byte's is after the address's, with no hold between. Both bytes begin with 0.
+// Another device acknowledges the address and both bytes.
+TEST(I2cMaster, ByteWrittenWhileTheOneBeforeGoesOutFollowsTheAcknowledge) {
+    SerialBench b;
+    start_up(b);
+    b.i2cWrite(kTiming, 0x01040808);  // SDA set 8 ticks before SCL rises, SCL high 8 ticks
+    b.i2cWrite(kTxData, 0x5A);
+    int edge = 0, rises = 0, scl = 1, sda = 1, ack_fall[2] = {-1, -1}, first_bit[2] = {-1, -1};
+    b.after_rise = [&] {
+        ++edge;
+        const int now_scl = b.top->i2c_master_scl_out, now_sda = b.top->i2c_master_sda_out;
+        if (!scl && now_scl) ++rises;
+        if (scl && !now_scl) {
+            b.force_sda_in = rises == 8 || rises == 17 || rises == 26 ? 0 : -1;
+            if (rises == 9 || rises == 18) ack_fall[rises / 9 - 1] = edge;
+        }
+        for (int k = 0; k < 2; ++k)
+            if (ack_fall[k] >= 0 && first_bit[k] < 0 && sda && !now_sda) first_bit[k] = edge - ack_fall[k];
+        scl = now_scl;
+        sda = now_sda;
+    };
+    b.i2cWrite(kAddress, 0x21 << 1);
+    for (int i = 0; i < 500 && !(b.i2cRead(kStatus) & 0x8); ++i) {
+    }
+    ASSERT_LT(rises, 12) << "the first byte taken early in its bits";
+    b.i2cWrite(kTxData, 0x66);
+    b.cycles(3000);
+    b.after_rise = nullptr;
+    EXPECT_EQ(rises, 27) << "address, two bytes";
+    ASSERT_GT(first_bit[0], 0);
+    EXPECT_EQ(first_bit[1], first_bit[0]) << "the second byte's first bit after the first byte's acknowledge";
+    EXPECT_EQ(b.i2cRead(kStatus) & 0x58AF, 0x1000u | 0x80 | 0x20 | 0x8 | 0x2) << "data ACK, waiting, transmit empty";
+}
+
+}  // namespace
