@@ -667,9 +667,6 @@ TEST(I2cMaster, FilterIgnoresPulsesShorterThanItsLength) {
     }
 }
 
-}  // namespace
-
-namespace {
 
 // Waiting after a received byte (no automatic acknowledge), a STOP command sends the acknowledge
 // bit named by its "last" field and then STOP; a go-on command sends the one named by its "next"
@@ -798,9 +795,6 @@ TEST(I2cMaster, StopOnTheWiresDeclaresAnUndeterminedBusFree) {
     }
 }
 
-}  // namespace
-
-namespace {
 
 // Another device that pulls SCL low while the master holds it high (clock synchronisation) ends
 // the master's high time: the master pulls SCL low itself once the synchronisers show the fall at
@@ -844,9 +838,6 @@ TEST(I2cMaster, SclPulledLowByAnotherDeviceEndsTheHighTimeEarly) {
     }
 }
 
-}  // namespace
-
-namespace {
 
 // A new address written while the master waits after a received byte goes out after the
 // acknowledge that the go-on command sends: a repeated START and the new address instead of
@@ -897,9 +888,6 @@ TEST(I2cMaster, CountingDownWithAutoStopWaitsForTheReceiveRegisterBeforeEachByte
     EXPECT_EQ(b.i2cRead(kStatus) & 0xB7, 0x10u | 0x4 | 0x1) << "the last byte in the register, STOP done, bus free";
 }
 
-}  // namespace
-
-namespace {
 
 // A received byte that waits for the full receive register at its last bit's end is delivered on
 // that clock if software's read freed the register on the clock before, and the master goes on
@@ -976,9 +964,6 @@ TEST(I2cMaster, ReceiveRegisterFreedOnTheBytesLastClockTakesItAsFreedBefore) {
     }
 }
 
-}  // namespace
-
-namespace {
 
 // Counting down with automatic STOP, a data NACK with bytes still to count leaves the master in
 // its hold with SCL low. A byte count of 0 written while the hold's first phase (its SDA setup
@@ -1022,9 +1007,6 @@ TEST(I2cMaster, ByteCountZeroInTheDataNackHoldsSetupTimeSendsStop) {
     }
 }
 
-}  // namespace
-
-namespace {
 
 // A byte written to the transmit register while the one before it goes out follows the
 // acknowledge at once: its first bit is on SDA as soon after the acknowledge clock's fall as the
