@@ -391,4 +391,76 @@ TEST_F(UnitAccum, RateLoaderWritesTheSumToTheScanChannelsGroup) {
     }
 }
 
+// Channels whose code steps on the same edge count as each would alone: each channel's tap and
+// toggle counters follow its own limits, whichever other channels step with it. The position read
+// shows tap 0's counter, which wraps at its limit, and the first toggle counter, which returns to 0
+// at its limit (held at 0 with the toggle off) and wherever tap 0 wraps.
+TEST_F(UnitAccum, ChannelsSteppingTogetherCountAsEachAlone) {
+    struct Chan {
+        int ch;
+        IData tap_limits, lim0;  // the tap-limit operation's words (taps 1 to 4, tap 0)
+        IData toggles;           // the rate operation's second word
+        const char* tap;         // the position read's tap field after each of ten steps
+        const char* toggle;      // its toggle field
+    } const chans[] = {
+        {1, 0x0F0F0F0F, 15, 0x05, "0123456789", "0123401234"},  // toggle limit 5
+        {3, 0x01020301, 4, 0x0F, "0123012301", "0123012301"},   // tap 0 wraps first
+        {4, 0x02020202, 15, 0x00, "0123456789", "7000000000"},  // toggles off, 7 left over
+        {6, 0x0F0F0F0F, 6, 0x13, "0123450123", "0120120120"},   // limits 3 and 1
+    };
+    struct Counts {
+        CData tap[5], toggle_a[5], toggle_b[5];
+        bool operator==(const Counts& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+    };
+    // Runs the channels in `mask` for ten steps; their read fields and every counter after each.
+    const auto run = [this, &chans](unsigned mask, std::string (&tap)[8], std::string (&toggle)[8],
+                                    Counts (&counts)[8][10]) {
+        GnssUnitState& g = unit(4);
+        g.chan_rst_active = 1;
+        edge(4);
+        g.chan_rst_active = 0;
+        for (const Chan& t : chans) {
+            if (!((mask >> t.ch) & 1)) continue;
+            operation(4, &R::cmd_op_0e, t.ch, t.tap_limits, t.lim0);
+            operation(4, &R::cmd_op_0d, t.ch, 0xFFFFFFFF, t.toggles);
+            // Toggle counters as an earlier rate with its toggles on left them: with the toggles
+            // off they return to 0 on the first step that counts.
+            if (!t.toggles)
+                for (int k = 0; k < 5; ++k) g.toggle_a_cnt[k][t.ch] = g.toggle_b_cnt[k][t.ch] = 7;
+        }
+        g.chan_step = static_cast<CData>(mask);
+        edge(4);  // the first step carries from here on
+        for (int i = 0; i < 10; ++i) {
+            edge(4);
+            for (const Chan& t : chans) {
+                const int ch = t.ch;
+                tap[ch] += static_cast<char>('0' + ((g.code_pos_rd[ch] >> 24) & 0xF));
+                toggle[ch] += static_cast<char>('0' + ((g.code_pos_rd[ch] >> 16) & 0xF));
+                for (int k = 0; k < 5; ++k) {
+                    counts[ch][i].tap[k] = g.tap_cnt[k][ch];
+                    counts[ch][i].toggle_a[k] = g.toggle_a_cnt[k][ch];
+                    counts[ch][i].toggle_b[k] = g.toggle_b_cnt[k][ch];
+                }
+            }
+        }
+        g.chan_step = 0;
+    };
+    std::string tap[8], toggle[8];
+    Counts together[8][10] = {};
+    unsigned all = 0;
+    for (const Chan& t : chans) all |= 1U << t.ch;
+    run(all, tap, toggle, together);
+    for (const Chan& t : chans) {
+        std::string alone_tap[8], alone_toggle[8];
+        Counts alone[8][10] = {};
+        run(1U << t.ch, alone_tap, alone_toggle, alone);
+        EXPECT_EQ(alone_tap[t.ch], t.tap) << "channel " << t.ch << " alone";
+        EXPECT_EQ(alone_toggle[t.ch], t.toggle) << "channel " << t.ch << " alone";
+        EXPECT_EQ(tap[t.ch], t.tap) << "channel " << t.ch << " with the others";
+        EXPECT_EQ(toggle[t.ch], t.toggle) << "channel " << t.ch << " with the others";
+        for (int i = 0; i < 10; ++i)
+            EXPECT_TRUE(together[t.ch][i] == alone[t.ch][i]) << "channel " << t.ch << "'s counters after step " << i;
+    }
+}
+
 }  // namespace
