@@ -612,9 +612,48 @@ TEST_F(Units, CodeGeneratorMovesChipsDownTheTapsAndClearsTogglesOfNewChips) {
     g.sec_chip_next = 0;
     g.sec_chip = static_cast<CData>(m);
     g.toggle_a_lim[ch] = 0;
+    // The second toggle, switched on, flips where its own counters reach its own limit.
+    const CData b_inc[5] = {2, 0, 3, 1, 2};
+    g.toggle_b_en = static_cast<CData>(m);
+    g.toggle_b_lim[ch] = 2;
+    for (int k = 0; k < 5; ++k) g.toggle_b_cnt_inc[k][ch] = b_inc[k];
     unit_code_gen_eval(c, 0);
     EXPECT_EQ((g.tap_chip_nxt[0] >> ch) & 1, 0u);
     EXPECT_EQ(g.tap_toggle_a[ch], 0x05);  // 0x1A inverted: the bits cleared by new chips end at 1
+    EXPECT_EQ(g.tap_toggle_b[ch], 0x0F);  // 0x1A with taps 0, 2 and 4 inverted
+}
+
+// A start pending with its code word loaded preloads tap 0 with the chip at the channel's code
+// position (inverted by a secondary chip of 0) and clears tap 0's phase and toggles; the other taps,
+// and a pending channel whose word is not loaded yet, keep theirs.
+TEST_F(Units, APendingStartPreloadsTapZeroFromTheCodePosition) {
+    GnssUnitState& g = unit(1);
+    for (int k = 0; k < 5; ++k) g.tap_chip[k] = g.tap_phase[k] = 0xFF;
+    for (int ch = 0; ch < 8; ++ch) g.tap_toggle_a_reg[ch] = g.tap_toggle_b_reg[ch] = 0x1F;
+    g.chan_code_state[2] = g.chan_code_state[5] = g.chan_code_state[6] = 1;  // start pending
+    g.code_preload_mask = 0x24;  // channels 2 and 5 have their words
+    g.code_word[2] = 0xFFFFFFF7;  // chip 0 at bit 3
+    g.code_bit_idx[2] = 3;
+    g.code_word[5] = 0x00010000;  // chip 1 at bit 16, inverted by the secondary chip
+    g.code_bit_idx[5] = 16;
+    g.sec_code_en = 0x20;
+    g.sec_chip = 0x00;
+    unit_code_gen_eval(c, 1);
+    EXPECT_EQ(g.tap_chip_nxt[0], 0xDB);   // channels 2 and 5 take chip 0
+    EXPECT_EQ(g.tap_phase_nxt[0], 0xDB);
+    for (int k = 1; k < 5; ++k) {
+        EXPECT_EQ(g.tap_chip_nxt[k], 0xFF) << "tap " << k;
+        EXPECT_EQ(g.tap_phase_nxt[k], 0xFF) << "tap " << k;
+    }
+    for (int ch = 0; ch < 8; ++ch) {
+        const CData kept = (0x24 >> ch) & 1 ? 0x1E : 0x1F;
+        EXPECT_EQ(g.tap_toggle_a[ch], kept) << "channel " << ch;
+        EXPECT_EQ(g.tap_toggle_b[ch], kept) << "channel " << ch;
+    }
+    // A chip of 1 at the position is taken as it is.
+    g.code_word[2] = 0x00000008;
+    unit_code_gen_eval(c, 1);
+    EXPECT_EQ(g.tap_chip_nxt[0], 0xDF);
 }
 
 }  // namespace
