@@ -63,6 +63,41 @@ TEST_F(UnitAccum, StartAndTapLimitOperationsLoadTheCodeGenerator) {
     EXPECT_EQ(g.tap_lim[3][1], 13);  // a zero field takes byte 0's
 }
 
+// The rate operation's second word picks how the toggles shape a stepping channel's tap word (bits 5
+// and 6, written only with bit 4 clear): mode 0 folds both toggles into the chips with every stage
+// on, modes 1 and 3 switch off the stages whose first toggle is set, mode 2 those whose first toggle
+// is clear. Stage s's field in the tap word: 00 off, 01 chip 1, 11 chip 0.
+TEST_F(UnitAccum, RateSecondWordPicksHowTheTogglesShapeTheTapWord) {
+    struct Case {
+        IData toggles, later;  // the rate operations' second words (`later` 0: none)
+        SData word;
+    } const cases[] = {
+        {0x00, 0, 0x1FF},     // chips 10110 ^ 00011 ^ 00101: only stage 4 at chip 1
+        {0x20, 0, 0x131},     // stages 0 and 1 off
+        {0x60, 0, 0x131},
+        {0x40, 0, 0x0C4},     // stages 2 to 4 off
+        {0x40, 0x30, 0x0C4},  // a rate with bit 4 set keeps the mode
+        {0x40, 0x20, 0x131},  // one with bit 4 clear writes it
+    };
+    const int ch = 5;
+    const unsigned chip = 0x16, a = 0x03, b = 0x05;  // stage s in bit s
+    for (const Case& t : cases) {
+        GnssUnitState& g = unit(7);
+        g.chan_rst_active = 1;
+        edge(7);
+        g.chan_rst_active = 0;
+        operation(7, &R::cmd_op_0d, ch, 0, t.toggles);  // rate 0: the code stands still
+        if (t.later) operation(7, &R::cmd_op_0d, ch, 0, t.later);
+        for (int k = 0; k < 5; ++k) g.tap_chip[k] = static_cast<CData>(((chip >> k) & 1) << ch);
+        g.tap_toggle_a_reg[ch] = a;
+        g.tap_toggle_b_reg[ch] = b;
+        g.chan_step = 1U << ch;
+        edges(7, 4);  // the mode takes hold, the stages' values form, then the word from them
+        g.chan_step = 0;
+        EXPECT_EQ(g.code_tap_word[ch], t.word) << std::hex << "modes " << t.toggles << ", " << t.later;
+    }
+}
+
 TEST_F(UnitAccum, StageZeroTakesANewChipEveryLimitTicks) {
     struct Case {
         CData lim0;
