@@ -85,6 +85,34 @@ TEST_F(WordEngines, SideBResultsWithAndWithoutSaturation) {
     }
 }
 
+// Side A's second sum saturates like the first: acc + u*w1 past either end of 64 bits, or acc2 plus
+// it, leaves the end value in acc2.
+TEST_F(WordEngines, SideASecondSumSaturatesAtEitherEnd) {
+    struct Case {
+        IData w1, operand;
+        QData acc, acc2_before, acc2_after;
+    } const cases[] = {
+        // acc + u*w1 past the top, then past the bottom
+        {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF00000000ULL, 0, 0x7FFFFFFFFFFFFFFFULL},
+        {0x7FFFFFFF, 0x80000000, 0x8000000000000000ULL, 0, 0x8000000000000000ULL},
+        // acc2 + acc past the top, then past the bottom (a zero product)
+        {0, 0x7FFFFFFF, 0x7FFFFFFF00000000ULL, 0x7FFFFFFF00000000ULL, 0x7FFFFFFFFFFFFFFFULL},
+        {0, 0x80000000, 0x8000000000000000ULL, 0x8000000000000000ULL, 0x8000000000000000ULL},
+    };
+    const int ch = 3;
+    for (const Case& t : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << t.w1 << " " << t.operand << " " << t.acc << " " << t.acc2_before);
+        port(&GnssUnitState::cmd_op_15, ch, 1, t.w1);  // word 0 := 1: the full second sum
+        port(&GnssUnitState::cmd_op_16, ch, 0, 0, 0);  // word 2 := 0: acc stays as it is
+        port(&GnssUnitState::cmd_op_17, ch, 0);
+        g.seq_wa_acc[ch] = t.acc;
+        g.seq_wa_acc2[ch] = t.acc2_before;
+        EXPECT_EQ(run(false, ch, t.operand), 26);
+        EXPECT_EQ(g.seq_wa_acc[ch], t.acc);
+        EXPECT_EQ(g.seq_wa_acc2[ch], t.acc2_after);
+    }
+}
+
 // A run of one side, then one of the other: each gives its result, and the multiplier copy that
 // rests during the second run keeps the values the full evaluation gives it (the fixture compares
 // every edge with the short paths).
