@@ -190,4 +190,42 @@ TEST_F(UnitAccum, PostProcessingOperandsLoadInStatesZeroAndTwo) {
     }
 }
 
+// A busy smoothing sequencer loads its multiplier with the new value times the weight when it
+// starts (state 0 with its go), then with the old value times 1 - weight (16.16) when the first
+// product is done (state 2); in other states, or idle, the operands hold. Each side loads its own.
+TEST_F(UnitAccum, SmoothingOperandsAreTheNewValueThenTheOldWithTheRestOfTheWeight) {
+    struct Case {
+        CData busy, state, go, mul_done;
+        QData a, b;  // expected (0x55 = unchanged)
+    } const cases[] = {
+        {1, 0, 1, 0, 0x180000000ULL, 0x4000},  // new 0x80000000, sign-extended, times the weight
+        {1, 2, 0, 1, 0x012345678ULL, 0xC000},  // old times 0x10000 - weight
+        {1, 0, 0, 1, 0x55, 0x55},
+        {1, 2, 1, 0, 0x55, 0x55},
+        {1, 1, 1, 1, 0x55, 0x55},
+        {0, 0, 1, 1, 0x55, 0x55},
+    };
+    GnssUnitState& g = unit(2);
+    for (const Case& t : cases) {
+        for (bool angle : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (angle ? "angle" : "mac") << " state " << int(t.state));
+            g.seq_mac_mul_a = g.seq_mac_mul_b = g.seq_angle_mul_a = g.seq_angle_mul_b = 0x55;
+            g.seq_mac_smooth_busy = g.seq_angle_smooth_busy = 0;
+            CData& busy = angle ? g.seq_angle_smooth_busy : g.seq_mac_smooth_busy;
+            busy = t.busy;
+            g.seq_mac_smooth_state = g.seq_angle_smooth_state = t.state;
+            g.seq_mac_smooth_go = g.seq_angle_smooth_go = t.go;
+            g.seq_mac_mul_done = g.seq_angle_mul_done = t.mul_done;
+            g.seq_mac_smooth_new = g.seq_angle_smooth_new = 0x80000000;
+            g.seq_mac_smooth_old = g.seq_angle_smooth_old = 0x12345678;
+            g.seq_mac_smooth_weight = g.seq_angle_smooth_weight = 0x4000;
+            edge(2);
+            EXPECT_EQ(angle ? g.seq_angle_mul_a : g.seq_mac_mul_a, t.a);
+            EXPECT_EQ(angle ? g.seq_angle_mul_b : g.seq_mac_mul_b, t.b);
+            EXPECT_EQ(angle ? g.seq_mac_mul_a : g.seq_angle_mul_a, 0x55u);  // the idle side holds
+            EXPECT_EQ(angle ? g.seq_mac_mul_b : g.seq_angle_mul_b, 0x55u);
+        }
+    }
+}
+
 }  // namespace
