@@ -199,7 +199,7 @@ TEST_F(UnitAccum, SmoothingOperandsAreTheNewValueThenTheOldWithTheRestOfTheWeigh
         QData a, b;  // expected (0x55 = unchanged)
     } const cases[] = {
         {1, 0, 1, 0, 0x180000000ULL, 0x4000},  // new 0x80000000, sign-extended, times the weight
-        {1, 2, 0, 1, 0x012345678ULL, 0xC000},  // old times 0x10000 - weight
+        {1, 2, 0, 1, 0x192345678ULL, 0xC000},  // old (negative) times 0x10000 - weight
         {1, 0, 0, 1, 0x55, 0x55},
         {1, 2, 1, 0, 0x55, 0x55},
         {1, 1, 1, 1, 0x55, 0x55},
@@ -217,7 +217,7 @@ TEST_F(UnitAccum, SmoothingOperandsAreTheNewValueThenTheOldWithTheRestOfTheWeigh
             g.seq_mac_smooth_go = g.seq_angle_smooth_go = t.go;
             g.seq_mac_mul_done = g.seq_angle_mul_done = t.mul_done;
             g.seq_mac_smooth_new = g.seq_angle_smooth_new = 0x80000000;
-            g.seq_mac_smooth_old = g.seq_angle_smooth_old = 0x12345678;
+            g.seq_mac_smooth_old = g.seq_angle_smooth_old = 0x92345678;
             g.seq_mac_smooth_weight = g.seq_angle_smooth_weight = 0x4000;
             edge(2);
             EXPECT_EQ(angle ? g.seq_angle_mul_a : g.seq_mac_mul_a, t.a);
