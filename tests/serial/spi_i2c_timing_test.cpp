@@ -151,6 +151,17 @@ TEST(I2cMasterTiming, EdgeCasesChangeOnTheirClock) {
          340,
          {{"timing", "0=16843009 310=83951873"}, {"sda", "0=1 3=0 17=1 31=0 47=1 63=0 143=1 303=0 315=1"},
           {"bus", "0=1 6=2 318=1"}}},
+        // An address written while the STOP goes out: after SDA rises (edge 320) the engine is idle
+        // and keeps both lines released through the bus free time, the top timing field (here 6)
+        // counted in ticks, before it starts again: SDA falls for the next START at edge 328.
+        {"bus free time between a STOP and the next START",
+         {{i2c(kI2cControl), 1}, {i2c(kI2cTiming), 0x06010101}, {i2c(kI2cStatus), 1}},
+         {{0, i2c(kI2cAddress), true, 0xA0}, {300, i2c(kI2cCommand), true, 2}, {304, i2c(kI2cAddress), true, 0xA0}},
+         340,
+         {{"sda", "0=1 3=0 27=1 41=0 57=1 73=0 153=1 303=0 320=1 328=0"},
+          {"scl", "0=1 14=0 29=1 35=0 45=1 51=0 61=1 67=0 77=1 83=0 93=1 99=0 109=1 115=0 125=1 131=0 141=1 147=0 157=1 163=0 309=1 339=0"},
+          {"bus", "0=1 6=2 323=1 331=2"},
+          {"state", "0=0 3=5 25=7 153=9 169=1 303=15 320=0 328=5"}}},
         // Control 3 (enable, 10-bit addressing), address 0x2A5: the first byte after the START is the
         // 10-bit header 11110, address bits 9:8 (1 0) and the write bit, 0xF4, MSB first; the looped-back
         // bus does not acknowledge it: the engine goes from the START (state 5) through the header
