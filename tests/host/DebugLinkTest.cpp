@@ -646,6 +646,9 @@ TEST(NamedPipes, AFifoOpenedToOthersDuringTheRunIsRefusedAtTheConnect)
 // streams, under a limit of three descriptors (none free) or four (one free).
 TEST(NamedPipes, NoDescriptorForThePinOrTheClaimIsAnError)
 {
+#ifdef HOSTTEST_SANITIZED
+    GTEST_SKIP() << "the sanitizers' checks need descriptors of their own in the child";
+#endif
     struct Case {
         const char* what;
         rlim_t limit;

@@ -24,6 +24,17 @@
 
 extern char** environ;
 
+// Defined in a build with the address and undefined-behaviour sanitizers, whose
+// runtime needs what some tests take away from their child (address space, free
+// descriptors).
+#if defined(__SANITIZE_ADDRESS__)
+#define HOSTTEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOSTTEST_SANITIZED 1
+#endif
+#endif
+
 namespace hosttest {
 
 class TempDir {

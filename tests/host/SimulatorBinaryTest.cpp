@@ -412,12 +412,8 @@ TEST(SimulatorBinary, EveryEndKeepsWhatTheRunFoundAndRemovesWhatItMade)
 // thread that cannot start.
 TEST(SimulatorBinary, RunShortOfMemoryIsRefusedBeforeAnyFileChanges)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef HOSTTEST_SANITIZED
     GTEST_SKIP() << "the address sanitizer needs an unlimited address space";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address sanitizer needs an unlimited address space";
-#endif
 #endif
     int threadRefusals = 0;
     bool started = false;

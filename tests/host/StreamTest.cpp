@@ -140,6 +140,9 @@ TEST(Stream, AOneWayStreamOnATwoWayDescriptorWorksOnlyThatWay)
 // exactly those.
 TEST(Stream, AStreamOnADescriptorWithNoneFreeIsRefused)
 {
+#ifdef HOSTTEST_SANITIZED
+    GTEST_SKIP() << "the sanitizers' checks need descriptors of their own in the child";
+#endif
     TempDir dir;
     writeFile(dir / "f", "0123456789");
     const std::string path = dir / "f";
