@@ -683,6 +683,51 @@ TEST(NamedPipes, NoDescriptorForThePinOrTheClaimIsAnError)
     }
 }
 
+// An end of a FIFO opened while descriptor 0 is the free one (a process that was started without
+// standard input) takes descriptor 0 and is that FIFO: the claim, the read end and the write end
+// each return descriptor 0, and a byte passes through it. In a child process whose standard input
+// is closed after the FIFO is made; its alarm ends a wait.
+TEST(NamedPipes, AnEndOpenedOnDescriptorZeroIsTheFifo)
+{
+    platform::clearStop(); // a run of an earlier test may have ended
+    enum class End { Claim, Read, Write };
+    struct Case {
+        const char* what;
+        End end;
+    };
+    for (const Case c :
+         {Case{"the claim", End::Claim}, Case{"the read end", End::Read}, Case{"the write end", End::Write}}) {
+        TempDir dir;
+        const std::string path = dir / "p";
+        EXPECT_EXIT(
+            {
+                ::alarm(5);
+                ensureStandardInput(); // the pin is not to take descriptor 0
+                platform::FifoId id;
+                bool created = false;
+                if (platform::createFifo(path, id, created) != 0)
+                    std::_Exit(1);
+                // The client: a reader there before the write end opens, a writer after a read end.
+                int client = c.end == End::Write ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+                ::close(STDIN_FILENO);
+                const platform::Handle end = c.end == End::Claim  ? platform::claimFifo(path, id)
+                                             : c.end == End::Read ? platform::openFifoReadEnd(path, id)
+                                                                  : platform::waitFifoWriteEnd(path, id);
+                if (c.end != End::Write)
+                    client = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                const int from = c.end == End::Write ? client : end;
+                const int to = c.end == End::Write ? end : client;
+                char byte = 0;
+                const bool passed = from >= 0 && to >= 0 && ::write(to, "x", 1) == 1 && ::read(from, &byte, 1) == 1 &&
+                                    byte == 'x';
+                std::fprintf(stderr, "[%d %s]\n", end, passed ? "byte" : "no byte");
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0), "^\\[0 byte\\]\n$")
+            << c.what;
+    }
+}
+
 TEST(NamedPipes, WriteWithoutAClientFails)
 {
     TempDir dir;
