@@ -194,6 +194,12 @@ const TimerCase kCases[] = {
     {"trigger mode 1 interrupt flag", 2, {{0x2C, 1}, {kPeriod, 3}, {kIrqEn, 1}},
      {{0, kCtl, true, kEn | kCapture | kTrig1}, {10, kPin, false, 1}}, -1, 18,
      {{"status", "0=0 13=1"}, {"flag", "0=0 14=1"}}, true},
+    // Without a trigger edge the counter of trigger mode 1 runs on past the period to its wrap at
+    // 2^16, which sets the counter status one clock after the count of 0 (no reload event there),
+    // and the interrupt flag one clock after the status.
+    {"trigger mode 1 wrap at 2^16 sets the status", 2, {{kPeriod, 3}, {kIrqEn, 1}},
+     {{0, kCount, true, 0xFFFE}, {1, kCtl, true, kEn | kCapture | kTrig1}}, -1, 8,
+     {{"count", "0=65534 3=65535 4=0 5=1 6=2 7=3"}, {"reload", "0=0"}, {"status", "0=0 5=1"}, {"flag", "0=0 6=1"}}},
     // Trigger mode 2: the rising edge restarts the counter as in mode 1, the falling edge captures
     // the count, the pulse's length in ticks.
     {"trigger mode 2 restarts at the rise and captures at the fall", 2, {{0x2C, 1}, {kPeriod, 3}},
