@@ -442,6 +442,7 @@ TEST_F(UnitAccum, ChannelsSteppingTogetherCountAsEachAlone) {
         {3, 0x01020301, 4, 0x0F, "0123012301", "0123012301"},   // tap 0 wraps first
         {4, 0x02020202, 15, 0x00, "0123456789", "7000000000"},  // toggles off, 7 left over
         {6, 0x0F0F0F0F, 6, 0x13, "0123450123", "0120120120"},   // limits 3 and 1
+        {7, 0x0F0F0F0F, 15, 0x17, "0123456789", "0123456012"},  // limits 7 and 3
     };
     struct Counts {
         CData tap[5], toggle_a[5], toggle_b[5];
