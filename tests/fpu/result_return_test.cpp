@@ -195,8 +195,9 @@ TEST(FpuDivision, TheRemainderHoldsOnceTheIterationStops) {
 }
 
 // An FPU reset of one clock abandons the operation in flight, in the division unit or anywhere in
-// the chain of a group: every chain element after the first is empty after it, nothing completes,
-// and the same operation asked again takes its usual number of clocks.
+// the chain of a group: every chain element after the first is empty after it, no result leaves
+// the FPU and nothing completes, and the same operation asked again takes its usual number of
+// clocks.
 TEST(FpuArbiter, ResetAbandonsTheOperation) {
     struct Case {
         const char* name;
@@ -225,11 +226,34 @@ TEST(FpuArbiter, ResetAbandonsTheOperation) {
         f.edge();
         for (int g = 0; g < 4; ++g) EXPECT_EQ(f.core.fpu_chain_valid[0][g] & ~1u, 0u) << t.name << ", group " << g;
         f.core.fpu_rstn[0] = 1;
-        EXPECT_EQ(f.run_until_done(0, 100), 0) << t.name;
+        int results = 0, dones = 0;
+        for (int n = 0; n < 100; ++n) {
+            f.edge();
+            results += f.core.fpu_out_valid & 1;
+            dones += f.core.fpu_done_vec & 1;
+        }
+        EXPECT_EQ(results, 0) << t.name << ": results that left the FPU after the reset";
+        EXPECT_EQ(dones, 0) << t.name;
         EXPECT_EQ(f.core.fpu_wb_data[0], 0u) << t.name;
         f.request(0, t.code, t.f64, t.a, t.b, t.c, rm);
         EXPECT_EQ(f.run_until_done(0), t.latency) << t.name << ", asked again";
     }
+}
+
+// An operation asked at once after a reset that fell at the clock of the last one's start bit (held
+// three clocks, as the system reset's synchroniser holds it) gets its own result at its usual time,
+// not one of the abandoned operation.
+TEST(FpuArbiter, TheOperationAfterAResetAtTheStartBitGetsItsOwnResult) {
+    Fpus f;
+    f.request(0, 2, true, kOne64, kTwo64);  // 3.0, abandoned
+    for (int n = 0; n < 3; ++n) f.edge();
+    ASSERT_EQ(f.core.fpu_op_code[0] & 1, 1) << "the start bit is up";
+    f.core.fpu_rstn[0] = 0;
+    for (int n = 0; n < 3; ++n) f.edge();
+    f.core.fpu_rstn[0] = 1;
+    f.request(0, 4, true, kThree64, kTwo64);  // 6.0
+    EXPECT_EQ(f.run_until_done(0), 10);
+    EXPECT_EQ(f.core.fpu_wb_data[0], 0x4018000000000000ULL);
 }
 
 }  // namespace
