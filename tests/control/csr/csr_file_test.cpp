@@ -114,6 +114,33 @@ TEST_F(CsrFixture, WriteRules) {
     EXPECT_EQ(read(kHart, kCacheBypass), 1u) << "cache bypass set again with the guard";
 }
 
+// A hart's bound registers reach the window its x2-based loads and stores are checked against
+// (csr_bound_lo, csr_bound_hi), as written, and only that hart's.
+TEST_F(CsrFixture, BoundWritesReachTheHartsBoundCheck) {
+    struct Row {
+        const char* what;
+        unsigned k;  // the hart that writes
+        unsigned n;
+        IData d;
+        IData lo, hi;  // the written hart's window afterwards
+    };
+    const Row rows[] = {
+        {"lower bound", kHart, kBoundLo, 0x40000800, 0x40000800, 0},
+        {"upper bound", kHart, kBoundHi, 0x40001FFF, 0, 0x40001FFF},
+        {"lower bound of hart 0", 0, kBoundLo, 0xFFFFFFFF, 0xFFFFFFFF, 0},
+        {"upper bound of hart 3", 3, kBoundHi, 0x80000000, 0, 0x80000000},
+        {"a counter write leaves both", kHart, kMcycleh, 0x12345678, 0, 0},
+    };
+    for (const Row& r : rows) {
+        reset();
+        write(r.k, r.n, r.d);
+        for (unsigned k = 0; k < 4; ++k) {
+            EXPECT_EQ(c().csr_bound_lo[k], k == r.k ? r.lo : 0u) << r.what << ", hart " << k;
+            EXPECT_EQ(c().csr_bound_hi[k], k == r.k ? r.hi : 0u) << r.what << ", hart " << k;
+        }
+    }
+}
+
 // The four harts' floating-point flags and rounding modes are formed side by side: each hart's fcsr
 // keeps all eight of its bits, and no other hart's.
 TEST_F(CsrFixture, EachHartsFcsrKeepsItsOwnEightBits) {
