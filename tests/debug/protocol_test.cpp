@@ -136,6 +136,38 @@ TEST(OcdProtocol, AddressMatchRegistersAndAutoIncrement) {
     EXPECT_EQ(b.c.ocd_break_addr[5], 0xFFFFFFFFu);
 }
 
+// A host that drops its request before the acknowledge and raises it again gets its next byte
+// in two clocks behind the last one. Behind an address's last byte it comes while the region
+// decode of the address is still under way: it lands in the top byte of the address word, the
+// region stays the decoded one, the engine answers once, and the next address command starts
+// again from its first byte.
+TEST(OcdProtocol, ByteTwoClocksBehindTheAddress) {
+    OcdBench b;
+    b.address(0xC0000014);
+    ASSERT_EQ(b.write(0x1234), Bytes{ACK});  // address match register 5
+    b.received.clear();
+    b.send({0x61, 0xC0, 0x00, 0x00});
+    b.settle(8);
+    ASSERT_EQ(b.received, Bytes{});
+    auto offer = [&](std::uint8_t byte) {
+        b.top->dbg_tx_data = byte;
+        b.top->dbg_tx_request = 1;
+        b.clock();
+        b.top->dbg_tx_request = 0;
+    };
+    offer(0x14);  // the address's last byte
+    b.clock();    // request dropped while the channel counts
+    offer(0xD0);
+    b.settle();
+    EXPECT_EQ(b.received, Bytes{ACK});
+    EXPECT_EQ(b.c.ocd_addr_word, 0xD0000014u);
+    EXPECT_TRUE(b.c.ocd_rgn_own);
+    EXPECT_EQ(b.transact({0x6D}), OcdBench::be(0x1234));
+    EXPECT_EQ(b.address(0xC0000018), Bytes{ACK});
+    EXPECT_EQ(b.c.ocd_addr_word, 0xC0000018u);
+    EXPECT_EQ(b.transact({0x6D}), OcdBench::be(0xFFFFFFFF));
+}
+
 TEST(OcdProtocol, MultiWordTransfers) {
     OcdBench b;
     b.address(0xC0000020);
