@@ -246,6 +246,32 @@ TEST(StagingRecord, EntrySelectWithoutCommitLeavesTheNextOneToLoad) {
     EXPECT_EQ(c.mac_stage[2].mac_fill_error, 0);
 }
 
+// The same for the snoop pipeline's pending flag: an entry select with no commit after it sees
+// another master's RAM write, and the next one, with the bus quiet, starts again from the clear
+// register (the draining path then leaves the flag as loaded), so the commit after it leaves no
+// snoop pending and the tags are not read for it.
+TEST(StagingRecord, EntrySelectWithoutCommitLeavesTheNextOneToLoadTheSnoopFlag) {
+    MacHarness h(2);
+    Vtestbench_processor_core& c = h.c;
+    h.keep_stage_record = true;
+    h.edges(2);
+    ASSERT_EQ(h.syms->macStage.copies.armed >> 2 & 1, 1u);
+    ASSERT_EQ(c.mac_snoop_pending[2], 0);
+    c.sys_req_grant = 1u << 7;
+    c.ram_port_write = 1;
+    c.ram_addr = 0x40000140;
+    MacHarness::entry_select(h.syms, 2);
+    ASSERT_EQ(c.mac_stage[2].mac_snoop_pending, 1);
+    c.ram_port_write = 0;
+    MacHarness::entry_select(h.syms, 2);
+    EXPECT_EQ(c.mac_stage[2].mac_snoop_pending, 0);
+    MacHarness::mem_access(h.syms, 2);
+    EXPECT_EQ(c.mac_snoop_pending[2], 0);
+    h.edge();
+    EXPECT_EQ(c.mac_snoop_lookup[2], 0);
+    EXPECT_FALSE(MacHarness::get(c.mac_tag_read_out, 2));
+}
+
 // A controller at rest skips its runs while its inputs are quiet, and any input that can move it
 // wakes it: two controllers, one skipping and one in a model that runs every block, see the same
 // inputs edge by edge (stores, loads with their fills, a fence, device-7 writes, a foreign RAM
