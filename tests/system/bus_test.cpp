@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "fixture.h"
 
@@ -508,6 +509,38 @@ TEST(SystemBus, ASystemResetEndsAReadOnItsWayToThePort) {
         if (chip.words(2).size() > before) {
             EXPECT_EQ(chip.words(2)[before], 0x600Du) << c.what;
         }
+    }
+}
+
+// A system reset clears the hold of the DMA slots and the debugger: a master whose transaction the
+// reset ended, its level falling with the reset, has a request it raises the clock after the reset
+// taken at once (done falls at the next edge, the word follows), as a master never held.
+TEST(SystemBus, ASystemResetClearsTheHoldOfTheDmaAndTheDebugger) {
+    for (const int m : {5, 6, 7}) {
+        Chip chip;
+        chip.ram[ram_index(kRam + 0x24)] = 0xBEEF;
+        chip.submit(m, single_read(kRam + 0x20));
+        for (int i = 0; i < 12 && !((chip.core.sys_bus_req_hold >> m) & 1); ++i) {
+            chip.edge();
+            chip.submit(m, single_read(kRam + 0x20));  // a level: up until the master sees done
+        }
+        ASSERT_TRUE((chip.core.sys_bus_req_hold >> m) & 1) << "master " << m;
+        chip.submit(m, Request{});  // the master's level goes with the reset
+        chip.s->simtop.sys_rstn = 0;
+        chip.edge();
+        chip.s->simtop.sys_rstn = 1;
+        chip.edge();
+        EXPECT_EQ(chip.core.sys_bus_req_hold & 0xE0, 0) << "master " << m;
+        const size_t before = chip.words(m).size();
+        chip.submit(m, single_read(kRam + 0x24));
+        std::string done;  // the master's done bit after each edge
+        for (int i = 0; i < 7; ++i) {
+            chip.edge();
+            done += char('0' + ((chip.core.sys_bus_done >> m) & 1));
+        }
+        EXPECT_EQ(done, "0000011") << "master " << m;
+        ASSERT_EQ(chip.words(m).size(), before + 1) << "master " << m;
+        EXPECT_EQ(chip.words(m).back(), 0xBEEFu) << "master " << m;
     }
 }
 
