@@ -394,6 +394,26 @@ TEST(Gpio, ThePeripheralResetLeavesNoCaptureInputFollowingItsPad) {
     }
 }
 
+// The peripheral reset clears the read word the GPIO holds for the decoder's read mux at its first
+// edge: the word a read left at the edge before the reset, and a read strobed at the reset's own
+// edge returns none.
+TEST(Gpio, ThePeripheralResetClearsTheReadWordAtItsFirstEdge) {
+    for (const bool read_before : {true, false}) {
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(gpio(4), 0xA5A5A5);
+        b.strobe_access(b.apb0.gpio_reg_strobe, gpio(4), false, 0);
+        if (read_before) {
+            b.edge();
+            ASSERT_EQ(b.apb0.gpio_prdata, 0xA5A5A5u);
+            b.strobe_access(b.apb0.gpio_reg_strobe, gpio(12), false, 0);
+        }
+        peripheralReset(b, true);
+        b.edge();
+        EXPECT_EQ(b.apb0.gpio_prdata, 0u) << (read_before ? "read before the reset" : "read at the reset");
+    }
+}
+
 // Only a write of the flags register clears flags: a read leaves them, whatever data the last write
 // left on the bus.
 TEST(Gpio, ReadingTheFlagsLeavesThem) {
