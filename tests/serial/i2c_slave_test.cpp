@@ -857,4 +857,44 @@ TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
     }
 }
 
+// The glitch filter switched on while SCL is high and the slave holds SDA low for its acknowledge:
+// the filtered SDA reads high until the filter has seen the low level long enough, a rise that is a
+// STOP. The slave ends the transfer at once: it lets SDA go, so the line stays high and no START
+// follows, and it is idle with the error and end flags set.
+TEST(I2cSlaveBus, AStopSeenInTheAcknowledgeEndsTheTransfer) {
+    struct Case {
+        const char* where;
+        std::vector<unsigned> bytes;  // written first, each acknowledged; then 8 bits of 0x00
+    } const cases[] = {
+        {"address acknowledge", {}},
+        {"data acknowledge", {0xA0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), 0x50);
+        b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
+        Master m{b};
+        // The lines follow the slave's output during the register accesses too.
+        b.after_edge = [&] {
+            b.top.i2c_slave_sda_in = m.sda_line();
+            b.top.i2c_slave_scl_in = m.scl_line();
+        };
+        m.run(4);
+        m.start();
+        for (unsigned v : c.bytes) ASSERT_EQ(m.write_byte(v), 0);
+        for (int i = 0; i < 8; ++i) m.bit(c.bytes.empty() ? (0xA0 >> (7 - i)) & 1 : 0);
+        m.sda = 1;
+        m.run(2);
+        m.scl_high();
+        ASSERT_EQ(m.sda_line(), 0) << "acknowledged";
+        b.write(reg(3), 8);
+        m.run(40);
+        EXPECT_EQ(b.apb0.i2c_slave_sda_out, 1) << "SDA released";
+        EXPECT_EQ(b.read(reg(0)) & 0x1C013, 0x3u) << "idle, error and end, no START";
+        b.after_edge = nullptr;
+    }
+}
+
 }  // namespace
