@@ -165,7 +165,8 @@ TEST_F(NextPcTest, AStorePastAMemoryIsAnAccessFaultAndALoadThereIsNot) {
         {0x00400000, false, 0}, {0x40400000, false, 0}, {0x003FFFFC, false, 0},
         {0x7FFFFFFC, true, 1},  {0x30000000, true, 0},  {0x3FFFFFFC, true, 0},
         // Any one address bit above the 4 MiB alone puts a store past the memory.
-        {0x00800000, true, 1},  {0x02000000, true, 1},  {0x10000000, true, 1},
+        {0x00800000, true, 1},  {0x01000000, true, 1},  {0x02000000, true, 1},  {0x04000000, true, 1},
+        {0x08000000, true, 1},  {0x10000000, true, 1},
         {0x40800000, true, 1},  {0x41000000, true, 1},  {0x42000000, true, 1},  {0x44000000, true, 1},
         {0x48000000, true, 1},  {0x50000000, true, 1},  {0x60000000, true, 1},  {0x42000000, false, 0},
     };
