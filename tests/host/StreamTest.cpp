@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
+#include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -105,6 +108,53 @@ TEST(Stream, ACopyOfAOneWayStreamHasAHandleOfItsOwn)
             EXPECT_EQ(1u, stream.read(1, out)) << row.name;
             EXPECT_EQ("0123", out) << row.name;
         }
+    }
+}
+
+// A stream moved into a new one goes on there with its file, its way and its
+// position, one way or both; the stream it left is closed, moves no byte, and
+// its end leaves the file open in the new one.
+TEST(Stream, AMovedStreamGoesOnInTheNewOne)
+{
+    struct Row {
+        const char* name;
+        bool read;
+        bool write;
+        const char* after; // the file once the new stream has read 2 bytes and written "Z"
+        const char* readBack;
+    };
+    for (const Row& row : {Row{"read-write", true, true, "abcZ456789", "abc34"},
+                           Row{"read-only", true, false, "0123456789", "01234"},
+                           Row{"write-only", false, true, "abcZ456789", ""}}) {
+        TempDir dir;
+        writeFile(dir / "f", "0123456789");
+        std::optional<Stream> stream(std::in_place);
+        const std::string path = dir / "f";
+        ASSERT_TRUE(row.read && row.write ? stream->openForReadWrite(path)
+                    : row.read            ? stream->openForReading(path)
+                                          : stream->openForWriting(path))
+            << row.name;
+        std::string out;
+        if (row.write) {
+            EXPECT_EQ(3u, stream->write("abc")) << row.name;
+        }
+        if (row.read) {
+            EXPECT_EQ(3u, stream->read(3, out)) << row.name;
+        }
+        const platform::Handle handle = stream->handle();
+        Stream moved(std::move(*stream));
+        EXPECT_TRUE(moved.isOpen()) << row.name;
+        EXPECT_EQ(handle, moved.handle()) << row.name;
+        EXPECT_EQ(path, moved.path()) << row.name;
+        EXPECT_FALSE(stream->isOpen()) << row.name;
+        std::string left;
+        EXPECT_EQ(0u, stream->read(1, left)) << row.name;
+        EXPECT_EQ(0u, stream->write("Y")) << row.name;
+        stream.reset();
+        EXPECT_EQ(row.read ? 2u : 0u, moved.read(2, out)) << row.name;
+        EXPECT_EQ(row.write ? 1u : 0u, moved.write("Z")) << row.name;
+        EXPECT_EQ(row.readBack, out) << row.name;
+        EXPECT_EQ(row.after, readFile(dir / "f")) << row.name;
     }
 }
 
@@ -349,6 +399,36 @@ TEST(Stream, AConsoleWriteThatFillsTheConsoleReturns)
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "wrote all");
+}
+
+// The host's own line written to a shared blocking console (a socket) that is
+// full: with nothing left to write it returns at once, it does not wait for
+// room. The line of no characters here; the alarm of the child that writes
+// ends a wait.
+TEST(Stream, AHostLineWithNothingLeftDoesNotWaitForAFullConsole)
+{
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            int fds[2];
+            if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0 || ::dup2(fds[1], STDOUT_FILENO) != STDOUT_FILENO)
+                std::_Exit(1);
+            const int filler = ::dup(fds[1]);
+            if (filler < 0 || ::fcntl(filler, F_SETFL, O_NONBLOCK) != 0)
+                std::_Exit(1);
+            while (::write(filler, "F", 1) == 1) {
+            }
+            pollfd room = {};
+            room.fd = STDOUT_FILENO;
+            room.events = POLLOUT;
+            if (::poll(&room, 1, 0) != 0)
+                std::_Exit(1); // not full
+            ::fcntl(filler, F_SETFL, 0); // the open file shared with the standard output is blocking again
+            platform::writeStandardOutput("");
+            std::fprintf(stderr, "returned\n");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^returned\n$");
 }
 
 // Fills a pipe through a non-blocking open file of its own, leaving writeEnd's
