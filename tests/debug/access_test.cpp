@@ -97,6 +97,38 @@ TEST(OcdAccess, CoreLocalReadOfTheSelectedHart) {
     EXPECT_EQ(strobes, 1);
 }
 
+// A write finishes its request whatever region it went to: once the address moves to a system-bus
+// word, master 7 presents no byte enables and the bus sees no write of the old word.
+TEST(OcdAccess, AWriteLeavesNoRequestForTheNextAddress) {
+    struct Case {
+        const char* what;
+        IData addr;
+    } const cases[] = {
+        {"core-local", 0xF0070010}, {"APB", 0xE0001000}, {"bank memory", 0xD0000040}, {"1024 array", 0xC2000040},
+    };
+    for (const Case& t : cases) {
+        Fixture f;
+        auto& c = f.b.c;
+        unsigned enables = 0;  // master 7's byte enables seen on any clock after the write
+        bool watch = false;
+        const auto peers = f.b.before_edge;
+        f.b.before_edge = [&] {
+            Vtestbench_processor_core::_multiclk__core__sys_bus_masters(f.b.s);
+            if (watch) enables |= c.sys_bus_master_be[7];
+            peers();
+        };
+        EXPECT_EQ(f.b.address(t.addr), Bytes{ACK}) << t.what;
+        EXPECT_EQ(f.b.write(0x5AA5C33C), Bytes{ACK}) << t.what;
+        const int transfers = f.bus.transfers;
+        watch = true;
+        EXPECT_EQ(f.b.address(0x40000100), Bytes{ACK}) << t.what;
+        f.b.run(50);
+        EXPECT_EQ(enables, 0u) << t.what;
+        EXPECT_EQ(f.bus.transfers, transfers) << t.what;
+        EXPECT_EQ(f.bus.mem.count(0x40000100), 0u) << t.what;
+    }
+}
+
 TEST(OcdAccess, ReadMuxByDevice) {
     OcdBench b;
     auto& c = b.c;
