@@ -30,25 +30,10 @@ Handle duplicateDescriptor(int fd)
 // with the interrupt's descriptor as wake, interrupted). Returns true when fd
 // is ready and the run is not stopped: a stop wins over a descriptor that is
 // always ready (a regular file, /dev/zero), so that a loop of reads ends at
-// the stop.
-// Waits until a console write can go on: true once the console takes data (or
-// reports an error for the write to find), false when a console event came while
-// it was full. A console that takes data is written also after the event, so the
-// lines that end the run still reach it.
-bool waitConsoleWritable(int fd)
-{
-    for (;;) {
-        pollfd fds[2] = {{fd, POLLOUT, 0}, {interruptDescriptor(), POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        return fds[0].revents != 0;
-    }
-}
-
-bool waitReady(int fd, short events, int timeout, int wake = stopDescriptor())
+// the stop. With readyWins a descriptor that is ready wins over the wake
+// instead: a console that takes data is written also after a console event,
+// so the lines that end the run still reach it.
+bool waitReady(int fd, short events, int timeout, int wake = stopDescriptor(), bool readyWins = false)
 {
     for (;;) {
         pollfd fds[2] = {{fd, events, 0}, {wake, POLLIN, 0}};
@@ -58,6 +43,8 @@ bool waitReady(int fd, short events, int timeout, int wake = stopDescriptor())
                 continue;
             return false;
         }
+        if (readyWins && fds[0].revents != 0)
+            return true; // ready (or an error for the caller's call to find)
         if (fds[1].revents != 0)
             return false; // stopped
         return fds[0].revents != 0; // ready, or timed out
@@ -159,14 +146,16 @@ long writeConsole(Handle handle, const void* buffer, std::size_t size)
     for (;;) {
         // A shared blocking open file is written only once it takes data.
         const int status = ::fcntl(handle, F_GETFL);
-        if (status >= 0 && (status & O_NONBLOCK) == 0 && !isPositioned(handle) && !waitConsoleWritable(handle))
+        if (status >= 0 && (status & O_NONBLOCK) == 0 && !isPositioned(handle) &&
+            !waitReady(handle, POLLOUT, -1, interruptDescriptor(), true))
             return -1;
         const ssize_t n = ::write(handle, buffer, size);
         if (n >= 0)
             return n;
         if (errno == EINTR)
             continue;
-        if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitConsoleWritable(handle))
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) &&
+            waitReady(handle, POLLOUT, -1, interruptDescriptor(), true))
             continue;
         return -1;
     }

@@ -156,6 +156,15 @@ struct Master {
         for (int i = 7; i >= 0; --i) bit((v >> i) & 1);
         return bit(1);
     }
+    // The byte's eight bits, then SDA released and SCL let go for its acknowledge clock, with time for
+    // a slave that waits for software to hold SCL low.
+    void write_byte_to_held_ack(unsigned v) {
+        for (int i = 7; i >= 0; --i) bit((v >> i) & 1);
+        sda = 1;
+        run(2);
+        scl = 1;
+        run(24);
+    }
     unsigned read_byte(bool ack) {
         unsigned v = 0;
         for (int i = 0; i < 8; ++i) v = (v << 1) | static_cast<unsigned>(bit(1));
@@ -375,11 +384,7 @@ TEST(I2cSlaveBus, WithoutAutomaticDataAcknowledgeSoftwareAnswersEachByte) {
         m.run(4);
         m.start();
         ASSERT_EQ(m.write_byte(0xA0), 0) << "address acknowledged";
-        for (int i = 7; i >= 0; --i) m.bit((0x69 >> i) & 1);
-        m.sda = 1;
-        m.run(2);
-        m.scl = 1;
-        m.run(24);
+        m.write_byte_to_held_ack(0x69);
         EXPECT_EQ(m.scl_line(), 0) << "SCL held for software's answer";
         EXPECT_EQ(b.read(reg(0)) & 0x20, 0x20u) << "waiting";
         EXPECT_EQ(b.read(reg(8)), 0x69u);
@@ -708,11 +713,7 @@ TEST(I2cSlaveBus, WithoutAutomaticAddressAcknowledgeSoftwareAnswersTheAddress) {
         Master m{b};
         m.run(4);
         m.start();
-        for (int i = 7; i >= 0; --i) m.bit((0xA0 >> i) & 1);
-        m.sda = 1;
-        m.run(2);
-        m.scl = 1;
-        m.run(24);
+        m.write_byte_to_held_ack(0xA0);
         EXPECT_EQ(m.scl_line(), 0) << "SCL held for software's answer";
         EXPECT_EQ(b.read(reg(0)) & 0x20, 0x20u) << "waiting";
         b.write(reg(2), c.command);
@@ -773,11 +774,7 @@ TEST(I2cSlaveBus, AByteReceivedWhileTheReceiveRegisterIsFullWaitsForItsRead) {
     m.start();
     ASSERT_EQ(m.write_byte(0xA0), 0);
     ASSERT_EQ(m.write_byte(0x3C), 0);
-    for (int i = 7; i >= 0; --i) m.bit((0xC3 >> i) & 1);
-    m.sda = 1;
-    m.run(2);
-    m.scl = 1;
-    m.run(24);
+    m.write_byte_to_held_ack(0xC3);
     EXPECT_EQ(m.scl_line(), 0) << "SCL held while the first byte is unread";
     EXPECT_EQ(b.read(reg(0)) & 0x28, 0x28u) << "waiting, the receive register full";
     m.run(24);

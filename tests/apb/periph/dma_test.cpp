@@ -684,31 +684,40 @@ TEST(DmaArbiter, RoundRobinCandidatesLeaveOutTheServedChannels) {
     }
 }
 
+// Three running transmit halves under round robin, two buffered items each, UARTs 0 to 2 their
+// peripherals; edge() runs the arbiter and the channel side for one edge with the given requests.
+struct ThreeTxHalves {
+    ApbBench b;
+    Vtestbench_amba_apb0_peripherals& a = b.apb0;
+    ThreeTxHalves() {
+        a.dma_tx_enable = 1;
+        a.dma_tx_round_robin = 1;
+        for (unsigned c = 0; c < 3; ++c) {
+            DmaHalf& h = a.dma_tx[c];
+            h.periph = static_cast<CData>(c);
+            h.run = h.active = 1;
+            h.count = 2;
+            h.fill = h.buf_items[0] = 2;
+            a.dma_rx[c].periph = 7;
+        }
+        edge(0);  // the channel side takes the halves' levels
+    }
+    void edge(CData req) {
+        a.dma_tx_req = req;
+        P::_multiclk__apb0__dma_arbiter(b.s);
+        for (int k = 0; k < 3; ++k) P::_combo__apb0__dma_handshake_sync(b.s);
+        P::_sequent__apb0__dma(b.s);
+    }
+};
+
 // A round-robin round on the transmit side: each channel that has held the grant counts as served
 // when the grant moves on. Three running halves with two buffered items each and their UARTs
 // asking; each UART drops its request for the edge after its word. With 0, 1 and 2 served in turn
 // none is left unserved, and the next word goes to channel 0, the lowest requester, not to
 // channel 1 again.
 TEST(DmaArbiter, ARoundRobinRoundServesEachChannelOnceThenStartsAgainAtTheLowest) {
-    ApbBench b;
-    auto& a = b.apb0;
-    a.dma_tx_enable = 1;
-    a.dma_tx_round_robin = 1;
-    for (unsigned c = 0; c < 3; ++c) {
-        DmaHalf& h = a.dma_tx[c];
-        h.periph = static_cast<CData>(c);
-        h.run = h.active = 1;
-        h.count = 2;
-        h.fill = h.buf_items[0] = 2;
-        a.dma_rx[c].periph = 7;
-    }
-    auto edge = [&](CData req) {
-        a.dma_tx_req = req;
-        P::_multiclk__apb0__dma_arbiter(b.s);
-        for (int k = 0; k < 3; ++k) P::_combo__apb0__dma_handshake_sync(b.s);
-        P::_sequent__apb0__dma(b.s);
-    };
-    edge(0);  // the channel side takes the halves' levels
+    ThreeTxHalves t;
+    auto& a = t.a;
     struct Row {
         CData req, grant;
         unsigned channel;  // the one handing a word to its UART
@@ -716,7 +725,7 @@ TEST(DmaArbiter, ARoundRobinRoundServesEachChannelOnceThenStartsAgainAtTheLowest
     const Row rows[] = {{7, 1, 0}, {6, 2, 1}, {5, 4, 2}, {3, 1, 0}};
     for (unsigned i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
         const Row& r = rows[i];
-        edge(r.req);
+        t.edge(r.req);
         SCOPED_TRACE(testing::Message() << "step " << i << ", requests " << int(r.req));
         EXPECT_EQ(a.dma_tx_arb_grant, r.grant);
         for (unsigned c = 0; c < 3; ++c)
@@ -729,25 +738,8 @@ TEST(DmaArbiter, ARoundRobinRoundServesEachChannelOnceThenStartsAgainAtTheLowest
 // channels 0 and 1 served, then no request for an edge, then channels 0 and 2 asking: the word
 // goes to channel 0, which a round still running would leave out as served.
 TEST(DmaArbiter, AnEdgeWithNoCandidateEndsTheRoundRobinRound) {
-    ApbBench b;
-    auto& a = b.apb0;
-    a.dma_tx_enable = 1;
-    a.dma_tx_round_robin = 1;
-    for (unsigned c = 0; c < 3; ++c) {
-        DmaHalf& h = a.dma_tx[c];
-        h.periph = static_cast<CData>(c);
-        h.run = h.active = 1;
-        h.count = 2;
-        h.fill = h.buf_items[0] = 2;
-        a.dma_rx[c].periph = 7;
-    }
-    auto edge = [&](CData req) {
-        a.dma_tx_req = req;
-        P::_multiclk__apb0__dma_arbiter(b.s);
-        for (int k = 0; k < 3; ++k) P::_combo__apb0__dma_handshake_sync(b.s);
-        P::_sequent__apb0__dma(b.s);
-    };
-    edge(0);  // the channel side takes the halves' levels
+    ThreeTxHalves t;
+    auto& a = t.a;
     struct Row {
         CData req, grant, valid, served;
         int channel;  // the one handing a word to its UART, -1 none
@@ -755,7 +747,7 @@ TEST(DmaArbiter, AnEdgeWithNoCandidateEndsTheRoundRobinRound) {
     const Row rows[] = {{7, 1, 1, 0, 0}, {6, 2, 1, 1, 1}, {0, 0, 0, 0, -1}, {5, 1, 1, 0, 0}};
     for (unsigned i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
         const Row& r = rows[i];
-        edge(r.req);
+        t.edge(r.req);
         SCOPED_TRACE(testing::Message() << "step " << i << ", requests " << int(r.req));
         EXPECT_EQ(a.dma_tx_arb_grant, r.grant);
         EXPECT_EQ(a.dma_tx_arb_valid, r.valid);
