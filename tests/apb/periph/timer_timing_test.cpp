@@ -60,6 +60,14 @@ const TimerCase kCases[] = {
       {"period", "0=3 2=6"},
       {"ppend", "0=1 2=0"},
       {"reload", "0=0 1=1 2=0 9=1"}}},
+    // A restart while disabled still loads the counter (here the pending buffer, counting down) and
+    // takes the buffer over; the counter then holds until the enable and counts on from there.
+    {"restart while disabled", 1, {{kPeriod, 3}, {kPeriodBuf, 6}},
+     {{0, kCtl, true, kDown | kRestart}, {4, kCtl, true, kEn | kDown}}, -1, 13,
+     {{"count", "0=0 1=6 6=5 7=4 8=3 9=2 10=1 11=0 12=6"},
+      {"period", "0=3 2=6"},
+      {"ppend", "0=1 2=0"},
+      {"reload", "0=0 1=1 2=0 12=1"}}},
     // A restart into counting down while counting up: the direction turns at the restart's edge,
     // so the reloaded period at the next edge is no end value and sets no status.
     {"restart from up into down", 1, {{kPeriod, 5}},
