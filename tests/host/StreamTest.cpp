@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -300,6 +303,33 @@ TEST(Stream, AFileReadAfterAnInterruptedCallEnds)
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "read abcd");
+}
+
+// A pause lasts its whole time when a signal interrupts it, and ends once it
+// has: neither the interruption nor an EINTR left in errno before the call
+// makes it sleep again and again (the alarm of the child ends such a loop).
+TEST(Stream, APauseOutlastsASignalAndThenEnds)
+{
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            struct sigaction action {};
+            action.sa_handler = [](int) {};
+            ::sigaction(SIGUSR1, &action, nullptr); // no SA_RESTART: the pause sees EINTR
+            const pthread_t sleeper = ::pthread_self();
+            std::thread interrupter([sleeper] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                ::pthread_kill(sleeper, SIGUSR1);
+            });
+            const std::uint32_t start = getTickCount();
+            errno = EINTR;
+            sleepMilliseconds(50);
+            const std::uint32_t elapsed = getTickCount() - start;
+            interrupter.join();
+            std::fprintf(stderr, "%s\n", elapsed >= 49 ? "paused" : "ended early");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^paused\n$");
 }
 
 // The standard output as the console writes it: a pipe or a terminal-like
