@@ -997,6 +997,9 @@ TEST(I2cMaster, ByteCountZeroInTheDataNackHoldsSetupTimeSendsStop) {
         ASSERT_EQ(b.i2cRead(kByteCount), 1u) << what;
         b.cycles(row.after);
         b.i2cWrite(kByteCount, 0);
+        b.cycles(10);
+        EXPECT_EQ(b.top->i2c_master_sda_out, row.stops ? 0 : 1)
+            << what << ": SDA pulled low for the STOP at once, not after the rest of the setup time";
         b.cycles(1000);
         EXPECT_EQ(b.i2cRead(kStatus) & 0xA7, row.stops ? 0x5u : 0xA2u) << what << ": STOP done and bus free, or waiting";
         b.i2cWrite(kCommand, 2);
