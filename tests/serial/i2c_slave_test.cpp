@@ -792,7 +792,8 @@ TEST(I2cSlaveBus, AByteReceivedWhileTheReceiveRegisterIsFullWaitsForItsRead) {
 // leaves the bus, no longer addressed, with the error flag set when a received or a sent byte was
 // broken off after its first bit or the master's answer to a sent byte was, and the end flag when a STOP ends
 // a transfer the slave was addressed in; after a STOP it is idle, after a START it takes the next
-// address byte.
+// address byte. A START in the answer's clock whose SCL falls at the next clock ends it too: the
+// fall is not taken for the end of the answer.
 TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
     struct Case {
         const char* where;
@@ -802,6 +803,7 @@ TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
         int write_bits;               // then bits of 0x00 written
         bool stop;                    // the break: a STOP, else a repeated START
         IData status;                 // status bits 16, 15, 4, 1, 0 after the break
+        bool quick = false;           // the START's SCL fall one clock after its SDA fall
     } const cases[] = {
         // enable, auto data and address acknowledge, own address 1 (7 bits)
         {"address byte", 0x50, 0x2D, {}, 0, 3, true, 0},
@@ -816,6 +818,7 @@ TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
         {"sent byte, third bit", 0x50, 0x2D, {0xA1}, 3, 0, false, 0x11},
         {"answer to a sent byte", 0x50, 0x2D, {0xA1}, 8, 0, true, 0x3},
         {"answer to a sent byte", 0x50, 0x2D, {0xA1}, 8, 0, false, 0x11},
+        {"answer to a sent byte, SCL falling next", 0x50, 0x2D, {0xA1}, 8, 0, false, 0x11, true},
         // a write: inside a data byte
         {"received byte", 0x50, 0x2D, {0xA0}, 0, 3, false, 0x11},
     };
@@ -834,6 +837,12 @@ TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
         for (int i = 0; i < c.write_bits; ++i) m.bit(0);
         if (c.stop) {
             m.stop();
+        } else if (c.quick) {
+            m.sda = 1;
+            m.scl_high();
+            m.sda = 0;
+            m.run(1);
+            m.scl_low();
         } else {
             m.start();
         }
