@@ -694,15 +694,18 @@ TEST(I2cSlaveBus, CommandTwoWhileWaitingForTransmitDataLeavesTheBus) {
 
 // Without the automatic address acknowledge, the slave holds SCL low after its own address and shows
 // the wait (status bit 5) until software answers: command 1 acknowledges the address and the slave
-// is addressed, command 2 leaves it unacknowledged and the slave leaves the bus.
+// is addressed, command 2 leaves it unacknowledged and the slave leaves the bus. The flush commands
+// 4 and 5 are no answer: they are consumed, and the slave goes on holding SCL low and waiting.
 TEST(I2cSlaveBus, WithoutAutomaticAddressAcknowledgeSoftwareAnswersTheAddress) {
     struct Case {
         IData command;
         int ack;          // the acknowledge bit the master reads (0 ACK)
-        IData addressed;  // status bits 19:15 and 4 after the acknowledge clock
+        IData addressed;  // status bits 19:15, 5 and 4 after the acknowledge clock
     } const cases[] = {
         {1, 0, 0x48010},
         {2, 1, 0},
+        {4, 1, 0x48030},  // still waiting, SCL held
+        {5, 1, 0x48030},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "command " << c.command);
@@ -721,7 +724,7 @@ TEST(I2cSlaveBus, WithoutAutomaticAddressAcknowledgeSoftwareAnswersTheAddress) {
         EXPECT_EQ(m.sda_line(), c.ack);
         m.scl_low();
         EXPECT_EQ(b.read(reg(2)), 0u) << "command consumed";
-        EXPECT_EQ(b.read(reg(0)) & 0xF8030, c.addressed) << "no wait left";
+        EXPECT_EQ(b.read(reg(0)) & 0xF8030, c.addressed) << "after the acknowledge clock";
         m.stop();
     }
 }
