@@ -334,6 +334,38 @@ TEST_F(DatapathTest, IssueControlCancelsAndPacks) {
     EXPECT_EQ(c.fpu_req_op[0][0], 0);
 }
 
+TEST_F(DatapathTest, EveryFaultAndKillHoldsBackBothTheLoadAndTheStore) {
+    // The memory stage's access reaches the controller only through the cancels: a faulting
+    // access (here hart 2's) must neither read nor write, a misaligned one only loses its own kind.
+    Core& c = core();
+    struct Row {
+        const char* what;
+        CData* term;
+        CData ld, st;
+    } rows[] = {
+        {"fetch access fault", &c.fetch_access_fault[2], 0x4, 0x4},
+        {"fetch fault in the memory stage", &c.mem_fetch_fault[2], 0x4, 0x4},
+        {"bus access error", &c.bus_access_error[2], 0x4, 0x4},
+        {"floating point disabled", &c.fp_disabled_fault[2], 0x4, 0x4},
+        {"interrupt accepted", &c.irq_accept[2], 0x4, 0x4},
+        {"trap entry", &c.trap_entry[2], 0x4, 0x4},
+        {"data access fault", &c.data_access_fault[2], 0x4, 0x4},
+        {"stack bound fault", &c.bound_fault[2], 0x4, 0x4},
+        {"misaligned load", &c.mem_load_misaligned[2], 0x4, 0x0},
+        {"misaligned store", &c.mem_store_misaligned[2], 0x0, 0x4},
+    };
+    Core::_multiclk__core__hart2_issue_ctrl(syms());
+    EXPECT_EQ(c.mem_ld_cancel, 0x0);
+    EXPECT_EQ(c.mem_st_cancel, 0x0);
+    for (const Row& r : rows) {
+        *r.term = 1;
+        Core::_multiclk__core__hart2_issue_ctrl(syms());
+        EXPECT_EQ(c.mem_ld_cancel, r.ld) << r.what;
+        EXPECT_EQ(c.mem_st_cancel, r.st) << r.what;
+        *r.term = 0;
+    }
+}
+
 TEST_F(DatapathTest, DecodeValidFlagFollowsTheStartAndTheStartUp) {
     // The next value of the decode stage's valid flag (the pipeline loads it into id_valid_q, which
     // the hazard step's fetch go and fetch start read). The start gate is the committed start bit,
