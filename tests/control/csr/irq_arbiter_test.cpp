@@ -95,6 +95,29 @@ TEST_F(Arbiter, HeldUntilTheTrap) {
     EXPECT_EQ(c().irq_timer_q, 0);
 }
 
+// The trap's clear holds for the trap's own cycle only: MIE set again at the next edge (a
+// debugger's write of mstatus through the hart's port) lets a pending interrupt be chosen at once.
+TEST_F(Arbiter, TrapClearsOnlyInItsOwnCycle) {
+    enable_all();
+    c().msip = kBit;
+    arbitrate();
+    edge();
+    EXPECT_EQ(c().irq_take_q, kBit);
+    c().irq_trap_vec = kBit;
+    c().trap_cause_word[kHart] = 0x80000000;
+    edge();
+    EXPECT_EQ(c().mcause[kHart], 0x80000003u);
+    EXPECT_EQ(c().irq_take, 0);
+    c().irq_trap_vec = 0;
+    write(kHart, csr::kMstatus, 0x3808);  // MIE, MPP = 3, FS = 1
+    EXPECT_EQ(c().mstatus_mie, kBit);
+    EXPECT_EQ(c().irq_take, kBit);
+    EXPECT_EQ(cause(), 2);
+    edge();
+    EXPECT_EQ(c().irq_take_q, kBit);
+    EXPECT_EQ(c().irq_sw_q, kBit);
+}
+
 // MIE cleared before the trap: the take drops, the cause flags stay until the next trap.
 TEST_F(Arbiter, StaleCauseFlags) {
     enable_all();
