@@ -125,6 +125,29 @@ TEST_F(PmpCheck, RegionTableAtAndAroundTheBounds) {
     }
 }
 
+// Every address bit reaches both checks: a region of one halfword at 2^b alone grants a fetch
+// and a read there, and nothing at address 0.
+TEST_F(PmpCheck, EveryAddressBitReachesTheChecks) {
+    for (int b = 1; b < 32; ++b) {
+        const IData a = IData{1} << b;
+        Entry one[8] = {};
+        one[0] = {a, a + 2, R | X, false};
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(::testing::Message() << "hart " << k << " address 0x" << std::hex << a);
+            load_table(k, one);
+            fetch(k, a);
+            EXPECT_EQ(c.pmp_fetch_fault[k], 0);
+            fetch(k, 0);
+            EXPECT_EQ(c.pmp_fetch_fault[k], 1);
+            if (k == 3) continue;
+            data(k, a + 1, true, false);
+            EXPECT_EQ(c.pmp_data_fault[k], 0);
+            data(k, 1, true, false);
+            EXPECT_EQ(c.pmp_data_fault[k], 1);
+        }
+    }
+}
+
 TEST_F(PmpCheck, HartThreeFetchCheckAndIntermediateVectors) {
     load_table(3, kEntries);
     fetch(3, 0x00001000);
