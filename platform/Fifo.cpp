@@ -173,12 +173,11 @@ Handle waitFifoWriteEnd(const std::string& path, const FifoId& id)
 {
     for (;;) {
         const int fd = openNoFollow(path, O_WRONLY);
-        if (fd >= 0) {
-            const Handle handle = checked(fd, id);
-            if (handle != kInvalidHandle)
-                clearNonBlocking(handle);
-            return handle;
-        }
+        // The write end stays non-blocking: a write that finds the FIFO full then
+        // waits in a poll that the end of the run cuts short (writeStream), not in
+        // the system call, also when it is larger than the room left.
+        if (fd >= 0)
+            return checked(fd, id);
         if (errno != ENXIO && errno != EINTR)
             return kInvalidHandle;
         if (waitForStop(kReaderPollMilliseconds)) {

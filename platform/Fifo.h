@@ -59,7 +59,8 @@ void removeFifo(const std::string& path, const FifoId& id);
 // no longer holds that FIFO.
 Handle openFifoReadEnd(const std::string& path, const FifoId& id);
 
-// Waits until a reader has opened the FIFO id at path and opens its write end.
+// Waits until a reader has opened the FIFO id at path and opens its write end,
+// non-blocking (writeStream waits for room).
 // Returns kInvalidHandle with errno on failure (ESTALE when the path no longer
 // holds that FIFO), or with errno EINTR when the run is stopped first.
 Handle waitFifoWriteEnd(const std::string& path, const FifoId& id);
