@@ -38,6 +38,7 @@ TEST(Stream, ConsoleNamesAreWholePathsAndOneWay)
     EXPECT_FALSE(stream.openForWriting("stdin"));
     EXPECT_FALSE(stream.openForReadWrite("stdin"));
     EXPECT_FALSE(stream.openForReading("stdout"));
+    EXPECT_FALSE(stream.openForReadWrite("stdout"));
     EXPECT_FALSE(stream.isOpen());
 
     // Anything else names a file, created empty when missing.
