@@ -97,10 +97,12 @@ TEST(MemoryImageLookup, FirstChunkInListOrderAnswers)
     image.add(0x10, a, 4);
     image.add(0x12, b, 4);
     EXPECT_EQ(3, image.byteAt(0x12));
+    EXPECT_EQ(9, image.byteAt(0x14)); // the first address past the first chunk: the second one answers
     EXPECT_EQ(9, image.byteAt(0x15));
     EXPECT_EQ(0, image.byteAt(0x16));
     EXPECT_FALSE(image.contains(0x0F));
     EXPECT_TRUE(image.contains(0x10));
+    EXPECT_FALSE(image.contains(0x16)); // the end of the last chunk is outside it
 
     image.sortByAddress();
     image.add(Chunk(0x0, 2, a));
