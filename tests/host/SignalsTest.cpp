@@ -112,8 +112,9 @@ TEST(ConsoleEvents, AFailedInstallGivesBackItsDescriptors)
     EXPECT_EQ(0, WEXITSTATUS(status)) << "1: descriptor 0 left open, 2: SIGINT left blocked, 4: no limit set";
 }
 
-// A process that had no descriptor free when its stop event was made has the event without its
-// pipe: a timed wait (the waits for a FIFO's reader) still sees a raised stop and ends, rather than
+// A process that had no descriptor free when its stop event was made has the event and the
+// interrupt without their pipes (no descriptor for either, not even a closed one of its parent's):
+// a timed wait (the waits for a FIFO's reader) still sees a raised stop and ends, rather than
 // polling on until its time runs out. The child makes its event anew at the fork, under a limit of
 // one descriptor.
 TEST(StopEvent, ATimedWaitSeesARaisedStopWithoutThePipe)
@@ -126,8 +127,8 @@ TEST(StopEvent, ATimedWaitSeesARaisedStopWithoutThePipe)
     ASSERT_EQ(0, ::setrlimit(RLIMIT_NOFILE, &one));
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (platform::stopDescriptor() >= 0)
-            ::_exit(2); // the pipe was made after all
+        if (platform::stopDescriptor() >= 0 || platform::interruptDescriptor() >= 0)
+            ::_exit(2); // a pipe was made after all, or the parent's closed one is still named
         if (platform::waitForStop(0))
             ::_exit(3);
         platform::raiseStop();
@@ -138,7 +139,7 @@ TEST(StopEvent, ATimedWaitSeesARaisedStopWithoutThePipe)
     int status = 0;
     ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: the raised stop was not seen, 2: the child had a pipe, "
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: the raised stop was not seen, 2: the child had a descriptor, "
                                          "3: a stop seen before it was raised";
 }
 
