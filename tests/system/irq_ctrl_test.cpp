@@ -289,6 +289,23 @@ TEST(Ipi, TheSystemResetClearsARaisedLineAtItsFirstEdge) {
     chip.s->simtop.sys_rstn = 1;
 }
 
+// The system reset drops a raised external line (mip.MEIP) with the claim register behind it at
+// once: a debugger, which the system reset leaves running, reads the hart's mip during the reset.
+TEST(IrqCtrl, TheSystemResetDropsARaisedExternalLine) {
+    Chip chip;
+    store(chip, 0, 0x8084, 1U << 4);
+    chip.core.core_irq_lines = 1U << 4;
+    ASSERT_EQ(wait_line(chip, 0), 4);
+    chip.core.core_irq_lines = 0;
+    chip.s->simtop.sys_rstn = 0;
+    chip.edge();
+    EXPECT_EQ(chip.core.ext_irq_pending, 0);
+    EXPECT_EQ(chip.core.irq_claim_id[0], 0);
+    chip.edge();  // held in reset
+    EXPECT_EQ(chip.core.ext_irq_pending, 0);
+    chip.s->simtop.sys_rstn = 1;
+}
+
 // An acknowledge clears the named senders once: a later send of the same hart sets its bit again,
 // and the bit stays until the next acknowledge (hart 0 as the target); a send to hart 3 alone
 // reaches hart 3's senders.
