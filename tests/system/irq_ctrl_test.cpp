@@ -45,6 +45,13 @@ CData wait_line(Chip& chip, unsigned k, int limit = 12) {
     return (chip.core.ext_irq_pending >> k) & 1 ? chip.core.irq_claim_id[k] : 0;
 }
 
+// Whether any source's priority left its reset value of 1.
+IData priorities_moved(const Core& c) {
+    IData any = 0;
+    for (unsigned i = 1; i < 16; ++i) any |= c.irq_prio[i] != 1;
+    return any;
+}
+
 TEST(IrqRegisters, WriteRulesOfTheRegisterMap) {
     struct Case {
         const char* what;
@@ -64,13 +71,8 @@ TEST(IrqRegisters, WriteRulesOfTheRegisterMap) {
         {"inter-hart source select", 0x8200, 0xFFFF, [](const Core& c) { return IData{c.ipi_src_sel}; }, 0x7FFF},
         {"a write to the claim register never claims", kClaim, 0, [](const Core& c) { return IData{c.irq_claimed}; },
          0},
-        {"0x8040 is not a priority", 0x8040, 7,
-         [](const Core& c) {
-             IData any = 0;
-             for (unsigned i = 1; i < 16; ++i) any |= c.irq_prio[i] != 1;
-             return any;
-         },
-         0},
+        {"0x8005, inside source 1's word, is not a priority", 0x8005, 7, priorities_moved, 0},
+        {"0x8040 is not a priority", 0x8040, 7, priorities_moved, 0},
     };
     for (const Case& t : cases) {
         Chip chip;
