@@ -72,6 +72,28 @@ TEST(Counter, ThePeripheralResetRestoresEveryRegister) {
     for (const Reg& r : regs) EXPECT_EQ(b.read(kCounterBase + r.offset), r.reset) << std::hex << r.offset;
 }
 
+// The peripheral reset drops a raised interrupt request at its first edge: the merged lines lose
+// the counter's line at once and do not pass it on to the core when the reset ends.
+TEST(Counter, ThePeripheralResetDropsARaisedLineAtItsFirstEdge) {
+    ApbBench b;
+    b.write(kCounterBase + 0x08, 2);  // compare
+    b.write(kCounterBase + 0x00, 3);  // enable with interrupt
+    for (int e = 0; e < 20 && !(b.apb0.irq_lines & 0x400); ++e) b.edge();
+    ASSERT_EQ(b.apb0.counter_irq, 1);
+    ASSERT_EQ(b.apb0.irq_lines & 0x400, 0x400);
+    b.s->periph.periph_rstn = 0;
+    vt_layer::invalidate(b.s->layer);  // written outside the pass
+    b.edge();
+    EXPECT_EQ(b.apb0.counter_irq, 0);
+    EXPECT_EQ(b.apb0.irq_or, 0);
+    b.s->periph.periph_rstn = 1;
+    vt_layer::invalidate(b.s->layer);
+    for (int e = 0; e < 3; ++e) {
+        b.edge();
+        EXPECT_EQ(b.apb0.irq_lines, 0) << "edge " << e << " after the reset";
+    }
+}
+
 void arm_watchdog(ApbBench& b, IData control, IData prescale, IData window, IData timeout) {
     b.write(kWdtBase + 0x00, 0xF);
     b.write(kWdtBase + 0x14, prescale);
