@@ -75,6 +75,8 @@ TEST(TimerRegisters, PendingBuffersAndControlFields) {
     ApbBench b;
     b.write(kTimer32Base[0] + 0x00, 0x80000173);  // en, down, mode 3, trig 1, updown, freeze
     EXPECT_EQ(b.read(kTimer32Base[0] + 0x00), 0x80040173u);
+    b.write(kTimer16Base[0] + 0x00, 0x000000A1);  // en, mode 2, trig 2: both bits of each field read back
+    EXPECT_EQ(b.read(kTimer16Base[0] + 0x00), 0x000400A1u);
     // A timer without channels keeps the enable, the direction and the freeze bit, nothing else.
     for (IData base : {kTimer32Base[1], kTimer16Base[1]}) {
         ApbBench d;
