@@ -185,6 +185,12 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {20, kPin, false, 1},
       {26, 0x30, false, 0}}, -1, 30,
      {{"a", "0=0 13=11 27=21"}, {"bpend", "0=0 23=1 27=0"}}, true},
+    // Reading A of a queue of one count at the edge a second capture goes into B: the read frees A
+    // all the same, so at the next edge B moves into A and its pending flag clears.
+    {"reading A at the edge of a capture into B", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {20, kPin, false, 1},
+      {23, 0x30, false, 0}}, -1, 28,
+     {{"a", "0=0 13=11 24=21"}, {"b", "0=0 23=21"}, {"bpend", "0=0 23=1 24=0"}}, true},
     // Reading A of a queue of one count: A keeps the count and is free again, so the next capture
     // edge goes into A, not B.
     {"reading A of a queue of one", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
