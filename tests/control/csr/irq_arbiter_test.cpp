@@ -36,6 +36,7 @@ TEST_F(Arbiter, Decision) {
         {"all pending: external", true, E | S | T, 0, false, false, false, true, E, false},
         {"software before timer", true, S | T, 0, false, false, false, true, S, false},
         {"timer alone", true, T, 0, false, false, false, true, T, false},
+        {"external alone", true, E, 0, false, false, false, true, E, false},
         {"held timer stays against external", true, E, T, false, false, false, true, T, false},
         {"MIE off: nothing, a rising debug request is flagged", false, E | S | T, 0, true, false, false, false, 0, true},
         {"debug request loses to a pending interrupt", true, S, 0, true, false, false, true, S, false},
