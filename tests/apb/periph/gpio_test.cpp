@@ -414,6 +414,29 @@ TEST(Gpio, ThePeripheralResetClearsTheReadWordAtItsFirstEdge) {
     }
 }
 
+// A rise is one event, for one clock: the flag it sets at edge 2 after the pin rose before edge 0,
+// cleared by a write at that same edge (which sets nothing there), stays clear after it.
+TEST(Gpio, ARiseIsAnEventForOneClock) {
+    for (const bool clear : {false, true}) {
+        ApbBench b;
+        b.pad_loop = false;
+        b.top.gpio_in = 0;
+        b.edges(3);
+        b.write(gpio(17), 1);  // pin 0 rising edges
+        b.write(gpio(10), 1);  // flag 1
+        b.edges(4);
+        std::string seen;
+        for (int e = 0; e < 7; ++e) {
+            if (e == 0) b.top.gpio_in = 1;
+            if (clear && e == 2) b.strobe_access(b.apb0.gpio_reg_strobe, gpio(11), true, 2);
+            vt_layer::invalidate(b.s->layer);  // the pin set outside the pass
+            b.edge();
+            seen += static_cast<char>('0' + b.apb0.gpio_irq_flag1);
+        }
+        EXPECT_EQ(seen, clear ? "0000000" : "0011111") << (clear ? "cleared at edge 2" : "not cleared");
+    }
+}
+
 // Only a write of the flags register clears flags: a read leaves them, whatever data the last write
 // left on the bus.
 TEST(Gpio, ReadingTheFlagsLeavesThem) {
