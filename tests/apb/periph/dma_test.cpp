@@ -388,6 +388,17 @@ TEST(DmaRegisters, AReadTakesTheValueOfItsSetupEdgeAndTheReadWordReturnsToZero) 
     EXPECT_EQ(b.apb0.dma_prdata, 0u);
 }
 
+// A read leaves the register it reads as it was: the bridge keeps the last write's word on the bus
+// through later reads, and the DMA takes the word only from a write.
+TEST(DmaRegisters, AReadChangesNoRegister) {
+    for (unsigned index : {0x00u, 0x0Eu, 0x37u}) {  // global control, TX next count, RX interrupt enables
+        ApbBench b;
+        b.write(dma(0x0C), 0x1F);  // TX next address of channel 0: the word the bus keeps
+        EXPECT_EQ(b.read(dma(index)), 0u) << "index 0x" << std::hex << index;  // its reset value
+        EXPECT_EQ(b.read(dma(index)), 0u) << "index 0x" << std::hex << index;  // and still after the read
+    }
+}
+
 // The engine sees a register write from the next edge on: a start request and a count written at
 // the same edge do not start the half (its count was 0 before the edge); the count is written.
 TEST(DmaRegisters, AWriteReachesTheEngineAtTheNextEdge) {
