@@ -59,6 +59,21 @@ TEST_F(WordEngines, SideAShortPathWhenWordZeroWasWrittenAsZero) {
     EXPECT_EQ(g.seq_wa_result, 0x100U);
 }
 
+// Word 2 and the offset, each written alone (commands 0x016 and 0x017), go to the channel selected
+// with them, not to the channel of the port's last word 0/1 write.
+TEST_F(WordEngines, WordTwoAndOffsetWrittenAloneTakeTheirOwnChannel) {
+    const int first = 2, ch = 6;
+    port(&GnssUnitState::cmd_op_15, first, 1, 0);
+    port(&GnssUnitState::cmd_op_16, ch, 0, 0, 0x77);
+    port(&GnssUnitState::cmd_op_17, ch, 0x55);
+    EXPECT_EQ(g.seq_wa_chan_w2[ch], 0x77U);
+    EXPECT_EQ(g.seq_wa_chan_w2[first], 0U);
+    EXPECT_EQ(g.seq_wa_chan_ofs[first], 0U);
+    // A zero operand with zero accumulators: the run's result is the channel's offset.
+    EXPECT_EQ(run(false, ch, 0), 26);
+    EXPECT_EQ(g.seq_wa_result, 0x55U);
+}
+
 struct SideBCase {
     IData w0, w1, operand;
     QData acc_before, acc_after;
