@@ -146,6 +146,19 @@ TEST_F(UnitArith, CarrierStepsCountWrapsAndSnapshots) {
     EXPECT_EQ(g.chan_carrier_cycle_acc[ch], 0xFFFFFFFU);
     pulse(g.chan_snapshot_req);
     EXPECT_EQ(g.chan_carrier_cycles[ch], 0xFFFFFFFU);
+
+    // With a negative rate a sum that carries out moves the phase back without a wrap: it counts
+    // nothing, at a snapshot edge or not.
+    g.chan_wrap_fwd = static_cast<CData>(1 << ch);
+    g.chan_snapshot_req = 1;
+    pulse(g.chan_step_mask, CData{1 << ch});
+    g.chan_snapshot_req = 0;
+    EXPECT_EQ(g.chan_carrier_cycle_acc[ch], 0U);
+    pulse(g.chan_step_mask, CData{1 << ch});
+    g.chan_wrap_fwd = 0;
+    EXPECT_EQ(g.chan_carrier_cycle_acc[ch], 0U);
+    pulse(g.chan_snapshot_req);
+    EXPECT_EQ(g.chan_carrier_cycles[ch], 0U);
 }
 
 }  // namespace
