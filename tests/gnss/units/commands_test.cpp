@@ -371,6 +371,23 @@ TEST_F(Units, SoftwareRunHoldsReadyLowUntilItsDonePulse) {
     EXPECT_EQ(g.chan_idx, 1);
 }
 
+// A word with bits 9, 8 and 7 set (0x380: no command of its own) steps the index when it is taken;
+// a software-mode run that completes while it is still the latched word (one an automatic scan
+// started before side A went to software mode) gives its result but steps the index no further.
+TEST_F(Units, ARunCompletingAfterAWordThatSteppedWhenTakenLeavesTheIndex) {
+    GnssUnitState& g = unit(3);
+    command(3, 0x380);
+    EXPECT_EQ(g.chan_idx, 1);
+    g.seq_angle_done_nxt = 1;
+    g.seq_angle_result_nxt = 0x77;
+    edge();
+    g.seq_angle_done_nxt = 0;
+    edge();  // the completion, no command valid
+    EXPECT_TRUE(ready(3));
+    EXPECT_EQ(c.unit_result[3], 0x77u);
+    EXPECT_EQ(g.chan_idx, 1);
+}
+
 TEST_F(Units, OfTwoCompletionsInOneEdgeTheWordEngineSuppliesTheResult) {
     GnssUnitState& g = unit(7);
     command(7, 0x081);  // a read loads the result register first
