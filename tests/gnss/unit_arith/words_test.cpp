@@ -154,11 +154,13 @@ TEST_F(WordEngines, ClearPortsAndResetOfTheWords) {
     port(&GnssUnitState::cmd_op_08, ch, 4, 3);
     g.seq_wa_acc[ch] = g.seq_wa_acc2[ch] = g.seq_wb_acc[ch] = 77;
     g.seq_wa_acc[ch + 1] = 66;
+    g.seq_wa_acc2[ch + 1] = 55;
     port(&GnssUnitState::cmd_op_07, ch);
     EXPECT_EQ(g.seq_wa_chan_ofs[ch], 0U);
     EXPECT_EQ(g.seq_wa_acc[ch], 0U);
     EXPECT_EQ(g.seq_wa_acc2[ch], 0U);
     EXPECT_EQ(g.seq_wa_acc[ch + 1], 66U);
+    EXPECT_EQ(g.seq_wa_acc2[ch + 1], 55U);
     EXPECT_EQ(g.seq_wa_chan_w0[ch], 9U);  // the words stay
     EXPECT_EQ(g.seq_wb_acc[ch], 77U);
     port(&GnssUnitState::cmd_op_09, ch);
@@ -170,6 +172,7 @@ TEST_F(WordEngines, ClearPortsAndResetOfTheWords) {
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(g.seq_wa_chan_w0[k] | g.seq_wa_chan_w1[k] | g.seq_wa_chan_w2[k], 0U);
         EXPECT_EQ(g.seq_wb_chan_w0[k] | g.seq_wb_chan_w1[k], 0U);
+        EXPECT_EQ(g.seq_wa_acc[k] | g.seq_wa_acc2[k] | g.seq_wb_acc[k], 0U) << k;  // the accumulators too
     }
     EXPECT_EQ(g.seq_wa_opnd_req, 1);
     EXPECT_EQ(g.seq_wb_opnd_req, 1);
