@@ -423,12 +423,14 @@ TEST(FftTransfers, ABusErrorInALoadBurstEndsTheCommandAfterItsSixteenBeats) {
     EXPECT_EQ(reg(h, 0x14), 2u);
     EXPECT_EQ(reg(h, 0x00) & (1u << 13), 1u << 13);
     EXPECT_EQ(h.c.fft_irq_word[FftHart::k], 0x7FFE);
+    EXPECT_EQ((h.c.fft_pending_vec >> FftHart::k) & 1u, 0u);  // the bus no longer claimed
 }
 
 // A bus error answering a single-word read, a single-word write or a burst of writes ends the
-// command at that response: no further transfer, no later phase (the load's store), the engine idle,
-// status 0x14 reading the error bit alone (not done), bit 13 of register 0x00 set and the event out;
-// the engine's local-RAM port no longer reads (nor, after a store, writes).
+// command at that response: no further transfer, no later phase (the load's store), the engine idle
+// and no longer claiming the core's local bus, status 0x14 reading the error bit alone (not done),
+// bit 13 of register 0x00 set and the event out; the engine's local-RAM port no longer reads (nor,
+// after a store, writes).
 TEST(FftTransfers, ABusErrorInASingleWordOrAWriteBurstEndsTheCommandAtItsResponse) {
     struct Case {
         const char* what;
@@ -471,6 +473,7 @@ TEST(FftTransfers, ABusErrorInASingleWordOrAWriteBurstEndsTheCommandAtItsRespons
         EXPECT_EQ(e.fft_busy, 0) << t.what;
         EXPECT_EQ(h.c.fft_state[FftHart::k], 0) << t.what;
         EXPECT_EQ((h.c.fft_bus_req >> FftHart::k) & 1u, 0u) << t.what;
+        EXPECT_EQ((h.c.fft_pending_vec >> FftHart::k) & 1u, 0u) << t.what;
         EXPECT_EQ(h.c.fft_bus_be[FftHart::k], 0u) << t.what;
         if (t.write) { EXPECT_EQ(h.c.fft_ram_we[FftHart::k], 0) << t.what; }
         EXPECT_EQ(h.c.lram_rd_en[FftHart::k], 0) << t.what;
