@@ -24,9 +24,10 @@ protected:
         return run_code(0, w0, w1, 40, 0, sec_len, sec_table);
     }
 
-    // As above on unit u, with a code of the given length and epoch divider.
+    // As above on unit u, with a code of the given length and epoch divider (and, at edge
+    // `rate_load_at` of the run, the one-clock strobe of a 0x08b code-rate load of channel 7).
     std::vector<std::pair<int, IData>> run_code(int u, IData w0, IData w1, SData len, CData divider,
-                                                CData sec_len = 0, IData sec_table = 0) {
+                                                CData sec_len = 0, IData sec_table = 0, int rate_load_at = -1) {
         GnssUnitState& g = unit(u);
         c.unit_chan_rstn[u] = 1;
         const IData words[2] = {w0, w1};
@@ -52,7 +53,9 @@ protected:
         g.chan_wipe_i[0] = 1;   // I = +1
         g.chan_wipe_q[0] = 62;  // Q = -2
         std::vector<std::pair<int, IData>> dumps;
+        g.chan_param_idx = 7;
         for (int i = 0; i < 300; ++i) {
+            g.cmd_op_8b = i == rate_load_at;
             full_edge(u);
             if (g.chan_active & 1) dumps.emplace_back(i, g.chan_dump_i[0][2]);
         }
@@ -97,14 +100,17 @@ TEST_F(UnitAccumChannel, AnEpochDividerDumpsAtEveryNthEpochTheSumOfItsNPeriods) 
     // Short codes too, whose epochs come about as often as the divider's count goes round its loop
     // (ready mask, count, event enable, ready mask): a count of the epochs a clock late or early
     // opens the enable at other epochs, or at none.
+    // A code-rate load of another channel in the middle of the run leaves the divider alone.
     struct Case {
         SData len;
         CData divider;
-    } const cases[] = {{3, 2}, {5, 2}, {5, 3}, {7, 4}, {12, 3}};
+        int rate_load_at = -1;
+    } const cases[] = {{3, 2}, {5, 2}, {5, 3}, {7, 4}, {12, 3}, {12, 3, 150}};
     int u = 0;
     for (const Case& t : cases) {
-        SCOPED_TRACE(testing::Message() << "length " << t.len << " divider " << int(t.divider));
-        const auto dumps = run_code(u++, 0xFFFFFFFF, 0x000000FF, t.len, t.divider);
+        SCOPED_TRACE(testing::Message() << "length " << t.len << " divider " << int(t.divider) << " rate load at "
+                                        << t.rate_load_at);
+        const auto dumps = run_code(u++, 0xFFFFFFFF, 0x000000FF, t.len, t.divider, 0, 0, t.rate_load_at);
         const int period = t.len * t.divider;
         ASSERT_GE(dumps.size(), 5u);
         for (size_t i = 2; i < dumps.size(); ++i) {
