@@ -80,6 +80,21 @@ TEST(ViterbiRegisters, ReadsAndWrites) {
     for (unsigned offset : {0x8u, 0x10u, 0x1u, 0x1004u}) EXPECT_EQ(d.load(offset), 0x012C0002u) << offset;
 }
 
+// The odd-symbol inversion (bit 18 of a configuration write) is in force for the very next access:
+// set without a start it inverts the next input word, cleared together with a start the next read
+// of the configuration shows it clear; the same in a model that runs every block in full.
+TEST(ViterbiRegisters, TheOddSymbolInversionHoldsFromTheNextAccess) {
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full);
+        Decoder d(3, full);
+        d.store(0x4, (1u << 19) | (1u << 18) | 35);
+        d.store(0x8, 0);
+        EXPECT_EQ(d.v().vit_in_data, 0xAAAAAAAAu);
+        d.store(0x4, (1u << 31) | (1u << 19) | 35);
+        EXPECT_EQ(d.load(0x4), 35u);
+    }
+}
+
 // A reset in the middle of a run, one edge long or held: the read word is cleared while it lasts,
 // and from the first access after it the status reads idle (a busy left standing would never fall,
 // the sequencer being idle), the configuration reads 0 with the odd-symbol inversion off, and the
