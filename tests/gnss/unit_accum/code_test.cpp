@@ -273,6 +273,24 @@ TEST_F(UnitAccum, ACommandReadTakesTheReadPortFromAGrantedFetch) {
     EXPECT_EQ(g.code_word_next[2] & 0xFF, 0x77u);
 }
 
+// A command read (0x102) of each address bit alone, and of the last address: the read port
+// reaches the word at that address of the 4096-word memory (every word here names its address).
+TEST_F(UnitAccum, CommandReadsReachTheWordAtEveryAddressBit) {
+    GnssUnitState& g = unit(3);
+    const auto word = [](unsigned a) { return 0xC0000000U | (a << 12) | (a ^ 0xFFF); };
+    for (unsigned a = 0; a < 4096; ++a)
+        for (int lane = 0; lane < 4; ++lane) g.unit_mem_lane[lane][a] = static_cast<CData>(word(a) >> (8 * lane));
+    for (unsigned addr = 1; addr <= 0x1000; addr <<= 1) {
+        const unsigned a = addr == 0x1000 ? 0xFFF : addr;
+        g.mem_rd_req = 1;
+        g.mem_rd_addr = static_cast<SData>(a);
+        edge(3);
+        g.mem_rd_req = 0;
+        edge(3);
+        EXPECT_EQ(g.mem_rdata, word(a)) << std::hex << a;
+    }
+}
+
 TEST_F(UnitAccum, AReadAndAWriteOfOneAddressReadZero) {
     GnssUnitState& g = unit(1);
     for (int k = 0; k < 4; ++k) g.unit_mem_lane[k][0xFFF] = 0xEE;
