@@ -27,6 +27,10 @@ TEST(OcdAccess, SystemBusReadAndWrite) {
     EXPECT_EQ(f.b.write(0x11223344), Bytes{ACK});
     EXPECT_EQ(f.bus.mem[0x40000004], 0x11223344u);
     EXPECT_EQ(f.bus.transfers, 2);
+    // The write steps the address too: a read with no new address takes the word after it.
+    f.bus.mem[0x40000008] = 0x55667788;
+    EXPECT_EQ(f.b.transact({0x6D}), OcdBench::be(0x55667788));
+    EXPECT_EQ(f.bus.transfers, 3);
     EXPECT_EQ(f.b.address(0x00000010), Bytes{ACK});
     EXPECT_EQ(f.b.transact({0x6D}), OcdBench::be(0x01020304));
 }
