@@ -68,6 +68,32 @@ TEST(OcdAccess, ApbReadAndWrite) {
     EXPECT_EQ(f.apb_writes, 1);
 }
 
+// A write of three words (length register 12) to the system bus or the APB: three transfers to
+// consecutive words and one status byte, after the third word.
+TEST(OcdAccess, AThreeWordWriteOnTheBusesAnswersOnceAfterItsLastWord) {
+    for (const IData base : {0x40000200u, 0xE0001000u}) {
+        Fixture f;
+        const bool sysbus = base < 0xE0000000u;
+        f.b.address(0xC0000020);
+        EXPECT_EQ(f.b.write(3 * 4), Bytes{ACK});
+        f.b.address(base);
+        Bytes data = {0x77};
+        for (std::uint32_t w : {0x11111111u, 0x22222222u, 0x33333333u}) {
+            const Bytes x = OcdBench::be(w);
+            data.insert(data.end(), x.begin(), x.end());
+        }
+        EXPECT_EQ(f.b.transact(data), Bytes{ACK}) << std::hex << base;
+        EXPECT_EQ(f.b.c.ocd_length, 0) << std::hex << base;
+        EXPECT_EQ(f.b.c.ocd_addr_word, base + 12) << std::hex << base;
+        EXPECT_EQ(sysbus ? f.bus.transfers : f.apb_writes, 3) << std::hex << base;
+        if (sysbus) {
+            EXPECT_EQ(f.bus.mem[base], 0x11111111u);
+            EXPECT_EQ(f.bus.mem[base + 4], 0x22222222u);
+            EXPECT_EQ(f.bus.mem[base + 8], 0x33333333u);
+        }
+    }
+}
+
 // A core-local read returns the selected hart's word of the addressed device.
 TEST(OcdAccess, CoreLocalReadOfTheSelectedHart) {
     Fixture f;
