@@ -157,6 +157,8 @@ TEST(Convert, Table) {
         {"2.5 to w RMM", 11, false, 0x4004000000000000, 0, 0, FMT_F64, 4, 3, 0x01},
         {"-0.5 to w RDN", 11, false, 0xBFE0000000000000, 0, 0, FMT_F64, 2, 0xFFFFFFFFFFFFFFFF, 0x01},
         {"0.5 to w RUP", 11, false, 0x3FE0000000000000, 0, 0, FMT_F64, 3, 1, 0x01},
+        {"0.5 to w RMM", 11, false, 0x3FE0000000000000, 0, 0, FMT_F64, 4, 1, 0x01},
+        {"0.75 to w RNE", 11, false, 0x3FE8000000000000, 0, 0, FMT_F64, 0, 1, 0x01},
         {"-3.7 to wu", 11, true, 0xC00D99999999999AULL, 0, 0, FMT_F64, 0, 0, 0x10},
         {"-0.3 to wu", 11, true, 0xBFD3333333333333ULL, 0, 0, FMT_F64, 0, 0, 0x01},
         {"4294967295 to wu", 11, true, 0x41EFFFFFFFE00000, 0, 0, FMT_F64, 0, 0xFFFFFFFFFFFFFFFF, 0},

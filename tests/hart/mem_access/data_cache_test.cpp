@@ -210,6 +210,27 @@ TEST(DataCache, WayChoiceFollowsTheGeneratorAcrossFills) {
     EXPECT_EQ(h.bursts, 3);  // both still cached
 }
 
+// A load-reserved always reads its line from the bus, even on a hit, and refills the way that
+// already holds the line, not the one the generator offers: the other line of the set stays
+// cached.
+TEST(DataCache, LoadReservedRefillsTheWayThatHoldsItsLine) {
+    Cache h(2);
+    h.load(kLineA);  // way 0
+    h.load(kLineB);  // way 1; the generator offers way 1 again next
+    ASSERT_EQ(h.tags[0][kSet], tag_of(kLineA));
+    ASSERT_EQ(h.tags[1][kSet], tag_of(kLineB));
+    h.present_load(kLineA + 8, false, 0, /*lr=*/true);
+    ASSERT_EQ(h.c.mem_tag_hit[2], 1);
+    h.edge();
+    h.idle();
+    h.run_until_ready();
+    EXPECT_EQ(h.bursts, 3);
+    EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA));
+    EXPECT_EQ(h.tags[1][kSet], tag_of(kLineB));
+    h.load(kLineB);
+    EXPECT_EQ(h.bursts, 3);
+}
+
 TEST(DataCache, WayGeneratorStepsOnlyOnCompletedFillsAndRepeatsAfterFifteen) {
     MacHarness h(2);
     Vtestbench_processor_core& c = h.c;
