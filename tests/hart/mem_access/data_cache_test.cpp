@@ -439,6 +439,40 @@ TEST(DataCache, ReadWordsPastTheFillKeepTheSkippingControllerWithTheFullOne) {
     }
 }
 
+// After an atomic, the controller puts its write word (the last store's low word) back on its
+// write-data output once the high word of a doubleword store has been written; a controller that
+// skips its idle clocks does so too, clock by clock with one that runs every block in full.
+TEST(DataCache, WriteDataAfterADoublewordStoreKeepsTheSkippingControllerWithTheFullOne) {
+    constexpr IData kLow = 0x0000ABCD, kHigh = 0x00001111;
+    Cache skipping(1), full(1);
+    full.syms->runAllBlocks = true;
+    skipping.keep_stage_record = true;
+    Cache* both[] = {&skipping, &full};
+    for (Cache* h : both) {
+        MacHarness::set(h->c.icache_enable, 1, true);  // the store does not wait in state 4
+        h->present_load(kLineA + 8, false, /*amo=*/2);
+        h->c.ldst_req_wdata[1] = 0x00C0FFEE;
+        h->edge();
+        h->idle();
+        h->run_until_ready();
+        h->present_store(kLineC & ~7u, kLow);
+        MacHarness::set(h->c.ldst_req_dword, 1, true);
+        h->c.ldst_req_wdata_hi[1] = kHigh;
+        h->edge();
+        h->idle();
+    }
+    for (int e = 0; e < 20; ++e) {
+        for (Cache* h : both) h->edge();
+        ASSERT_EQ(skipping.c.mac_bus_wdata_out[1], full.c.mac_bus_wdata_out[1]) << "edge " << e;
+    }
+    for (Cache* h : both) {
+        ASSERT_EQ(h->writes.size(), 2u);
+        EXPECT_EQ(h->writes[0], (MacWrite{kLineC & ~7u, kLow, 0xF}));
+        EXPECT_EQ(h->writes[1], (MacWrite{(kLineC & ~7u) | 4, kHigh, 0xF}));
+        EXPECT_EQ(h->c.mac_bus_wdata_out[1], kLow);
+    }
+}
+
 TEST(DataCache, DeviceSevenDecodesOnlyItsOwnAddresses) {
     MacHarness h(0);
     Vtestbench_processor_core& c = h.c;
