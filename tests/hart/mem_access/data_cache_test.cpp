@@ -103,6 +103,21 @@ TEST(DataCache, BurstAddressStepsOnlyAfterABeatWasMissed) {
     EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA));
 }
 
+// The word step is enabled only by a beat missed after an even number of beats; a burst that
+// misses only the clock of its fifteenth beat goes on at the line's first byte to the end.
+TEST(DataCache, BurstMissingOnlyTheFifteenthBeatTakesNoWordStep) {
+    Cache h(3);
+    h.pause_at_beat = 14;
+    h.present_load(kLineA);
+    h.edge();
+    h.idle();
+    h.run_until_ready();
+    ASSERT_EQ(h.beat_addrs.size(), 16u);
+    for (unsigned b = 0; b < 16; ++b) EXPECT_EQ(h.beat_addrs[b], kLineA & ~0x3Fu) << "beat " << b;
+    EXPECT_EQ(h.c.mac_addr_step[3], 0);
+    EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA));
+}
+
 // The bus shows its accept vector as a level that is already 1 before the request is granted;
 // only the clocks in which the hart's transfer is in its data phase are beats. With the bus's
 // grant latency (request captured, then granted) the controller presents the line's words in

@@ -40,6 +40,7 @@ public:
     // Bus model.
     bool ready = true;       // the master-ready bit seen by the controller
     int burst_gap = 0;       // idle clocks between a burst request and its first beat
+    int pause_at_beat = -1;  // one idle clock in place of this beat of the next burst (then -1)
     int bursts = 0;          // burst reads started
     int beats_left = 0;      // words still to deliver of the current burst
     IData burst_base = 0;
@@ -166,7 +167,11 @@ public:
         // transfer (the delayed active bit).
         if (req && type == 7) atomic = c.mac_bus_amo_out[k] != 0;
         set(c.sys_bus_done, k, ready);
-        const bool beat_now = beats_left > 0 && gap_left == 0;
+        bool beat_now = beats_left > 0 && gap_left == 0;
+        if (beat_now && beat == pause_at_beat) {
+            beat_now = false;
+            pause_at_beat = -1;
+        }
         if (gap_left > 0) --gap_left;
         set(c.sys_bus_accept, k, !(atomic && beats_left > 0));
         set(c.sys_bus_active_d, k, beat_now);
