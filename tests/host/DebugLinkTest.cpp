@@ -567,75 +567,52 @@ TEST(NamedPipes, AReadOfAPipeThatIsNotOpenFails)
 
 // A reply to a client that has stopped reading fills the FIFO; the write that
 // waits for room ends when the run is stopped, with the error of an
-// interrupted call. In a child, whose alarm ends a wait.
+// interrupted call: a byte to a FIFO already full, and a reply larger than the
+// whole FIFO, which fills it and waits for room for the rest. The stop comes
+// once the FIFO is full. In a child, whose alarm ends a wait.
 TEST(NamedPipes, AWriteToAFullPipeEndsWhenTheRunStops)
 {
-    platform::clearStop(); // a run of an earlier test may have ended
-    TempDir dir;
-    const std::string path = dir / "p";
-    EXPECT_EXIT(
-        {
-            ::alarm(5);
-            NamedPipe pipe(path.c_str(), true);
-            const int client = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-            if (client < 0 || !pipe.connect())
-                std::_Exit(1);
-            const int filler = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-            if (filler < 0)
-                std::_Exit(1);
-            while (::write(filler, "F", 1) == 1) {
-            }
-            platform::raiseStop();
-            std::string message;
-            try {
-                const unsigned char byte = 1;
-                pipe.write(&byte, 1);
-            } catch (const Error& e) {
-                message = e.what();
-            }
-            std::fprintf(stderr, "[%s]\n", message.c_str());
-            std::_Exit(0);
-        },
-        testing::ExitedWithCode(0), "^\\[WriteFile failed \\(" + std::to_string(EINTR) + "\\)\\]\n$");
-}
-
-// A reply larger than the FIFO holds, to a client that reads none of it, fills the FIFO and
-// waits for room for the rest; that wait too ends when the run is stopped, with the error of an
-// interrupted call. In a child, whose alarm ends a wait.
-TEST(NamedPipes, AWriteLargerThanThePipeEndsWhenTheRunStops)
-{
-    platform::clearStop(); // a run of an earlier test may have ended
-    TempDir dir;
-    const std::string path = dir / "p";
-    EXPECT_EXIT(
-        {
-            ::alarm(5);
-            NamedPipe pipe(path.c_str(), true);
-            const int client = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-            if (client < 0 || !pipe.connect())
-                std::_Exit(1);
-            const int capacity = ::fcntl(client, F_GETPIPE_SZ);
-            if (capacity <= 0)
-                std::_Exit(1);
-            // The stop comes once the FIFO is full.
-            std::thread stopper([client, capacity] {
-                int waiting = 0;
-                while (::ioctl(client, FIONREAD, &waiting) == 0 && waiting < capacity)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                platform::raiseStop();
-            });
-            const std::vector<unsigned char> reply(static_cast<std::size_t>(capacity) + 1, 0x5a);
-            std::string message;
-            try {
-                pipe.write(reply.data(), static_cast<std::uint32_t>(reply.size()));
-            } catch (const Error& e) {
-                message = e.what();
-            }
-            stopper.join();
-            std::fprintf(stderr, "[%s]\n", message.c_str());
-            std::_Exit(0);
-        },
-        testing::ExitedWithCode(0), "^\\[WriteFile failed \\(" + std::to_string(EINTR) + "\\)\\]\n$");
+    for (const bool larger : {false, true}) {
+        platform::clearStop(); // a run of an earlier test may have ended
+        TempDir dir;
+        const std::string path = dir / "p";
+        EXPECT_EXIT(
+            {
+                ::alarm(5);
+                NamedPipe pipe(path.c_str(), true);
+                const int client = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+                if (client < 0 || !pipe.connect())
+                    std::_Exit(1);
+                const int capacity = ::fcntl(client, F_GETPIPE_SZ);
+                if (capacity <= 0)
+                    std::_Exit(1);
+                if (!larger) {
+                    const int filler = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+                    if (filler < 0)
+                        std::_Exit(1);
+                    while (::write(filler, "F", 1) == 1) {
+                    }
+                }
+                std::thread stopper([client, capacity] {
+                    int waiting = 0;
+                    while (::ioctl(client, FIONREAD, &waiting) == 0 && waiting < capacity)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    platform::raiseStop();
+                });
+                const std::vector<unsigned char> reply(larger ? static_cast<std::size_t>(capacity) + 1 : 1, 0x5a);
+                std::string message;
+                try {
+                    pipe.write(reply.data(), static_cast<std::uint32_t>(reply.size()));
+                } catch (const Error& e) {
+                    message = e.what();
+                }
+                stopper.join();
+                std::fprintf(stderr, "[%s]\n", message.c_str());
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0), "^\\[WriteFile failed \\(" + std::to_string(EINTR) + "\\)\\]\n$")
+            << (larger ? "a reply larger than the FIFO" : "a byte to a full FIFO");
+    }
 }
 
 // A FIFO of the run that is opened to others or given to another user during
