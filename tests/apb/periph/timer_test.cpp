@@ -250,6 +250,40 @@ TEST(TimerChannels, CaptureQueueAndOvercapture) {
     }
 }
 
+// A capture left unread in A stays queued while its channel is switched off and on again: only
+// reading A frees it, so the next capture goes to B (pending), and A still holds the first.
+TEST(TimerChannels, AnUnreadCaptureStaysQueuedWhileTheChannelIsOff) {
+    for (unsigned wide = 0; wide < 2; ++wide) {
+        ApbBench b;
+        b.pad_loop = false;
+        const unsigned pin = wide ? 4 : 20;
+        const IData base = wide ? kTimer32Base[0] : kTimer16Base[0];
+        b.write(kGpioBase + (wide ? 0x64 : 0x68), 2u << (2 * (pin % 16)));  // the pin: alternate function 2
+        b.write(base + 0x04, 0xFFFF);
+        b.write(base + 0x2C, 1);     // channel 0 on rising edges
+        b.write(base + 0x00, 0x11);  // capture mode, enabled
+        auto pulse = [&] {
+            b.top.gpio_in = 1u << pin;
+            b.edges(6);
+            b.top.gpio_in = 0;
+            b.edges(6);
+        };
+        pulse();
+        const TimerRegs& t = wide ? b.apb0.timer32[0] : b.apb0.timer16[0];
+        const IData first = t.ch_a[0];
+        ASSERT_NE(first, 0u) << "wide " << wide;
+        b.write(base + 0x2C, 0);  // channel 0 off for a while
+        b.edges(8);
+        b.write(base + 0x2C, 1);
+        b.edges(4);
+        pulse();
+        EXPECT_EQ(b.read(base + 0x24) & 0x3C, 0x4u) << "wide " << wide;  // B of channel 0 pending
+        const IData second = b.read(base + 0x34);
+        EXPECT_GT(second, first) << "wide " << wide;
+        EXPECT_EQ(b.read(base + 0x30), first) << "wide " << wide;
+    }
+}
+
 // The peripheral reset clears the capture synchronisers of the timers with channels, whatever they
 // held: a capture input's old level never reaches a channel after the reset.
 TEST(TimerChannels, ThePeripheralResetClearsTheCaptureSynchronisers) {
