@@ -68,6 +68,28 @@ TEST(OcdAccess, ApbReadAndWrite) {
     EXPECT_EQ(f.apb_writes, 1);
 }
 
+// A one-word write to the system bus or the APB: the status byte comes only once the transfer has
+// finished, however long it takes; a client that sees it may rely on the word being written.
+TEST(OcdAccess, AOneWordWriteOnTheBusesAnswersOnlyOnceItsTransferHasFinished) {
+    for (const IData base : {0x40000200u, 0xE0001000u}) {
+        Fixture f;
+        const bool sysbus = base < 0xE0000000u;
+        f.bus.latency = f.apb_latency = 300;
+        f.b.address(base);
+        f.b.received.clear();
+        f.b.send(OcdBench::word_bytes(0x77, 0x12345678));
+        int busy_at_reply = -1;
+        for (int i = 0; i < 2000 && f.b.received.empty(); ++i) {
+            f.b.clock();
+            if (!f.b.received.empty()) busy_at_reply = sysbus ? f.bus.count : f.apb_count;
+        }
+        EXPECT_EQ(f.b.received, Bytes{ACK}) << std::hex << base;
+        EXPECT_EQ(busy_at_reply, 0) << std::hex << base;
+        EXPECT_EQ(sysbus ? f.bus.transfers : f.apb_writes, 1) << std::hex << base;
+        if (sysbus) EXPECT_EQ(f.bus.mem[base], 0x12345678u);
+    }
+}
+
 // A write of three words (length register 12) to the system bus or the APB: three transfers to
 // consecutive words and one status byte, after the third word.
 TEST(OcdAccess, AThreeWordWriteOnTheBusesAnswersOnceAfterItsLastWord) {
