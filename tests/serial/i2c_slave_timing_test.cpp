@@ -126,6 +126,16 @@ const SlaveCase kCases[] = {
     {"receive flush command", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}},
      with_step(write_one_byte(0x50, 0xC3), {190, kCommand, true, 5}), 200,
      {{"rx", "0=0 162=195 193=0"}, {"rx_full", "0=0 162=1 193=0"}, {"cmd", "0=0 192=5 194=0"}}},
+    // The same, with the master lowering SCL again right after the slave releases it (at 81): the
+    // engine sees the address's acknowledge clock high at a single edge (82), which takes it into the
+    // clock's high phase without a sample of SDA. With no sample the bit read back is 0, the slave's
+    // own acknowledge level, so at the next edge (83, SCL low) the acknowledge counts as seen: SCL
+    // held, both lines released hold count + 1 edges later (87), no error, and the data byte comes
+    // in as above.
+    {"acknowledge clock seen high at one edge", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}},
+     with_step(write_one_byte(0x50, 0xC3), {81, kScl, false, 0}), 184,
+     {{"scl_o", "0=1 72=0 79=1 83=0 87=1 160=0 167=1 176=0 180=1"}, {"sda_o", "0=1 76=0 87=1 164=0 180=1"},
+      {"err", "0=0"}, {"rx", "0=0 162=195"}}},
     // Counts 0: each held phase ends at the next edge, the received byte's acknowledge at once
     // with the push (161). The master's clocks are those above; its acknowledge clocks are seen
     // high earlier (77, 165) and low at the same edges.
@@ -208,6 +218,7 @@ TEST(I2cSlaveTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("gc_en", [&] { return a.i2c_slave_gc_en; });
         tr.probe("start_idle", [&] { return a.i2c_slave_start_idle; });
         tr.probe("end", [&] { return a.i2c_slave_end; });
+        tr.probe("err", [&] { return a.i2c_slave_err; });
         // The bus: each line the wired AND of the master's level and the slave's output.
         CData master_scl = 1, master_sda = 1;
         auto bus = [&] {
