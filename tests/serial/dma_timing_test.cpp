@@ -222,6 +222,14 @@ const DmaCase kCases[] = {
      {{0, 0, 0, 1}, {1, kI2cSlave, 1, 1}, {5, kI2cSlave, 7, 0x5A}, {9, kTx0, kPeriph, kToI2cSlave},
       {10, kTx0, kAddr, kBuffer}, {11, kTx0, kCount, 2}, {12, kTx0, kControl, kRun | kInc}}, 60,
      {{"count", "0=0 11=2"}, {"slave_tx", "0=0 7=90"}, {"active", "0=0 13=1"}}},
+    // The same byte, emptied by a flush (command 4, written at 26) at edge 29, the edge at which the
+    // DMA's select of the slave rises: the handshake, selected from the next edge, takes the
+    // condition formed at 29 and asks for the first word at once: the count steps at 31 and the word
+    // is in the register at 36.
+    {"a flush of the I2C slave's transmit register as the half's select rises",
+     {{0, 0, 0, 1}, {1, kI2cSlave, 1, 1}, {5, kI2cSlave, 7, 0x5A}, {9, kTx0, kPeriph, kToI2cSlave},
+      {10, kTx0, kAddr, kBuffer}, {11, kTx0, kCount, 2}, {12, kTx0, kControl, kRun | kInc}, {26, kI2cSlave, 2, 4}}, 60,
+     {{"select", "0=0 29=1 35=0 42=1"}, {"count", "0=0 11=2 31=1"}, {"slave_tx", "0=0 7=90 29=0 36=17"}}},
     // Two words to the I2C master's transmit register, the same way: with no transfer started the
     // register stays full and the second item waits. While the master is disabled its handshake
     // asks for nothing: the count stays and the register is not written.
@@ -370,6 +378,7 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("i2cs_word", [&] { return a.i2c_slave_dma_rdata; });
         tr.probe("i2cs_req", [&] { return a.i2c_slave_dma_rx_req & 1; });
         tr.probe("i2cs_ack", [&] { return (a.dma_rx_ack >> 6) & 1; });
+        tr.probe("select", [&] { return (a.dma_sel >> 6) & 1; });  // the DMA's select of the I2C slave's transmit side
         tr.probe("slave_tx", [&] { return a.i2c_slave_tx_data; });
         tr.probe("slave_word", [&] { return a.i2c_slave_prdata; });
         tr.probe("slave_ready", [&] { return a.i2c_slave_pready; });
