@@ -152,6 +152,18 @@ struct Master {
         scl_low();
         return got;
     }
+    // A bit whose clock is high for a single clock: SCL let go, and pulled low again at the next edge
+    // once the slave has released it.
+    int short_bit(int v) {
+        sda = v;
+        run(2);
+        scl = 1;
+        for (int i = 0; i < 200 && !scl_line(); ++i) run(1);
+        run(1);
+        const int got = sda_line();
+        scl_low();
+        return got;
+    }
     int write_byte(unsigned v) {  // returns the acknowledge bit (0 ACK)
         for (int i = 7; i >= 0; --i) bit((v >> i) & 1);
         return bit(1);
@@ -538,6 +550,43 @@ TEST(I2cSlaveBus, ATransmittedOneFoundLowOnTheBusLeavesTheBus) {
         m.scl_low();
     }
     m.stop();
+}
+
+// A clock high for a single clock gives the slave no sample of SDA, and it reads the bit as 0: the
+// check of its own drive at the clock's fall passes for an acknowledge it drives low (it stays
+// addressed, receiving) and fails for a 1 it sends (it leaves the bus with the error flag set, idle
+// and no longer addressed).
+TEST(I2cSlaveBus, AClockHighForOneClockReadsTheSlavesOwnBitAsZero) {
+    struct Case {
+        const char* name;
+        unsigned address_byte;  // the master's address byte; the short clock is its acknowledge, or
+                                // with the read bit set the first bit of the slave's byte
+        IData status;           // status bits 16, 15, 4 and 0 then
+    } const cases[] = {
+        {"the address acknowledge", 0xA0, 0x08010},
+        {"a sent 1", 0xA1, 0x00001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), 0x50);
+        b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
+        b.write(reg(7), 0x80);
+        Master m{b};
+        m.run(4);
+        m.start();
+        if (c.address_byte & 1) {
+            ASSERT_EQ(m.write_byte(c.address_byte), 0);
+            EXPECT_EQ(m.short_bit(1), 1) << "the slave's first bit";
+        } else {
+            for (int i = 7; i >= 0; --i) m.bit((c.address_byte >> i) & 1);
+            EXPECT_EQ(m.short_bit(1), 0) << "the slave's acknowledge";
+        }
+        m.run(8);
+        EXPECT_EQ(b.read(reg(0)) & 0x18011, c.status);
+        m.stop();
+    }
 }
 
 // A write of the transmit register in the clock that the byte engine takes the register's byte
