@@ -230,6 +230,13 @@ const DmaCase kCases[] = {
      {{0, 0, 0, 1}, {1, kI2cSlave, 1, 1}, {5, kI2cSlave, 7, 0x5A}, {9, kTx0, kPeriph, kToI2cSlave},
       {10, kTx0, kAddr, kBuffer}, {11, kTx0, kCount, 2}, {12, kTx0, kControl, kRun | kInc}, {26, kI2cSlave, 2, 4}}, 60,
      {{"select", "0=0 29=1 35=0 42=1"}, {"count", "0=0 11=2 31=1"}, {"slave_tx", "0=0 7=90 29=0 36=17"}}},
+    // The same byte emptied by the flush command (the register cleared at edge 12) while no half
+    // selects the slave: a half started afterwards finds the register free, hands its first word
+    // over (the count at 37) and writes it there five edges later.
+    {"a flush frees the I2C slave's transmit register for a half started after it",
+     {{0, 0, 0, 1}, {1, kI2cSlave, 1, 1}, {5, kI2cSlave, 7, 0x5A}, {9, kI2cSlave, 2, 4}, {15, kTx0, kPeriph, kToI2cSlave},
+      {16, kTx0, kAddr, kBuffer}, {17, kTx0, kCount, 2}, {18, kTx0, kControl, kRun | kInc}}, 70,
+     {{"count", "0=0 17=2 37=1"}, {"slave_tx", "0=0 7=90 12=0 42=17"}, {"active", "0=0 19=1"}}},
     // Two words to the I2C master's transmit register, the same way: with no transfer started the
     // register stays full and the second item waits. While the master is disabled its handshake
     // asks for nothing: the count stays and the register is not written.
