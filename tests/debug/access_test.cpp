@@ -86,7 +86,9 @@ TEST(OcdAccess, AOneWordWriteOnTheBusesAnswersOnlyOnceItsTransferHasFinished) {
         EXPECT_EQ(f.b.received, Bytes{ACK}) << std::hex << base;
         EXPECT_EQ(busy_at_reply, 0) << std::hex << base;
         EXPECT_EQ(sysbus ? f.bus.transfers : f.apb_writes, 1) << std::hex << base;
-        if (sysbus) EXPECT_EQ(f.bus.mem[base], 0x12345678u);
+        if (sysbus) {
+            EXPECT_EQ(f.bus.mem[base], 0x12345678u);
+        }
     }
 }
 
