@@ -214,6 +214,14 @@ TEST(TimerChannels, TheWrapTakesOverTheBufferedCompareValueOnlyInModesZeroAndTwo
 // rising edges are captured into A, then B; the third before A is read raises the overcapture
 // status, whichever channel it comes from. The channel's interrupt, enabled, raises the timer's
 // line 10 with its status until the status read clears it.
+// One pulse on a capture pin: high for six clocks, then low for six.
+void capture_pulse(ApbBench& b, unsigned pin) {
+    b.top.gpio_in = 1u << pin;
+    b.edges(6);
+    b.top.gpio_in = 0;
+    b.edges(6);
+}
+
 TEST(TimerChannels, CaptureQueueAndOvercapture) {
     for (unsigned ch = 0; ch < 4; ++ch) {
         ApbBench b;
@@ -224,12 +232,7 @@ TEST(TimerChannels, CaptureQueueAndOvercapture) {
         b.write(kTimer16Base[0] + 0x2C + 12 * ch, 1);  // the channel on rising edges
         b.write(kTimer16Base[0] + 0x18, 4u << ch);     // the channel's interrupt
         b.write(kTimer16Base[0] + 0x00, 0x11);         // capture mode, enabled
-        auto pulse = [&] {
-            b.top.gpio_in = 1u << pin;
-            b.edges(6);
-            b.top.gpio_in = 0;
-            b.edges(6);
-        };
+        const auto pulse = [&] { capture_pulse(b, pin); };
         pulse();
         const TimerRegs& t = b.apb0.timer16[0];
         const unsigned bit = 1u << ch;
@@ -262,12 +265,7 @@ TEST(TimerChannels, AnUnreadCaptureStaysQueuedWhileTheChannelIsOff) {
         b.write(base + 0x04, 0xFFFF);
         b.write(base + 0x2C, 1);     // channel 0 on rising edges
         b.write(base + 0x00, 0x11);  // capture mode, enabled
-        auto pulse = [&] {
-            b.top.gpio_in = 1u << pin;
-            b.edges(6);
-            b.top.gpio_in = 0;
-            b.edges(6);
-        };
+        const auto pulse = [&] { capture_pulse(b, pin); };
         pulse();
         const TimerRegs& t = wide ? b.apb0.timer32[0] : b.apb0.timer16[0];
         const IData first = t.ch_a[0];
