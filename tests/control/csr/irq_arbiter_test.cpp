@@ -175,6 +175,9 @@ TEST_F(Arbiter, FetchIndices) {
         {"fill, state bits 3: next PC", 0x4, 1, 3, 0, 0, 0x120},
         {"fill of another hart", 0x2, 1, 1, 0, 0, 0x120},
         {"no fill under way", 0x4, 0, 1, 0, 0, 0x120},
+        // The engine idle after hart 2's fill (its owner bit stays) while hart 1 re-reads (a change of
+        // its line-store enable): hart 2 runs on from its next PC, not from the old fill address.
+        {"no fill under way, another hart held: next PC", 0x4, 0, 0, 0x2, 0x2, 0x120},
         {"held with its PC selected", 0x4, 1, 1, 0x4, 0x4, 0x0C8},
         {"held without its PC selected", 0x4, 1, 1, 0x4, 0, 0x120},
         {"fill, state bits 2, another hart held: next PC", 0x4, 1, 2, 0x2, 0x2, 0x120},
