@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
@@ -408,6 +409,34 @@ TEST(Stream, AFifoOpenedOnDescriptorZeroIsTheOneClosed)
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "wrote freed byte end");
+}
+
+// An open for writing of a FIFO that nobody reads waits for its reader until
+// the run is stopped, and then fails as an interrupted call: no handle, errno
+// EINTR (not the ENXIO of its tries to open). In a child process, where a
+// thread stops the run while the open waits; the alarm ends a wait that the
+// stop does not.
+TEST(Stream, AnOpenWaitingForAFifosReaderEndsAtTheStopAsInterrupted)
+{
+    TempDir dir;
+    ASSERT_EQ(0, ::mkfifo((dir / "out").c_str(), 0600));
+    const std::string path = dir / "out";
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            std::thread stopper([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(120));
+                platform::raiseStop();
+            });
+            errno = 0;
+            const platform::Handle h = platform::openPath(path, false, true);
+            const int error = errno;
+            stopper.join();
+            std::fprintf(stderr, "%s %s\n", h == platform::kInvalidHandle ? "no handle" : "opened",
+                         error == EINTR ? "interrupted" : std::strerror(error));
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^no handle interrupted\n$");
 }
 
 // A write to a shared blocking console (a socket, or a redirection that cannot
