@@ -411,6 +411,29 @@ TEST(Stream, AFifoOpenedOnDescriptorZeroIsTheOneClosed)
         testing::ExitedWithCode(0), "wrote freed byte end");
 }
 
+// A new file created while descriptor 0 is the free one, after an interrupted
+// call (EINTR left in errno): the create takes descriptor 0 and returns it, and
+// the file takes what is written through it (an open made again would find
+// the file there and fail). In a child process, whose standard input is
+// closed.
+TEST(Stream, ANewFileCreatedOnDescriptorZeroIsReturned)
+{
+    TempDir dir;
+    const std::string path = dir / "new";
+    EXPECT_EXIT(
+        {
+            ::close(STDIN_FILENO);
+            errno = EINTR;
+            const platform::Handle h = platform::createNew(path);
+            const bool wrote = h >= 0 && platform::writeStream(h, "x", 1) == 1;
+            std::fprintf(stderr, "%s %s\n", h == STDIN_FILENO ? "descriptor 0" : "not descriptor 0",
+                         wrote ? "wrote" : "not written");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^descriptor 0 wrote\n$");
+    EXPECT_EQ("x", readFile(path));
+}
+
 // An open for writing of a FIFO that nobody reads waits for its reader until
 // the run is stopped, and then fails as an interrupted call: no handle, errno
 // EINTR (not the ENXIO of its tries to open). In a child process, where a
