@@ -32,6 +32,39 @@ TEST_F(UnitAccum, ThreeSamplesAreAccumulatedAndDumpedOneEdgeBehind) {
     EXPECT_EQ(g.chan_dump_i[ch][0], 0u);
 }
 
+// A clear of one channel empties its dump registers, every tap of I and Q, and the dumps published
+// from them; a channel dumped on the same edge before it keeps its dumps.
+TEST_F(UnitAccum, AChannelClearEmptiesItsDumpsAndOnlyItsOwn) {
+    GnssUnitState& g = unit(6);
+    g.chan_mode_mask = 0x18;  // channels 3 and 4 wide: all five taps
+    for (int ch : {3, 4}) {
+        for (int k = 0; k < 5; ++k) {
+            g.chan_acc_reg_i[ch][k] = static_cast<IData>(0x100 * ch + k + 1);
+            g.chan_acc_reg_q[ch][k] = static_cast<IData>(0x80000 | (0x10 * ch + k));
+        }
+    }
+    g.chan_active = 0x18;
+    edge(6);
+    g.chan_active = 0;
+    EXPECT_EQ(g.dump_i[2][3], 0x303u);
+    EXPECT_EQ(g.dump_q[4][3], 0xF80034u);
+    g.chan_clear[3] = 1;
+    edge(6);
+    g.chan_clear[3] = 0;
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(testing::Message() << "tap " << k);
+        EXPECT_EQ(g.chan_dump_i[3][k], 0u);
+        EXPECT_EQ(g.chan_dump_q[3][k], 0u);
+        EXPECT_EQ(g.dump_i[k][3], 0u);
+        EXPECT_EQ(g.dump_q[k][3], 0u);
+        EXPECT_EQ(g.chan_dump_i[4][k], static_cast<IData>(0x401 + k));
+        EXPECT_EQ(g.dump_q[k][4], static_cast<IData>(0xF80040 + k));
+    }
+    EXPECT_EQ(g.seq_prompt_i[3], 0u);
+    EXPECT_EQ(g.seq_prompt_q[3], 0u);
+    EXPECT_EQ(g.seq_prompt_i[4], 0x403u);
+}
+
 TEST_F(UnitAccum, AnOverflowedSumBlocksTheCommitUntilItClears) {
     GnssUnitState& g = unit(0);
     g.chan_acc_reg_q[1][3] = 0x7FFF0;
