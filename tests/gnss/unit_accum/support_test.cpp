@@ -228,4 +228,42 @@ TEST_F(UnitAccum, SmoothingOperandsAreTheNewValueThenTheOldWithTheRestOfTheWeigh
     }
 }
 
+// A smoothing sequencer is busy from its go on, before it has left its rest: at the edge of its go
+// (state 0, still idle) it loads the new value times the weight, and once out of rest (not idle) it
+// loads the old value at the first product's done; at rest without a go the operands hold. The
+// busy flag is the front end's, formed from the go and the idle flag as they stand.
+TEST_F(UnitAccum, SmoothingSequencerLoadsItsOperandsAtTheEdgeOfItsGo) {
+    struct Case {
+        CData go, idle, state, mul_done;
+        QData a, b;  // expected (0x55 = unchanged)
+    } const cases[] = {
+        {1, 1, 0, 0, 0x180000000ULL, 0x4000},  // the start from rest
+        {0, 0, 2, 1, 0x192345678ULL, 0xC000},
+        {0, 1, 0, 1, 0x55, 0x55},
+    };
+    GnssUnitState& g = unit(4);
+    for (const Case& t : cases) {
+        for (bool angle : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (angle ? "angle" : "mac") << " state " << int(t.state));
+            g.seq_mac_mul_a = g.seq_mac_mul_b = g.seq_angle_mul_a = g.seq_angle_mul_b = 0x55;
+            g.seq_mac_smooth_go = g.seq_angle_smooth_go = 0;
+            g.seq_mac_smooth_idle = g.seq_angle_smooth_idle = 1;
+            g.seq_mac_smooth_state = g.seq_angle_smooth_state = 0;
+            (angle ? g.seq_angle_smooth_go : g.seq_mac_smooth_go) = t.go;
+            (angle ? g.seq_angle_smooth_idle : g.seq_mac_smooth_idle) = t.idle;
+            (angle ? g.seq_angle_smooth_state : g.seq_mac_smooth_state) = t.state;
+            g.seq_mac_mul_done = g.seq_angle_mul_done = t.mul_done;
+            g.seq_mac_smooth_new = g.seq_angle_smooth_new = 0x80000000;
+            g.seq_mac_smooth_old = g.seq_angle_smooth_old = 0x92345678;
+            g.seq_mac_smooth_weight = g.seq_angle_smooth_weight = 0x4000;
+            unit_tap_products_outputs(c, 4);
+            edge(4);
+            EXPECT_EQ(angle ? g.seq_angle_mul_a : g.seq_mac_mul_a, t.a);
+            EXPECT_EQ(angle ? g.seq_angle_mul_b : g.seq_mac_mul_b, t.b);
+            EXPECT_EQ(angle ? g.seq_mac_mul_a : g.seq_angle_mul_a, 0x55u);  // the side at rest holds
+            EXPECT_EQ(angle ? g.seq_mac_mul_b : g.seq_angle_mul_b, 0x55u);
+        }
+    }
+}
+
 }  // namespace
