@@ -177,6 +177,7 @@ TEST_F(UnitAccum, LockFlagsChangeAtTheTestAfterTheirCounterPassesTheLimit) {
         {0, 0, {20, 0, 0, 0}, false, 0, 0, {0, 0, 0, 0}},
         {1, 1, {0, 0, 0, 20}, false, 1, 1, {0, 1, 0, 21}},   // pessimistic holds at 20
         {1, 1, {0, 0, 0, 21}, true, 1, 0, {0, 0, 0, 0}},     // and falls past it
+        {0, 0, {0, 0, 500, 0}, true, 0, 0, {1, 0, 501, 0}},    // pessimistic rises only past 500
         {0, 0, {0, 0, 501, 0}, false, 0, 1, {0, 0, 0, 0}},
         {1, 0, {0, 2401, 0, 0}, false, 0, 0, {0, 0, 0, 0}},
     };
