@@ -260,6 +260,34 @@ TEST_F(UnitAccum, WordLoadsWriteConsecutiveWordsFromTheStartWord) {
     }
 }
 
+// Word loads move the channel's word index on, and its first step before its code runs then fetches
+// ahead from the word after the loaded ones; also in a model that takes its short paths, where the
+// loads meet a block whose channel does not step.
+TEST_F(UnitAccum, AStepAfterWordLoadsFetchesAheadOfTheLoadedWordsOnTheShortPathsToo) {
+    const int ch = 3;
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "in full" : "short paths");
+        syms->runAllBlocks = full;
+        const int u = full ? 4 : 6;
+        GnssUnitState& g = unit(u);
+        operation(u, &R::cmd_op_0c, ch, 320);     // length 320: ten words
+        operation(u, &R::cmd_op_0a, ch, 2 << 5);  // start at word 2
+        edges(u, 4);                              // its fetch
+        ASSERT_EQ(g.chan_code_state[ch], 0);
+        for (int k = 0; k < 3; ++k) operation(u, &R::cmd_op_0b, ch, 0x1000 + k);  // words 2 to 4
+        EXPECT_EQ(g.code_word_idx[ch], 5);
+        g.chan_step = 1 << ch;
+        edge(u);
+        g.chan_step = 0;
+        EXPECT_EQ(g.code_prefetch_primed >> ch & 1, 1);
+        EXPECT_EQ(g.code_word_idx[ch], 6);
+        operation(u, &R::cmd_op_0b, ch, 0xABCD);
+        edge(u);  // the staged word written
+        EXPECT_EQ(g.unit_mem_lane[0][6 << 3 | ch], 0xCD);
+        EXPECT_EQ(g.unit_mem_lane[0][3 << 3 | ch], 0x01);  // the second load's word kept
+    }
+}
+
 TEST_F(UnitAccum, ACommandReadTakesTheReadPortFromAGrantedFetch) {
     GnssUnitState& g = unit(2);
     g.unit_mem_lane[0][0x12] = 0x5A;  // word 2 of channel 2
