@@ -418,6 +418,27 @@ TEST_F(UnitAccum, SecondaryStartTakesTheChipAtItsPositionOnTheShortPathsToo) {
     }
 }
 
+// The length takes all seven bits of the parameter: a code of 100 chips moves past chip 63 and
+// wraps only after chip 99.
+TEST_F(UnitAccum, SecondaryCodeLengthTakesAllSevenBits) {
+    GnssUnitState& g = unit(1);
+    const int ch = 6;
+    operation(1, &R::cmd_op_0c, ch, 100, 0, true);
+    EXPECT_EQ(g.sec_code_len[ch], 100);
+    EXPECT_EQ(g.sec_code_en, 1 << ch);
+    const struct {
+        CData pos;
+        int idx;  // the position after the start
+        int latch;
+    } cases[] = {{35, 36, 0}, {63, 64, 0}, {98, 99, 0}, {99, 0, 1}};
+    for (const auto& t : cases) {
+        edges(1, 2);
+        operation(1, &R::cmd_op_0a, ch, t.pos, 0, true);
+        EXPECT_EQ(int{g.sec_chip_idx[ch]}, t.idx) << "at " << int{t.pos};
+        EXPECT_EQ(g.epoch_latch >> ch & 1, t.latch) << "at " << int{t.pos};
+    }
+}
+
 TEST_F(UnitAccum, EpochEnableOpensOnceInEveryCycleOfReadyEvents) {
     GnssUnitState& g = unit(7);
     operation(7, &R::cmd_op_0c, 0, 100, 2 << 16);  // limit 2, count 1
