@@ -248,6 +248,16 @@ const DmaCase kCases[] = {
      {{0, 0, 0, 1}, {1, kTx0, kPeriph, kToI2cMaster}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 2},
       {4, kTx0, kControl, kRun | kInc}}, 60,
      {{"count", "0=0 3=2"}, {"i2cm_tx", "0=0"}, {"active", "0=0 5=1"}}},
+    // The debugger's freeze (control bit 31) from the edge at which the I2C master, just enabled,
+    // raises its request for the first word: the half parks without handing it over, the DMA's
+    // select of the master drops (edge 44) and the handshake's request with it (45). When the freeze
+    // ends the handshake asks again from its start: the select back at 71, the request at 72, the
+    // word handed over at 73 and in the transmit register at 78.
+    {"a freeze while the I2C master asks for its first word",
+     {{0, 0, 0, 0x80000001u}, {1, kTx0, kPeriph, kToI2cMaster}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 2},
+      {4, kTx0, kControl, kRun | kInc}, {40, kI2cMaster, 1, 1}, {43, kFreezeOn, 0, 0}, {70, kFreezeOff, 0, 0}}, 100,
+     {{"i2cm_select", "0=0 21=1 44=0 71=1"}, {"i2cm_tx_req", "0=0 43=1 45=0 72=1 75=0"},
+      {"count", "0=0 3=2 73=1"}, {"i2cm_tx", "0=0 78=17"}}},
     // A receive half from UART 0 in loop-back: the handshake's word is on the DMA's side only in
     // the clock of its acknowledge; the memory write follows, the half ends when it is done.
     {"one word received into memory",
@@ -379,6 +389,8 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("spi_ready", [&] { return a.spi_pready_vec & 1; });
         tr.probe("spi_rdata", [&] { return a.spi_prdata_vec[0]; });
         tr.probe("i2cm_tx", [&] { return a.i2cm.i2c_master_tx_data; });
+        tr.probe("i2cm_tx_req", [&] { return a.i2c_master_dma_tx_req & 1; });
+        tr.probe("i2cm_select", [&] { return (a.dma_sel >> 5) & 1; });  // the DMA's select of the I2C master's transmit side
         tr.probe("i2cm_word", [&] { return a.i2c_master_dma_rdata; });
         tr.probe("i2cm_req", [&] { return a.i2c_master_dma_rx_req & 1; });
         tr.probe("i2cm_ack", [&] { return a.i2c_master_dma_rx_ack & 1; });
