@@ -411,27 +411,46 @@ TEST(Stream, AFifoOpenedOnDescriptorZeroIsTheOneClosed)
         testing::ExitedWithCode(0), "wrote freed byte end");
 }
 
-// A new file created while descriptor 0 is the free one, after an interrupted
-// call (EINTR left in errno): the create takes descriptor 0 and returns it, and
-// the file takes what is written through it (an open made again would find
-// the file there and fail). In a child process, whose standard input is
-// closed.
-TEST(Stream, ANewFileCreatedOnDescriptorZeroIsReturned)
+// A file opened while descriptor 0 is the free one, after an interrupted call
+// (EINTR left in errno): the open takes descriptor 0 and returns it, the bytes
+// move through it, and the close lets descriptor 0 go. An open made again
+// would fail on a new file (it is there by then) and would leave descriptor 0
+// open beside a second descriptor of an existing one (a ROM image, a channel's
+// input). In a child process, whose standard input is closed.
+TEST(Stream, AFileOpenedOnTheFreeDescriptorZeroIsReturned)
 {
-    TempDir dir;
-    const std::string path = dir / "new";
-    EXPECT_EXIT(
-        {
-            ::close(STDIN_FILENO);
-            errno = EINTR;
-            const platform::Handle h = platform::createNew(path);
-            const bool wrote = h >= 0 && platform::writeStream(h, "x", 1) == 1;
-            std::fprintf(stderr, "%s %s\n", h == STDIN_FILENO ? "descriptor 0" : "not descriptor 0",
-                         wrote ? "wrote" : "not written");
-            std::_Exit(0);
-        },
-        testing::ExitedWithCode(0), "^descriptor 0 wrote\n$");
-    EXPECT_EQ("x", readFile(path));
+    struct Case {
+        const char* what;
+        bool existing;
+    };
+    for (const Case c : {Case{"a new file created", false}, Case{"an existing file opened for reading", true}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir / "f";
+        if (c.existing)
+            writeFile(path, "abc");
+        EXPECT_EXIT(
+            {
+                ::close(STDIN_FILENO);
+                errno = EINTR;
+                const platform::Handle h = c.existing ? platform::openExisting(path) : platform::createNew(path);
+                char buffer[4];
+                bool moved = false;
+                if (h >= 0 && c.existing)
+                    moved = platform::readStream(h, buffer, 4, true) == 3 && std::string(buffer, 3) == "abc";
+                else if (h >= 0)
+                    moved = platform::writeStream(h, "x", 1) == 1;
+                platform::close(h);
+                const bool freed = ::fcntl(STDIN_FILENO, F_GETFD) == -1;
+                std::fprintf(stderr, "%s %s %s\n", h == STDIN_FILENO ? "descriptor 0" : "not descriptor 0",
+                             moved ? "moved" : "not moved", freed ? "freed" : "0 left open");
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0), "^descriptor 0 moved freed\n$");
+        if (!c.existing) {
+            EXPECT_EQ("x", readFile(path));
+        }
+    }
 }
 
 // An open for writing of a FIFO that nobody reads waits for its reader until
