@@ -190,6 +190,29 @@ TEST_F(UnitAccum, PostProcessingOperandsLoadInStatesZeroAndTwo) {
     }
 }
 
+// Each side's delta is its result less its previous result, as the front end forms them: a result
+// arriving (state 0) loads that difference, sign-extended, into both operands of the side's
+// multiplier; the side with no result holds.
+TEST_F(UnitAccum, PostProcessingSquaresTheResultLessThePreviousResult) {
+    GnssUnitState& g = unit(1);
+    for (bool angle : {false, true}) {
+        SCOPED_TRACE(angle ? "angle" : "mac");
+        g.seq_mac_mul32_in_a = g.seq_mac_mul32_in_b = g.seq_angle_mul32_in_a = g.seq_angle_mul32_in_b = 0x55;
+        g.seq_mac_post_idle = g.seq_angle_post_idle = 1;
+        g.seq_mac_post_state = g.seq_angle_post_state = 0;
+        g.seq_mac_result = g.seq_angle_result = 0x12345678;
+        g.seq_mac_prev = g.seq_angle_prev = 0x12345680;
+        g.seq_mac_result_valid = !angle;
+        g.seq_angle_result_valid = angle;
+        unit_tap_products_outputs(c, 1);
+        kDumpPublish[1](syms);
+        EXPECT_EQ(angle ? g.seq_angle_mul32_in_a : g.seq_mac_mul32_in_a, 0x1FFFFFFF8ULL);
+        EXPECT_EQ(angle ? g.seq_angle_mul32_in_b : g.seq_mac_mul32_in_b, 0x1FFFFFFF8ULL);
+        EXPECT_EQ(angle ? g.seq_mac_mul32_in_a : g.seq_angle_mul32_in_a, 0x55u);  // no result: holds
+        EXPECT_EQ(angle ? g.seq_mac_mul32_in_b : g.seq_angle_mul32_in_b, 0x55u);
+    }
+}
+
 // A busy smoothing sequencer loads its multiplier with the new value times the weight when it
 // starts (state 0 with its go), then with the old value times 1 - weight (16.16) when the first
 // product is done (state 2); in other states, or idle, the operands hold. Each side loads its own.
