@@ -319,6 +319,28 @@ TEST_F(UnitAccum, CommandReadsReachTheWordAtEveryAddressBit) {
     }
 }
 
+// A command write of each address bit alone, and of the last address: the word lands at that
+// address of the 4096-word memory and nowhere else.
+TEST_F(UnitAccum, CommandWritesReachTheWordAtEveryAddressBit) {
+    GnssUnitState& g = unit(7);
+    for (unsigned addr = 1; addr <= 0x1000; addr <<= 1) {
+        const unsigned a = addr == 0x1000 ? 0xFFF : addr;
+        for (int lane = 0; lane < 4; ++lane) std::memset(g.unit_mem_lane[lane], 0, sizeof g.unit_mem_lane[lane]);
+        const IData word = 0xC0000000U | (a << 12) | (a ^ 0xFFF);
+        g.mem_wr_req = 1;
+        g.mem_wr_addr = static_cast<SData>(a);
+        g.mem_wr_data = word;
+        edge(7);
+        g.mem_wr_req = 0;
+        edge(7);
+        for (unsigned b = 0; b < 4096; ++b) {
+            IData seen = 0;
+            for (int lane = 3; lane >= 0; --lane) seen = seen << 8 | g.unit_mem_lane[lane][b];
+            ASSERT_EQ(seen, b == a ? word : 0u) << "written 0x" << std::hex << a << ", word 0x" << b;
+        }
+    }
+}
+
 TEST_F(UnitAccum, AReadAndAWriteOfOneAddressReadZero) {
     GnssUnitState& g = unit(1);
     for (int k = 0; k < 4; ++k) g.unit_mem_lane[k][0xFFF] = 0xEE;
@@ -563,6 +585,44 @@ TEST_F(UnitAccum, ChannelsSteppingTogetherCountAsEachAlone) {
         EXPECT_EQ(toggle[t.ch], t.toggle) << "channel " << t.ch << " with the others";
         for (int i = 0; i < 10; ++i)
             EXPECT_TRUE(together[t.ch][i] == alone[t.ch][i]) << "channel " << t.ch << "'s counters after step " << i;
+    }
+}
+
+// A command that writes a channel's oscillator, counters or limits (a rate, a start, tap limits),
+// given on an edge where one channel's code steps alone, leaves that channel counting by the limits
+// it had: its tap 0 counter (limit 15) and first toggle counter (limit 5) go on as without it.
+TEST_F(UnitAccum, ACommandOnAStepLeavesTheChannelSteppingAloneCountingByItsLimits) {
+    struct Case {
+        CData R::*op;
+        int ch;  // the command's channel
+        IData p1, p2;
+    } const cases[] = {
+        {&R::cmd_op_0d, 1, 0xFFFFFFFF, 0x05},  // the stepping channel's rate written again
+        {&R::cmd_op_0d, 5, 0x40000000, 0x00},
+        {&R::cmd_op_0a, 5, 0, 0},
+        {&R::cmd_op_0e, 5, 0x01010101, 1},
+    };
+    GnssUnitState& g = unit(2);
+    for (const Case& t : cases) {
+        g.chan_rst_active = 1;
+        edge(2);
+        g.chan_rst_active = 0;
+        operation(2, &R::cmd_op_0e, 1, 0x0F0F0F0F, 15);
+        operation(2, &R::cmd_op_0d, 1, 0xFFFFFFFF, 0x05);
+        g.chan_step = 0x02;
+        edge(2);  // the first step carries from here on
+        std::string tap, toggle;
+        for (int i = 0; i < 10; ++i) {
+            if (i == 4)
+                operation(2, t.op, t.ch, t.p1, t.p2);
+            else
+                edge(2);
+            tap += static_cast<char>('0' + ((g.code_pos_rd[1] >> 24) & 0xF));
+            toggle += static_cast<char>('0' + ((g.code_pos_rd[1] >> 16) & 0xF));
+        }
+        g.chan_step = 0;
+        EXPECT_EQ(tap, "0123456789") << "command on channel " << t.ch;
+        EXPECT_EQ(toggle, "0123401234") << "command on channel " << t.ch;
     }
 }
 
