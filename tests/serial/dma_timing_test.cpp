@@ -72,6 +72,14 @@ std::vector<DmaWrite> then_slave_write(std::vector<DmaWrite> setup, int at, unsi
     return s;
 }
 
+// `script` with `w` inserted before the first write of a later edge.
+std::vector<DmaWrite> with_write(std::vector<DmaWrite> script, DmaWrite w) {
+    auto at = script.begin();
+    while (at != script.end() && at->edge <= w.edge) ++at;
+    script.insert(at, w);
+    return script;
+}
+
 // The UART sends at divisor 1 (160 clocks a frame): the transmit half fills its holding register at
 // once, again as soon as the transmitter has taken the word, then once every frame.
 const DmaCase kCases[] = {
@@ -326,6 +334,21 @@ const DmaCase kCases[] = {
      260,
      {{"rx_count", "0=0 3=1 208=0"}, {"i2cs_req", "0=0 194=1 196=0"}, {"i2cs_ack", "0=0 195=1 197=0"},
       {"i2cs_word", "0=0 196=60 198=0"}, {"ram", "0=8721 205=60"}}},
+    // The same with the half stopped at edge 193, while the handshake goes to ask for the acknowledge:
+    // the half is inactive from 194, the request stays up while the word waits (edges 194 and 195)
+    // and no acknowledge comes; the select is down after edge 195, and at edge 196 the handshake
+    // drops its request and the word it holds and returns to its rest. Nothing reaches the DMA's
+    // side or the memory.
+    {"a receive half from the I2C slave stopped while the word waits for the acknowledge",
+     with_write(then_slave_write({{0, 0, 0, 4}, {1, kRx0, kPeriph, kFromI2cSlave}, {2, kRx0, kAddr, kBuffer},
+                                  {3, kRx0, kCount, 1}, {4, kRx0, kControl, kRun | kInc}, {5, kI2cSlave, 6, 0x50},
+                                  {10, kI2cSlave, 1, 0x2D}},
+                                 20, 0x50, 0x3C),
+                {193, kRx0, kControl, kInc}),
+     260,
+     {{"rx_active", "0=0 5=1 194=0"}, {"i2cs_req", "0=0 194=1 196=0"}, {"i2cs_ack", "0=0"},
+      {"i2cs_sel", "0=0 6=1 195=0"}, {"i2cs_step", "0=0 191=1 193=2 194=3 195=4 196=0"},
+      {"i2cs_held", "0=0 195=60 196=0"}, {"i2cs_word", "0=0"}, {"ram", "0=8721"}}},
 };
 
 using P = Vtestbench_amba_apb0_peripherals;
@@ -397,6 +420,9 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("i2cs_word", [&] { return a.i2c_slave_dma_rdata; });
         tr.probe("i2cs_req", [&] { return a.i2c_slave_dma_rx_req & 1; });
         tr.probe("i2cs_ack", [&] { return (a.dma_rx_ack >> 6) & 1; });
+        tr.probe("i2cs_sel", [&] { return (a.dma_rx_sel >> 6) & 1; });
+        tr.probe("i2cs_step", [&] { return a.i2c_slave_dma_rx_state; });
+        tr.probe("i2cs_held", [&] { return a.i2c_slave_dma_rx_word; });
         tr.probe("select", [&] { return (a.dma_sel >> 6) & 1; });  // the DMA's select of the I2C slave's transmit side
         tr.probe("slave_tx", [&] { return a.i2c_slave_tx_data; });
         tr.probe("slave_word", [&] { return a.i2c_slave_prdata; });
