@@ -308,6 +308,37 @@ TEST(I2cSlaveBus, ARepeatedTenBitHeaderCountsOnlyBeforeADataByte) {
     }
 }
 
+// A data byte counts only until the next address: after a write with a data byte, a repeated START
+// and the address again with no data byte after it, the 10-bit header for reading after a second
+// repeated START addresses the slave through own address 1 (which software switched from 7 to 10
+// bits while the slave was addressed); with a data byte after the second address it does not.
+TEST(I2cSlaveBus, ADataByteBeforeARepeatedAddressDoesNotCountForTheTenBitHeader) {
+    for (bool data_after : {false, true}) {
+        SCOPED_TRACE(data_after ? "a data byte after the second address" : "no data byte after the second address");
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), 0x2A5);
+        b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1 of 7 bits
+        b.write(reg(7), 0x3C);
+        Master m{b};
+        m.run(4);
+        m.start();
+        ASSERT_EQ(m.write_byte(0x25 << 1), 0) << "bits 6:0 of own address 1, write";
+        ASSERT_EQ(m.write_byte(0x5A), 0);
+        m.start();  // repeated
+        ASSERT_EQ(m.write_byte(0x25 << 1), 0);
+        if (data_after) {
+            EXPECT_EQ(b.read(reg(8)), 0x5Au);  // the receive register free for the next byte
+            ASSERT_EQ(m.write_byte(0x6B), 0);
+        }
+        b.write(reg(1), 0x6D);  // own address 1 of 10 bits now
+        m.start();  // repeated
+        EXPECT_EQ(m.write_byte(0xF5), data_after ? 1 : 0) << "header 11110, bits 9:8 of own address 1, read";
+        EXPECT_EQ(b.read(reg(0)) & 0xF8000, data_after ? 0u : 0x58000u) << "addressed for reading";
+        m.stop();
+    }
+}
+
 // With both own addresses of 10 bits and different bits 9:8, the low byte is matched only against
 // the own address whose bits 9:8 the header named: the other address's low byte is not acknowledged,
 // and the next transfer finds the slave listening again.
