@@ -40,6 +40,48 @@ TEST_F(UnitAccum, CodeNcoCarriesSetTheRunMaskAtTheIncrementsRate) {
     }
 }
 
+// An operation on the edge a running channel's code steps leaves that step counting as any other:
+// a rate of another channel or the channel's own (the same rate and toggles) changes nothing, and a
+// new tap limit of the channel's own counts that step to the limits before it, the new ones after.
+// The position read's tap 0 and first toggle fields after each of ten steps; the operation at the
+// fifth.
+TEST_F(UnitAccum, AnOperationOnAStepsEdgeLeavesThatStepCounting) {
+    struct Case {
+        CData R::*op;
+        int ch;             // the operation's channel
+        IData p1, p2;
+        const char* tap;
+        const char* toggle;
+    } const cases[] = {
+        {nullptr, 0, 0, 0, "0123456789", "0123401234"},
+        {&R::cmd_op_0d, 0, 0x1234, 0x00, "0123456789", "0123401234"},
+        {&R::cmd_op_0d, 1, 0xFFFFFFFF, 0x05, "0123456789", "0123401234"},
+        {&R::cmd_op_0e, 1, 0x0F0F0F0F, 2, "0123401010", "0123401010"},  // tap 0 to 2 after its step
+    };
+    GnssUnitState& g = unit(4);
+    for (const Case& t : cases) {
+        g.chan_rst_active = 1;
+        edge(4);
+        g.chan_rst_active = 0;
+        operation(4, &R::cmd_op_0e, 1, 0x0F0F0F0F, 15);
+        operation(4, &R::cmd_op_0d, 1, 0xFFFFFFFF, 0x05);  // toggle limit 5
+        g.chan_step = 0x02;
+        edge(4);  // the first step carries from here on
+        std::string tap, toggle;
+        for (int i = 0; i < 10; ++i) {
+            if (i == 4 && t.op)
+                operation(4, t.op, t.ch, t.p1, t.p2);
+            else
+                edge(4);
+            tap += static_cast<char>('0' + ((g.code_pos_rd[1] >> 24) & 0xF));
+            toggle += static_cast<char>('0' + ((g.code_pos_rd[1] >> 16) & 0xF));
+        }
+        g.chan_step = 0;
+        EXPECT_EQ(tap, t.tap) << "operation on channel " << t.ch << ", 0x" << std::hex << t.p1;
+        EXPECT_EQ(toggle, t.toggle) << "operation on channel " << t.ch << ", 0x" << std::hex << t.p1;
+    }
+}
+
 TEST_F(UnitAccum, StartAndTapLimitOperationsLoadTheCodeGenerator) {
     GnssUnitState& g = unit(0);
     operation(0, &R::cmd_op_0d, 1, 0x20, 0x1E);
