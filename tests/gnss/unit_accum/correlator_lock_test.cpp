@@ -32,6 +32,37 @@ TEST_F(UnitAccum, ThreeSamplesAreAccumulatedAndDumpedOneEdgeBehind) {
     EXPECT_EQ(g.chan_dump_i[ch][0], 0u);
 }
 
+// A channel made narrow (the enable command's mode mask) after sums on its outer taps as a wide one
+// dumps 0 on taps 0 and 4 and its sums there stand: they reach the dump once it is wide again.
+TEST_F(UnitAccum, ANarrowChannelDumpsZeroOnItsOuterTapsAndKeepsTheirSums) {
+    GnssUnitState& g = unit(3);
+    const int ch = 2;
+    g.chan_mode_mask = 1 << ch;
+    g.chan_tap_prod_i[ch][0] = 3;
+    g.chan_tap_prod_q[ch][4] = 5;
+    g.chan_tap_prod_i[ch][2] = 7;
+    g.chan_sample_strobe = 1 << ch;
+    edge(3);
+    g.chan_sample_strobe = 0;
+    edge(3);  // the sums committed
+    ASSERT_EQ(g.chan_acc_reg_i[ch][0], 3u);
+    ASSERT_EQ(g.chan_acc_reg_q[ch][4], 5u);
+    g.chan_mode_mask = 0;
+    g.chan_active = 1 << ch;
+    edge(3);
+    g.chan_active = 0;
+    EXPECT_EQ(g.chan_dump_i[ch][2], 7u);
+    EXPECT_EQ(g.chan_dump_i[ch][0], 0u);
+    EXPECT_EQ(g.chan_dump_q[ch][4], 0u);
+    g.chan_mode_mask = 1 << ch;
+    g.chan_active = 1 << ch;
+    edge(3);
+    g.chan_active = 0;
+    EXPECT_EQ(g.chan_dump_i[ch][0], 3u);
+    EXPECT_EQ(g.chan_dump_q[ch][4], 5u);
+    EXPECT_EQ(g.chan_dump_i[ch][2], 0u);  // emptied by the narrow dump
+}
+
 // A clear of one channel empties its dump registers, every tap of I and Q, and the dumps published
 // from them; a channel dumped on the same edge before it keeps its dumps.
 TEST_F(UnitAccum, AChannelClearEmptiesItsDumpsAndOnlyItsOwn) {
@@ -179,6 +210,7 @@ TEST_F(UnitAccum, LockFlagsChangeAtTheTestAfterTheirCounterPassesTheLimit) {
         {1, 1, {0, 0, 0, 21}, true, 1, 0, {0, 0, 0, 0}},     // and falls past it
         {0, 0, {0, 0, 500, 0}, true, 0, 0, {1, 0, 501, 0}},    // pessimistic rises only past 500
         {0, 0, {0, 0, 501, 0}, false, 0, 1, {0, 0, 0, 0}},
+        {1, 0, {0, 2400, 0, 0}, false, 1, 0, {0, 2401, 0, 0}},  // optimistic holds at 2400
         {1, 0, {0, 2401, 0, 0}, false, 0, 0, {0, 0, 0, 0}},
     };
     GnssUnitState& g = unit(7);
