@@ -88,6 +88,10 @@ public:
     // it does not grant then, and it clears a master's flags only when it grants that master. Here
     // the engine sees the error bit from the start until its first grant.
     bool error_left = false;
+    // Another engine's transfer on the shared port ends in the cycle that begins with the next edge:
+    // its response (the done line of master 4, shared by the four engines) reaches this engine too.
+    // Set for one cycle.
+    bool other_done = false;
 
 private:
     // The bus for the cycle that has just begun: responses to what it accepted in the cycle before,
@@ -95,7 +99,8 @@ private:
     void bus_cycle() {
         const CData bit_k = 1u << k;
         const bool owed = resp_next || rvalid_next || burst_writes > 0 || (in_burst && c.fft[k].fft_mburst);
-        c.fft_bus_resp[0] = resp_next ? bit_k : 0;
+        c.fft_bus_resp[0] = (resp_next || other_done) ? bit_k : 0;
+        other_done = false;
         c.fft_bus_resp[2] = rvalid_next ? bit_k : 0;
         c.fft_bus_resp[1] = (err_next || error_left) ? bit_k : 0;
         c.sys_bus_rdata[4] = rdata_next;

@@ -325,6 +325,38 @@ TEST(FftTransfers, FirstRequestAndEndOfATransferCommand) {
     }
 }
 
+// A load takes the next word after a single-word response in a burst when the answered word lies at
+// page word 0xF0 or below, or at 0xFF (the burst then starts the next page), else alone. A half
+// of a load from the bank whose address is rewritten to the bus meanwhile waits for a bus response,
+// and takes that of another engine's transfer on the shared port as its own: the next read is at
+// the word after the one it waits at, which can lie anywhere in the page.
+TEST(FftTransfers, ALoadReadsOnInABurstAfterAResponseUpToPageWordF0) {
+    struct Case {
+        unsigned word;  // the page word the load waits at
+        bool burst;
+    } const cases[] = {{0x10, true}, {0xEF, true}, {0xF0, true}, {0xF1, false}, {0xFE, false}, {0xFF, true}};
+    for (const Case& t : cases) {
+        FftHart h;
+        const FftEngine& e = h.c.fft[FftHart::k];
+        const IData first = 0xD0001000 + 4 * (t.word - 0x10);  // the load waits at its 17th word
+        set_addresses(h, first, 0xD0001800, 0, 0);
+        h.store(kDev + 0x00, (1u << 4) | (1u << 12) | 2);
+        for (int n = 0; n < 1000 && !(e.fft_dma_state == 2 && ((e.fft_maddr >> 2) & 0xFF) == t.word); ++n) h.edge();
+        ASSERT_EQ((e.fft_maddr >> 2) & 0xFF, t.word);
+        h.c.fft[FftHart::k].fft_addr_bank_q &= ~1u;  // address 0 rewritten to the bus
+        h.edge();
+        h.edge();
+        ASSERT_EQ((e.fft_maddr >> 2) & 0xFF, t.word) << "the load waits";
+        ASSERT_EQ(e.fft_mreq, 0);
+        h.other_done = true;
+        h.edge();  // the response on the lines
+        h.edge();
+        EXPECT_EQ(e.fft_mreq, 1) << std::hex << t.word;
+        EXPECT_EQ(e.fft_maddr, first + 0x44) << std::hex << t.word;
+        EXPECT_EQ(e.fft_mburst, t.burst ? 1 : 0) << std::hex << t.word;
+    }
+}
+
 // Bits 16-18 of register 0x00 give the command's phase (1 load, 2 store, 3 FFT, 4 power, 5
 // conjugate), read by the hart every edge from the write of the start bit: the phases of the set
 // control bits in the engine's order, each read with bit 0 (busy) set, then 0.
