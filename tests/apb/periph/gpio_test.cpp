@@ -349,6 +349,44 @@ TEST(Gpio, ThePeripheralResetClearsThePolarity) {
     }
 }
 
+// The peripheral reset puts every written register of the GPIO back to its reset value, and once
+// it ends no pin is pulled: each register holds a value other than its reset value before it.
+TEST(Gpio, ThePeripheralResetRestoresEveryRegister) {
+    struct Reg {
+        unsigned index;
+        IData written, reset;
+    };
+    const Reg regs[] = {
+        {0, 0x000F00, 0},                    // output enable
+        {4, 0x00A000, 0},                    // output data
+        {9, 0x123456, 0},                    // interrupt enables of flag 0
+        {10, 0x654321, 0},                   // and of flag 1
+        {12, 1, 0x03180000},                 // the spare bit of the information word
+        {13, 0xF0F0, 0x80},                  // interrupt-line mask
+        {14, 0x0F0F0F, 0},                   // polarity
+        {15, 0x111111, 0},
+        {16, 0x222222, 0},
+        {17, 0x55555555, 0},                 // interrupt modes, pins 0-15
+        {18, 0xAAAA, 0},                     // pins 16-23
+        {21, 0x99999999, 0},                 // pulls, pins 0-15
+        {22, 0x9999, 0},                     // pins 16-23
+        {23, 0x12345678, 0},                 // pad options
+        {24, 0x4321, 0},
+        {25, 0x00005555, 0},                 // functions
+        {26, 0x1234, 0},
+    };
+    ApbBench b;
+    for (const Reg& r : regs) b.write(gpio(r.index), r.written);
+    for (const Reg& r : regs) ASSERT_NE(b.read(gpio(r.index)), r.reset) << "register " << r.index;
+    peripheralReset(b, true);
+    b.edges(2);
+    peripheralReset(b, false);
+    b.edges(2);
+    for (const Reg& r : regs) EXPECT_EQ(b.read(gpio(r.index)), r.reset) << "register " << r.index;
+    EXPECT_EQ(b.apb0.gpio_pad_cfg2, 0u);
+    EXPECT_EQ(b.apb0.gpio_pad_cfg3, 0u);
+}
+
 // The peripheral reset clears the four pad-configuration ports (the pass copies the members below
 // to the chip's gpio_pad_cfg0-3) at its first edge: before it every pin has pad options 3 (ports 0
 // and 1 all ones) and, undriven, a pull-up on the even pins and a pull-down on the odd ones (port 2
