@@ -283,6 +283,12 @@ const TimerCase kCases[] = {
      {{"count", "0=0 3=1 4=2 5=3 6=4 7=0 8=1 9=2 10=3 11=4 12=0 13=1"}, {"out", "0=0 1=1"}}},
     // A buffered compare value: B moves into A at the wrap's reload event (modes 0 and 2), never in
     // mode 3; a read of B clears its pending flag.
+    // B taken over into A at the wrap's reload event in compare mode: the output keeps its level
+    // in that clock, as in a clock that writes A, so the rise that the count of 0 gives in every
+    // other cycle is left out there; the cycles after it run with the new A.
+    {"compare output holds while B moves into A", 0, {{0x2C, 1}, {0x30, 2}, {kPeriod, 4}},
+     {{0, kCtl, true, kEn | kCompare | kRestart}, {3, 0x34, true, 3}}, -1, 20,
+     {{"a", "0=2 8=3"}, {"bpend", "0=0 3=1 8=0"}, {"out", "0=0 1=1 5=0 13=1 16=0 18=1"}}},
     {"B taken over at the wrap", 0, {{kPeriod, 2}}, {{0, kCtl, true, kEn}, {1, 0x34, true, 7}}, -1, 8,
      {{"a", "0=0 5=7"}, {"bpend", "0=0 1=1 5=0"}}},
     {"B kept in mode 3", 0, {{kPeriod, 2}}, {{0, kCtl, true, kEn | kMode3}, {1, 0x34, true, 7}}, -1, 8,
