@@ -191,6 +191,12 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {20, kPin, false, 1},
       {23, 0x30, false, 0}}, -1, 28,
      {{"a", "0=0 13=11 24=21"}, {"b", "0=0 23=21"}, {"bpend", "0=0 23=1 24=0"}}, true},
+    // A capture edge in the clock after A of a full queue is read: the new count goes into the
+    // freed A, B's count is dropped with its pending flag, and the overcapture status rises.
+    {"capture edge in the clock after A of a full queue is read", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {20, kPin, false, 1},
+      {24, kPin, false, 0}, {28, kPin, false, 1}, {30, 0x30, false, 0}}, -1, 34,
+     {{"a", "0=0 13=11 31=29"}, {"b", "0=0 23=21"}, {"bpend", "0=0 23=1 31=0"}, {"ovc", "0=0 31=1"}}, true},
     // Reading A of a queue of one count: A keeps the count and is free again, so the next capture
     // edge goes into A, not B.
     {"reading A of a queue of one", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
