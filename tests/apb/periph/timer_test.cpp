@@ -210,6 +210,27 @@ TEST(TimerChannels, TheWrapTakesOverTheBufferedCompareValueOnlyInModesZeroAndTwo
     }
 }
 
+// A read of a channel's B clears that channel's pending flag alone (offset 0x24, bits 5:2); reads
+// of the channels' control words and A values clear none.
+TEST(TimerChannels, ReadingBClearsOnlyItsOwnChannelsPendingFlag) {
+    for (const IData base : {kTimer32Base[0], kTimer16Base[0]}) {
+        ApbBench b;
+        for (IData c = 0; c < 4; ++c) b.write(base + 0x34 + 12 * c, 0x10 + c);  // B of every channel
+        ASSERT_EQ(b.read(base + 0x24) & 0x3C, 0x3Cu) << std::hex << base;
+        for (IData c = 0; c < 4; ++c) {
+            b.read(base + 0x2C + 12 * c);  // control
+            b.read(base + 0x30 + 12 * c);  // A
+        }
+        EXPECT_EQ(b.read(base + 0x24) & 0x3C, 0x3Cu) << std::hex << base;
+        IData pending = 0x3C;
+        for (IData c = 0; c < 4; ++c) {
+            EXPECT_EQ(b.read(base + 0x34 + 12 * c), 0x10 + c) << std::hex << base << " channel " << c;
+            pending &= ~(4u << c);
+            EXPECT_EQ(b.read(base + 0x24) & 0x3C, pending) << std::hex << base << " channel " << c;
+        }
+    }
+}
+
 // Capture mode on 16-bit timer 0, each channel c on its own pin (pin 20 + c with function 2):
 // rising edges are captured into A, then B; the third before A is read raises the overcapture
 // status, whichever channel it comes from. The channel's interrupt, enabled, raises the timer's
