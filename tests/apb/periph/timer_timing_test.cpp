@@ -243,6 +243,11 @@ const TimerCase kCases[] = {
     {"capture-mode restart with the down bit", 2, {{kPeriod, 3}},
      {{0, kCtl, true, kEn | kDown | kCapture | kRestart}}, -1, 10,
      {{"count", "0=0 3=1 4=2 5=3 6=0 7=1 8=2 9=3"}, {"dir", "0=0"}, {"reload", "0=0 1=1 2=0 6=1 7=0"}}},
+    // Compare mode without centre alignment takes the down bit: a restart starts the counter at
+    // the period counting down, and it reloads the period after 0.
+    {"compare-mode restart with the down bit", 0, {{kPeriod, 3}},
+     {{0, kCtl, true, kEn | kDown | kCompare | kRestart}}, -1, 10,
+     {{"count", "0=0 1=3 3=2 4=1 5=0 6=3 7=2 8=1 9=0"}, {"dir", "0=0 1=1"}, {"reload", "0=0 1=1 2=0 6=1 7=0"}}},
     // A trigger mode outside capture mode changes nothing: in mode 0 the status rises with the wrap
     // at the period, and in compare mode the interrupt flag rises with the status.
     {"trigger mode 1 in mode 0", 0, {{kPeriod, 5}},
