@@ -166,6 +166,39 @@ TEST(Watchdog, ThePeripheralResetClearsTheReadWordOfALastRead) {
     EXPECT_EQ(b.apb0.wdt_prdata, 0u);
 }
 
+// The peripheral reset closes an open write-enable window and puts every written register back to
+// its reset value: once it ends, register 0 reads 0 and a protected write is refused.
+TEST(Watchdog, ThePeripheralResetClosesTheWriteEnablesAndRestoresEveryRegister) {
+    struct Reg {
+        IData offset, written, reset;
+    };
+    const Reg regs[] = {
+        {0x0C, 0x54321, 0xFFFFF},     // timeout
+        {0x10, 0x12345, 0},           // window
+        {0x14, 0x00AB, 0},            // prescale
+        {0x08, 0x777, 0},             // count (a feed while disabled)
+        {0x04, 0x80000002, 0},        // window mode and freeze, not enabled
+    };
+    ApbBench b;
+    b.write(kWdtBase + 0x00, 0xF);
+    for (const Reg& r : regs) b.write(kWdtBase + r.offset, r.written);
+    ASSERT_EQ(b.apb0.wdt_wren, 0xF);  // the window still open
+    ASSERT_EQ(b.apb0.wdt_timeout, 0x54321u);
+    ASSERT_EQ(b.apb0.wdt_window, 0x12345u);
+    ASSERT_EQ(b.apb0.wdt_prescale, 0xAB);
+    ASSERT_EQ(b.apb0.wdt_count, 0x777u);
+    ASSERT_EQ(b.apb0.wdt_window_en, 1);
+    b.s->periph.periph_rstn = 0;
+    vt_layer::invalidate(b.s->layer);  // written outside the pass
+    b.edges(2);
+    b.s->periph.periph_rstn = 1;
+    vt_layer::invalidate(b.s->layer);
+    EXPECT_EQ(b.read(kWdtBase + 0x00), 0u);
+    for (const Reg& r : regs) EXPECT_EQ(b.read(kWdtBase + r.offset), r.reset) << std::hex << r.offset;
+    b.write(kWdtBase + 0x0C, 0x123);
+    EXPECT_EQ(b.read(kWdtBase + 0x0C), 0xFFFFFu);
+}
+
 // The whole chip: the watchdog's request resets the system through the reset glue, and the
 // peripheral reset that follows returns the watchdog to its reset state, the request included at
 // its first edge, so that the chip comes out of reset after the synchronisers' edges alone.
