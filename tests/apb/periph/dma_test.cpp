@@ -800,3 +800,40 @@ TEST(DmaReceiveSide, AFreezeAndItsReleaseTakeNoItem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A transmit side switched off and on again starts a fresh round-robin round. Channel 1's fetch
+// waits on the bus (which withholds its grant), channel 2 waits behind it through the pause, and
+// channel 0 starts after the resume. Once the bus grants, channel 1's word comes back and channel 2
+// fetches, the round's first; channel 0, the lowest channel not yet served in it, fetches before
+// channel 1, which ends the round, and the next round starts at channel 0 again.
+TEST(DmaArbiter, AResumedTransmitSideStartsItsFetchRoundsAfresh) {
+    ApbBench b;
+    b.core.dma_mem_grant = 0;
+    b.write(dma(0x00), 3);  // transmit enabled, round robin
+    for (unsigned c : {1u, 2u}) {
+        const unsigned base = 0x08 + 8 * c;
+        b.write(dma(base + 2), 7);  // no peripheral: no item leaves the buffer
+        b.write(dma(base + 3), 0x40000000 + 0x100 * c);
+        b.write(dma(base + 5), 16);
+        b.write(dma(base + 1), 0x09);  // run, words up
+    }
+    b.write(dma(0x00), 0);  // paused, both halves still active
+    b.edges(4);
+    b.write(dma(0x00), 3);
+    b.write(dma(0x0A), 7);  // channel 0 as the others
+    b.write(dma(0x0B), 0x40000000);
+    b.write(dma(0x0D), 16);
+    b.write(dma(0x09), 0x09);
+    std::vector<IData> reads;
+    b.after_edge = [&] {
+        if (b.apb0.dma_mem_req & 1) reads.push_back(b.apb0.dma_mem_addr);
+    };
+    b.core.dma_mem_grant = 1;
+    vt_layer::invalidate(b.s->layer);  // written outside the pass
+    b.edges(60);
+    EXPECT_EQ(reads, (std::vector<IData>{0x40000100, 0x40000200, 0x40000000, 0x40000104, 0x40000004, 0x40000204}));
+}
+
+}  // namespace
