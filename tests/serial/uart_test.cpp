@@ -313,6 +313,39 @@ TEST(Uart, HostTransmitterNeedsADivisorAndOneRequestEdgePerByte) {
     EXPECT_EQ(b.uartRead(0, kStatus) & 1, 0u) << "no second byte from the same request";
 }
 
+// A peripheral reset restarts the bit-rate generator as a power-on does, also a stopped generator
+// whose other members already hold their reset values: enabled with divisor 0 the generator gives
+// one tick and stops; divisor 1 then ticks at every clock until its phase has come round to 0,
+// divisor 0 stops it again and the UART is disabled. After the reset the first frame has the same
+// line timing as one sent after power-on.
+TEST(Uart, APeripheralResetRestartsAStoppedBitClockAsPowerOnDoes) {
+    SerialBench fresh, again;
+    const UartRegs& u = again.apb.uart[0];
+    again.uartWrite(0, kControl, 1);
+    again.cycles(4);
+    ASSERT_EQ(u.uart_baud_run, 0) << "stopped after its one tick";
+    again.uartWrite(0, kBitRate, 1);
+    // The write of divisor 0 and the tick of its stop come five ticks later.
+    for (int i = 0; i < 64 && u.uart_baud_phase != 11; ++i) again.cycle();
+    again.uartWrite(0, kBitRate, 0);
+    again.cycles(4);
+    again.uartWrite(0, kControl, 0);
+    again.cycles(4);
+    ASSERT_EQ(u.uart_baud_run, 0);
+    ASSERT_EQ(u.uart_baud_phase, 0);
+    again.resetPeripherals();
+    std::vector<int> runs[2];
+    SerialBench* benches[2] = {&fresh, &again};
+    for (int i = 0; i < 2; ++i) {
+        benches[i]->uartWrite(0, kBitRate, 3);  // 48 clocks per bit
+        benches[i]->uartWrite(0, kControl, 1);
+        benches[i]->uartWrite(0, kTxData, 0x55);
+        runs[i] = lineRuns(*benches[i], 0, 48 * 12);
+    }
+    ASSERT_EQ(runs[0].size(), 10u);
+    EXPECT_EQ(runs[1], runs[0]);
+}
+
 TEST(Uart, DivisorOneWithNoFractionSilencesTheConsole) {
     SerialBench b;
     b.uartWrite(0, kBitRate, 1);
