@@ -279,6 +279,29 @@ TEST(Uart, DmaWordsGoThroughTheRegisterPortInBothDirections) {
     b.after_rise = nullptr;
 }
 
+// DMA words written into the transmit holding register leave the receive side alone: a word
+// received before them stays in the receive data register with its full flag up. The DMA has both
+// words buffered before the transmitter is enabled, so that its select stays up through the
+// transmit handshake's end after the first word.
+TEST(Uart, DmaTransmitWordsLeaveAReceivedWordFull) {
+    SerialBench b;
+    b.uartWrite(0, kBitRate, 1);
+    b.uartWrite(0, kControl, 2);
+    b.hostSend(0, 0x3C);
+    b.cycles(16 * 12);
+    ASSERT_EQ(b.uartRead(0, kStatus) & 1, 1u);
+    store_words(b, 0x40000400, {0x5A, 0xA5});
+    b.apb.dma_tx_enable = 1;
+    dma_run(b, b.apb.dma_tx[0], 0, 0x40000400, 2);
+    b.cycles(60);
+    ASSERT_EQ(b.apb.dma_tx[0].fill, 2) << "both words buffered";
+    b.uartWrite(0, kControl, 3);
+    for (int i = 0; i < 16 * 12 && b.apb.dma_tx[0].count != 0; ++i) b.cycle();
+    ASSERT_EQ(b.apb.dma_tx[0].count, 0) << "both words handed over";
+    EXPECT_EQ(b.uartRead(0, kStatus) & 1, 1u) << "the received word is still there";
+    EXPECT_EQ(b.uartRead(0, kRxData), 0x3Cu);
+}
+
 TEST(Uart, ReadThatMeetsTheDmaOwningThePortIsHeldAndReplayed) {
     SerialBench b;
     b.uartWrite(0, kBitRate, 2);
