@@ -87,6 +87,28 @@ TEST(DmaRegisters, ARunRequestStartsAHalfOnlyWithACountToGo) {
     }
 }
 
+// A run request starts a half only while its side is enabled in the global control register
+// (bit 0 the transmit side, bit 2 the receive side); the other side's bit does not start it.
+TEST(DmaRegisters, ARunRequestStartsAHalfOnlyWithItsSideEnabled) {
+    struct Row {
+        unsigned base;  // the half's first register: TX channel 0 or RX channel 1
+        IData control;  // the global control word
+        IData active;
+    } const rows[] = {
+        {0x08, 0x1, 1}, {0x08, 0x4, 0}, {0x28, 0x4, 1}, {0x28, 0x1, 0}, {0x28, 0x0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "half 0x" << std::hex << r.base << ", control 0x" << r.control);
+        ApbBench b;
+        b.write(dma(0x00), r.control);
+        b.write(dma(r.base + 2), 7);     // no peripheral: the half stays inert while it runs
+        b.write(dma(r.base + 3), 0x40000000);
+        b.write(dma(r.base + 5), 4);
+        b.write(dma(r.base + 1), 0x09);  // run, address increment
+        EXPECT_EQ(b.read(dma(r.base)) & 1, r.active);
+    }
+}
+
 }  // namespace
 
 namespace {
