@@ -177,6 +177,41 @@ TEST(Uart, FifoOverflowKeepsTheNewestWordsAndReportsTheOverrun) {
     EXPECT_EQ(b.uartRead(0, kIrqFlags), 0u);
 }
 
+// A read of the receive data register at the edge a new word replaces the word it holds takes the
+// old word, and that edge raises no overrun. Words 1 to 4 fill the FIFO (word 1 at its head and
+// in the register); word 5 discards word 1 from the FIFO, and word 2 comes into the register two
+// edges later, at the read's edge. The read takes word 1 and pops the FIFO's head, word 2, so word
+// 3 replaces word 2 in the register three edges after the read: that edge raises the overrun (word
+// 2 is lost), and the interrupt line of flag 5 follows two edges later.
+TEST(Uart, AReadAtTheEdgeANewWordComesInTakesTheOldWordWithoutAnOverrun) {
+    SerialBench b;
+    const UartRegs& u = b.apb.uart[0];
+    b.uartWrite(0, kBitRate, 1);
+    b.uartWrite(0, kIrqEnable, 1 << 5);
+    b.uartWrite(0, kControl, 2);
+    for (CData v = 1; v <= 4; ++v) b.hostSend(0, v);
+    b.cycles(16 * 12);
+    ASSERT_EQ(b.uartRead(0, kStatus) & 0x21, 0x1u) << "full, no overrun";
+    b.hostSend(0, 5);
+    for (int i = 0; i < 16 * 12 && !u.uart_rx_arrived; ++i) b.cycle();
+    ASSERT_TRUE(u.uart_rx_arrived) << "word 2 at the FIFO's head";
+    int edge = 0, read_edge = -1, overrun_edge = -1, line_edge = -1;
+    b.after_rise = [&] {
+        ++edge;
+        if (u.uart_rx_read && read_edge < 0) read_edge = edge;
+        if (u.uart_rx_overrun && overrun_edge < 0) overrun_edge = edge;
+        if ((b.apb.uart_irq_vec & 1) && line_edge < 0) line_edge = edge;
+    };
+    EXPECT_EQ(b.uartRead(0, kRxData), 1u);
+    b.cycles(8);
+    b.after_rise = nullptr;
+    EXPECT_EQ(read_edge, 2);
+    EXPECT_EQ(overrun_edge, read_edge + 3);
+    EXPECT_EQ(line_edge, overrun_edge + 2);
+    for (IData v : {3u, 4u, 5u}) EXPECT_EQ(b.uartRead(0, kRxData), v);
+    EXPECT_EQ(b.uartRead(0, kIrqFlags), 1u << 5);
+}
+
 TEST(Uart, LoopbackReceivesItsOwnFramesWithParityChecked) {
     SerialBench b;
     b.uartWrite(1, kBitRate, 1);
