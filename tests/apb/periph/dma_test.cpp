@@ -659,6 +659,49 @@ TEST(DmaReceiveSide, AWordTakenWithTheQueueFullLeavesTheQueuedWrites) {
     }
 }
 
+// A receive half stopped with a word part packed and started again on a new buffer packs its first
+// item into a new word: the bytes taken before the stop are dropped, and the memory port carries
+// one word at the new address with the four new bytes alone. Each item comes through the
+// acknowledge sequencer's step that takes the word (no peripheral, byte items, address increment).
+TEST(DmaReceiveSide, ARestartedHalfPacksItsFirstItemIntoANewWord) {
+    ApbBench b;
+    auto& a = b.apb0;
+    b.core.dma_mem_grant = 1;
+    auto take = [&](IData item) {
+        a.dma_rx_seq_ch = 0;
+        a.dma_rx_seq_state = 2;
+        a.dma_rdata = item;
+        vt_layer::invalidate(b.s->layer);  // written outside the pass
+        b.edges(4);
+    };
+    b.write(dma(0x00), 4);           // receive enabled
+    b.write(dma(0x22), 7);
+    b.write(dma(0x23), 0x40000100);
+    b.write(dma(0x25), 8);
+    b.write(dma(0x21), 0x19);        // run, byte items, address increment
+    std::vector<IData> addrs, words, enables;
+    b.after_edge = [&] {
+        if (a.dma_mem_be != 0) {
+            addrs.push_back(a.dma_mem_addr);
+            words.push_back(a.dma_mem_wdata);
+            enables.push_back(a.dma_mem_be);
+        }
+    };
+    take(0x11);
+    take(0x22);
+    b.write(dma(0x21), 0x18);        // stop
+    b.write(dma(0x23), 0x40000200);
+    b.write(dma(0x25), 4);
+    b.write(dma(0x21), 0x19);
+    ASSERT_EQ(b.read(dma(0x20)) & 1, 1u);
+    for (IData v : {0xA1u, 0xA2u, 0xA3u, 0xA4u}) take(v);
+    b.edges(20);
+    EXPECT_EQ(addrs, std::vector<IData>{0x40000200});
+    EXPECT_EQ(words, std::vector<IData>{0xA4A3A2A1});
+    EXPECT_EQ(enables, std::vector<IData>{0xF});
+    EXPECT_EQ(b.read(dma(0x25)), 0u);
+}
+
 }  // namespace
 
 namespace {
