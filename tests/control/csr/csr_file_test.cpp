@@ -295,4 +295,37 @@ TEST_F(CsrFixture, GuardedResetRequests) {
     }
 }
 
+// The APB request registers load the selected requester's read code whole, and the bridge judges
+// it at its next edge: only the word read (3) is taken; a hart's FLD of an APB register (7) and its
+// unsigned byte and halfword loads (5, 6) are refused with the two-cycle error, no select.
+TEST_F(CsrFixture, ApbRequestKeepsTheWholeReadCodeForTheBridge) {
+    struct Row {
+        const char* what;
+        CData rsize;
+        int state, psel, pslverr;
+    };
+    const Row rows[] = {
+        {"word read", 3, 1, 1, 0},
+        {"doubleword read", 7, 4, 0, 1},
+        {"unsigned byte read", 5, 4, 0, 1},
+        {"unsigned halfword read", 6, 4, 0, 1},
+        {"no request", 0, 0, 0, 0},
+    };
+    s_->periph.periph_rstn = 1;
+    for (const Row& r : rows) {
+        Vtestbench_amba_apb0_peripherals& a = s_->apb0;
+        a.apb_bridge_state = 0;
+        a.apb_psel = a.apb_pslverr = a.apb_busy = 0;
+        c().apb_next_addr = 0xE0000E10u;
+        c().apb_next_rsize = r.rsize;
+        c().apb_next_wstrb = 0;
+        c().apb_req_load = 1;
+        edge();
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__apb_bridge(s_);
+        EXPECT_EQ(a.apb_bridge_state, r.state) << r.what;
+        EXPECT_EQ(a.apb_psel, r.psel) << r.what;
+        EXPECT_EQ(a.apb_pslverr, r.pslverr) << r.what;
+    }
+}
+
 }  // namespace
