@@ -136,16 +136,23 @@ TEST(Refill, RefillReadsAndBusReadsNeverShareAClock) {
 
 // While a line is filled the bus grants nobody; a master that holds the pointer and waits then
 // gives way to the debugger, which the bus takes first once the fill is over. Without a fill the
-// waiting owner goes first.
+// waiting owner goes first. The pointer moves to the debugger at the clock after it starts
+// waiting, and only while the fill still stops the bus: a debugger that starts waiting in the
+// fill's last clock comes too late, and the owner goes first, whether it has waited alone through
+// most of the fill or only for a clock.
 TEST(Refill, TheDebuggerOvertakesTheWaitingOwnerWhileALineIsFilled) {
     struct Case {
         const char* what;
         bool fill;
+        int owner_at, debugger_at;  // edges after the miss (the fill stops the bus from edge 2 to 10)
         std::vector<int> order;
     };
     const Case cases[] = {
-        {"no fill", false, {0, 7}},
-        {"a fill in progress", true, {7, 0}},
+        {"no fill", false, 0, 0, {0, 7}},
+        {"a fill in progress", true, 2, 2, {7, 0}},
+        {"the owner alone through the fill, the debugger two clocks before its end", true, 2, 8, {7, 0}},
+        {"the owner alone through the fill, the debugger in its last clock", true, 2, 9, {0, 7}},
+        {"the owner a clock before the debugger, in the fill's last clock", true, 8, 9, {0, 7}},
     };
     for (const Case& k : cases) {
         Chip chip;
@@ -153,12 +160,12 @@ TEST(Refill, TheDebuggerOvertakesTheWaitingOwnerWhileALineIsFilled) {
         chip.s->rom.mem[0x1000 >> 2] = 0xA0A0A0A0;
         chip.s->rom.mem[0x1004 >> 2] = 0x70707070;
         RefillRun r(chip);
-        if (k.fill) {
-            r.miss({{3, 0x810}});
-            r.run(2);
-            ASSERT_EQ(chip.core.sys_bus_start_en, 0) << k.what;
-        }
+        if (k.fill) r.miss({{3, 0x810}});
+        r.run(k.owner_at);
+        if (k.fill) ASSERT_EQ(chip.core.sys_bus_start_en, 0) << k.what;
         chip.submit(0, single_read(0x1000));  // master 0 holds the pointer after reset
+        r.run(k.debugger_at - k.owner_at);
+        if (k.fill) ASSERT_EQ(chip.core.sys_bus_start_en, 0) << k.what;
         chip.submit(7, single_read(0x1004));
         r.run(60);
         EXPECT_EQ(chip.grant_order, k.order) << k.what;
