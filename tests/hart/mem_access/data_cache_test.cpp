@@ -520,7 +520,7 @@ TEST(DataCache, DebuggerDeviceSevenSelectStartsEveryOtherClock) {
     void (*const flag_pair[4])(Vtestbench__Syms*) = {
         &Core::_multiclk__core__hart0_mem_flag_pair, &Core::_multiclk__core__hart1_mem_flag_pair,
         &Core::_multiclk__core__hart2_mem_flag_pair, &Core::_multiclk__core__hart3_mem_flag_pair};
-    for (int k : {0, 3}) {
+    for (int k : {0, 1, 2, 3}) {  // each hart's own copy of the handshake
         SCOPED_TRACE(k);
         MacHarness h(k);
         Core& c = h.c;
