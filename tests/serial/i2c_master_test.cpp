@@ -839,6 +839,44 @@ TEST(I2cMaster, SclPulledLowByAnotherDeviceEndsTheHighTimeEarly) {
 }
 
 
+// SCL's high time in a bit is the middle timing field (bits 15:8) in ticks of the prescaler,
+// every one of its eight bits counted, plus the clocks the engine takes to see its own rise
+// through the synchronisers; its low time does not depend on it. Every bit of the address byte
+// after the first has the same times.
+TEST(I2cMaster, SclHighTimeCountsEveryBitOfItsTimingField) {
+    struct Row {
+        unsigned high_ticks;  // bits 15:8 of the timing register
+        int high;             // clocks SCL is high
+    };
+    const Row rows[] = {{1, 6}, {0x20, 37}, {0x5F, 100}, {0xA0, 165}, {0xFF, 260}};
+    for (const Row& row : rows) {
+        SerialBench b;
+        start_up(b);
+        b.i2cWrite(kTiming, 0x01010001 | row.high_ticks << 8);
+        int edge = 0, rises = 0, scl = 1, rise = 0, fall = 0;
+        std::vector<int> highs, lows;
+        b.after_rise = [&] {
+            ++edge;
+            const int now = b.top->i2c_master_scl_out;
+            if (!scl && now) {
+                if (++rises > 1 && rises <= 8) lows.push_back(edge - fall);
+                rise = edge;
+            }
+            if (scl && !now) {
+                if (rises > 1 && rises <= 8) highs.push_back(edge - rise);
+                fall = edge;
+            }
+            scl = now;
+        };
+        b.i2cWrite(kAddress, 0x50 << 1);
+        b.cycles(3000);
+        b.after_rise = nullptr;
+        const std::string what = "high field " + std::to_string(row.high_ticks);
+        EXPECT_EQ(highs, std::vector<int>(7, row.high)) << what;
+        EXPECT_EQ(lows, std::vector<int>(7, 10)) << what;
+    }
+}
+
 // A new address written while the master waits after a received byte goes out after the
 // acknowledge that the go-on command sends: a repeated START and the new address instead of
 // another byte. The looped-back bus NACKs it and the master waits in the hold after an address
