@@ -266,6 +266,14 @@ const DmaCase kCases[] = {
       {4, kTx0, kControl, kRun | kInc}, {40, kI2cMaster, 1, 1}, {43, kFreezeOn, 0, 0}, {70, kFreezeOff, 0, 0}}, 100,
      {{"i2cm_select", "0=0 21=1 44=0 71=1"}, {"i2cm_tx_req", "0=0 43=1 45=0 72=1 75=0"},
       {"count", "0=0 3=2 73=1"}, {"i2cm_tx", "0=0 78=17"}}},
+    // The same with every control bit of the master set: after this handover the half keeps the
+    // master selected (from edge 71 on), so the handshake goes back to wait for the transmit
+    // register to empty again with the select up; the control register stays as written.
+    {"the I2C master's control bits kept through a word's handover",
+     {{0, 0, 0, 0x80000001u}, {1, kTx0, kPeriph, kToI2cMaster}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 2},
+      {4, kTx0, kControl, kRun | kInc}, {40, kI2cMaster, 1, 0x1F}, {43, kFreezeOn, 0, 0}, {70, kFreezeOff, 0, 0}}, 100,
+     {{"i2cm_select", "0=0 21=1 44=0 71=1"}, {"count", "0=0 3=2 73=1"}, {"i2cm_tx", "0=0 78=17"},
+      {"i2cm_control", "0=0 42=31"}}},
     // A receive half from UART 0 in loop-back: the handshake's word is on the DMA's side only in
     // the clock of its acknowledge; the memory write follows, the half ends when it is done.
     {"one word received into memory",
@@ -412,6 +420,11 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("spi_ready", [&] { return a.spi_pready_vec & 1; });
         tr.probe("spi_rdata", [&] { return a.spi_prdata_vec[0]; });
         tr.probe("i2cm_tx", [&] { return a.i2cm.i2c_master_tx_data; });
+        tr.probe("i2cm_control", [&] {  // the I2C master's control register, bits 4:0
+            const I2cMasterRegs& m = a.i2cm;
+            return IData{m.i2c_master_enable} | IData{m.i2c_master_addr10} << 1 | IData{m.i2c_master_count_down} << 2 |
+                   IData{m.i2c_master_auto_ack} << 3 | IData{m.i2c_master_auto_stop} << 4;
+        });
         tr.probe("i2cm_tx_req", [&] { return a.i2c_master_dma_tx_req & 1; });
         tr.probe("i2cm_select", [&] { return (a.dma_sel >> 5) & 1; });  // the DMA's select of the I2C master's transmit side
         tr.probe("i2cm_word", [&] { return a.i2c_master_dma_rdata; });
