@@ -186,6 +186,17 @@ const SlaveCase kCases[] = {
     {"command 1 while the transmitter waits for its byte", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}},
      with_step(with_step(read_address(0x50), {96, kScl, false, 1}), {110, kCommand, true, 1}), 130,
      {{"cmd", "0=0 112=1 114=0"}, {"scl_out", "0=1 72=0 79=1 88=0"}}},
+    // The addressed write above broken off by a STOP after three bits of the data byte (SDA low at
+    // 120, SCL high at 122, SDA high at 126, its pulse at 128): the end flag sets at 129 and the
+    // error flag (status bit 0), from the engine's error at 129, one edge later. Command 3 that
+    // takes effect at that edge (written at 127) leaves the error behind it: the error flag never
+    // sets, the end flag is cleared with the rest.
+    {"STOP in the middle of a received byte", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}},
+     then_stop(cut_at(write_one_byte(0x50, 0xC3), {120, kSda, false, 0}), 120), 150,
+     {{"end", "0=0 129=1"}, {"err", "0=0 130=1"}}},
+    {"reset command as a STOP breaks off a received byte", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}},
+     with_step(then_stop(cut_at(write_one_byte(0x50, 0xC3), {120, kSda, false, 0}), 120), {127, kCommand, true, 3}),
+     150, {{"cmd", "0=0 129=3 130=0"}, {"en", "0=1 130=0"}, {"end", "0=0 129=1 130=0"}, {"err", "0=0"}}},
     // A START while idle (SDA low at 0, its pulse at 2) and a status read's clear (read at 2, its
     // strobe at 2) meet at edge 3: the START wins, status bit 13 sets there and holds until the next
     // status read (at 8) clears it at 9.
