@@ -897,33 +897,47 @@ TEST(I2cMaster, AddressWrittenInTheReadHoldRepeatsTheStartAfterTheAcknowledge) {
 }
 
 // Counting down with automatic acknowledge and STOP, a byte that ends while the receive register is
-// still full waits in the hold with SCL low, however long software takes; reading the register
-// delivers it, and the master goes on with the count that delivery leaves: another byte while it is
-// not 0, then the last acknowledge (here NACK) and STOP.
+// still full waits in the hold with SCL low, however long software takes, and with SDA already at
+// the acknowledge named for the next byte (command bit 2); reading the register delivers it, and
+// the master goes on with the count that delivery leaves: another byte while it is not 0, then the
+// last acknowledge (here NACK) and STOP.
 TEST(I2cMaster, CountingDownWithAutoStopWaitsForTheReceiveRegisterBeforeEachByte) {
-    SerialBench b;
-    start_up(b, 1 | 1 << 2 | 1 << 3 | 1 << 4);
-    b.i2cWrite(kCommand, 1 << 3);  // no command (taken at once while idle), last acknowledge NACK
-    b.i2cWrite(kByteCount, 3);
-    b.i2cWrite(kAddress, (0x21 << 1) | 1);
-    EXPECT_EQ(record_wire(b, 1, 1500), "S 43A FFA");
-    for (IData left : {2u, 1u}) {
-        const std::string what = std::to_string(left) + " left";
-        ASSERT_EQ(b.i2cRead(kStatus) & 0xB0, 0xB0u) << what << ": waiting with a byte in the receive register";
-        EXPECT_EQ(b.i2cRead(kByteCount), left) << what;
-        int scl_rises = 0, scl = 0;
-        b.after_rise = [&] {
-            scl_rises += !scl && b.top->i2c_master_scl_out;
-            scl = b.top->i2c_master_scl_out;
-        };
-        b.cycles(400);
-        b.after_rise = nullptr;
-        EXPECT_EQ(scl_rises, 0) << what << ": SCL held low";
-        EXPECT_EQ(b.i2cRead(kRxData), 0xFFu) << what;
-        b.cycles(1500);
+    struct Row {
+        IData command;     // written while idle (taken at once): the acknowledges it names
+        const char* wire;  // up to the first wait
+        int sda;           // SDA while waiting
+    };
+    const Row rows[] = {
+        {0 << 2 | 1 << 3, "S 43A FFA", 0},  // ACK for the next bytes, NACK for the last
+        {1 << 2 | 1 << 3, "S 43A FFN", 1},  // NACK for all
+    };
+    for (const Row& row : rows) {
+        SerialBench b;
+        start_up(b, 1 | 1 << 2 | 1 << 3 | 1 << 4);
+        b.i2cWrite(kCommand, row.command);
+        b.i2cWrite(kByteCount, 3);
+        b.i2cWrite(kAddress, (0x21 << 1) | 1);
+        const std::string how = "command " + std::to_string(row.command);
+        EXPECT_EQ(record_wire(b, 1, 1500), row.wire) << how;
+        for (IData left : {2u, 1u}) {
+            const std::string what = how + ", " + std::to_string(left) + " left";
+            ASSERT_EQ(b.i2cRead(kStatus) & 0xB0, 0xB0u) << what << ": waiting with a byte in the receive register";
+            EXPECT_EQ(b.i2cRead(kByteCount), left) << what;
+            int scl_rises = 0, scl = 0;
+            b.after_rise = [&] {
+                scl_rises += !scl && b.top->i2c_master_scl_out;
+                scl = b.top->i2c_master_scl_out;
+            };
+            b.cycles(400);
+            b.after_rise = nullptr;
+            EXPECT_EQ(scl_rises, 0) << what << ": SCL held low";
+            EXPECT_EQ(b.top->i2c_master_sda_out, row.sda) << what << ": SDA while waiting";
+            EXPECT_EQ(b.i2cRead(kRxData), 0xFFu) << what;
+            b.cycles(1500);
+        }
+        EXPECT_EQ(b.i2cRead(kByteCount), 0u) << how;
+        EXPECT_EQ(b.i2cRead(kStatus) & 0xB7, 0x10u | 0x4 | 0x1) << how << ": the last byte in the register, STOP done, bus free";
     }
-    EXPECT_EQ(b.i2cRead(kByteCount), 0u);
-    EXPECT_EQ(b.i2cRead(kStatus) & 0xB7, 0x10u | 0x4 | 0x1) << "the last byte in the register, STOP done, bus free";
 }
 
 
