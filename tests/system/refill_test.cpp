@@ -162,10 +162,14 @@ TEST(Refill, TheDebuggerOvertakesTheWaitingOwnerWhileALineIsFilled) {
         RefillRun r(chip);
         if (k.fill) r.miss({{3, 0x810}});
         r.run(k.owner_at);
-        if (k.fill) ASSERT_EQ(chip.core.sys_bus_start_en, 0) << k.what;
+        if (k.fill) {
+            ASSERT_EQ(chip.core.sys_bus_start_en, 0) << k.what;
+        }
         chip.submit(0, single_read(0x1000));  // master 0 holds the pointer after reset
         r.run(k.debugger_at - k.owner_at);
-        if (k.fill) ASSERT_EQ(chip.core.sys_bus_start_en, 0) << k.what;
+        if (k.fill) {
+            ASSERT_EQ(chip.core.sys_bus_start_en, 0) << k.what;
+        }
         chip.submit(7, single_read(0x1004));
         r.run(60);
         EXPECT_EQ(chip.grant_order, k.order) << k.what;
