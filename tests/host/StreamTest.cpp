@@ -643,6 +643,35 @@ TEST(Stream, TheRoutedStandardOutputDropsWhatItCannotWrite)
     }
 }
 
+// Closing the routed standard output writes what it holds and closes the
+// descriptor it writes through: once the process's own standard output is
+// closed too, the reader gets the bytes and then the end of the data.
+TEST(Stream, ClosingTheRoutedStandardOutputEndsItsData)
+{
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            int fds[2];
+            if (::pipe(fds) != 0 || ::dup2(fds[1], STDOUT_FILENO) != STDOUT_FILENO)
+                std::_Exit(1);
+            ::close(fds[1]);
+            platform::routeStandardOutput();
+            std::fputs("model line\n", stdout);
+            const bool closed = std::fclose(stdout) == 0;
+            ::close(STDOUT_FILENO);
+            ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+            std::string received;
+            char buffer[64];
+            ssize_t n;
+            while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+                received.append(buffer, static_cast<std::size_t>(n));
+            std::fprintf(stderr, "%s%s %s\n", received.c_str(), closed ? "closed" : "failed",
+                         n == 0 ? "end" : "still open");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^model line\nclosed end\n$");
+}
+
 // The start of a file given back to the file system (the console input that
 // the channels have taken): its first bytes read as zeros, the bytes after
 // them and the file's length stay.
