@@ -243,6 +243,25 @@ TEST(FileParserLines, OverlongLines)
     }
 }
 
+// A long line is kept to its first kLineLimit characters (after the trim of
+// its trailing blanks), whether it is a little or a lot longer, and the line
+// after it is read whole.
+TEST(FileParserLines, ALongLineIsKeptToItsLimit)
+{
+    using fileparser_detail::kLineLimit;
+    for (const std::size_t length : {kLineLimit, kLineLimit + 1, kLineLimit + 476, 3 * kLineLimit}) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i)
+            text += "0123456789ABCDEF"[i % 16];
+        std::istringstream in(text + " \t\r\nS9030000FC\n");
+        std::string line;
+        fileparser_detail::readLine(in, line);
+        EXPECT_EQ(text.substr(0, kLineLimit), line) << length;
+        fileparser_detail::readLine(in, line);
+        EXPECT_EQ("S9030000FC", line) << length;
+    }
+}
+
 TEST(FileParserLines, AnEmptyDataRecordStillWidensTheImageBounds)
 {
     MemoryImage image;
