@@ -605,6 +605,37 @@ TEST(Stream, AConsoleWriteToAFullConsoleGoesOnOnceTheReaderReads)
     EXPECT_TRUE(data == received);
 }
 
+// A write to a shared blocking console (a socket, or a redirection that cannot
+// be opened anew) that is full waits until the reader makes room, then writes:
+// with no console event nothing is dropped. The reader starts reading a while
+// after the write began, so that the write finds the console full.
+TEST(Stream, AWriteToAFullSharedBlockingConsoleWaitsForTheReader)
+{
+    int fds[2];
+    ASSERT_EQ(0, ::pipe2(fds, O_CLOEXEC));
+    ASSERT_TRUE(fillPipe(fds[1]));
+    int filled = 0;
+    ASSERT_EQ(0, ::ioctl(fds[0], FIONREAD, &filled));
+    ASSERT_GT(filled, 0);
+    std::string received;
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        char buffer[1024];
+        for (;;) {
+            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            received.append(buffer, static_cast<std::size_t>(n));
+        }
+    });
+    ConsoleOutput console;
+    EXPECT_EQ(5u, console.write(fds[1], "line\n"));
+    ::close(fds[1]); // the end of the data for the reader
+    reader.join();
+    ::close(fds[0]);
+    EXPECT_TRUE(std::string(static_cast<std::size_t>(filled), 'F') + "line\n" == received) << received.size();
+}
+
 // The C library's standard output, routed through the console: what it cannot
 // write (the reader gone, or a full console after a console event) is dropped
 // and the program goes on: its writes and flush report no error. Each case in a child whose
