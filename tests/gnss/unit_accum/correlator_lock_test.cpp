@@ -211,7 +211,7 @@ TEST_F(UnitAccum, LockFlagsChangeAtTheTestAfterTheirCounterPassesTheLimit) {
         {0, 0, {0, 0, 500, 0}, true, 0, 0, {1, 0, 501, 0}},    // pessimistic rises only past 500
         {0, 0, {0, 0, 501, 0}, false, 0, 1, {0, 0, 0, 0}},
         {1, 0, {0, 2400, 0, 0}, false, 1, 0, {0, 2401, 0, 0}},  // optimistic holds at 2400
-        {1, 0, {0, 2401, 0, 0}, false, 0, 0, {0, 0, 0, 0}},
+        {1, 0, {0, 2401, 0, 0}, false, 0, 0, {0, 0, 0, 0}},     // and falls past it
     };
     GnssUnitState& g = unit(7);
     for (const Case& t : cases) {
