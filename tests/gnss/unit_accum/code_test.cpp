@@ -275,6 +275,38 @@ TEST_F(UnitAccum, CodeWordsAreFetchedFromUnitMemoryAndWrapAtTheEpoch) {
     EXPECT_EQ(g.epoch_evt >> ch & 1, 0);
 }
 
+// A start while the channel steps with its code running: the chip stays where the start put it
+// until its first word is loaded, however the oscillator carries meanwhile, and moves on from the
+// step at which that word becomes the current one.
+TEST_F(UnitAccum, AStartHoldsItsChipUntilItsFirstWordIsLoaded) {
+    GnssUnitState& g = unit(2);
+    const int ch = 4;
+    g.mem_wr_req = 1;
+    g.mem_wr_addr = ch;  // word 0
+    g.mem_wr_data = 0x5A5AC3C3;
+    edge(2);
+    g.mem_wr_req = 0;
+    operation(2, &R::cmd_op_0c, ch, 64);          // length 64
+    operation(2, &R::cmd_op_0d, ch, 0xFFFFFFFF);
+    operation(2, &R::cmd_op_0a, ch, 5, 1);  // chip 5, phase 1: a carry at every step the start holds
+    g.chan_step = 1 << ch;
+    edges(2, 2);
+    EXPECT_EQ(g.code_run_mask >> ch & 1, 1);  // running, the start still pending
+    EXPECT_EQ(g.chan_code_state[ch], 1);
+    EXPECT_EQ(g.code_chip_idx[ch], 5);
+    edge(2);  // the word arrives
+    EXPECT_EQ(g.chan_code_state[ch], 2);
+    EXPECT_EQ(g.code_chip_idx[ch], 5);
+    EXPECT_EQ(g.code_word_next[ch], 0x5A5AC3C3u);
+    edge(2);
+    EXPECT_EQ(g.chan_code_state[ch], 0);
+    EXPECT_EQ(g.code_word[ch], 0x5A5AC3C3u);
+    EXPECT_EQ(g.code_chip_idx[ch], 6);
+    edge(2);
+    g.chan_step = 0;
+    EXPECT_EQ(g.code_chip_idx[ch], 7);
+}
+
 // Word loads after a start at a word: each writes its word to the channel's current word of the
 // unit memory and moves on by one, the carry through every bit of the 9-bit index and wrapping
 // from word 0x1FF to word 0.
