@@ -656,6 +656,26 @@ TEST_F(Units, APendingStartPreloadsTapZeroFromTheCodePosition) {
     EXPECT_EQ(g.tap_chip_nxt[0], 0xDF);
 }
 
+// Every unit's code generator, clocked in the pass order, forms its own unit's next taps: unit u's
+// pending channel u, its word loaded with chip 0 at its position, takes chip 0 into tap 0.
+TEST_F(Units, EveryUnitsCodeGeneratorPreloadsItsOwnPendingChannel) {
+    for (int u = 0; u < 8; ++u) {
+        GnssUnitState& g = unit(u);
+        for (int k = 0; k < 5; ++k) g.tap_chip[k] = g.tap_phase[k] = 0xFF;
+        g.chan_code_state[u] = 1;
+        g.code_preload_mask = static_cast<CData>(1U << u);
+        g.code_word[u] = ~(1U << 4);
+        g.code_bit_idx[u] = 4;
+    }
+    edge();
+    for (int u = 0; u < 8; ++u) {
+        const GnssUnitState& g = unit(u);
+        EXPECT_EQ(g.tap_chip_nxt[0], 0xFF & ~(1U << u)) << "unit " << u;
+        EXPECT_EQ(g.tap_phase_nxt[0], 0xFF & ~(1U << u)) << "unit " << u;
+        EXPECT_EQ(g.tap_chip_nxt[1], 0xFF) << "unit " << u;
+    }
+}
+
 }  // namespace
 
 namespace {
