@@ -185,6 +185,32 @@ TEST_F(UnitAccum, AChannelResetClearsEveryChannelsDelayLine) {
     for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(g.code_tap_word[ch], 0x3FF) << "channel " << ch;
 }
 
+// A channel reset makes the word the memory returns at that edge the next code word of the channel
+// whose fetch completes there, and leaves every other channel's next word as it was: a channel run
+// after the reset without a start reaches its first epoch before its own fetch returns, and takes
+// that word as its current one.
+TEST_F(UnitAccum, AChannelResetKeepsTheNextCodeWordsButTheArrivingOne) {
+    GnssUnitState& g = unit(1);
+    g.code_word_next[3] = 0x33333333;
+    g.code_word_next[6] = 0x66666666;
+    g.code_word_loaded = 1 << 6;
+    g.mem_rdata = 0xC0DEC0DE;
+    g.chan_rst_active = 1;
+    edge(1);
+    g.chan_rst_active = 0;
+    EXPECT_EQ(g.code_word_next[3], 0x33333333u);
+    EXPECT_EQ(g.code_word_next[6], 0xC0DEC0DEu);
+    for (const int ch : {3, 6}) {
+        operation(1, &R::cmd_op_0c, ch, 1);  // length 1: an epoch at every chip
+        operation(1, &R::cmd_op_0d, ch, 0x80000000);
+    }
+    g.chan_step = 0x48;
+    edges(1, 3);  // the fetch requested, the first carry, the first chip
+    g.chan_step = 0;
+    EXPECT_EQ(g.code_word[3], 0x33333333u);
+    EXPECT_EQ(g.code_word[6], 0xC0DEC0DEu);
+}
+
 // A channel reset clears the toggle limits with the rest of the code generator: a rate the loader
 // writes after it (the loader leaves the limits as they are) runs the channel with its first
 // toggle counter held at 0, as the code position read shows; without the reset the limit of the
