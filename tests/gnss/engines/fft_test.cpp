@@ -515,6 +515,36 @@ TEST(FftTransfers, ABusErrorInASingleWordOrAWriteBurstEndsTheCommandAtItsRespons
     }
 }
 
+// A load ended by a bus error on a single-word read leaves its local-RAM write on (the failed word
+// written at the pointer) until the next command starts; that start turns it off at once. A store
+// that follows sends the RAM as the load left it: the two words loaded, the failed read's word in
+// the third, the rest as before, and the RAM keeps those words.
+TEST(FftTransfers, TheNextCommandsStartEndsTheRamWriteOfALoadEndedByAReadError) {
+    FftHart h;
+    for (unsigned i = 0; i < 512; ++i) h.write_ram(i, 0xC0000000 + i);
+    for (unsigned j = 0; j < 0x1000; ++j) h.mem[((0x40002000 >> 2) + j) & 0xFFFF] = 0xA0000000 + j;
+    h.error_at_read = 0x400023D0;  // the third word of a half that starts with single words
+    set_addresses(h, 0x400023C8, 0x400033C8, 0x40006000, 0x40007000);
+    start_command(h, (1u << 4) | (1u << 12));
+    ASSERT_EQ(reg(h, 0x14), 2u);
+    ASSERT_EQ(h.c.fft_ram_we[FftHart::k], 1);
+    std::vector<IData> want(512);
+    for (unsigned i = 0; i < 512; ++i) want[i] = 0xC0000000 + i;
+    want[0] = 0xA00000F2;
+    want[1] = 0xA00000F3;
+    want[2] = 0xA00000F4;
+    start_command(h, (1u << 7) | (1u << 12));
+    EXPECT_EQ(reg(h, 0x14) & 1u, 1u);
+    EXPECT_EQ(h.bus_writes, 512);
+    unsigned wrong_ram = 0, wrong_mem = 0;
+    for (unsigned i = 0; i < 512; ++i) {
+        wrong_ram += h.ram(i) != want[i];
+        wrong_mem += h.mem[(((i < 256 ? 0x40006000 : 0x40007000) >> 2) + (i & 0xFF)) & 0xFFFF] != want[i];
+    }
+    EXPECT_EQ(wrong_ram, 0u);
+    EXPECT_EQ(wrong_mem, 0u);
+}
+
 }  // namespace
 
 namespace {
