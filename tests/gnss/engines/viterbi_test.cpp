@@ -75,9 +75,11 @@ TEST(ViterbiRegisters, ReadsAndWrites) {
         d.store(0x8, t.written);
         EXPECT_EQ(d.v().vit_in_data, t.stored);
     }
-    // Offsets that read nothing new repeat the previous read word.
+    // Offsets that read nothing new repeat the previous read word, also those that differ from a
+    // register's offset only in a high bit of the 16-bit offset.
     EXPECT_EQ(d.load(0x0), 0x012C0002u);
-    for (unsigned offset : {0x8u, 0x10u, 0x1u, 0x1004u}) EXPECT_EQ(d.load(offset), 0x012C0002u) << offset;
+    for (unsigned offset : {0x8u, 0x10u, 0x1u, 0x1004u, 0x4004u, 0x400Cu})
+        EXPECT_EQ(d.load(offset), 0x012C0002u) << offset;
 }
 
 // The odd-symbol inversion (bit 18 of a configuration write) is in force for the very next access:
