@@ -40,11 +40,11 @@ TEST_F(UnitAccum, CodeNcoCarriesSetTheRunMaskAtTheIncrementsRate) {
     }
 }
 
-// An operation on the edge a running channel's code steps leaves that step counting as any other:
-// a rate of another channel or the channel's own (the same rate and toggles) changes nothing, and a
-// new tap limit of the channel's own counts that step to the limits before it, the new ones after.
-// The position read's tap 0 and first toggle fields after each of ten steps; the operation at the
-// fifth.
+// An operation on the edge a running channel's code steps alone leaves that step counting as any
+// other: the channel's own rate written again (the same rate and toggles), or another channel's
+// rate, start or tap limits, changes nothing, and a new tap limit of the channel's own counts that
+// step to the limits before it, the new ones after. The position read's tap 0 (limit 15) and first
+// toggle (limit 5) fields after each of ten steps; the operation at the fifth.
 TEST_F(UnitAccum, AnOperationOnAStepsEdgeLeavesThatStepCounting) {
     struct Case {
         CData R::*op;
@@ -57,6 +57,9 @@ TEST_F(UnitAccum, AnOperationOnAStepsEdgeLeavesThatStepCounting) {
         {&R::cmd_op_0d, 0, 0x1234, 0x00, "0123456789", "0123401234"},
         {&R::cmd_op_0d, 1, 0xFFFFFFFF, 0x05, "0123456789", "0123401234"},
         {&R::cmd_op_0e, 1, 0x0F0F0F0F, 2, "0123401010", "0123401010"},  // tap 0 to 2 after its step
+        {&R::cmd_op_0d, 5, 0x40000000, 0x00, "0123456789", "0123401234"},
+        {&R::cmd_op_0a, 5, 0, 0, "0123456789", "0123401234"},
+        {&R::cmd_op_0e, 5, 0x01010101, 1, "0123456789", "0123401234"},
     };
     GnssUnitState& g = unit(4);
     for (const Case& t : cases) {
@@ -688,42 +691,5 @@ TEST_F(UnitAccum, ChannelsSteppingTogetherCountAsEachAlone) {
     }
 }
 
-// A command that writes a channel's oscillator, counters or limits (a rate, a start, tap limits),
-// given on an edge where one channel's code steps alone, leaves that channel counting by the limits
-// it had: its tap 0 counter (limit 15) and first toggle counter (limit 5) go on as without it.
-TEST_F(UnitAccum, ACommandOnAStepLeavesTheChannelSteppingAloneCountingByItsLimits) {
-    struct Case {
-        CData R::*op;
-        int ch;  // the command's channel
-        IData p1, p2;
-    } const cases[] = {
-        {&R::cmd_op_0d, 1, 0xFFFFFFFF, 0x05},  // the stepping channel's rate written again
-        {&R::cmd_op_0d, 5, 0x40000000, 0x00},
-        {&R::cmd_op_0a, 5, 0, 0},
-        {&R::cmd_op_0e, 5, 0x01010101, 1},
-    };
-    GnssUnitState& g = unit(2);
-    for (const Case& t : cases) {
-        g.chan_rst_active = 1;
-        edge(2);
-        g.chan_rst_active = 0;
-        operation(2, &R::cmd_op_0e, 1, 0x0F0F0F0F, 15);
-        operation(2, &R::cmd_op_0d, 1, 0xFFFFFFFF, 0x05);
-        g.chan_step = 0x02;
-        edge(2);  // the first step carries from here on
-        std::string tap, toggle;
-        for (int i = 0; i < 10; ++i) {
-            if (i == 4)
-                operation(2, t.op, t.ch, t.p1, t.p2);
-            else
-                edge(2);
-            tap += static_cast<char>('0' + ((g.code_pos_rd[1] >> 24) & 0xF));
-            toggle += static_cast<char>('0' + ((g.code_pos_rd[1] >> 16) & 0xF));
-        }
-        g.chan_step = 0;
-        EXPECT_EQ(tap, "0123456789") << "command on channel " << t.ch;
-        EXPECT_EQ(toggle, "0123401234") << "command on channel " << t.ch;
-    }
-}
 
 }  // namespace
