@@ -546,6 +546,19 @@ bool fillPipe(int writeEnd)
     return true;
 }
 
+// Reads a pipe until its end (or an error).
+std::string readToEnd(int readEnd)
+{
+    std::string received;
+    char buffer[1024];
+    for (;;) {
+        const ssize_t n = ::read(readEnd, buffer, sizeof buffer);
+        if (n <= 0)
+            return received;
+        received.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 // A console event ends a write to a full shared blocking console: it reports
 // nothing written instead of waiting for a reader that never reads again. In a
 // child, whose alarm ends a wait.
@@ -588,13 +601,7 @@ TEST(Stream, AConsoleWriteToAFullConsoleGoesOnOnceTheReaderReads)
         waitFor([&] { return ::ioctl(fds[0], FIONREAD, &waiting) == 0 && waiting >= room; },
                 std::chrono::seconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the next write finds it full
-        char buffer[1024];
-        for (;;) {
-            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            received.append(buffer, static_cast<std::size_t>(n));
-        }
+        received = readToEnd(fds[0]);
     });
     ConsoleOutput console;
     EXPECT_EQ(data.size(), console.write(fds[1], data));
@@ -620,13 +627,7 @@ TEST(Stream, AWriteToAFullSharedBlockingConsoleWaitsForTheReader)
     std::string received;
     std::thread reader([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        char buffer[1024];
-        for (;;) {
-            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            received.append(buffer, static_cast<std::size_t>(n));
-        }
+        received = readToEnd(fds[0]);
     });
     ConsoleOutput console;
     EXPECT_EQ(5u, console.write(fds[1], "line\n"));
