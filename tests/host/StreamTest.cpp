@@ -254,6 +254,63 @@ TEST(Stream, RedirectedStandardInputIsRead)
     EXPECT_EQ("abc", out);
 }
 
+// Standard input from a file: its bytes, and after their end nothing more,
+// even when the file grows later.
+TEST(Stream, RedirectedStandardInputFromAFileEndsAtItsEnd)
+{
+    ensureStandardInput();
+    TempDir dir;
+    writeFile(dir / "in", "ab");
+    const int file = ::open((dir / "in").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    const int saved = ::dup(0);
+    ASSERT_EQ(0, ::dup2(file, 0));
+    ::close(file);
+
+    Stream console;
+    const bool opened = console.openForReading("stdin");
+    ::dup2(saved, 0);
+    ::close(saved);
+    ASSERT_TRUE(opened);
+
+    std::string out;
+    EXPECT_EQ(2u, console.read(out, false));
+    EXPECT_EQ(0u, console.read(out, false));
+    std::ofstream(dir / "in", std::ios::binary | std::ios::app) << "c";
+    EXPECT_EQ(0u, console.read(out, false));
+    EXPECT_EQ("ab", out);
+}
+
+// Standard input from a terminal: an end of input typed on it (Ctrl-D at the
+// start of a line) ends no more than that read, and the next line is read.
+TEST(Stream, StandardInputFromATerminalGoesOnAfterAnEndOfInput)
+{
+    ensureStandardInput();
+    int master = -1;
+    int slave = -1;
+    char name[256];
+    ASSERT_EQ(0, ::openpty(&master, &slave, name, nullptr, nullptr)); // line mode, as a user's terminal
+    const int saved = ::dup(0);
+    ASSERT_EQ(0, ::dup2(slave, 0));
+
+    Stream console;
+    const bool opened = console.openForReading("stdin");
+    ::dup2(saved, 0);
+    ::close(saved);
+    ASSERT_TRUE(opened);
+
+    std::string out;
+    ASSERT_EQ(3, ::write(master, "a\n\x04", 3));
+    EXPECT_TRUE(waitFor([&] { return console.read(out, false) != 0; }, std::chrono::seconds(5)));
+    EXPECT_EQ("a\n", out);
+    EXPECT_EQ(0u, console.read(out, false)); // the end of input
+    ASSERT_EQ(2, ::write(master, "b\n", 2));
+    EXPECT_TRUE(waitFor([&] { return console.read(out, false) != 0; }, std::chrono::seconds(5)));
+    EXPECT_EQ("a\nb\n", out);
+    ::close(slave);
+    ::close(master);
+}
+
 // A waiting read of a FIFO ends as soon as it has the bytes asked for. The
 // writer stays open and sends nothing after them, so a read that waited for
 // one byte more would not return (the alarm of the child that reads ends it).
