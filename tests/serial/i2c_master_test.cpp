@@ -509,25 +509,30 @@ TEST(I2cMaster, TenBitAddressWaitsAfterAnAddressNackAtAnyOfItsBytes) {
 
 // An address that another device acknowledges through its last byte (a 10-bit read's is the
 // header after the repeated START) is done: the status shows the address ACK, and with automatic
-// STOP and the count down at 0 the master sends STOP and starts the address no second time.
+// STOP and the count down at 0 the master sends STOP and starts the address no second time. A
+// 10-bit address's bits 9:8 go into both headers.
 TEST(I2cMaster, AcknowledgedAddressIsReportedAndSentOnce) {
     struct Row {
         bool addr10;
+        unsigned addr;
         bool read;
         int acked;
         const char* wire;
     };
     const Row rows[] = {
-        {false, false, 1, "S 42A P"},
-        {false, true, 1, "S 43A P"},
-        {true, false, 2, "S F4A A5A P"},
-        {true, true, 3, "S F4A A5A S F5A P"},
+        {false, 0x21, false, 1, "S 42A P"},
+        {false, 0x21, true, 1, "S 43A P"},
+        {true, 0x2A5, false, 2, "S F4A A5A P"},
+        {true, 0x2A5, true, 3, "S F4A A5A S F5A P"},
+        {true, 0x35A, false, 2, "S F6A 5AA P"},
+        {true, 0x15A, true, 3, "S F2A 5AA S F3A P"},
     };
     for (const Row& row : rows) {
         SerialBench b;
         start_up(b, 1 | (row.addr10 ? 1 << 1 : 0) | (1 << 2) | (1 << 3) | (1 << 4));  // count down, auto ACK, auto STOP
-        b.i2cWrite(kAddress, ((row.addr10 ? 0x2A5 : 0x21) << 1) | (row.read ? 1 : 0));
-        const std::string what = std::string(row.addr10 ? "10-bit " : "7-bit ") + (row.read ? "read" : "write");
+        b.i2cWrite(kAddress, (row.addr << 1) | (row.read ? 1 : 0));
+        const std::string what = std::string(row.addr10 ? "10-bit " : "7-bit ") + (row.read ? "read" : "write") +
+                                 " of " + std::to_string(row.addr);
         EXPECT_EQ(record_wire(b, row.acked, 2500), row.wire) << what;
         EXPECT_EQ(b.i2cRead(kStatus) & 0x7CA7, 0x800u | 0x4 | 0x1)
             << what << ": address ACK only, STOP done, bus free, no owner, not waiting";
