@@ -609,6 +609,34 @@ TEST(I2cMaster, SoftResetClearsTheRegistersAndTheBusState) {
     EXPECT_EQ(b.i2cRead(kRxData), 0u) << "the received byte is gone";
 }
 
+// A soft reset in the hold after an address NACK lets go of SCL, held low there, at the very edge
+// at which it clears the registers, not an edge later.
+TEST(I2cMaster, SoftResetReleasesTheHeldLinesAtTheEdgeItClearsTheRegisters) {
+    SerialBench b;
+    start_up(b);
+    b.i2cWrite(kAddress, 0x50 << 1);
+    b.cycles(200);
+    ASSERT_EQ(b.i2cRead(kStatus) & 0x2080, 0x2080u) << "address NACK hold";
+    ASSERT_EQ(b.top->i2c_master_scl_out, 0) << "SCL held low";
+    int scl_before = -1, scl_at = -1, sda_at = -1;
+    b.after_rise = [&] {
+        if (scl_at >= 0) return;
+        if (b.apb.i2cm.i2c_master_enable) {
+            scl_before = b.top->i2c_master_scl_out;
+        } else {
+            scl_at = b.top->i2c_master_scl_out;
+            sda_at = b.top->i2c_master_sda_out;
+        }
+    };
+    b.i2cWrite(kCommand, 3);
+    b.cycles(4);
+    b.after_rise = nullptr;
+    ASSERT_GE(scl_at, 0) << "the soft reset cleared the enable";
+    EXPECT_EQ(scl_before, 0) << "SCL still held at the edge before the soft reset";
+    EXPECT_EQ(scl_at, 1) << "SCL released at the soft reset's edge";
+    EXPECT_EQ(sda_at, 1) << "SDA released at the soft reset's edge";
+}
+
 // The acknowledge flags of the status word stay set until software reads the status; a soft reset
 // clears the ones still unread. Each row runs the transfer twice: once reading the status after
 // it (the flags are set), once with a soft reset first (only the empty transmit register is left).
