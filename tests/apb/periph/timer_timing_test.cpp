@@ -298,6 +298,10 @@ const TimerCase kCases[] = {
     {"compare output with A at the period", 0, {{0x2C, 1}, {0x30, 4}, {kPeriod, 4}},
      {{0, kCtl, true, kEn | kCompare | kRestart}}, -1, 14,
      {{"count", "0=0 3=1 4=2 5=3 6=4 7=0 8=1 9=2 10=3 11=4 12=0 13=1"}, {"out", "0=0 1=1"}}},
+    // A of 0 with period 0 matches both: the duty of 0 wins, and the output stays low while the
+    // counter wraps at 0.
+    {"compare output with A 0 and period 0", 0, {{0x2C, 1}, {0x30, 0}},
+     {{0, kCtl, true, kEn | kCompare | kRestart}}, -1, 8, {{"count", "0=0"}, {"reload", "0=0 1=1 2=0 3=1"}, {"out", "0=0"}}},
     // A buffered compare value: B moves into A at the wrap's reload event (modes 0 and 2), never in
     // mode 3; a read of B clears its pending flag.
     // B taken over into A at the wrap's reload event in compare mode: the output keeps its level
