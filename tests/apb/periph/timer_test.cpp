@@ -231,6 +231,32 @@ TEST(TimerChannels, ReadingBClearsOnlyItsOwnChannelsPendingFlag) {
     }
 }
 
+// A write of ones to the status (offset 0x1C) clears the channel statuses whose bits (5:2) are
+// set, each channel its own bit; the timer's and the overcapture bits (1:0) clear none. Compare
+// mode with every A at 1 and a long period sets all four once, early in the cycle.
+TEST(TimerChannels, WritingOnesToTheStatusClearsOnlyTheChosenChannels) {
+    for (const IData base : {kTimer32Base[0], kTimer16Base[0]}) {
+        ApbBench b;
+        const TimerRegs& t = base == kTimer32Base[0] ? b.apb0.timer32[0] : b.apb0.timer16[0];
+        b.write(base + 0x04, 0xFFFF);
+        for (IData c = 0; c < 4; ++c) {
+            b.write(base + 0x2C + 12 * c, 1);  // the channel on
+            b.write(base + 0x30 + 12 * c, 1);  // its A
+        }
+        b.write(base + 0x00, 0x21 | 0x4);  // mode 2, enabled, restart
+        b.edges(10);
+        ASSERT_EQ(t.ch_status & 0xF, 0xF) << std::hex << base;
+        b.write(base + 0x1C, 0x3);
+        EXPECT_EQ(t.ch_status & 0xF, 0xF) << std::hex << base;
+        unsigned left = 0xF;
+        for (const unsigned c : {2u, 0u, 3u, 1u}) {
+            b.write(base + 0x1C, 4u << c);
+            left &= ~(1u << c);
+            EXPECT_EQ(t.ch_status & 0xF, left) << std::hex << base << " channel " << c;
+        }
+    }
+}
+
 // Capture mode on 16-bit timer 0, each channel c on its own pin (pin 20 + c with function 2):
 // rising edges are captured into A, then B; the third before A is read raises the overcapture
 // status, whichever channel it comes from. The channel's interrupt, enabled, raises the timer's
