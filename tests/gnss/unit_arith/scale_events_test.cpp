@@ -54,6 +54,9 @@ TEST_F(ScaleEngine, PublicationAdaptsTheScale) {
         // 185364 >> 2 = 46341: I^2 + Q^2 > 2^32 - 1 in the publishing computation itself; up,
         // although the kept sum alone would take the scale down.
         {"overflow at publication: up", 185364, 0x00000001, 2, 3, 0},
+        // 20000^2 * 2 fits in 32 bits, but the running sum plus it does not (the squared-power sum
+        // stays in range): up, although the kept sum alone would leave the scale as it is.
+        {"running sum overflow at publication: up", 20000, 0xDFFFFFFF, 0, 1, 0},
     };
     const int ch = 1;
     for (const PublishCase& t : cases) {
