@@ -32,6 +32,34 @@ TEST_F(UnitAccum, ThreeSamplesAreAccumulatedAndDumpedOneEdgeBehind) {
     EXPECT_EQ(g.chan_dump_i[ch][0], 0u);
 }
 
+// Every channel's running sum follows its samples, also in a model that takes its short paths (the
+// sums formed after the edge only for the channels the edge may have changed).
+TEST_F(UnitAccum, EveryChannelsRunningSumFollowsItsSamplesOnTheShortPathsToo) {
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "in full" : "short paths");
+        syms->runAllBlocks = full;
+        const int u = full ? 1 : 7;
+        GnssUnitState& g = unit(u);
+        for (int ch = 0; ch < 8; ++ch) {
+            SCOPED_TRACE(testing::Message() << "channel " << ch);
+            for (const CData p : {CData{3}, CData{5}}) {
+                g.chan_tap_prod_i[ch][2] = p;
+                g.chan_sample_strobe = static_cast<CData>(1 << ch);
+                edge(u);
+            }
+            g.chan_sample_strobe = 0;
+            g.chan_tap_prod_i[ch][2] = 0;
+            edge(u);
+            EXPECT_EQ(g.chan_acc_reg_i[ch][2], 8u);
+            EXPECT_EQ(g.chan_acc_i[ch][2], 13u);  // plus the held 5, not committed
+            g.chan_active = static_cast<CData>(1 << ch);
+            edge(u);
+            g.chan_active = 0;
+            EXPECT_EQ(g.seq_prompt_i[ch], 8u);
+        }
+    }
+}
+
 // A channel made narrow (the enable command's mode mask) after sums on its outer taps as a wide one
 // dumps 0 on taps 0 and 4 and its sums there stand: they reach the dump once it is wide again.
 TEST_F(UnitAccum, ANarrowChannelDumpsZeroOnItsOuterTapsAndKeepsTheirSums) {
