@@ -214,6 +214,31 @@ TEST_F(UnitAccum, AChannelResetKeepsTheNextCodeWordsButTheArrivingOne) {
     EXPECT_EQ(g.code_word[6], 0xC0DEC0DEu);
 }
 
+// A channel reset moves every channel's code position to bit 0 of its word, wherever a start had
+// put it: a channel run after the reset without a start takes its next word as the current one at
+// chip 31, as from a start at chip 0.
+TEST_F(UnitAccum, AChannelResetPutsTheCodePositionAtBitZeroOfItsWord) {
+    GnssUnitState& g = unit(3);
+    const int ch = 4;
+    const IData word1 = 0x5A5A0001;
+    for (int lane = 0; lane < 4; ++lane) g.unit_mem_lane[lane][1 << 3 | ch] = static_cast<CData>(word1 >> (8 * lane));
+    operation(3, &R::cmd_op_0a, ch, 20);  // a start at chip 20: bit 20 of word 0
+    edges(3, 4);                          // its fetch
+    g.chan_rst_active = 1;
+    edge(3);
+    g.chan_rst_active = 0;
+    operation(3, &R::cmd_op_0c, ch, 320);  // length 320: ten words
+    operation(3, &R::cmd_op_0d, ch, 0xFFFFFFFF);
+    g.chan_step = 1 << ch;
+    int chip_at_switch = -1;
+    for (int i = 0; i < 60 && chip_at_switch < 0; ++i) {
+        edge(3);
+        if (g.code_word[ch] == word1) chip_at_switch = g.code_chip_idx[ch];
+    }
+    g.chan_step = 0;
+    EXPECT_EQ(chip_at_switch, 31);
+}
+
 // A channel reset clears the toggle limits with the rest of the code generator: a rate the loader
 // writes after it (the loader leaves the limits as they are) runs the channel with its first
 // toggle counter held at 0, as the code position read shows; without the reset the limit of the
