@@ -223,6 +223,19 @@ TEST(Stream, AStreamOnADescriptorWithNoneFreeIsRefused)
         testing::ExitedWithCode(0), "^refused closed\n$");
 }
 
+// Opens the console's standard input while descriptor 0 is fd, then puts the
+// test's own descriptor 0 back.
+bool openStandardInputOn(Stream& console, int fd)
+{
+    const int saved = ::dup(0);
+    if (saved < 0 || ::dup2(fd, 0) != 0)
+        return false;
+    const bool opened = console.openForReading("stdin");
+    ::dup2(saved, 0);
+    ::close(saved);
+    return opened;
+}
+
 // Standard input from a pipe: its bytes are read without waiting, and after
 // their end nothing more.
 TEST(Stream, RedirectedStandardInputIsRead)
@@ -231,14 +244,9 @@ TEST(Stream, RedirectedStandardInputIsRead)
     platform::clearStop(); // a run of an earlier test may have ended
     int fds[2];
     ASSERT_EQ(0, ::pipe(fds));
-    const int saved = ::dup(0);
-    ASSERT_EQ(0, ::dup2(fds[0], 0));
-    ::close(fds[0]);
-
     Stream console;
-    const bool opened = console.openForReading("stdin");
-    ::dup2(saved, 0);
-    ::close(saved);
+    const bool opened = openStandardInputOn(console, fds[0]);
+    ::close(fds[0]);
     ASSERT_TRUE(opened);
 
     std::string out;
@@ -263,14 +271,9 @@ TEST(Stream, RedirectedStandardInputFromAFileEndsAtItsEnd)
     writeFile(dir / "in", "ab");
     const int file = ::open((dir / "in").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(file, 0);
-    const int saved = ::dup(0);
-    ASSERT_EQ(0, ::dup2(file, 0));
-    ::close(file);
-
     Stream console;
-    const bool opened = console.openForReading("stdin");
-    ::dup2(saved, 0);
-    ::close(saved);
+    const bool opened = openStandardInputOn(console, file);
+    ::close(file);
     ASSERT_TRUE(opened);
 
     std::string out;
@@ -290,14 +293,8 @@ TEST(Stream, StandardInputFromATerminalGoesOnAfterAnEndOfInput)
     int slave = -1;
     char name[256];
     ASSERT_EQ(0, ::openpty(&master, &slave, name, nullptr, nullptr)); // line mode, as a user's terminal
-    const int saved = ::dup(0);
-    ASSERT_EQ(0, ::dup2(slave, 0));
-
     Stream console;
-    const bool opened = console.openForReading("stdin");
-    ::dup2(saved, 0);
-    ::close(saved);
-    ASSERT_TRUE(opened);
+    ASSERT_TRUE(openStandardInputOn(console, slave));
 
     std::string out;
     ASSERT_EQ(3, ::write(master, "a\n\x04", 3));
