@@ -289,4 +289,59 @@ TEST_F(UnitAccum, SmoothingSequencerLoadsItsOperandsAtTheEdgeOfItsGo) {
     }
 }
 
+// The word engines' multipliers take their operands from this block at the engines' steps, from the
+// registers as they stand before the edge: engine A at step 1 the operand (sign-extended to 33 bits)
+// times the channel's word 2, at step 3 word 1 and at step 5 word 0, those two only while the
+// engine asks for its operand; engine B at step 1 the operand times word 1, at step 3 word 0 while
+// it asks. At any other step, without the request, or with the engine not busy, the operands hold.
+TEST_F(UnitAccum, WordEnginesLoadTheirMultiplierOperandsAtTheirSteps) {
+    struct Case {
+        bool b_engine, busy;
+        CData step, opnd_req;
+        QData a, b;  // expected (0x55 = unchanged)
+    } const cases[] = {
+        {false, true, 1, 0, 0x187654321ULL, 0x22222222},
+        {false, true, 3, 1, 0x55, 0x11111111},
+        {false, true, 3, 0, 0x55, 0x55},
+        {false, true, 5, 1, 0x55, 0x00000007},
+        {false, true, 5, 0, 0x55, 0x55},
+        {false, true, 2, 1, 0x55, 0x55},
+        {false, false, 1, 1, 0x55, 0x55},
+        {true, true, 1, 0, 0x187654321ULL, 0x33333333},
+        {true, true, 3, 1, 0x55, 0x44444444},
+        {true, true, 3, 0, 0x55, 0x55},
+        {true, true, 5, 1, 0x55, 0x55},
+        {true, false, 1, 1, 0x55, 0x55},
+    };
+    GnssUnitState& g = unit(3);
+    for (const Case& t : cases) {
+        SCOPED_TRACE(testing::Message() << (t.b_engine ? "engine B" : "engine A") << " step " << int(t.step)
+                                        << " request " << int(t.opnd_req) << " busy " << t.busy);
+        g.seq_wa_mul_a = g.seq_wa_mul_b = g.seq_wb_mul_a = g.seq_wb_mul_b = 0x55;
+        g.seq_wa_idle = g.seq_wb_idle = 1;
+        g.seq_wa_start = g.seq_wb_start = 0;
+        g.seq_wa_busy = g.seq_wb_busy = 0;
+        (t.b_engine ? g.seq_wb_idle : g.seq_wa_idle) = !t.busy;
+        (t.b_engine ? g.seq_wb_busy : g.seq_wa_busy) = t.busy;
+        // The engine at rest sits at the same step with its request up: it must not load.
+        g.seq_wa_step = g.seq_wb_step = t.step;
+        g.seq_wa_opnd_req = g.seq_wb_opnd_req = 1;
+        (t.b_engine ? g.seq_wb_opnd_req : g.seq_wa_opnd_req) = t.opnd_req;
+        g.seq_wa_chan = g.seq_wb_chan = 5;
+        g.seq_wa_opnd = g.seq_wb_opnd = 0x87654321;
+        for (int ch = 0; ch < 8; ++ch) g.seq_wa_chan_w0[ch] = g.seq_wa_chan_w1[ch] = g.seq_wa_chan_w2[ch] = 0x99;
+        for (int ch = 0; ch < 8; ++ch) g.seq_wb_chan_w0[ch] = g.seq_wb_chan_w1[ch] = 0x99;
+        g.seq_wa_chan_w0[5] = 0x00000007;
+        g.seq_wa_chan_w1[5] = 0x11111111;
+        g.seq_wa_chan_w2[5] = 0x22222222;
+        g.seq_wb_chan_w1[5] = 0x33333333;
+        g.seq_wb_chan_w0[5] = 0x44444444;
+        edge(3);
+        EXPECT_EQ(t.b_engine ? g.seq_wb_mul_a : g.seq_wa_mul_a, t.a);
+        EXPECT_EQ(t.b_engine ? g.seq_wb_mul_b : g.seq_wa_mul_b, t.b);
+        EXPECT_EQ(t.b_engine ? g.seq_wa_mul_a : g.seq_wb_mul_a, 0x55u);  // the engine at rest holds
+        EXPECT_EQ(t.b_engine ? g.seq_wa_mul_b : g.seq_wb_mul_b, 0x55u);
+    }
+}
+
 }  // namespace
