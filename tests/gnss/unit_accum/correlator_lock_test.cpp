@@ -147,6 +147,36 @@ TEST_F(UnitAccum, AnOverflowedSumBlocksTheCommitUntilItClears) {
     EXPECT_EQ(g.chan_acc_ovf[1], 0);
 }
 
+// The simulator's edge forms the running sums and their overflow flags only for the channels the
+// edge keeps busy (the others' stand as they were): two channels summing on different taps, I and
+// Q, each get their sum and their own flag, and the flag clears once the sum is back in range; a
+// channel at rest keeps its overflow flag.
+TEST_F(UnitAccum, TheSimulatorsEdgeSumsEachBusyChannelAndFlagsItsOwnOverflow) {
+    syms->runAllBlocks = false;
+    GnssUnitState& g = unit(0);
+    g.chan_acc_reg_q[1][3] = 0x7FFF0;
+    g.chan_tap_prod_q[1][3] = 0x1F;   // +31: past the top
+    g.chan_acc_reg_i[6][1] = 0x80005;
+    g.chan_tap_prod_i[6][1] = 0x30;   // -16: past the bottom
+    g.chan_acc_ovf_bits[3] = 1 << 2;  // at rest, overflowed
+    g.chan_sample_strobe = 0x42;
+    edge(0);
+    g.chan_sample_strobe = 0;
+    EXPECT_EQ(g.chan_acc_q[1][3], 0x8000Fu);
+    EXPECT_EQ(g.chan_acc_ovf_bits[1], 1 << 8);
+    EXPECT_EQ(g.chan_acc_i[6][1], 0x7FFF5u);
+    EXPECT_EQ(g.chan_acc_ovf_bits[6], 1 << 1);
+    EXPECT_EQ(g.chan_acc_ovf[3], 1);
+    g.chan_tap_prod_q[1][3] = 0x3F;  // -1: back in range
+    g.chan_sample_strobe = 0x02;
+    edge(0);
+    g.chan_sample_strobe = 0;
+    EXPECT_EQ(g.chan_acc_q[1][3], 0x7FFEFu);
+    EXPECT_EQ(g.chan_acc_ovf_bits[1], 0);
+    EXPECT_EQ(g.chan_acc_ovf_bits[6], 1 << 1);
+    EXPECT_EQ(g.acc_ovf_vec, 0x4A);
+}
+
 TEST_F(UnitAccum, PromptSignsShiftInAtSlotStepsAndLatchAtTheWrap) {
     GnssUnitState& g = unit(4);
     g.chan_dump_i[6][2] = 0x80000;
