@@ -716,5 +716,38 @@ TEST_F(UnitAccum, ChannelsSteppingTogetherCountAsEachAlone) {
     }
 }
 
+// A channel's toggles switched off while its code steps send both toggle counters to 0 and hold
+// them there; switched on again, they count on from 0 (1 at the first step), not from where they
+// stood, on the simulator's short paths too (where a channel stepping alone forms only its own
+// increments). After each of four steps with limits 7 and 3, then both limits 0, then 7 and 3
+// again: the position read's toggle field (the first toggle) and the second toggle's counter.
+TEST_F(UnitAccum, TogglesSwitchedOnAgainCountFromZeroOnTheShortPathsToo) {
+    const int ch = 6;
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "in full" : "short paths");
+        syms->runAllBlocks = full;
+        const int u = full ? 2 : 5;
+        GnssUnitState& g = unit(u);
+        g.chan_rst_active = 1;
+        edge(u);
+        g.chan_rst_active = 0;
+        operation(u, &R::cmd_op_0e, ch, 0x0F0F0F0F, 15);  // tap limits 15: no wrap
+        std::string seen, second;
+        for (const IData toggles : {0x17U, 0x10U, 0x17U}) {
+            operation(u, &R::cmd_op_0d, ch, 0xFFFFFFFF, toggles);
+            g.chan_step = 1 << ch;
+            for (int i = 0; i < 4; ++i) {
+                edge(u);
+                seen += static_cast<char>('0' + ((g.code_pos_rd[ch] >> 16) & 0xF));
+                second += static_cast<char>('0' + (g.toggle_b_cnt[0][ch] & 0xF));
+            }
+            g.chan_step = 0;
+            seen += ' ';
+            second += ' ';
+        }
+        EXPECT_EQ(seen, "0012 0000 1234 ");
+        EXPECT_EQ(second, "0012 0000 1201 ");
+    }
+}
 
 }  // namespace
