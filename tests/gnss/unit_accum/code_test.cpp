@@ -40,11 +40,12 @@ TEST_F(UnitAccum, CodeNcoCarriesSetTheRunMaskAtTheIncrementsRate) {
     }
 }
 
-// An operation on the edge a running channel's code steps alone leaves that step counting as any
-// other: the channel's own rate written again (the same rate and toggles), or another channel's
-// rate, start or tap limits, changes nothing, and a new tap limit of the channel's own counts that
-// step to the limits before it, the new ones after. The position read's tap 0 (limit 15) and first
-// toggle (limit 5) fields after each of ten steps; the operation at the fifth.
+// An operation on the edge a running channel's code steps, alone or with a second channel set up
+// alike (channel 3), leaves that step counting as any other: the channel's own rate written again
+// (the same rate and toggles), or another channel's rate, start or tap limits, changes nothing, and
+// a new tap or toggle limit of the channel's own counts that step to the limits before it, the new
+// ones after. The position read's tap 0 (limit 15) and first toggle (limit 5) fields after each of ten
+// steps; the operation at the fifth.
 TEST_F(UnitAccum, AnOperationOnAStepsEdgeLeavesThatStepCounting) {
     struct Case {
         CData R::*op;
@@ -52,6 +53,7 @@ TEST_F(UnitAccum, AnOperationOnAStepsEdgeLeavesThatStepCounting) {
         IData p1, p2;
         const char* tap;
         const char* toggle;
+        CData steps = 0x02;  // the channels whose code steps
     } const cases[] = {
         {nullptr, 0, 0, 0, "0123456789", "0123401234"},
         {&R::cmd_op_0d, 0, 0x1234, 0x00, "0123456789", "0123401234"},
@@ -60,15 +62,23 @@ TEST_F(UnitAccum, AnOperationOnAStepsEdgeLeavesThatStepCounting) {
         {&R::cmd_op_0d, 5, 0x40000000, 0x00, "0123456789", "0123401234"},
         {&R::cmd_op_0a, 5, 0, 0, "0123456789", "0123401234"},
         {&R::cmd_op_0e, 5, 0x01010101, 1, "0123456789", "0123401234"},
+        {&R::cmd_op_0d, 1, 0xFFFFFFFF, 0x03, "0123456789", "0123401201"},
+        {&R::cmd_op_0d, 1, 0xFFFFFFFF, 0x03, "0123456789", "0123401201", 0x0A},
+        {&R::cmd_op_0d, 1, 0xFFFFFFFF, 0x05, "0123456789", "0123401234", 0x0A},
+        {&R::cmd_op_0e, 1, 0x0F0F0F0F, 2, "0123401010", "0123401010", 0x0A},
+        {&R::cmd_op_0e, 3, 0x01010101, 1, "0123456789", "0123401234", 0x0A},
+        {&R::cmd_op_0d, 3, 0x40000000, 0x00, "0123456789", "0123401234", 0x0A},
     };
     GnssUnitState& g = unit(4);
     for (const Case& t : cases) {
         g.chan_rst_active = 1;
         edge(4);
         g.chan_rst_active = 0;
-        operation(4, &R::cmd_op_0e, 1, 0x0F0F0F0F, 15);
-        operation(4, &R::cmd_op_0d, 1, 0xFFFFFFFF, 0x05);  // toggle limit 5
-        g.chan_step = 0x02;
+        for (int ch : {1, 3}) {
+            operation(4, &R::cmd_op_0e, ch, 0x0F0F0F0F, 15);
+            operation(4, &R::cmd_op_0d, ch, 0xFFFFFFFF, 0x05);  // toggle limit 5
+        }
+        g.chan_step = t.steps;
         edge(4);  // the first step carries from here on
         std::string tap, toggle;
         for (int i = 0; i < 10; ++i) {
@@ -80,8 +90,9 @@ TEST_F(UnitAccum, AnOperationOnAStepsEdgeLeavesThatStepCounting) {
             toggle += static_cast<char>('0' + ((g.code_pos_rd[1] >> 16) & 0xF));
         }
         g.chan_step = 0;
-        EXPECT_EQ(tap, t.tap) << "operation on channel " << t.ch << ", 0x" << std::hex << t.p1;
-        EXPECT_EQ(toggle, t.toggle) << "operation on channel " << t.ch << ", 0x" << std::hex << t.p1;
+        EXPECT_EQ(tap, t.tap) << "operation on channel " << t.ch << ", 0x" << std::hex << t.p1 << ", steps 0x" << int(t.steps);
+        EXPECT_EQ(toggle, t.toggle) << "operation on channel " << t.ch << ", 0x" << std::hex << t.p1
+                                    << ", steps 0x" << int(t.steps);
     }
 }
 
