@@ -177,6 +177,37 @@ TEST_F(UnitAccum, TheSimulatorsEdgeSumsEachBusyChannelAndFlagsItsOwnOverflow) {
     EXPECT_EQ(g.acc_ovf_vec, 0x4A);
 }
 
+// On the simulator's edges the publication follows each dump: two channels dumped on one edge both
+// publish their dumps widened to 24 bits (to the read side and to the sequencers, the prompt taps
+// through their packs), and a later dump of one of them leaves the other's published dumps as
+// they were.
+TEST_F(UnitAccum, TheSimulatorsEdgePublishesTheDumpsOfEveryChannelDumped) {
+    syms->runAllBlocks = false;
+    GnssUnitState& g = unit(1);
+    edge(1);  // every dump published once
+    g.chan_acc_reg_i[5][2] = 0x80003;
+    g.chan_acc_reg_q[2][1] = 0xFFFEE;  // -18
+    g.chan_acc_reg_i[2][2] = 0x7FFFF;
+    g.chan_active = 0x24;
+    edge(1);
+    g.chan_active = 0;
+    EXPECT_EQ(g.dump_i[2][5], 0xF80003u);
+    EXPECT_EQ(g.seq_dump_i[2][5], 0xF80003u);
+    EXPECT_EQ(g.seq_prompt_i[5], 0x80003u);
+    EXPECT_EQ(g.dump_q[1][2], 0xFFFFEEu);
+    EXPECT_EQ(g.seq_dump_q[1][2], 0xFFFFEEu);
+    EXPECT_EQ(g.dump_i[2][2], 0x07FFFFu);
+    EXPECT_EQ(g.seq_prompt_i[2], 0x7FFFFu);
+    g.chan_acc_reg_i[2][2] = 0x00005;
+    g.chan_active = 0x04;
+    edge(1);
+    g.chan_active = 0;
+    EXPECT_EQ(g.dump_i[2][2], 0x5u);
+    EXPECT_EQ(g.seq_prompt_i[2], 0x5u);
+    EXPECT_EQ(g.dump_i[2][5], 0xF80003u);
+    EXPECT_EQ(g.seq_prompt_i[5], 0x80003u);
+}
+
 TEST_F(UnitAccum, PromptSignsShiftInAtSlotStepsAndLatchAtTheWrap) {
     GnssUnitState& g = unit(4);
     g.chan_dump_i[6][2] = 0x80000;
