@@ -180,6 +180,8 @@ TEST_F(UnitArith, EventFlagsAndTheirLines) {
         {1, 0, 0, 0, 0, 0, 0, 1, 0},       {1, 0, 1, 0, 0, 0, 0, 0, 0},    {1, 1, 0, 0, 0, 0, 0, 0, 0},
         {1, 1, 0, 1, 0, 0, 0, 1, 0},       {0, 0, 0, 0, 0x80, 0x7F, 0, 0, 1}, {0, 0, 0, 0, 0x81, 0x81, 0, 0, 0},
         {0, 0, 0, 0, 0x01, 0x00, 1, 0, 1},
+        {0, 0, 0, 0, 0x00, 0x00, 1, 0, 1},  // a command read alone, no fetch pending
+        {0, 0, 0, 0, 0x81, 0x81, 1, 0, 1},  // a command read with every fetch done
     };
     GnssUnitState& g = unit(1);
     for (const StrobeCase& t : cases) {
