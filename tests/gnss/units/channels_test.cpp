@@ -624,8 +624,8 @@ TEST_F(Units, CodeGeneratorMovesChipsDownTheTapsAndClearsTogglesOfNewChips) {
 }
 
 // A start pending with its code word loaded preloads tap 0 with the chip at the channel's code
-// position (inverted by a secondary chip of 0) and clears tap 0's phase and toggles; the other taps,
-// and a pending channel whose word is not loaded yet, keep theirs.
+// position (inverted by a secondary chip of 0, as it is under one of 1) and clears tap 0's phase and
+// toggles; the other taps, and a pending channel whose word is not loaded yet, keep theirs.
 TEST_F(Units, APendingStartPreloadsTapZeroFromTheCodePosition) {
     GnssUnitState& g = unit(1);
     for (int k = 0; k < 5; ++k) g.tap_chip[k] = g.tap_phase[k] = 0xFF;
@@ -654,6 +654,10 @@ TEST_F(Units, APendingStartPreloadsTapZeroFromTheCodePosition) {
     g.code_word[2] = 0x00000008;
     unit_code_gen_eval(c, 1);
     EXPECT_EQ(g.tap_chip_nxt[0], 0xDF);
+    // A secondary chip of 1 leaves channel 5's chip as it is.
+    g.sec_chip = 0x20;
+    unit_code_gen_eval(c, 1);
+    EXPECT_EQ(g.tap_chip_nxt[0], 0xFF);
 }
 
 // Every unit's code generator, clocked in the pass order, forms its own unit's next taps: unit u's
