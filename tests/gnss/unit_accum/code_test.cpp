@@ -598,6 +598,14 @@ TEST_F(UnitAccum, SecondaryCodeLengthTakesAllSevenBits) {
         EXPECT_EQ(int{g.sec_chip_idx[ch]}, t.idx) << "at " << int{t.pos};
         EXPECT_EQ(g.epoch_latch >> ch & 1, t.latch) << "at " << int{t.pos};
     }
+    // A length whose seven bits are 0 (128 here) switches the channel's secondary code off, and only
+    // its own.
+    operation(1, &R::cmd_op_0c, 2, 5, 0, true);
+    EXPECT_EQ(g.sec_code_en, 1 << 2 | 1 << ch);
+    operation(1, &R::cmd_op_0c, ch, 128, 0, true);
+    EXPECT_EQ(g.sec_code_len[ch], 0);
+    EXPECT_EQ(g.sec_code_len[2], 5);
+    EXPECT_EQ(g.sec_code_en, 1 << 2);
 }
 
 TEST_F(UnitAccum, EpochEnableOpensOnceInEveryCycleOfReadyEvents) {
