@@ -57,6 +57,9 @@ TEST_F(ScaleEngine, PublicationAdaptsTheScale) {
         // 20000^2 * 2 fits in 32 bits, but the running sum plus it does not (the squared-power sum
         // stays in range): up, although the kept sum alone would leave the scale as it is.
         {"running sum overflow at publication: up", 20000, 0xDFFFFFFF, 0, 1, 0},
+        // 0x40000 >> 15 = 8: I^2 + Q^2 = 128 carries out of a running sum of 0xFFFFFFFF; at 15 the
+        // scale stays 15.
+        {"running sum overflow at publication at 15: stays 15", 0x40000, 0xFFFFFFFF, 15, 15, 0},
     };
     const int ch = 1;
     for (const PublishCase& t : cases) {
