@@ -301,6 +301,7 @@ TEST_F(UnitAccum, LockFlagsChangeAtTheTestAfterTheirCounterPassesTheLimit) {
         {0, 0, {0, 0, 501, 0}, false, 0, 1, {0, 0, 0, 0}},
         {1, 0, {0, 2400, 0, 0}, false, 1, 0, {0, 2401, 0, 0}},  // optimistic holds at 2400
         {1, 0, {0, 2401, 0, 0}, false, 0, 0, {0, 0, 0, 0}},     // and falls past it
+        {1, 1, {0, 7, 0, 12}, true, 1, 1, {0, 0, 0, 0}},        // an in-lock test restarts both out-of-lock counts
     };
     GnssUnitState& g = unit(7);
     for (const Case& t : cases) {
