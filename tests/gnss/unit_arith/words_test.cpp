@@ -40,6 +40,35 @@ TEST_F(WordEngines, SideACascadeWithoutSaturation) {
     EXPECT_EQ(g.seq_wa_acc2[ch], 0x00000010BD980000ULL);
 }
 
+// Out of software mode the engines take the scan's operand and channel, not the command port's:
+// side A's cascade and side B's result as in software mode, from the automatic operand and channel
+// while the command's channel and first word name others.
+TEST_F(WordEngines, AutomaticModeTakesTheScansOperandAndChannel) {
+    port(&GnssUnitState::cmd_op_15, 5, 1U << 24, 1U << 20);
+    port(&GnssUnitState::cmd_op_16, 5, 0, 0, 1U << 16);
+    port(&GnssUnitState::cmd_op_17, 5, 0x12345678);
+    g.seq_wa_acc[5] = 1ULL << 32;
+    g.seq_wa_acc2[5] = 1ULL << 36;
+    port(&GnssUnitState::cmd_op_08, 7, 3, 5);
+    g.seq_wb_acc[7] = 0;
+    g.seq_a_sw_mode = g.seq_b_sw_mode = 0;
+    g.seq_wa_auto_opnd = static_cast<IData>(-1000);
+    g.seq_a_auto_chan = 5;
+    g.seq_wb_auto_opnd = 16;
+    g.seq_b_auto_chan = 7;
+    g.chan_idx = 2;
+    g.cmd_param1 = 0x55555;
+    pulse(g.seq_wa_start);
+    EXPECT_EQ(1 + edges_until([&] { return g.seq_wa_done == 1; }), 26);
+    EXPECT_EQ(g.seq_wa_result, 0x12345684U);
+    EXPECT_EQ(g.seq_wa_acc[5], 0x00000000FC180000ULL);
+    EXPECT_EQ(g.seq_wa_acc2[5], 0x00000010BD980000ULL);
+    pulse(g.seq_wb_start);
+    EXPECT_EQ(1 + edges_until([&] { return g.seq_wb_done == 1; }), 18);
+    EXPECT_EQ(g.seq_wb_acc[7], 80u);
+    EXPECT_EQ(g.seq_wb_acc[2], 0u);
+}
+
 TEST_F(WordEngines, SideAShortPathWhenWordZeroWasWrittenAsZero) {
     const int ch = 2;
     // Command 0x006: word 0 := 0, word 1 := 5, word 2 := 7 in one strobe pair.
