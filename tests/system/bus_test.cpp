@@ -342,43 +342,48 @@ TEST(SystemBus, ReservationIsSetByTheLastBeatOfTheLoadReserved) {
 }
 
 // A trap return drops its hart's reservation also when it comes while the bus has been idle for a
-// while (its next-state logic resting): an atomic of another hart to another line keeps the
-// reservation and ends the load-reserved's capture, the bus then idles, the return lasts one clock,
-// and the store-conditional after it fails and leaves memory as it was. The idle bus does rest: each
-// evaluation of its idle clocks leaves the next-state logic out, the trap return wakes it, it rests
-// again once the reservation is gone, and the store-conditional's request wakes it.
+// while (its next-state logic resting), on every hart: an atomic of another hart to another line
+// keeps the reservation and ends the load-reserved's capture, the bus then idles, the return lasts
+// one clock, and the store-conditional after it fails and leaves memory as it was. The idle bus does
+// rest: each evaluation of its idle clocks leaves the next-state logic out, the trap return wakes it,
+// it rests again once the reservation is gone, and the store-conditional's request wakes it.
 TEST(SystemBus, ATrapReturnOnAnIdleBusDropsTheReservation) {
-    Chip chip;
-    const SysBusRest& rest = chip.s->sysBusRest;
-    const IData line = kRam + 0x1200;
-    chip.submit(2, load_reserved(line + 0x34));
-    chip.run_until_idle(2);
-    chip.submit(1, atomic_add(kRam + 0x44, 0x77));
-    chip.run_until_idle(1);
-    chip.run(2);
-    std::uint64_t kept = rest.parts.kept;
-    chip.run(4);
-    EXPECT_EQ(rest.parts.kept, kept + 4) << "the idle bus's next-state logic runs";
-    ASSERT_TRUE(chip.core.resv_valid & 0x4);
-    std::uint64_t woken = rest.woken;
-    chip.core.mret_vec = 0x4;
-    chip.settle();
-    EXPECT_EQ(rest.woken, woken + 1) << "the trap return does not wake the resting bus";
-    chip.run(1);
-    chip.core.mret_vec = 0;
-    chip.settle();
-    chip.run(3);
-    EXPECT_FALSE(chip.core.resv_valid & 0x4);
-    kept = rest.parts.kept;
-    chip.run(2);
-    EXPECT_EQ(rest.parts.kept, kept + 2) << "the bus does not rest again";
-    woken = rest.woken;
-    chip.submit(2, store_conditional(line + 0x4, 0x66));
-    EXPECT_EQ(rest.woken, woken + 1) << "the request does not wake the resting bus";
-    chip.run_until_idle(2);
-    chip.run(3);
-    EXPECT_TRUE(chip.core.sc_fail & 0x4);
-    EXPECT_EQ(chip.ram[ram_index(line + 0x4)], 0u);
+    for (unsigned hart = 0; hart < 4; ++hart) {
+        SCOPED_TRACE(hart);
+        const CData bit = static_cast<CData>(1u << hart);
+        Chip chip;
+        const SysBusRest& rest = chip.s->sysBusRest;
+        const IData line = kRam + 0x1200;
+        chip.submit(hart, load_reserved(line + 0x34));
+        chip.run_until_idle(hart);
+        const unsigned other = (hart + 1) % 4;
+        chip.submit(other, atomic_add(kRam + 0x44, 0x77));
+        chip.run_until_idle(other);
+        chip.run(2);
+        std::uint64_t kept = rest.parts.kept;
+        chip.run(4);
+        EXPECT_EQ(rest.parts.kept, kept + 4) << "the idle bus's next-state logic runs";
+        ASSERT_TRUE(chip.core.resv_valid & bit);
+        std::uint64_t woken = rest.woken;
+        chip.core.mret_vec = bit;
+        chip.settle();
+        EXPECT_EQ(rest.woken, woken + 1) << "the trap return does not wake the resting bus";
+        chip.run(1);
+        chip.core.mret_vec = 0;
+        chip.settle();
+        chip.run(3);
+        EXPECT_FALSE(chip.core.resv_valid & bit);
+        kept = rest.parts.kept;
+        chip.run(2);
+        EXPECT_EQ(rest.parts.kept, kept + 2) << "the bus does not rest again";
+        woken = rest.woken;
+        chip.submit(hart, store_conditional(line + 0x4, 0x66));
+        EXPECT_EQ(rest.woken, woken + 1) << "the request does not wake the resting bus";
+        chip.run_until_idle(hart);
+        chip.run(3);
+        EXPECT_TRUE(chip.core.sc_fail & bit);
+        EXPECT_EQ(chip.ram[ram_index(line + 0x4)], 0u);
+    }
 }
 
 // A load-reserved once pending stays pending for the rest of its burst: the reservation is set by
