@@ -244,6 +244,9 @@ TEST(DivSqrt, Table) {
         {"2^-159 f32 RUP", 4, false, B | 0x00800000, B | 0x50000000, 0, FMT_F32, 3, B | 0x00000001, 0x03},
         {"2^-159 f32", 4, false, B | 0x00800000, B | 0x50000000, 0, FMT_F32, 0, B | 0x00000000, 0x03},
         {"2^-160 f32 RUP", 4, false, B | 0x00800000, B | 0x50800000, 0, FMT_F32, 3, B | 0x00000001, 0x03},
+        // The guard bit of a binary64 quotient so far down lies beyond the developed bits: 2^-1022 /
+        // (9 * 2^58), whose last developed bit is 1, rounds to 0 to nearest.
+        {"2^-1022 / (9 * 2^58) f64", 4, false, 0x0010000000000000, 0x43C2000000000000, 0, FMT_F64, 0, 0, 0x03},
         {"unboxed f32 low bits used", 4, false, 0x3F800000, 0x40000000, 0, FMT_F32, 0, B | 0x3F000000, 0},
     };
     for (const Row& r : rows) {
