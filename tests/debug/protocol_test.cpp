@@ -338,6 +338,41 @@ TEST(OcdProtocol, StopWaitsForQuietChip) {
     EXPECT_EQ(b.received, empty_dump());
 }
 
+// An external reset during the stop's settling starts the next stop's settling afresh: its dump
+// comes as many clocks after the stop byte as on a debugger that never stopped, whether the reset
+// came while the settling counted or once it had counted out and waited for the system bus.
+TEST(OcdProtocol, AnExternalResetDuringTheSettlingRestartsIt) {
+    // Clocks from the stop's first clock to the dump's first byte.
+    auto dump_delay = [](OcdBench& b) {
+        b.received.clear();
+        b.send({0x62});
+        for (int i = 0; i < 2000 && b.c.ocd_state != kOcdStop; ++i) b.clock();
+        const long start = b.clocks;
+        while (b.received.empty() && b.clocks - start < 2000) b.clock();
+        return b.clocks - start;
+    };
+    OcdBench fresh;
+    const long expected = dump_delay(fresh);
+    for (const CData held : {CData{0x3}, CData{0xF}}) {
+        SCOPED_TRACE(static_cast<int>(held));
+        OcdBench b;
+        b.send({0x62});
+        for (int i = 0; i < 2000 && b.c.ocd_state != kOcdSettle; ++i) b.clock();
+        ASSERT_EQ(b.c.ocd_state, kOcdSettle);
+        b.c.sys_bus_flag_a = 1;  // a system-bus transaction holds the settled stop
+        for (int i = 0; i < 20 && b.c.ocd_settle != held; ++i) b.clock();
+        ASSERT_EQ(b.c.ocd_settle, held);
+        b.s->simtop.ext_rstn = 0;
+        b.clock();
+        b.s->simtop.ext_rstn = 1;
+        b.c.sys_bus_flag_a = 0;
+        b.run(4);
+        b.settle();
+        EXPECT_EQ(dump_delay(b), expected);
+        EXPECT_EQ(b.received, Bytes{0x7E}) << "the dump's first byte";
+    }
+}
+
 // A hart held at a trap's PC when the chip is quiet for the stop: the stop does not settle; the held
 // hart gets its run enable back while it runs, so it can leave the hold; once it has and has been
 // stopped at a retired instruction like any other, the stop ends as usual.
