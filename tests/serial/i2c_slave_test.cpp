@@ -986,4 +986,43 @@ TEST(I2cSlaveBus, AStopSeenInTheAcknowledgeEndsTheTransfer) {
     }
 }
 
+// An own address of 7 bits answers only a 7-bit address byte and one of 10 bits only a 10-bit
+// header (11110, address bits 9:8, write): a header whose two address bits equal a 7-bit own
+// address's bits 9:8, and the 7-bit address byte equal to a 10-bit own address's low seven bits,
+// are not acknowledged, for own address 1 as for own address 2; a 7-bit own address 0x78 is never
+// matched by the header bytes that share its seven bits.
+TEST(I2cSlaveBus, AnAddressByteMatchesOnlyAnOwnAddressOfItsOwnLength) {
+    struct Case {
+        IData addresses, control;  // own address register, control register
+        unsigned address;          // first byte after the START
+        int ack;                   // its acknowledge bit (0 ACK)
+        IData addressed;           // status bits 19:15 after it
+    } const cases[] = {
+        // enable, auto data and address acknowledge; own address 1 (0x20) or 2 (0x80), 10-bit (0x40, 0x100)
+        {0x021, 0x2D, 0xF0, 1, 0},              // 7-bit own address 1, a header for bits 9:8 = 0
+        {0x021u << 16, 0x8D, 0xF0, 1, 0},       // 7-bit own address 2, the same header
+        {0x078, 0x2D, 0xF0, 1, 0},              // 7-bit own address 0x78, the header with its seven bits
+        {0x021, 0x6D, 0xF0, 0, 0},              // 10-bit own address 1: the header, not yet addressed
+        {0x021u << 16, 0x18D, 0xF0, 0, 0},      // 10-bit own address 2: the header
+        {0x021, 0x6D, 0x42, 1, 0},              // 10-bit own address 1, 7-bit address byte 0x21
+        {0x021u << 16, 0x18D, 0x42, 1, 0},      // 10-bit own address 2, the same byte
+        {0x021, 0x2D, 0x42, 0, 0x48000},        // 7-bit own address 1 in full
+        {0x021u << 16, 0x8D, 0x42, 0, 0x88000}, // 7-bit own address 2 in full
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "addresses 0x" << std::hex << c.addresses << ", control 0x" << c.control
+                                        << ", first byte 0x" << c.address);
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), c.addresses);
+        b.write(reg(1), c.control);
+        Master m{b};
+        m.run(4);
+        m.start();
+        EXPECT_EQ(m.write_byte(c.address), c.ack);
+        EXPECT_EQ(b.read(reg(0)) & 0xF8000, c.addressed);
+        m.stop();
+    }
+}
+
 }  // namespace
