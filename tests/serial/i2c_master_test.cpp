@@ -1168,4 +1168,100 @@ TEST(I2cMaster, EachInterruptEnableFollowsItsOwnCondition) {
     }
 }
 
+// The acknowledge, receive and arbitration interrupt enables (bits 7:2) each raise the line after
+// a transfer exactly when the transfer set their event: data ACK (7), data NACK (6), address ACK
+// (5), address NACK (4), arbitration lost (3), receive register full (2). Another device
+// acknowledges the first `acked` bytes; the looped-back bus NACKs the next. In the last row SDA is
+// held low while a repeated START is tried from the address NACK hold.
+TEST(I2cMaster, AcknowledgeReceiveAndArbitrationInterruptsFollowTheirEvents) {
+    struct Row {
+        bool read;
+        int acked;
+        bool lose;      // a repeated START against SDA held low after the transfer
+        unsigned lines; // enable bits (of 7:2) that raise the line
+    };
+    const Row rows[] = {
+        {false, 0, false, 1u << 4},
+        {false, 1, false, 1u << 5 | 1u << 6},
+        {false, 2, false, 1u << 5 | 1u << 7},
+        {true, 1, false, 1u << 5 | 1u << 2},
+        {false, 0, true, 1u << 4 | 1u << 3},
+    };
+    for (const Row& row : rows) {
+        for (unsigned bit = 2; bit <= 7; ++bit) {
+            SerialBench b;
+            b.i2cWrite(kIntEnable, 1u << bit);
+            start_up(b);
+            b.i2cWrite(kTxData, 0x3C);
+            b.i2cWrite(kAddress, (0x21 << 1) | (row.read ? 1 : 0));
+            record_wire(b, row.acked, 1500);
+            if (row.lose) {
+                b.force_sda_in = 0;
+                b.i2cWrite(kAddress, 0x22 << 1);
+                b.cycles(300);
+            }
+            const std::string what = std::string(row.read ? "read, " : "write, ") + std::to_string(row.acked) +
+                                     " acknowledged" + (row.lose ? ", arbitration lost" : "") + ", enable bit " +
+                                     std::to_string(bit);
+            EXPECT_EQ(b.apb.i2c_master_irq_lines[0] != 0, (row.lines >> bit & 1) != 0) << what;
+        }
+    }
+}
+
+// A received data bit is the vote of the SDA samples taken while SCL is high, as the acknowledge
+// bit is, not the level at SCL's fall: another device pulls SDA low in the second bit of a byte
+// read after an address NACK, from a clock counted back from the end of SCL's high time (measured
+// on the first bit), and lets go at SCL's fall. Prescaler 1 takes eight samples; a level low at the
+// end reads as 1 with two more high samples than low.
+TEST(I2cMaster, ReceivedBitIsTheVoteOfTheSamplesWhileSclIsHigh) {
+    constexpr int kWhileLow = 1000;
+    struct Row {
+        int before;     // clocks before SCL falls at which SDA is pulled low (kWhileLow: before SCL rises)
+        IData byte;
+    };
+    const Row rows[] = {
+        {kWhileLow, 0xBF},  // eight low samples
+        {11, 0xBF},         // four high, four low
+        {10, 0xFF},         // five high, three low
+        {5, 0xFF},          // seven high, one low
+    };
+    for (const Row& row : rows) {
+        SerialBench b;
+        b.i2cWrite(kControl, 1);
+        b.i2cWrite(kTiming, 0x01010801);  // SCL high for 8 ticks
+        b.i2cWrite(kPrescale, 1);         // a tick every second clock
+        b.i2cWrite(kStatus, 1);
+        b.i2cWrite(kAddress, (0x21 << 1) | 1);
+        b.cycles(600);
+        ASSERT_EQ(b.i2cRead(kStatus) & 0x2080, 0x2080u) << row.before << ": address NACK hold";
+        b.i2cWrite(kCommand, 1);  // read on
+        int rises = 0, high = 0, last_high = 0;
+        int scl = b.top->i2c_master_scl_out;
+        for (int i = 0; i < 8000; ++i) {
+            b.cycle();
+            const int new_scl = b.top->i2c_master_scl_out;
+            if (!scl && new_scl) {
+                ++rises;
+                high = 0;
+            }
+            if (new_scl) ++high;
+            if (scl && !new_scl) {
+                last_high = high;
+                if (rises == 1 && row.before == kWhileLow) b.force_sda_in = 0;
+                if (rises == 2) {
+                    b.force_sda_in = -1;
+                    break;
+                }
+            }
+            if (rises == 2 && new_scl && high == last_high - row.before) b.force_sda_in = 0;
+            scl = new_scl;
+        }
+        b.force_sda_in = -1;
+        ASSERT_EQ(rises, 2) << row.before;
+        b.cycles(1500);
+        ASSERT_EQ(b.i2cRead(kStatus) & 0x90, 0x90u) << row.before << ": the byte in the register, waiting";
+        EXPECT_EQ(b.i2cRead(kRxData), row.byte) << "SDA pulled low " << row.before << " clocks before SCL falls";
+    }
+}
+
 }  // namespace
