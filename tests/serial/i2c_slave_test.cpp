@@ -1025,4 +1025,19 @@ TEST(I2cSlaveBus, AnAddressByteMatchesOnlyAnOwnAddressOfItsOwnLength) {
     }
 }
 
+// Command 3 puts every register back to its reset value, not only the control register: with all
+// writable bits set beforehand (own addresses, filter, timing, count, transmit byte, interrupt
+// enables and mask), each reads as after the peripheral reset.
+TEST(I2cSlave, ResetCommandRestoresEveryRegisterToItsResetValue) {
+    struct Reg {
+        unsigned index;
+        IData reset;
+    } const regs[] = {{0, 0x4}, {1, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}, {10, 0x20}};
+    ApbBench b;
+    for (unsigned index : {3u, 4u, 5u, 6u, 7u, 9u, 10u, 1u}) b.write(reg(index), 0xFFFFFFFF);
+    ASSERT_EQ(b.read(reg(6)), 0x03FF03FFu);
+    b.write(reg(2), 3);
+    for (const Reg& r : regs) EXPECT_EQ(b.read(reg(r.index)), r.reset) << "register " << r.index;
+}
+
 }  // namespace
