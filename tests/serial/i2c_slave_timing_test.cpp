@@ -202,6 +202,14 @@ const SlaveCase kCases[] = {
     // status read (at 8) clears it at 9.
     {"START as a status read clears", {{kControl, 1}},
      {{0, kSda, false, 0}, {2, kStatus, false, 0}, {8, kStatus, false, 0}}, 14, {{"start_idle", "0=0 3=1 9=0"}}},
+    // Addressed for a read with the transmit register empty: after the address's acknowledge clock
+    // (seen low at 88) the slave holds SCL low and shows the wait (status bit 5) from 92, hold count
+    // + 1 edges later. The byte written at 120 fills the register at 122; the engine takes it at 123,
+    // where the wait ends (the register reads empty again at 124), and releases SCL setup count + 1
+    // edges after that (126).
+    {"transmit wait ends at the byte's load", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}},
+     with_step(read_address(0x50), {120, kTx, true, 0x96}), 160,
+     {{"wait", "0=0 92=1 123=0"}, {"tx_empty", "0=1 122=0 124=1"}, {"scl_o", "0=1 72=0 79=1 88=0 126=1"}}},
 };
 
 TEST(I2cSlaveTiming, EdgeCasesChangeOnTheirClock) {
@@ -230,6 +238,7 @@ TEST(I2cSlaveTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("start_idle", [&] { return a.i2c_slave_start_idle; });
         tr.probe("end", [&] { return a.i2c_slave_end; });
         tr.probe("err", [&] { return a.i2c_slave_err; });
+        tr.probe("wait", [&] { return a.i2c_slave_wait_tx | a.i2c_slave_wait_rx | a.i2c_slave_wait_ack; });  // status bit 5
         // The bus: each line the wired AND of the master's level and the slave's output.
         CData master_scl = 1, master_sda = 1;
         auto bus = [&] {
