@@ -1264,4 +1264,31 @@ TEST(I2cMaster, ReceivedBitIsTheVoteOfTheSamplesWhileSclIsHigh) {
     }
 }
 
+// A STOP that the master sees on the bus while its own STOP still holds SDA low in its last phase
+// (SCL released, the bus-free time running) ends the STOP there: the bus reads as free, the lines
+// are released and STOP done is set, as when the phase runs out. Another device holds SDA's input
+// high from a few clocks into that phase.
+TEST(I2cMaster, StopSeenOnTheBusInTheStopsLastPhaseEndsItAsDone) {
+    SerialBench b;
+    start_up(b);
+    b.i2cWrite(kAddress, 0x50 << 1);
+    b.cycles(200);
+    ASSERT_EQ(b.i2cRead(kStatus) & 0x20A3, 0x20A2u) << "address NACK hold, bus owned";
+    b.i2cWrite(kTiming, 0x40010101);  // 64 ticks from SCL's release to SDA's
+    int edge = 0, released = -1;
+    b.after_rise = [&] {
+        ++edge;
+        if (released < 0 && b.top->i2c_master_scl_out && !b.top->i2c_master_sda_out) released = edge;
+        if (released >= 0 && edge == released + 4) b.force_sda_in = 1;
+    };
+    b.i2cWrite(kCommand, 2);  // STOP
+    b.cycles(30);
+    b.after_rise = nullptr;
+    ASSERT_GE(released, 0) << "SCL released with SDA low";
+    EXPECT_EQ(b.i2cRead(kStatus) & 0xA7, 0x5u) << "STOP done, bus free, not owned, not waiting";
+    b.force_sda_in = -1;
+    EXPECT_EQ(b.top->i2c_master_scl_out, 1);
+    EXPECT_EQ(b.top->i2c_master_sda_out, 1);
+}
+
 }  // namespace
