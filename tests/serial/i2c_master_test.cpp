@@ -1291,4 +1291,38 @@ TEST(I2cMaster, StopSeenOnTheBusInTheStopsLastPhaseEndsItAsDone) {
     EXPECT_EQ(b.top->i2c_master_sda_out, 1);
 }
 
+// The longest filter windows: length 9 takes nine equal samples, 10 and every length above it ten.
+// A pulse one clock shorter never reaches the level the engine uses; a pulse of the full length
+// does, and the level comes back high once the line has been high as long.
+TEST(I2cMaster, FilterOfNineTakesNineSamplesAndLongerOnesTen) {
+    for (const IData length : {9u, 10u, 15u}) {
+        const int samples = length >= 10 ? 10 : static_cast<int>(length);
+        for (bool sda : {false, true}) {
+            SerialBench b;
+            start_up(b);
+            b.i2cWrite(kFilter, length);
+            b.cycles(30);
+            const char* line = sda ? "SDA" : "SCL";
+            int& force = sda ? b.force_sda_in : b.force_scl_in;
+            const CData& level = sda ? b.apb.i2cm.i2c_master_sda_level : b.apb.i2cm.i2c_master_scl_level;
+            ASSERT_EQ(level, 1) << line << ", length " << length;
+            for (int n : {samples - 1, samples}) {
+                int lowest = 1;
+                force = 0;
+                for (int i = 0; i < n; ++i) {
+                    b.cycle();
+                    lowest = std::min<int>(lowest, level);
+                }
+                force = -1;
+                for (int i = 0; i < 30; ++i) {
+                    b.cycle();
+                    lowest = std::min<int>(lowest, level);
+                }
+                EXPECT_EQ(lowest, n == samples ? 0 : 1) << line << ", length " << length << ": " << n << " low clocks";
+                EXPECT_EQ(level, 1) << line << ", length " << length << ": after " << n << " low clocks";
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -107,6 +107,18 @@ const SlaveCase kCases[] = {
     {"filter length 3", {{kControl, 1}, {kFilter, 3}},
      {{0, kScl, false, 0}, {2, kScl, false, 1}, {10, kScl, false, 0}}, 20,
      {{"scl", "0=1 14=0"}}},
+    // The longest windows: length 9 lets an 8-clock glitch pass unseen; a low held 20 clocks is seen
+    // at the tenth edge after the pin changed, and the rise after it as late. Lengths above 10 count
+    // as 10: a 9-clock glitch is lost, a held level seen at the eleventh edge (here on SDA too).
+    {"filter length 9", {{kControl, 1}, {kFilter, 9}},
+     {{0, kScl, false, 0}, {8, kScl, false, 1}, {20, kScl, false, 0}, {40, kScl, false, 1}}, 60,
+     {{"scl", "0=1 30=0 50=1"}}},
+    {"filter length 10", {{kControl, 1}, {kFilter, 10}},
+     {{0, kScl, false, 0}, {9, kScl, false, 1}, {20, kScl, false, 0}, {40, kScl, false, 1}}, 60,
+     {{"scl", "0=1 31=0 51=1"}}},
+    {"filter length 15 counts as 10", {{kControl, 1}, {kFilter, 15}},
+     {{0, kSda, false, 0}, {9, kSda, false, 1}, {20, kSda, false, 0}, {40, kSda, false, 1}}, 60,
+     {{"sda", "0=1 31=0 51=1"}}},
     // Disabling: the enable falls at the write's edge, the lines stay released.
     {"disable releases the lines", {{kControl, 1}}, {{0, kControl, true, 0}}, 6,
      {{"scl_o", "0=1"}, {"en", "0=1 2=0"}}},
@@ -227,6 +239,7 @@ TEST(I2cSlaveTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("irq_en", [&] { return a.i2c_slave_irq_en; });
         tr.probe("irq", [&] { return a.i2c_slave_irq; });
         tr.probe("scl", [&] { return a.i2c_slave_scl; });
+        tr.probe("sda", [&] { return a.i2c_slave_sda; });
         tr.probe("scl_o", [&] { return a.i2c_slave_scl_o; });
         tr.probe("sda_o", [&] { return a.i2c_slave_sda_o; });
         tr.probe("sda_out", [&] { return a.i2c_slave_sda_out; });
