@@ -1325,4 +1325,41 @@ TEST(I2cMaster, FilterOfNineTakesNineSamplesAndLongerOnesTen) {
     }
 }
 
+// The acknowledges of a 10-bit read's two headers are votes too: another device acknowledges the
+// address's bytes before in full and pulls SDA low only 5 clocks before SCL falls in the named
+// header's acknowledge (one low sample of eight, the level low at the fall). That reads as NACK:
+// the master stops there, in the hold after an address NACK, with no further clock.
+TEST(I2cMaster, TenBitHeaderAcknowledgesAreTheVoteOfTheSamples) {
+    for (const int ack_bit : {9, 28}) {  // the SCL rise of the write header's, the read header's acknowledge
+        SerialBench b;
+        b.i2cWrite(kControl, 1 | (1 << 1));  // 10-bit
+        b.i2cWrite(kTiming, 0x01010801);
+        b.i2cWrite(kPrescale, 1);
+        b.i2cWrite(kStatus, 1);
+        b.i2cWrite(kAddress, (0x2A5 << 1) | 1);
+        int rises = 0, high = 0, last_high = 0;
+        int scl = b.top->i2c_master_scl_out;
+        for (int i = 0; i < 8000; ++i) {
+            b.cycle();
+            const int new_scl = b.top->i2c_master_scl_out;
+            if (!scl && new_scl) {
+                ++rises;
+                high = 0;
+            }
+            if (new_scl) ++high;
+            if (scl && !new_scl) {
+                last_high = high;
+                b.force_sda_in = (rises == 8 || rises == 17) && rises + 1 < ack_bit ? 0 : -1;  // the acknowledges before
+            }
+            if (new_scl && rises == ack_bit && high == last_high - 5) b.force_sda_in = 0;
+            scl = new_scl;
+        }
+        b.force_sda_in = -1;
+        EXPECT_EQ(rises, ack_bit) << "no clock after the acknowledge at rise " << ack_bit;
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x2CA0, 0x2000u | 0x400 | 0x80 | 0x20)
+            << "rise " << ack_bit << ": address NACK, NACK, waiting, owner";
+        EXPECT_EQ(b.top->i2c_master_scl_out, 0) << "rise " << ack_bit << ": SCL held low";
+    }
+}
+
 }  // namespace
