@@ -138,6 +138,11 @@ const SlaveCase kCases[] = {
     {"receive flush command", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}},
      with_step(write_one_byte(0x50, 0xC3), {190, kCommand, true, 5}), 200,
      {{"rx", "0=0 162=195 193=0"}, {"rx_full", "0=0 162=1 193=0"}, {"cmd", "0=0 192=5 194=0"}}},
+    // Command 1 written by the very next bus transfer (pending from 196, two edges after the flush
+    // cleared the register) stays pending: the flush's clear is over by then.
+    {"command 1 right after a receive flush command", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}},
+     with_step(with_step(write_one_byte(0x50, 0xC3), {190, kCommand, true, 5}), {192, kCommand, true, 1}), 210,
+     {{"rx", "0=0 162=195 193=0"}, {"cmd", "0=0 192=5 194=0 196=1"}}},
     // The same, with the master lowering SCL again right after the slave releases it (at 81): the
     // engine sees the address's acknowledge clock high at a single edge (82), which takes it into the
     // clock's high phase without a sample of SDA. With no sample the bit read back is 0, the slave's
