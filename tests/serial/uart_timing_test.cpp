@@ -60,6 +60,13 @@ const UartCase kCases[] = {
     {"eight phases, fraction 2, divisor 2", {{kBitRate, 2 | 2 << 16}, {kControl, kTxEn}, {kFormat, 1}},
      {{0, kTxData, 0x55}}, 180,
      {{"txd", "0=1 5=0 21=1 39=0 57=1 75=0 93=1 111=0 129=1 147=0 165=1"}}},
+    // The bit-rate generator's phase stands still while both directions are disabled, also with
+    // its tick left at 1 (divisor 1 ticks at every clock): it stays at 2 from the disable to the
+    // enable 38 edges later, so fraction 3 makes the start bit and every bit after it 11 clocks
+    // long. A phase that went on counting through the pause would cut the start bit to 10 clocks.
+    {"eight phases, fraction 3, after a pause", {{kBitRate, 1}, {kFormat, 1}, {kControl, kTxEn}},
+     {{0, kControl, 0}, {20, kBitRate, 1 | 3 << 16}, {37, kControl, kTxEn}, {47, kTxData, 0x55}}, 200,
+     {{"txd", "0=1 52=0 63=1 74=0 85=1 96=0 107=1 118=0 129=1 140=0 151=1"}}},
     {"back to back with two stop bits", {{kBitRate, 1}, {kControl, kTxEn}, {kFormat, 0x20}},
      {{0, kTxData, 0x00}, {4, kTxData, 0xFF}}, 400,
      {{"txd", "0=1 5=0 149=1 184=0 200=1"}, {"empty", "0=1 2=0 4=1 6=0 183=1"}}},
