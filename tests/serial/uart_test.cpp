@@ -356,6 +356,46 @@ TEST(Uart, ReadThatMeetsTheDmaOwningThePortIsHeldAndReplayed) {
     b.after_rise = nullptr;
 }
 
+// A held read is replayed once, when the port has come back to the APB: a held read of the receive
+// data register takes one word from the FIFO, and the next reads the words after it. Counted from
+// the edge after which the bridge starts the read, the first edge that sees its setup (2) holds it
+// while the transmit handshake owns the port, the replay's edge (4) drops the hold, and the
+// transfer ends at edge 7.
+TEST(Uart, AHeldReadOfTheReceiveDataRegisterIsReplayedOnceAndTakesOneWord) {
+    SerialBench b;
+    const UartRegs& u = b.apb.uart[0];
+    b.uartWrite(0, kBitRate, 1);
+    b.uartWrite(0, kControl, 3);
+    for (CData v : {0x21, 0x22, 0x23}) b.hostSend(0, v);
+    b.cycles(16 * 12);
+    store_words(b, 0x40000400, {0x42});
+    b.apb.dma_tx_enable = 1;
+    dma_run(b, b.apb.dma_tx[0], 0, 0x40000400, 1);
+    for (int i = 0; i < 100 && !u.uart_dma_tx_want; ++i) b.cycle();
+    ASSERT_TRUE(u.uart_dma_tx_want);
+    int edge = 0, held_from = -1, held_until = -1, replays = 0, reads = 0;
+    b.after_rise = [&] {
+        ++edge;
+        if (u.uart_read_held && held_from < 0) held_from = edge;
+        if (!u.uart_read_held && held_from >= 0 && held_until < 0) held_until = edge;
+        replays += u.uart_read_replay;
+        reads += u.uart_rx_read;
+    };
+    EXPECT_EQ(b.uartRead(0, kRxData), 0x21u);
+    const int transfer_edges = edge;
+    b.cycles(8);
+    b.after_rise = nullptr;
+    EXPECT_EQ(held_from, 2);
+    EXPECT_EQ(held_until, 4);
+    EXPECT_EQ(replays, 1) << "one replay";
+    EXPECT_EQ(reads, 1) << "one read of the FIFO";
+    EXPECT_EQ(transfer_edges, 7);
+    EXPECT_EQ(u.uart_tx_word, 0x42) << "the DMA word was written and taken";
+    EXPECT_EQ(b.uartRead(0, kRxData), 0x22u);
+    EXPECT_EQ(b.uartRead(0, kRxData), 0x23u);
+    EXPECT_EQ(b.uartRead(0, kStatus) & 1, 0u);
+}
+
 TEST(Uart, HostTransmitterNeedsADivisorAndOneRequestEdgePerByte) {
     SerialBench b;
     b.uartWrite(0, kControl, 2);
