@@ -396,6 +396,41 @@ TEST(Uart, AHeldReadOfTheReceiveDataRegisterIsReplayedOnceAndTakesOneWord) {
     EXPECT_EQ(b.uartRead(0, kStatus) & 1, 0u);
 }
 
+// The same with the receive handshake owning the port: a read of register 6 started as the
+// handshake asks for the port is held while the handshake reads register 5 for the DMA, then
+// replayed once: held from the first edge that sees its setup (2) to the replay's edge (5), the
+// transfer ending at edge 8; the DMA still gets the received word and software finds the FIFO empty.
+TEST(Uart, AReadMeetingTheReceiveHandshakeIsHeldAndReplayedOnce) {
+    SerialBench b;
+    const UartRegs& u = b.apb.uart[1];
+    b.uartWrite(1, kBitRate, 1);
+    b.uartWrite(1, kIrqEnable, 0x1A5);
+    b.uartWrite(1, kControl, 2);
+    b.apb.dma_rx_enable_next = 1;
+    dma_run(b, b.apb.dma_rx[1], 1, 0x40000800, 1);
+    b.hostSend(1, 0x61);
+    for (int i = 0; i < 16 * 12 && !u.uart_dma_rx_want; ++i) b.cycle();
+    ASSERT_TRUE(u.uart_dma_rx_want);
+    int edge = 0, held_from = -1, held_until = -1, replays = 0;
+    b.after_rise = [&] {
+        ++edge;
+        if (u.uart_read_held && held_from < 0) held_from = edge;
+        if (!u.uart_read_held && held_from >= 0 && held_until < 0) held_until = edge;
+        replays += u.uart_read_replay;
+    };
+    EXPECT_EQ(b.uartRead(1, kIrqEnable), 0x1A5u);
+    const int transfer_edges = edge;
+    b.cycles(16);
+    b.after_rise = nullptr;
+    EXPECT_EQ(held_from, 2);
+    EXPECT_EQ(held_until, 5);
+    EXPECT_EQ(replays, 1) << "one replay";
+    EXPECT_EQ(transfer_edges, 8);
+    EXPECT_EQ(load_word(b, 0x40000800), 0x61u);
+    EXPECT_EQ(b.apb.dma_rx[1].count, 0);
+    EXPECT_EQ(b.uartRead(1, kStatus) & 1, 0u);
+}
+
 TEST(Uart, HostTransmitterNeedsADivisorAndOneRequestEdgePerByte) {
     SerialBench b;
     b.uartWrite(0, kControl, 2);
