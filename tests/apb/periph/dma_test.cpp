@@ -902,3 +902,59 @@ TEST(DmaArbiter, AResumedTransmitSideStartsItsFetchRoundsAfresh) {
 }
 
 }  // namespace
+
+namespace {
+
+// The port selects hand each peripheral its own bit of the DMA's lines: UARTs 0 to 2 bits 0 to 2,
+// the SPI masters bits 3 and 4, the I2C master bit 5, and bit 6 (no peripheral) to none. The
+// transmit select, the receive select and the receive acknowledge reach the peripheral at the edge
+// that takes them; a channel's transmit grant and word one edge later.
+TEST(DmaPortSelects, EachPeripheralSeesItsOwnBitOfTheLines) {
+    struct Lines {
+        unsigned sel, tx_grant, rx_sel, rx_ack;  // as the peripheral sees them: 1 when its bit is set
+    };
+    auto uart = [](const P& a, unsigned i) {
+        return Lines{(a.uart_dma_sel >> i) & 1u, (a.uart_dma_tx_grant >> i) & 1u, (a.uart_dma_rx_sel >> i) & 1u,
+                     (a.uart_dma_rx_ack >> i) & 1u};
+    };
+    auto spi = [](const P& a, unsigned i) {
+        return Lines{(a.spi_dma_sel >> i) & 1u, (a.spi_dma_tx_grant >> i) & 1u, (a.spi_dma_rx_sel >> i) & 1u,
+                     (a.spi_dma_rx_ack >> i) & 1u};
+    };
+    auto i2c = [](const P& a) {
+        return Lines{a.i2c_master_dma_sel & 1u, a.i2c_master_dma_tx_grant & 1u, a.i2c_master_dma_rx_sel & 1u,
+                     a.i2c_master_dma_rx_ack & 1u};
+    };
+    // The lines of all six peripherals in bit order, each as four bits (select, grant, receive
+    // select, acknowledge from bit 3 down).
+    auto seen = [&](const P& a) {
+        std::vector<unsigned> v;
+        auto put = [&v](Lines l) { v.push_back(l.sel << 3 | l.tx_grant << 2 | l.rx_sel << 1 | l.rx_ack); };
+        for (unsigned i = 0; i < 3; ++i) put(uart(a, i));
+        for (unsigned i = 0; i < 2; ++i) put(spi(a, i));
+        put(i2c(a));
+        return v;
+    };
+    for (unsigned bit = 0; bit < 7; ++bit) {
+        SCOPED_TRACE(testing::Message() << "bit " << bit);
+        ApbBench b;
+        auto& a = b.apb0;
+        const CData line = static_cast<CData>(1u << bit);
+        a.dma_sel_next = a.dma_rx_sel_next = a.dma_rx_ack_next = line;
+        a.dma_ch_grant[1] = line;
+        a.dma_ch_twdata[1] = 0xC3;
+        P::_sequent__apb0__dma_port_selects(b.s);
+        std::vector<unsigned> want(6, 0);
+        if (bit < 6) want[bit] = 0xB;  // all but the grant
+        EXPECT_EQ(seen(a), want) << "the edge that takes the lines";
+        EXPECT_EQ(a.dma_wdata, 0u);
+        a.dma_ch_grant[1] = 0;
+        a.dma_ch_twdata[1] = 0;
+        P::_sequent__apb0__dma_port_selects(b.s);
+        if (bit < 6) want[bit] = 0xF;
+        EXPECT_EQ(seen(a), want) << "the edge after";
+        EXPECT_EQ(a.dma_wdata, 0xC3u);
+    }
+}
+
+}  // namespace
