@@ -958,3 +958,39 @@ TEST(DmaPortSelects, EachPeripheralSeesItsOwnBitOfTheLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The DMA's reset, held by its synchroniser for the first edges after the peripherals' reset
+// releases, leaves the DMA's register port ready at every edge (no wait state for the bridge),
+// also with the receive side's acknowledge sequencer parked by a freeze when it falls; the
+// sequencer is idle from the reset on.
+TEST(DmaStatus, TheRegisterPortIsReadyThroughTheReset) {
+    ApbBench b;
+    b.core.dma_mem_grant = 1;
+    b.write(dma(0x00), 0x80000004);  // receive enabled, frozen with the debugger
+    b.write(dma(0x22), 7);
+    b.write(dma(0x23), 0x40000100);
+    b.write(dma(0x25), 2);
+    b.write(dma(0x21), 0x09);
+    b.core.ocd_freeze = 1;
+    vt_layer::invalidate(b.s->layer);  // written outside the pass
+    b.edges(4);
+    ASSERT_EQ(b.apb0.dma_rx_seq_state, 6);
+    b.apb0.dma_rst_sync = 0;
+    b.apb0.dma_rstn = 0;
+    vt_layer::invalidate(b.s->layer);
+    int reset_edges = 0;
+    for (int e = 0; e < 8; ++e) {
+        const bool in_reset = !(b.apb0.dma_rstn & 1);
+        b.edge();
+        reset_edges += in_reset;
+        EXPECT_EQ(b.apb0.dma_pready, 1) << "edge " << e;
+        EXPECT_EQ(b.apb0.dma_rx_seq_state, 0) << "edge " << e;
+    }
+    EXPECT_GE(reset_edges, 2);
+    EXPECT_EQ(b.apb0.dma_rstn, 1);
+    EXPECT_EQ(b.read(dma(0x00)), 0u);
+}
+
+}  // namespace
