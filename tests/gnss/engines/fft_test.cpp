@@ -357,26 +357,33 @@ TEST(FftTransfers, ALoadReadsOnInABurstAfterAResponseUpToPageWordF0) {
     }
 }
 
-// A load's half opens on the bus with a burst when its first word lies at page word 0xF0 or below,
-// else with a single word; the second half opens as the first does.
-TEST(FftTransfers, ALoadHalfOpensWithABurstUpToPageWordF0) {
+// A half of a load or a store opens on the bus with a burst when its first word lies at page word
+// 0xF0 or below, else with a single word; the second half opens as the first does.
+TEST(FftTransfers, AHalfOpensWithABurstUpToPageWordF0) {
     struct Case {
+        bool store;
         unsigned word0, word1;  // the page words the two halves start at
         bool burst0, burst1;
-    } const cases[] = {{0xF0, 0xF1, true, false}, {0xF1, 0xF0, false, true}, {0x00, 0xFF, true, false}};
+    } const cases[] = {
+        {false, 0xF0, 0xF1, true, false}, {false, 0xF1, 0xF0, false, true}, {false, 0x00, 0xFF, true, false},
+        {true, 0xF0, 0xF1, true, false},  {true, 0xF1, 0xF0, false, true},  {true, 0x00, 0xFF, true, false},
+    };
     for (const Case& t : cases) {
         FftHart h;
         const IData first[2] = {0x40002000 + 4 * t.word0, 0x40004000 + 4 * t.word1};
-        set_addresses(h, first[0], first[1], 0, 0);
-        h.store(kDev + 0x00, (1u << 4) | (1u << 12) | 2);
+        if (t.store) set_addresses(h, 0, 0, first[0], first[1]);
+        else set_addresses(h, first[0], first[1], 0, 0);
+        h.store(kDev + 0x00, (t.store ? 1u << 7 : 1u << 4) | (1u << 12) | 2);
         const FftEngine& e = h.c.fft[FftHart::k];
-        int opened[2] = {-1, -1};  // the burst flag with each half's first read request
+        int opened[2] = {-1, -1};  // the burst flag with each half's first request
         for (int n = 0; n < 5000 && opened[1] < 0; ++n) {
             h.edge();
+            const bool request = t.store ? e.fft_mbe != 0 : e.fft_mreq != 0;
             for (int half = 0; half < 2; ++half)
-                if (opened[half] < 0 && e.fft_mreq && e.fft_maddr == first[half]) opened[half] = e.fft_mburst;
+                if (opened[half] < 0 && request && e.fft_maddr == first[half]) opened[half] = e.fft_mburst;
         }
-        SCOPED_TRACE(testing::Message() << std::hex << "halves at page words 0x" << t.word0 << ", 0x" << t.word1);
+        SCOPED_TRACE(testing::Message() << (t.store ? "store" : "load") << std::hex << ", halves at page words 0x"
+                                        << t.word0 << ", 0x" << t.word1);
         EXPECT_EQ(opened[0], t.burst0 ? 1 : 0);
         EXPECT_EQ(opened[1], t.burst1 ? 1 : 0);
         h.run_command();
