@@ -210,6 +210,12 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn | kCapture | kTrig1}, {10, kPin, false, 1}}, -1, 18,
      {{"count", "0=0 2=1 3=2 4=3 5=4 6=5 7=6 8=7 9=8 10=9 11=10 12=11 13=0 15=1 16=2 17=3"},
       {"a", "0=0 13=11"}, {"status", "0=0 13=1"}}, true},
+    // Leaving capture mode at the trigger's edge ends the trigger there: the restart happens once,
+    // and the prescaler, reset with it, ticks at the next edge, so mode 0 counts on one clock later.
+    {"leaving capture mode at the trigger's edge", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture | kTrig1}, {10, kPin, false, 1}, {13, kCtl, true, kEn}}, -1, 18,
+     {{"count", "0=0 2=1 3=2 4=3 5=4 6=5 7=6 8=7 9=8 10=9 11=10 12=11 13=0 15=1 16=2 17=3"},
+      {"tick", "0=0 1=1 13=0 14=1"}}, true},
     // With the interrupt enabled there, the interrupt flag follows the status one clock later.
     {"trigger mode 1 interrupt flag", 2, {{0x2C, 1}, {kPeriod, 3}, {kIrqEn, 1}},
      {{0, kCtl, true, kEn | kCapture | kTrig1}, {10, kPin, false, 1}}, -1, 18,
@@ -268,6 +274,11 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn | kCapture | kFreeze}, {4, kPin, false, 1}, {8, kPin, false, 0}, {12, kPin, false, 1},
       {16, kPin, false, 0}, {22, kPin, false, 1}}, 20, 30,
      {{"a", "0=0 7=5"}, {"b", "0=0 15=13"}, {"bpend", "0=0 15=1"}, {"ovc", "0=0"}, {"line", "0=0"}}, true},
+    // A freeze raised at the edge that takes a capture ends the capture edge there: the count goes
+    // into A once, and nothing follows into B.
+    {"freeze at the capture's edge", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture | kFreeze}, {10, kPin, false, 1}}, 13, 18,
+     {{"a", "0=0 13=11"}, {"b", "0=0"}, {"bpend", "0=0"}}, true},
     // The same edges without the freeze: the third capture edge, with A and B full, drops the
     // oldest count (B moves into A, the new count into B) and raises the overcapture status at
     // that same edge, its line two clocks later.
