@@ -288,6 +288,12 @@ const TimerCase kCases[] = {
      {{"a", "0=0 7=5 25=13"}, {"b", "0=0 15=13 25=23"}, {"bpend", "0=0 15=1"}, {"ovc", "0=0 25=1"},
       {"line", "0=0 27=1"}},
      true},
+    // A freeze raised at the overcapture's edge ends the event there: a status read at the next edge
+    // clears the overcapture status.
+    {"status read after a freeze at the overcapture's edge", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture | kFreeze}, {4, kPin, false, 1}, {8, kPin, false, 0}, {12, kPin, false, 1},
+      {16, kPin, false, 0}, {22, kPin, false, 1}, {26, kStatus, false, 0}}, 25, 30,
+     {{"ovc", "0=0 25=1 26=0"}}, true},
     // A status read in the clock of the overcapture event keeps the overcapture status (the event
     // wins over the clear); a later read clears it.
     {"status read at the overcapture event", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
