@@ -329,6 +329,15 @@ const TimerCase kCases[] = {
      {{"a", "0=2 8=3"}, {"bpend", "0=0 3=1 8=0"}, {"out", "0=0 1=1 5=0 13=1 16=0 18=1"}}},
     {"B taken over at the wrap", 0, {{kPeriod, 2}}, {{0, kCtl, true, kEn}, {1, 0x34, true, 7}}, -1, 8,
      {{"a", "0=0 5=7"}, {"bpend", "0=0 1=1 5=0"}}},
+    // B written in the clock of that takeover: A still takes the old B, and the new B stays pending
+    // for the next wrap. A written in that clock wins over the takeover, which clears the pending
+    // flag all the same.
+    {"B written at the wrap's takeover", 0, {{kPeriod, 2}},
+     {{0, kCtl, true, kEn}, {1, 0x34, true, 7}, {5, 0x34, true, 9}}, -1, 10,
+     {{"a", "0=0 5=7 8=9"}, {"b", "0=0 1=7 5=9"}, {"bpend", "0=0 1=1 8=0"}}},
+    {"A written at the wrap's takeover", 0, {{kPeriod, 2}},
+     {{0, kCtl, true, kEn}, {1, 0x34, true, 7}, {5, 0x30, true, 5}}, -1, 10,
+     {{"a", "0=0 5=5"}, {"b", "0=0 1=7"}, {"bpend", "0=0 1=1 5=0"}}},
     {"B kept in mode 3", 0, {{kPeriod, 2}}, {{0, kCtl, true, kEn | kMode3}, {1, 0x34, true, 7}}, -1, 8,
      {{"a", "0=0"}, {"bpend", "0=0 1=1"}}},
     {"B read clears its pending flag", 0, {{kPeriod, 50}}, {{0, kCtl, true, kEn}, {1, 0x34, true, 7}, {3, 0x34, false, 0}},
