@@ -306,6 +306,17 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn | kCompare | kRestart}}, -1, 14,
      {{"count", "0=0 3=1 4=2 5=3 6=4 7=0 8=1 9=2 10=3 11=4 12=0 13=1"},
       {"out", "0=0 1=1 5=0 8=1 10=0 13=1"}}},
+    // Centre-aligned, A 2: the match with A lowers the output counting up and raises it counting
+    // down, each one clock after the count. Counting down without centre alignment every match
+    // with A lowers it, and the count of 0 raises it again.
+    {"centre-aligned compare output", 0, {{0x2C, 1}, {0x30, 2}, {kPeriod, 4}},
+     {{0, kCtl, true, kEn | kCompare | kUpDown | kRestart}}, -1, 14,
+     {{"count", "0=0 3=1 4=2 5=3 6=4 7=3 8=2 9=1 10=0 11=1 12=2 13=3"}, {"dir", "0=0 7=1 11=0"},
+      {"out", "0=0 1=1 5=0 9=1 13=0"}}},
+    {"down-counting compare output", 0, {{0x2C, 1}, {0x30, 2}, {kPeriod, 4}},
+     {{0, kCtl, true, kEn | kDown | kCompare | kRestart}}, -1, 14,
+     {{"count", "0=0 1=4 3=3 4=2 5=1 6=0 7=4 8=3 9=2 10=1 11=0 12=4 13=3"}, {"dir", "0=0 1=1"},
+      {"out", "0=0 1=1 5=0 7=1 10=0 12=1"}}},
     // A of 0 is a duty of 0: the output stays low, also centre-aligned where the count turns at
     // 0 counting down; A at the period is a duty of 100 %: high from the first edge on, also at the
     // count that equals A.
