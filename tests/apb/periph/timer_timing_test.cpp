@@ -83,11 +83,11 @@ const TimerCase kCases[] = {
     // The prescaler buffer: the new division starts after the wrap.
     {"prescaler buffer taken over at the wrap", 1, {{kPeriod, 1}},
      {{0, kCtl, true, kEn}, {1, kPrescaleBuf, true, 1}}, -1, 12,
-     {{"count", "0=0 2=1 3=0 4=1 5=0 7=1 9=0 11=1"}, {"prescale", "0=0 4=1"}}},
+     {{"count", "0=0 2=1 3=0 4=1 5=0 7=1 9=0 11=1"}, {"prescale", "0=0 4=1"}, {"spend", "0=0 1=1 4=0"}}},
     // The update command takes both buffers over at the next edge, without a wrap.
     {"update command takes the buffers", 1, {{kPeriod, 9}, {kPeriodBuf, 7}, {kPrescaleBuf, 3}},
      {{0, kCtl, true, kUpdate}}, -1, 4,
-     {{"period", "0=9 1=7"}, {"prescale", "0=0 1=3"}, {"ppend", "0=1 1=0"}}},
+     {{"period", "0=9 1=7"}, {"prescale", "0=0 1=3"}, {"ppend", "0=1 1=0"}, {"spend", "0=1 1=0"}}},
     // A prescaler buffer write in the clock of a takeover wins over the takeover's clear: the new value waits
     // for the next update command.
     {"buffer written at the update's takeover", 1, {{kPeriod, 9}, {kPeriodBuf, 7}, {kPrescaleBuf, 3}},
@@ -185,6 +185,16 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {20, kPin, false, 1},
       {26, 0x30, false, 0}}, -1, 30,
      {{"a", "0=0 13=11 27=21"}, {"bpend", "0=0 23=1 27=0"}}, true},
+    // A written at the edge of a capture into a free A wins over the capture, and A counts as
+    // taken; A written at the edge B moves into a freed A wins too, and B's count is dropped.
+    {"A written at the edge of a capture", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {13, 0x30, true, 0x1234}, {14, kPin, false, 0},
+      {20, kPin, false, 1}}, -1, 28,
+     {{"a", "0=0 13=4660"}, {"b", "0=0 23=21"}, {"bpend", "0=0 23=1"}, {"chstat", "0=0 13=1"}}, true},
+    {"A written at the edge B moves into A", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {20, kPin, false, 1},
+      {26, 0x30, false, 0}, {27, 0x30, true, 0x1234}}, -1, 30,
+     {{"a", "0=0 13=11 27=4660"}, {"bpend", "0=0 23=1 27=0"}}, true},
     // Reading A of a queue of one count at the edge a second capture goes into B: the read frees A
     // all the same, so at the next edge B moves into A and its pending flag clears.
     {"reading A at the edge of a capture into B", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
