@@ -68,6 +68,10 @@ const TimerCase kCases[] = {
       {"period", "0=3 2=6"},
       {"ppend", "0=1 2=0"},
       {"reload", "0=0 1=1 2=0 12=1"}}},
+    // The down bit written while counting, without a restart: the counter turns from the count it
+    // has, and the status rises after 0, the new end value, not after the period.
+    {"down bit written while counting up", 1, {{kPeriod, 5}}, {{0, kCtl, true, kEn}, {4, kCtl, true, kEn | kDown}}, -1, 14,
+     {{"count", "0=0 2=1 3=2 4=3 5=2 6=1 7=0 8=5 9=4 10=3 11=2 12=1 13=0"}, {"dir", "0=0 5=1"}, {"status", "0=0 8=1"}}},
     // A restart into counting down while counting up: the direction turns at the restart's edge,
     // so the reloaded period at the next edge is no end value and sets no status.
     {"restart from up into down", 1, {{kPeriod, 5}},
