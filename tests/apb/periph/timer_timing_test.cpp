@@ -375,6 +375,11 @@ const TimerCase kCases[] = {
     {"soft reset at the wrap's takeover", 0, {{kPeriod, 2}},
      {{0, kCtl, true, kEn}, {1, 0x34, true, 7}, {4, kCtl, true, kEn | kSoftReset}}, -1, 8,
      {{"en", "0=1 5=0"}, {"a", "0=0"}, {"b", "0=0 1=7 5=0"}, {"bpend", "0=0 1=1 5=0"}}},
+    // A soft reset while a capture input stands high on an armed channel: the buffers' pending
+    // flags are at 0 after it all the same.
+    {"soft reset with a capture input high", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture}, {4, kPin, false, 1}, {10, kCtl, true, kEn | kSoftReset}}, -1, 14,
+     {{"en", "0=1 11=0"}, {"spend", "0=0"}, {"ppend", "0=0"}}, true},
     {"soft reset lowers the output", 0, {}, {{0, 0x28, true, 0x4}, {3, kCtl, true, kSoftReset}}, -1, 6,
      {{"out", "0=0 1=1 4=0"}}},
 };
