@@ -702,8 +702,9 @@ TEST(NamedPipes, NoDescriptorForThePinOrTheClaimIsAnError)
 
 // An end of a FIFO opened while descriptor 0 is the free one (a process that was started without
 // standard input) takes descriptor 0 and is that FIFO: the claim, the read end and the write end
-// each return descriptor 0, and a byte passes through it. In a child process whose standard input
-// is closed after the FIFO is made; its alarm ends a wait.
+// each return descriptor 0, and a byte passes through it. Each call comes after an interrupted one
+// (EINTR left in errno), which must not make it start again and again. In a child process whose
+// standard input is closed after the FIFO is made; its alarm ends a wait.
 TEST(NamedPipes, AnEndOpenedOnDescriptorZeroIsTheFifo)
 {
     platform::clearStop(); // a run of an earlier test may have ended
@@ -722,11 +723,13 @@ TEST(NamedPipes, AnEndOpenedOnDescriptorZeroIsTheFifo)
                 ensureStandardInput(); // the pin is not to take descriptor 0
                 platform::FifoId id;
                 bool created = false;
+                errno = EINTR;
                 if (platform::createFifo(path, id, created) != 0)
                     std::_Exit(1);
                 // The client: a reader there before the write end opens, a writer after a read end.
                 int client = c.end == End::Write ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
                 ::close(STDIN_FILENO);
+                errno = EINTR;
                 const platform::Handle end = c.end == End::Claim  ? platform::claimFifo(path, id)
                                              : c.end == End::Read ? platform::openFifoReadEnd(path, id)
                                                                   : platform::waitFifoWriteEnd(path, id);

@@ -691,6 +691,99 @@ TEST(Stream, AWriteToAFullSharedBlockingConsoleWaitsForTheReader)
     EXPECT_TRUE(std::string(static_cast<std::size_t>(filled), 'F') + "line\n" == received) << received.size();
 }
 
+// A wait for data or room that a signal the program handles interrupts goes
+// on waiting: a waiting read of an empty FIFO, a write to a full FIFO and a
+// console write to a full console, non-blocking or shared blocking, each end
+// once the other side writes or reads, with every byte. In a child whose
+// handler (no SA_RESTART) lets the signal interrupt the wait; its alarm ends
+// a wait that never ends.
+TEST(Stream, AWaitThatAHandledSignalInterruptsGoesOn)
+{
+    enum class Kind { FifoRead, FifoWrite, NonBlockingConsole, BlockingConsole };
+    struct Row {
+        const char* name;
+        Kind kind;
+    };
+    for (const Row row : {Row{"read of an empty FIFO", Kind::FifoRead}, Row{"write to a full FIFO", Kind::FifoWrite},
+                          Row{"write to a full non-blocking console", Kind::NonBlockingConsole},
+                          Row{"write to a full shared blocking console", Kind::BlockingConsole}}) {
+        TempDir dir;
+        const std::string path = dir / "fifo";
+        EXPECT_EXIT(
+            {
+                ::alarm(5);
+                platform::clearStop();
+                struct sigaction action {};
+                action.sa_handler = [](int) {};
+                ::sigaction(SIGUSR1, &action, nullptr);
+                // The other side: the FIFO's writer, or the reader of the FIFO or console.
+                int other = -1;
+                int target = -1;
+                Stream fifo;
+                if (row.kind == Kind::FifoRead || row.kind == Kind::FifoWrite) {
+                    if (::mkfifo(path.c_str(), 0600) != 0)
+                        std::_Exit(1);
+                    if (row.kind == Kind::FifoRead) {
+                        if (!fifo.openForReading(path))
+                            std::_Exit(1);
+                        other = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+                    } else {
+                        other = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                        if (!fifo.openForWriting(path))
+                            std::_Exit(1);
+                        target = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+                    }
+                } else {
+                    int fds[2];
+                    if (::pipe2(fds, O_CLOEXEC) != 0)
+                        std::_Exit(1);
+                    other = fds[0];
+                    target = fds[1];
+                    if (row.kind == Kind::NonBlockingConsole && ::fcntl(target, F_SETFL, O_NONBLOCK) != 0)
+                        std::_Exit(1);
+                }
+                if (other < 0 || (row.kind != Kind::FifoRead && (target < 0 || !fillPipe(target))))
+                    std::_Exit(1);
+                int filled = 0;
+                if (::ioctl(other, FIONREAD, &filled) != 0)
+                    std::_Exit(1);
+                const pthread_t waiter = ::pthread_self();
+                std::thread interrupter([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    ::pthread_kill(waiter, SIGUSR1);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    if (row.kind == Kind::FifoRead) {
+                        (void)!::write(other, "line\n", 5);
+                        return;
+                    }
+                    std::string drained(static_cast<std::size_t>(filled), '?');
+                    for (int done = 0; done < filled;) {
+                        const ssize_t n = ::read(other, drained.data() + done, drained.size() - done);
+                        if (n > 0)
+                            done += static_cast<int>(n);
+                    }
+                });
+                std::string out;
+                bool all;
+                if (row.kind == Kind::FifoRead)
+                    all = fifo.read(5, out) == 5 && out == "line\n";
+                else if (row.kind == Kind::FifoWrite)
+                    all = fifo.write("line\n") == 5;
+                else
+                    all = ConsoleOutput().write(target, "line\n") == 5;
+                interrupter.join();
+                if (row.kind != Kind::FifoRead) {
+                    char back[8] = {};
+                    all = all && ::read(other, back, sizeof back) == 5 && std::string(back, 5) == "line\n";
+                }
+                std::fprintf(stderr, "%s\n", all ? "all" : "not all");
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0), "^all\n$")
+            << row.name;
+    }
+}
+
 // The C library's standard output, routed through the console: what it cannot
 // write (the reader gone, or a full console after a console event) is dropped
 // and the program goes on: its writes and flush report no error. Each case in a child whose
