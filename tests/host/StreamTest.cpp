@@ -342,11 +342,13 @@ TEST(Stream, WaitingReadOfAFifoEndsAtItsCount)
 
 // A read of a file ends once it has its bytes, whatever the last failed call
 // left in errno: an interrupted call before it (EINTR) must not make the read
-// start again and again (the alarm of the child that reads ends it).
+// start again and again (the alarm of the child that reads ends it). So do an
+// open for reading and writing, a write and the emptying of a file.
 TEST(Stream, AFileReadAfterAnInterruptedCallEnds)
 {
     TempDir dir;
     writeFile(dir / "f", "abcdef");
+    writeFile(dir / "g", "ghij");
     Stream file;
     ASSERT_TRUE(file.openForReading(dir / "f"));
     EXPECT_EXIT(
@@ -355,10 +357,21 @@ TEST(Stream, AFileReadAfterAnInterruptedCallEnds)
             std::string out;
             errno = EINTR;
             const bool read = file.read(4, out) == 4 && out == "abcd";
-            std::fprintf(stderr, "%s\n", read ? "read abcd" : "not read");
+            Stream both;
+            errno = EINTR;
+            const bool opened = both.openForReadWrite(dir / "f");
+            errno = EINTR;
+            const bool written = opened && both.write("XY") == 2;
+            const platform::Handle g = platform::openPath(dir / "g", true, true);
+            errno = EINTR;
+            platform::truncateIfRegular(g);
+            platform::close(g);
+            std::fprintf(stderr, "%s %s %s %s\n", read ? "read abcd" : "not read", opened ? "opened" : "not opened",
+                         written ? "written" : "not written", readFile(dir / "g").empty() ? "emptied" : "not emptied");
             std::_Exit(0);
         },
-        testing::ExitedWithCode(0), "read abcd");
+        testing::ExitedWithCode(0), "^read abcd opened written emptied\n$");
+    EXPECT_EQ("XYcdef", readFile(dir / "f"));
 }
 
 // A pause lasts its whole time when a signal interrupts it, and ends once it
