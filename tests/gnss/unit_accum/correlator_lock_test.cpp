@@ -335,4 +335,67 @@ TEST_F(UnitAccum, ADumpRestartsTheSequenceAndAClearWins) {
     EXPECT_EQ(g.chan_lock_cnt[4][0], 0);
 }
 
+// On the simulator's edges a clear of one channel alone (no dump on the same edge), its lock
+// detector at rest after a finished sequence, empties the dumps it publishes (to the read side and
+// to the sequencers) and restarts its detector: averages, reference, operands, counts and both lock
+// flags at 0. The other channels keep theirs. Every channel in turn.
+TEST_F(UnitAccum, OnTheSimulatorsEdgeAClearAloneEmptiesThePublishedDumpsAndTheRestingDetector) {
+    syms->runAllBlocks = false;
+    GnssUnitState& g = unit(2);
+    for (int ch = 0; ch < 8; ++ch) {
+        SCOPED_TRACE(testing::Message() << "channel " << ch);
+        const int other = (ch + 5) % 8;
+        g.chan_mode_mask = 0xFF;
+        for (int c2 : {ch, other}) {
+            for (int k = 0; k < 5; ++k) {
+                g.chan_acc_reg_i[c2][k] = static_cast<IData>(0x100 * c2 + k + 1);
+                g.chan_acc_reg_q[c2][k] = static_cast<IData>(0x80000 | (0x10 * c2 + k));
+            }
+        }
+        g.chan_active = static_cast<CData>((1U << ch) | (1U << other));
+        edge(2);
+        g.chan_active = 0;
+        for (int c2 : {ch, other}) {
+            g.chan_lock_state[c2] = 0;  // the sequence after its dump ran to its end
+            g.chan_lock_i_avg[c2] = 0x123456789ULL;
+            g.chan_lock_i_ref[c2] = 0x23456789AULL;
+            g.chan_lock_q_avg[c2] = 0x3456789ABULL;
+            g.chan_lock_opnd_a[c2] = 0x456789ABCULL;
+            g.chan_lock_opnd_b[c2] = 0x56789ABCDULL;
+            for (int n = 0; n < 4; ++n) g.chan_lock_cnt[c2][n] = static_cast<SData>(7 + n);
+            g.chan_lock_opt[c2] = g.chan_lock_pess[c2] = 1;
+        }
+        edge(2);
+        ASSERT_EQ(g.dump_i[2][ch], static_cast<IData>(0x100 * ch + 3));
+        ASSERT_EQ(g.seq_prompt_q[ch], static_cast<IData>(0x80000 | (0x10 * ch + 2)));
+        ASSERT_EQ((g.lock_opt_vec >> ch) & 1, 1u);
+        g.chan_clear[ch] = 1;
+        edge(2);
+        g.chan_clear[ch] = 0;
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(g.dump_i[k][ch], 0u) << "tap " << k;
+            EXPECT_EQ(g.dump_q[k][ch], 0u) << "tap " << k;
+            EXPECT_EQ(g.dump_i[k][other], static_cast<IData>(0x100 * other + k + 1)) << "tap " << k;
+        }
+        EXPECT_EQ(g.seq_prompt_i[ch], 0u);
+        EXPECT_EQ(g.seq_prompt_q[ch], 0u);
+        EXPECT_EQ(g.seq_prompt_i[other], static_cast<IData>(0x100 * other + 3));
+        EXPECT_EQ(g.chan_lock_state[ch], 0);
+        EXPECT_EQ(g.chan_lock_i_avg[ch], 0u);
+        EXPECT_EQ(g.chan_lock_i_ref[ch], 0u);
+        EXPECT_EQ(g.chan_lock_q_avg[ch], 0u);
+        EXPECT_EQ(g.chan_lock_opnd_a[ch], 0u);
+        EXPECT_EQ(g.chan_lock_opnd_b[ch], 0u);
+        for (int n = 0; n < 4; ++n) EXPECT_EQ(g.chan_lock_cnt[ch][n], 0) << n;
+        EXPECT_EQ(g.lock_opt_vec, 1u << other);
+        EXPECT_EQ(g.lock_pess_vec, 1u << other);
+        EXPECT_EQ(g.chan_lock_i_avg[other], 0x123456789ULL);
+        EXPECT_EQ(g.chan_lock_cnt[other][3], 10);
+        // Both channels back to empty for the next round.
+        g.chan_clear[other] = 1;
+        edge(2);
+        g.chan_clear[other] = 0;
+    }
+}
+
 }  // namespace
