@@ -398,4 +398,40 @@ TEST_F(UnitAccum, OnTheSimulatorsEdgeAClearAloneEmptiesThePublishedDumpsAndTheRe
     }
 }
 
+// The command block's operation-9 strobe restarts the lock detector of each channel in its mask,
+// at rest or in the middle of a sequence, and leaves the channel's dumps and the other channels'
+// detectors as they were.
+TEST_F(UnitAccum, TheOperationNineStrobeRestartsOnlyTheDetectorsOfItsChannels) {
+    syms->runAllBlocks = false;
+    GnssUnitState& g = unit(5);
+    g.chan_acc_reg_i[6][2] = 0x321;
+    g.chan_active = 0x40;
+    edge(5);
+    g.chan_active = 0;
+    for (int ch = 0; ch < 8; ++ch) {
+        g.chan_lock_state[ch] = static_cast<CData>(ch == 6 ? 3 : 0);
+        g.chan_lock_i_avg[ch] = g.chan_lock_q_avg[ch] = 0x111 * (ch + 1);
+        g.chan_lock_cnt[ch][1] = static_cast<SData>(ch + 1);
+        g.chan_lock_opt[ch] = 1;
+    }
+    edge(5);  // only channel 6 moves: its state 3 takes the level and goes to 4
+    ASSERT_EQ(g.chan_lock_state[6], 4);
+    g.chan_op09_strobe = 0x48;  // channel 3 at rest, channel 6 in its sequence
+    edge(5);
+    g.chan_op09_strobe = 0;
+    for (int ch = 0; ch < 8; ++ch) {
+        SCOPED_TRACE(testing::Message() << "channel " << ch);
+        const bool hit = ch == 3 || ch == 6;
+        EXPECT_EQ(g.chan_lock_state[ch], 0);
+        EXPECT_EQ(g.chan_lock_q_avg[ch], hit ? 0u : 0x111u * (ch + 1));
+        EXPECT_EQ(g.chan_lock_cnt[ch][1], hit ? 0 : ch + 1);
+        EXPECT_EQ(g.chan_lock_opt[ch], hit ? 0 : 1);
+    }
+    EXPECT_EQ(g.lock_opt_vec, 0xB7u);
+    EXPECT_EQ(g.chan_lock_i_avg[3], 0u);
+    EXPECT_EQ(g.chan_dump_i[6][2], 0x321u);
+    EXPECT_EQ(g.dump_i[2][6], 0x321u);
+    EXPECT_EQ(g.seq_prompt_i[6], 0x321u);
+}
+
 }  // namespace
