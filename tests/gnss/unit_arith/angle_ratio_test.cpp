@@ -229,3 +229,30 @@ TEST_F(UnitArith, UnitsRunTheirOwnCopiesOnTheSameEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+// Out of software mode the angle engine takes its quadrant mode from the scanned channel's own bit
+// of the group's auxiliary mask: (0, -5) is -90 degrees less one step in two-quadrant mode (31
+// edges) and exactly -90 degrees in four-quadrant mode (2 edges), for every channel, whatever the
+// other channels' bits say.
+TEST_F(UnitArith, AutomaticAngleRunsTakeTheQuadrantModeOfTheirOwnChannel) {
+    GnssUnitState& g = unit(6);
+    g.seq_a_sw_mode = 0;
+    g.seq_angle_auto_in0 = 0;
+    g.seq_angle_auto_in1 = static_cast<IData>(-5) & 0xFFFFFF;
+    for (int ch = 0; ch < 8; ++ch) {
+        for (const bool two : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "channel " << ch << (two ? " two-quadrant" : " four-quadrant"));
+            g.chan_group_aux = static_cast<CData>(two ? 1U << ch : ~(1U << ch));
+            g.seq_a_auto_chan = static_cast<CData>(ch);
+            pulse(g.seq_angle_go_100);
+            const int n = edges_until([&] { return g.seq_angle_done == 1; });
+            EXPECT_EQ(g.seq_angle_result, two ? 0xD2FFFFFFU : 0xD3000000U);
+            EXPECT_EQ(n, two ? 31 : 2);
+            edge();
+        }
+    }
+}
+
+}  // namespace
