@@ -207,3 +207,27 @@ TEST_F(UnitArith, EventFlagsAndTheirLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The prompt dumps enter the running power sum shifted down arithmetically by the channel's scale,
+// at every scale from 6 (where the largest dumps of both signs keep both running sums within 32
+// bits) to 15.
+TEST_F(ScaleEngine, AccumulatesThePromptPowerShiftedByEveryScaleUpTo15) {
+    const int ch = 3;
+    for (int s = 6; s <= 15; ++s) {
+        SCOPED_TRACE(testing::Message() << "scale " << s);
+        g.seq_prompt_i[ch] = 0x7FFFF;
+        g.seq_prompt_q[ch] = 0x80000;  // -2^19
+        g.chan_prompt_pow_acc[ch] = g.chan_prompt_pow2_acc[ch] = 0;
+        g.chan_prompt_scale[ch] = static_cast<CData>(s);
+        ready_event(ch, false);
+        computation();
+        const uint64_t i = 0x7FFFF >> s, q = 1ULL << (19 - s);
+        EXPECT_EQ(g.chan_prompt_pow_acc[ch], static_cast<IData>(i * i + q * q));
+        EXPECT_EQ(g.chan_prompt_scale[ch], s);
+        EXPECT_EQ(g.seq_scale_ovf_seen, 0);
+    }
+}
+
+}  // namespace
