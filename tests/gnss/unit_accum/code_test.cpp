@@ -769,4 +769,40 @@ TEST_F(UnitAccum, TogglesSwitchedOnAgainCountFromZeroOnTheShortPathsToo) {
     }
 }
 
+// After a table load (position moved on by 32) and after a start (position set), the code epochs
+// move the secondary code on from the new position, one chip per epoch; also in a model that takes
+// its short paths.
+TEST_F(UnitAccum, SecondaryEpochsMoveOnFromThePositionALoadOrAStartSet) {
+    const int ch = 2;
+    for (const bool full : {true, false}) {
+        syms->runAllBlocks = full;
+        const int u = full ? 5 : 6;
+        GnssUnitState& g = unit(u);
+        const auto epoch = [&] {
+            g.code_len[ch] = 1, g.code_chip_idx_inc[ch] = 1, g.code_run_mask = 1 << ch;
+            g.chan_step = 1 << ch;
+            edge(u);
+            g.chan_step = 0;
+            edge(u);  // the reload between epochs
+        };
+        operation(u, &R::cmd_op_0c, ch, 40, 0, true);       // length 40
+        operation(u, &R::cmd_op_0b, ch, 0b01010, 0, true);  // table word 0: position 32
+        ASSERT_EQ(g.sec_chip_idx[ch], 32) << full;
+        epoch();
+        EXPECT_EQ(g.sec_chip_idx[ch], 33) << full;
+        epoch();
+        EXPECT_EQ(g.sec_chip_idx[ch], 34) << full;
+        operation(u, &R::cmd_op_0a, ch, 1, 0, true);  // chip 1 now, position 2
+        EXPECT_EQ(g.sec_chip >> ch & 1, 1) << full;
+        EXPECT_EQ(g.sec_chip_idx[ch], 2) << full;
+        edge(u);  // the reload of chip 2
+        epoch();
+        EXPECT_EQ(g.sec_chip >> ch & 1, 0) << full;  // chip 2
+        EXPECT_EQ(g.sec_chip_idx[ch], 3) << full;
+        epoch();
+        EXPECT_EQ(g.sec_chip >> ch & 1, 1) << full;  // chip 3
+        EXPECT_EQ(g.sec_chip_idx[ch], 4) << full;
+    }
+}
+
 }  // namespace
