@@ -374,18 +374,23 @@ TEST_F(UnitAccum, AStartHoldsItsChipUntilItsFirstWordIsLoaded) {
 
 // Word loads after a start at a word: each writes its word to the channel's current word of the
 // unit memory and moves on by one, the carry through every bit of the 9-bit index and wrapping
-// from word 0x1FF to word 0.
+// from word 0x1FF to word 0. The start puts the chip at the low 16 bits of its position, every one
+// of them (the word is bits 5 to 13, the bit in its word bits 0 to 4).
 TEST_F(UnitAccum, WordLoadsWriteConsecutiveWordsFromTheStartWord) {
     struct Case {
         unsigned first;  // the start's word
         int ch;
+        IData rest = 0;  // the start position's other bits
     } const cases[] = {
         {0x007, 5}, {0x00F, 5}, {0x01F, 2}, {0x03F, 7}, {0x07F, 0}, {0x0FF, 3}, {0x1FF, 5},
+        {0x155, 1, 0xFFFFC01F}, {0x0AA, 6, 0x0001400A},
     };
     GnssUnitState& g = unit(5);
     IData data = 0x10203040;
     for (const Case& t : cases) {
-        operation(5, &R::cmd_op_0a, t.ch, t.first << 5);
+        operation(5, &R::cmd_op_0a, t.ch, t.first << 5 | t.rest);
+        EXPECT_EQ(g.code_chip_idx[t.ch], (t.first << 5 | t.rest) & 0xFFFF) << "start word 0x" << std::hex << t.first;
+        EXPECT_EQ(g.code_bit_idx[t.ch], t.rest & 31) << "start word 0x" << std::hex << t.first;
         const IData first = data;
         for (int k = 0; k < 3; ++k) operation(5, &R::cmd_op_0b, t.ch, data++);
         edge(5);  // the last staged word written
