@@ -240,4 +240,42 @@ TEST_F(WordEngines, OverflowFlagsFollowTheSelectedChannel) {
     EXPECT_EQ(g.seq_wa_ovf_neg, 0);
 }
 
+// Both sides at once: each runs on while the other finishes, taking as many edges and giving the
+// same results as alone (side A's run ends during side B's, then side B's during side A's).
+TEST_F(WordEngines, EachSideRunsOnWhileTheOtherFinishes) {
+    const int a = 5, b = 7;
+    port(&GnssUnitState::cmd_op_15, a, 1U << 24, 1U << 20);
+    port(&GnssUnitState::cmd_op_16, a, 0, 0, 1U << 16);
+    port(&GnssUnitState::cmd_op_17, a, 0x12345678);
+    port(&GnssUnitState::cmd_op_08, b, 3, 5);
+    g.seq_a_sw_mode = g.seq_b_sw_mode = 1;
+    struct Case {
+        int a_start, b_start;  // the edges (from 1) whose start strobes begin the runs
+    } const cases[] = {{1, 17}, {3, 1}};
+    for (const Case& t : cases) {
+        g.seq_wa_acc[a] = 1ULL << 32;
+        g.seq_wa_acc2[a] = 1ULL << 36;
+        g.seq_wb_acc[b] = 0;
+        int a_done = 0, b_done = 0;
+        for (int n = 1; n <= 60; ++n) {
+            if (n == t.a_start || n == t.b_start) {
+                const bool side_b = n == t.b_start;
+                g.chan_idx = static_cast<CData>(side_b ? b : a);
+                g.cmd_param1 = side_b ? 16 : static_cast<IData>(-1000);
+                pulse(side_b ? g.seq_wb_start : g.seq_wa_start);
+            } else {
+                edge();
+            }
+            if (g.seq_wa_done) a_done = n;
+            if (g.seq_wb_done) b_done = n;
+        }
+        EXPECT_EQ(a_done, t.a_start + 25) << "side A from edge " << t.a_start;
+        EXPECT_EQ(b_done, t.b_start + 17) << "side B from edge " << t.b_start;
+        EXPECT_EQ(g.seq_wa_result, 0x12345684U);
+        EXPECT_EQ(g.seq_wa_acc[a], 0x00000000FC180000ULL);
+        EXPECT_EQ(g.seq_wa_acc2[a], 0x00000010BD980000ULL);
+        EXPECT_EQ(g.seq_wb_acc[b], 80U);
+    }
+}
+
 }  // namespace
