@@ -60,6 +60,34 @@ TEST_F(ForwardingTest, SecondSourcePriorityMemoryThenWriteBackThenLateThenPort) 
     }
 }
 
+// A CSR instruction with an immediate source carries its immediate as the second source and the
+// store-data word (which the memory stage passes on to the commit's data register and the
+// debugger's dump); its register form, and any other immediate instruction, the second register.
+TEST_F(ForwardingTest, ACsrImmediateInstructionTakesItsImmediateAsTheSecondSource) {
+    struct Row {
+        const char* name;
+        bool csr, imm_op;
+        IData expect;
+    };
+    const Row rows[] = {
+        {"CSR, immediate source", true, true, 0x345},
+        {"CSR, register source", true, false, 0xF11E0000},
+        {"other immediate instruction", false, true, 0xF11E0000},
+    };
+    for (const Row& r : rows) {
+        setProducers({"", false, false, false, false, 5, 0});
+        Core& c = core();
+        c.ex_csr[kHart] = r.csr;
+        c.ex_imm_op[kHart] = r.imm_op;
+        c.ex_imm[kHart] = 0x345;
+        c.ex_store_type[kHart] = 0;
+        c.ex_fstore_data[kHart] = 0;
+        Core::_multiclk__core__hart2_execute(syms());
+        EXPECT_EQ(c.ex_rs2_fwd[kHart], r.expect) << r.name;
+        EXPECT_EQ(static_cast<IData>(c.ex_store_data[kHart]), r.expect) << r.name;
+    }
+}
+
 TEST_F(ForwardingTest, FirstSourceTakesTheWriteThroughWordWhenNoStageMatches) {
     const ForwardCase cases[] = {
         {"all four", true, true, true, true, 5, 0x11111111},
