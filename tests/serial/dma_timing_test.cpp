@@ -223,6 +223,16 @@ const DmaCase kCases[] = {
      60,
      {{"count", "0=0 11=2 31=1"}, {"slave_tx", "0=0 36=17"}, {"slave_ready", "0=1 35=0 39=1"},
       {"slave_word", "0=0 39=165 40=0"}}},
+    // The same with a write of register 9 (0x5C) in place of the read: its access finds the port taken
+    // (ready low at edge 35) and the register takes the data the bus set up once the port is back
+    // with the bus; a read of it afterwards returns 0x5C.
+    {"a write of the I2C slave while its handshake owns the port",
+     {{0, 0, 0, 1}, {1, kI2cSlave, 1, 1}, {5, kI2cSlave, 9, 0xA5}, {9, kTx0, kPeriph, kToI2cSlave},
+      {10, kTx0, kAddr, kBuffer}, {11, kTx0, kCount, 2}, {12, kTx0, kControl, kRun | kInc}, {34, kI2cSlave, 9, 0x5C},
+      {50, kI2cSlaveRead, 9, 0}},
+     70,
+     {{"count", "0=0 11=2 31=1"}, {"slave_tx", "0=0 36=17"}, {"slave_ready", "0=1 35=0 36=1 51=0 52=1"},
+      {"slave_word", "0=0 52=92 53=0"}}},
     // A byte software wrote to the I2C slave's transmit register over the bus keeps the register
     // full: the transmit half started on it afterwards gets no request, its count stays and the
     // byte is not written over.
