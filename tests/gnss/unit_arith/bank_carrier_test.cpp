@@ -21,25 +21,43 @@ TEST_F(UnitArith, MultiplierCopyProductsAndHandshake) {
         {0xFFFF, 0x10000, 0xFFFF0000ULL},
         {-1, 3, 0xFFFFFFFFFFFFFFFDULL},
     };
+    // The two copies whose products leave the bank as two words: the angle and the multiply-add one.
+    struct Copy {
+        const char* name;
+        QData GnssUnitState::*a;
+        QData GnssUnitState::*b;
+        CData GnssUnitState::*start;
+        CData GnssUnitState::*done;
+        IData GnssUnitState::*prod_hi;
+        IData GnssUnitState::*prod_lo;
+    };
+    const Copy copies[] = {
+        {"angle", &GnssUnitState::seq_angle_mul_a, &GnssUnitState::seq_angle_mul_b, &GnssUnitState::seq_angle_mul_start,
+         &GnssUnitState::seq_angle_mul_done, &GnssUnitState::seq_angle_mul_prod_hi, &GnssUnitState::seq_angle_mul_prod_lo},
+        {"multiply-add", &GnssUnitState::seq_mac_mul_a, &GnssUnitState::seq_mac_mul_b, &GnssUnitState::seq_mac_mul_start,
+         &GnssUnitState::seq_mac_mul_done, &GnssUnitState::seq_mac_mul_prod_hi, &GnssUnitState::seq_mac_mul_prod_lo},
+    };
     GnssUnitState& g = unit(6);
-    for (const MulCase& t : cases) {
-        SCOPED_TRACE(testing::Message() << t.a << " x " << t.b);
-        g.seq_angle_mul_a = op33(t.a);
-        g.seq_angle_mul_b = op33(t.b);
-        pulse(g.seq_angle_mul_start);  // the accepting edge
-        g.seq_angle_mul_a = g.seq_angle_mul_b = 0;  // captured: later changes do not matter
-        for (int k = 1; k <= 4; ++k) {
-            edge();
-            EXPECT_EQ(g.seq_angle_mul_done, 0) << "edge " << k;
-            if (k == 2) {
-                g.seq_angle_mul_start = 1;  // ignored while busy
+    for (const Copy& m : copies) {
+        for (const MulCase& t : cases) {
+            SCOPED_TRACE(testing::Message() << m.name << ": " << t.a << " x " << t.b);
+            g.*m.a = op33(t.a);
+            g.*m.b = op33(t.b);
+            pulse(g.*m.start);  // the accepting edge
+            g.*m.a = g.*m.b = 0;  // captured: later changes do not matter
+            for (int k = 1; k <= 4; ++k) {
+                edge();
+                EXPECT_EQ(g.*m.done, 0) << "edge " << k;
+                if (k == 2) {
+                    g.*m.start = 1;  // ignored while busy
+                }
+                if (k == 3) g.*m.start = 0;
             }
-            if (k == 3) g.seq_angle_mul_start = 0;
+            edge();
+            ASSERT_EQ(g.*m.done, 1);
+            const QData p = (static_cast<QData>(g.*m.prod_hi) << 32) | g.*m.prod_lo;
+            EXPECT_EQ(p, t.product);
         }
-        edge();
-        ASSERT_EQ(g.seq_angle_mul_done, 1);
-        const QData p = (static_cast<QData>(g.seq_angle_mul_prod_hi) << 32) | g.seq_angle_mul_prod_lo;
-        EXPECT_EQ(p, t.product);
     }
 }
 
