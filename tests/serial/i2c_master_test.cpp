@@ -95,6 +95,37 @@ TEST(I2cMaster, AddressGoesOutMsbFirstAndReadsAsNackOnTheLoopedBackBus) {
     EXPECT_EQ(b.top->i2c_master_sda_out, 1);
 }
 
+// Follows the master's SCL output clock by clock: the rises so far, the clocks SCL has been high
+// in the current high time and the length of the last complete one, to place an event a number of
+// clocks before the end of a high time.
+struct SclWatch {
+    explicit SclWatch(SerialBench& bench) : b(bench), scl(bench.top->i2c_master_scl_out) {}
+    // One clock: +1 at SCL's rise, -1 at its fall, else 0.
+    int cycle() {
+        b.cycle();
+        const int now = b.top->i2c_master_scl_out;
+        int edge = 0;
+        if (!scl && now) {
+            ++rises;
+            high = 0;
+            edge = 1;
+        }
+        if (now) ++high;
+        if (scl && !now) {
+            last_high = high;
+            edge = -1;
+        }
+        scl = now;
+        return edge;
+    }
+    // SCL high, `before` clocks before its fall (measured on the last complete high time).
+    bool high_and_before_fall(int before) const { return scl && high == last_high - before; }
+
+    SerialBench& b;
+    int scl;
+    int rises = 0, high = 0, last_high = 0;
+};
+
 // The acknowledge bit is the vote of the SDA samples taken at the prescaler's ticks while SCL is
 // high, not the level at SCL's fall: another device pulls SDA low through an acknowledge bit (the
 // address's, or the data byte's after it acknowledged the whole address bit) from a clock counted
@@ -127,29 +158,19 @@ TEST(I2cMaster, AcknowledgeIsTheVoteOfTheSamplesWhileSclIsHigh) {
         b.i2cWrite(kStatus, 1);
         if (row.ack_bit == 18) b.i2cWrite(kTxData, 0x3C);
         b.i2cWrite(kAddress, 0x50 << 1);
-        int rises = 0, high = 0, last_high = 0;
-        int scl = b.top->i2c_master_scl_out;
+        SclWatch w(b);
         for (int i = 0; i < 8000; ++i) {
-            b.cycle();
-            const int new_scl = b.top->i2c_master_scl_out;
-            if (!scl && new_scl) {
-                ++rises;
-                high = 0;
-            }
-            if (new_scl) ++high;
-            if (scl && !new_scl) {
-                last_high = high;
+            if (w.cycle() < 0) {
                 // The whole address acknowledge bit low before a data byte's row.
-                if (rises == 8 && (row.before == kWhileLow || row.ack_bit == 18)) b.force_sda_in = 0;
-                if (rises == 9 && row.ack_bit == 18) b.force_sda_in = -1;
-                if (rises == row.ack_bit - 1 && row.before == kWhileLow) b.force_sda_in = 0;
-                if (rises == row.ack_bit) break;
+                if (w.rises == 8 && (row.before == kWhileLow || row.ack_bit == 18)) b.force_sda_in = 0;
+                if (w.rises == 9 && row.ack_bit == 18) b.force_sda_in = -1;
+                if (w.rises == row.ack_bit - 1 && row.before == kWhileLow) b.force_sda_in = 0;
+                if (w.rises == row.ack_bit) break;
             }
-            if (rises == row.ack_bit && new_scl && high == last_high - row.before) b.force_sda_in = 0;
-            scl = new_scl;
+            if (w.rises == row.ack_bit && w.high_and_before_fall(row.before)) b.force_sda_in = 0;
         }
         b.force_sda_in = -1;
-        ASSERT_EQ(rises, row.ack_bit) << row.before;
+        ASSERT_EQ(w.rises, row.ack_bit) << row.before;
         b.cycles(40);
         EXPECT_EQ(b.i2cRead(kStatus) & 0x7C00, row.acks)
             << "bit " << row.ack_bit << ": SDA pulled low " << row.before << " clocks before SCL falls";
@@ -1235,29 +1256,19 @@ TEST(I2cMaster, ReceivedBitIsTheVoteOfTheSamplesWhileSclIsHigh) {
         b.cycles(600);
         ASSERT_EQ(b.i2cRead(kStatus) & 0x2080, 0x2080u) << row.before << ": address NACK hold";
         b.i2cWrite(kCommand, 1);  // read on
-        int rises = 0, high = 0, last_high = 0;
-        int scl = b.top->i2c_master_scl_out;
+        SclWatch w(b);
         for (int i = 0; i < 8000; ++i) {
-            b.cycle();
-            const int new_scl = b.top->i2c_master_scl_out;
-            if (!scl && new_scl) {
-                ++rises;
-                high = 0;
-            }
-            if (new_scl) ++high;
-            if (scl && !new_scl) {
-                last_high = high;
-                if (rises == 1 && row.before == kWhileLow) b.force_sda_in = 0;
-                if (rises == 2) {
+            if (w.cycle() < 0) {
+                if (w.rises == 1 && row.before == kWhileLow) b.force_sda_in = 0;
+                if (w.rises == 2) {
                     b.force_sda_in = -1;
                     break;
                 }
             }
-            if (rises == 2 && new_scl && high == last_high - row.before) b.force_sda_in = 0;
-            scl = new_scl;
+            if (w.rises == 2 && w.high_and_before_fall(row.before)) b.force_sda_in = 0;
         }
         b.force_sda_in = -1;
-        ASSERT_EQ(rises, 2) << row.before;
+        ASSERT_EQ(w.rises, 2) << row.before;
         b.cycles(1500);
         ASSERT_EQ(b.i2cRead(kStatus) & 0x90, 0x90u) << row.before << ": the byte in the register, waiting";
         EXPECT_EQ(b.i2cRead(kRxData), row.byte) << "SDA pulled low " << row.before << " clocks before SCL falls";
@@ -1337,25 +1348,15 @@ TEST(I2cMaster, TenBitHeaderAcknowledgesAreTheVoteOfTheSamples) {
         b.i2cWrite(kPrescale, 1);
         b.i2cWrite(kStatus, 1);
         b.i2cWrite(kAddress, (0x2A5 << 1) | 1);
-        int rises = 0, high = 0, last_high = 0;
-        int scl = b.top->i2c_master_scl_out;
+        SclWatch w(b);
         for (int i = 0; i < 8000; ++i) {
-            b.cycle();
-            const int new_scl = b.top->i2c_master_scl_out;
-            if (!scl && new_scl) {
-                ++rises;
-                high = 0;
+            if (w.cycle() < 0) {
+                b.force_sda_in = (w.rises == 8 || w.rises == 17) && w.rises + 1 < ack_bit ? 0 : -1;  // the acknowledges before
             }
-            if (new_scl) ++high;
-            if (scl && !new_scl) {
-                last_high = high;
-                b.force_sda_in = (rises == 8 || rises == 17) && rises + 1 < ack_bit ? 0 : -1;  // the acknowledges before
-            }
-            if (new_scl && rises == ack_bit && high == last_high - 5) b.force_sda_in = 0;
-            scl = new_scl;
+            if (w.rises == ack_bit && w.high_and_before_fall(5)) b.force_sda_in = 0;
         }
         b.force_sda_in = -1;
-        EXPECT_EQ(rises, ack_bit) << "no clock after the acknowledge at rise " << ack_bit;
+        EXPECT_EQ(w.rises, ack_bit) << "no clock after the acknowledge at rise " << ack_bit;
         EXPECT_EQ(b.i2cRead(kStatus) & 0x2CA0, 0x2000u | 0x400 | 0x80 | 0x20)
             << "rise " << ack_bit << ": address NACK, NACK, waiting, owner";
         EXPECT_EQ(b.top->i2c_master_scl_out, 0) << "rise " << ack_bit << ": SCL held low";
