@@ -374,36 +374,6 @@ TEST(I2cSlaveBus, ATenBitLowByteCountsOnlyForTheAddressItsHeaderNamed) {
     }
 }
 
-// With both own addresses of 7 bits, the status names the one own address the address byte matched;
-// when both hold the same address, own address 1 takes it and own address 2 stays clear.
-TEST(I2cSlaveBus, ASevenBitAddressShowsTheOneOwnAddressItMatched) {
-    struct Case {
-        IData addresses, control;  // own address register, control register
-        unsigned address;          // address byte (write)
-        IData addressed;           // status bits 19:15 after the address byte
-    } const cases[] = {
-        // enable, auto data and address acknowledge, own addresses 1 and 2 both of 7 bits
-        {0x50 | (0x51u << 16), 0xAD, 0xA0, 0x48000},  // own address 1
-        {0x50 | (0x51u << 16), 0xAD, 0xA2, 0x88000},  // own address 2
-        {0x50 | (0x50u << 16), 0xAD, 0xA0, 0x48000},  // the same address in both: own address 1 only
-        {0x50 | (0x50u << 16), 0x8D, 0xA0, 0x88000},  // the same, own address 1 off
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "addresses 0x" << std::hex << c.addresses << ", control 0x" << c.control
-                                        << ", address byte 0x" << c.address);
-        ApbBench b;
-        b.pad_loop = false;
-        b.write(reg(6), c.addresses);
-        b.write(reg(1), c.control);
-        Master m{b};
-        m.run(4);
-        m.start();
-        EXPECT_EQ(m.write_byte(c.address), 0) << "address acknowledged";
-        EXPECT_EQ(b.read(reg(0)) & 0xF8000, c.addressed);
-        m.stop();
-    }
-}
-
 // Without the automatic data acknowledge, the slave holds SCL low after each received byte and
 // shows the wait (status bit 5) until software answers: command 1 acknowledges the byte and the
 // transfer goes on, command 2 leaves it unacknowledged and the slave leaves the bus (idle, status
@@ -990,7 +960,8 @@ TEST(I2cSlaveBus, AStopSeenInTheAcknowledgeEndsTheTransfer) {
 // header (11110, address bits 9:8, write): a header whose two address bits equal a 7-bit own
 // address's bits 9:8, and the 7-bit address byte equal to a 10-bit own address's low seven bits,
 // are not acknowledged, for own address 1 as for own address 2; a 7-bit own address 0x78 is never
-// matched by the header bytes that share its seven bits.
+// matched by the header bytes that share its seven bits. With both own addresses of 7 bits the
+// status names the one the address byte matched.
 TEST(I2cSlaveBus, AnAddressByteMatchesOnlyAnOwnAddressOfItsOwnLength) {
     struct Case {
         IData addresses, control;  // own address register, control register
@@ -1008,6 +979,12 @@ TEST(I2cSlaveBus, AnAddressByteMatchesOnlyAnOwnAddressOfItsOwnLength) {
         {0x021u << 16, 0x18D, 0x42, 1, 0},      // 10-bit own address 2, the same byte
         {0x021, 0x2D, 0x42, 0, 0x48000},        // 7-bit own address 1 in full
         {0x021u << 16, 0x8D, 0x42, 0, 0x88000}, // 7-bit own address 2 in full
+        // both own addresses of 7 bits: the status names the one the byte matched; an address both
+        // hold is own address 1's, own address 2's only with own address 1 off
+        {0x50 | (0x51u << 16), 0xAD, 0xA0, 0, 0x48000},  // own address 1
+        {0x50 | (0x51u << 16), 0xAD, 0xA2, 0, 0x88000},  // own address 2
+        {0x50 | (0x50u << 16), 0xAD, 0xA0, 0, 0x48000},  // the same address in both: own address 1 only
+        {0x50 | (0x50u << 16), 0x8D, 0xA0, 0, 0x88000},  // the same, own address 1 off
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "addresses 0x" << std::hex << c.addresses << ", control 0x" << c.control
