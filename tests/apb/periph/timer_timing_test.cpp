@@ -314,6 +314,12 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn | kCapture}, {4, kPin, false, 1}, {8, kPin, false, 0}, {12, kPin, false, 1},
       {16, kPin, false, 0}, {22, kPin, false, 1}, {25, kStatus, false, 0}, {27, kStatus, false, 0}}, -1, 30,
      {{"ovc", "0=0 25=1 27=0"}}, true},
+    // A write of 1 to the overcapture bit in that clock clears it all the same: the write wins
+    // over the event, which still moves the queue, and the enabled interrupt's line stays low.
+    {"status write at the overcapture event", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}, {kIrqEn, 2}},
+     {{0, kCtl, true, kEn | kCapture}, {4, kPin, false, 1}, {8, kPin, false, 0}, {12, kPin, false, 1},
+      {16, kPin, false, 0}, {22, kPin, false, 1}, {25, kStatus, true, 2}}, -1, 30,
+     {{"a", "0=0 7=5 25=13"}, {"b", "0=0 15=13 25=23"}, {"ovc", "0=0"}, {"line", "0=0"}}, true},
     // Compare mode, period 4, A 2: after the first cycle's count 0 the output is high for counts 1
     // and 2 and low for 3, 4 and 0, each level one clock after the count that causes it.
     {"compare output", 0, {{0x2C, 1}, {0x30, 2}, {kPeriod, 4}},
