@@ -94,6 +94,21 @@ TEST(Counter, ThePeripheralResetDropsARaisedLineAtItsFirstEdge) {
     }
 }
 
+// A peripheral reset at the edge after a register read clears the read word the counter holds for
+// the decoder's read mux, as it does the registers.
+TEST(Counter, ThePeripheralResetClearsTheReadWordOfALastRead) {
+    ApbBench b;
+    b.strobe_access(b.apb0.counter_reg_strobe, kCounterBase + 0x14, false, 0);  // the line mask, 0x800
+    b.edge();
+    ASSERT_EQ(b.apb0.counter_prdata, 0x800u);
+    b.s->periph.periph_rstn = 0;
+    vt_layer::invalidate(b.s->layer);  // written outside the pass
+    b.edge();
+    EXPECT_EQ(b.apb0.counter_prdata, 0u);
+    b.edges(3);  // held
+    EXPECT_EQ(b.apb0.counter_prdata, 0u);
+}
+
 void arm_watchdog(ApbBench& b, IData control, IData prescale, IData window, IData timeout) {
     b.write(kWdtBase + 0x00, 0xF);
     b.write(kWdtBase + 0x14, prescale);
