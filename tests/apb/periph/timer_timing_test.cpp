@@ -302,6 +302,13 @@ const TimerCase kCases[] = {
      {{"a", "0=0 7=5 25=13"}, {"b", "0=0 15=13 25=23"}, {"bpend", "0=0 15=1"}, {"ovc", "0=0 25=1"},
       {"line", "0=0 27=1"}},
      true},
+    // The channel switched off in the clock that detects that third edge: the edge is no capture
+    // event, so neither the queue nor the overcapture status or its line moves.
+    {"channel off at the third capture edge", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}, {kIrqEn, 2}},
+     {{0, kCtl, true, kEn | kCapture}, {4, kPin, false, 1}, {8, kPin, false, 0}, {12, kPin, false, 1},
+      {16, kPin, false, 0}, {22, kPin, false, 1}, {24, 0x2C, true, 0}}, -1, 30,
+     {{"a", "0=0 7=5"}, {"b", "0=0 15=13"}, {"bpend", "0=0 15=1"}, {"ovc", "0=0"}, {"line", "0=0"}},
+     true},
     // A freeze raised at the overcapture's edge ends the event there: a status read at the next edge
     // clears the overcapture status.
     {"status read after a freeze at the overcapture's edge", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
