@@ -156,6 +156,25 @@ TEST(Uart, HostBytesReachTheReceiveFifoInOrder) {
     }
 }
 
+// Clearing the receive enable empties the receive side: the receive data register, holding the
+// last word read, reads 0 (also once the receiver is enabled again), and the status shows no word.
+TEST(Uart, DisablingTheReceiverClearsTheReceiveDataRegister) {
+    SerialBench b;
+    b.uartWrite(2, kBitRate, 1 | (3 << 16));
+    b.uartWrite(2, kControl, 2);
+    b.hostSend(2, 0x5A);
+    b.cycles(19 * 11);
+    ASSERT_EQ(b.uartRead(2, kRxData), 0x5Au);
+    EXPECT_EQ(b.uartRead(2, kRxData), 0x5Au) << "an empty FIFO keeps the last word in the register";
+    b.uartWrite(2, kControl, 0);
+    b.cycles(4);
+    EXPECT_EQ(b.uartRead(2, kRxData), 0u);
+    b.uartWrite(2, kControl, 2);
+    b.cycles(4);
+    EXPECT_EQ(b.uartRead(2, kRxData), 0u);
+    EXPECT_EQ(b.uartRead(2, kStatus) & 1, 0u);
+}
+
 TEST(Uart, FifoOverflowKeepsTheNewestWordsAndReportsTheOverrun) {
     SerialBench b;
     b.uartWrite(0, kBitRate, 1);
