@@ -356,6 +356,64 @@ TEST(Uart, DmaTransmitWordsLeaveAReceivedWordFull) {
     EXPECT_EQ(b.uartRead(0, kRxData), 0x3Cu);
 }
 
+// A receive half on UART 1 stopped in the middle of a handshake (its request of the register port
+// up) and started again so that its first selected edge is the edge at which the acknowledge
+// sequencer starts on UART 2's word: that edge leaves the half no ready ahead of a handshake (the
+// sequencer is busy), and UART 1's handshake, reset while it was not selected, is not under way,
+// so the DMA drops its select of UART 1 again for a clock and selects it anew when the sequencer is
+// idle. Only then does UART 1's handshake read the word waiting in its receive register: its full
+// flag drops seven edges after the sequencer's start.
+TEST(Uart, AReceiveHandshakeResetWhileUnselectedStartsOnlyOnceSelectedAnew) {
+    SerialBench b;
+    const UartRegs& u = b.apb.uart[1];
+    DmaHalf& h = b.apb.dma_rx[0];
+    for (int k : {1, 2}) {
+        b.uartWrite(k, kBitRate, 1 | (1 << 16));
+        b.uartWrite(k, kControl, 0x23);  // loopback, both directions
+    }
+    b.apb.dma_rx_enable_next = 1;
+    b.uartWrite(1, kTxData, 0x11);
+    b.uartWrite(1, kTxData, 0x12);
+    b.cycles(17 * 12 * 2 + 20);
+    ASSERT_EQ(b.uartRead(1, kStatus) & 1, 1u);
+    dma_run(b, b.apb.dma_rx[1], 2, 0x40000900, 8);
+    b.uartWrite(2, kTxData, 0x21);
+    dma_run(b, h, 1, 0x40000800, 2);
+    for (int i = 0; i < 100 && u.uart_dma_rx_state != 1; ++i) b.cycle();
+    ASSERT_EQ(u.uart_dma_rx_state, 1);
+    // The stop and the start as writes of the half's control register at these edges make them.
+    h.run = 0;
+    h.stop_req = 1;
+    apb_quiet::disarm_all(b.s->apbQuiet);
+    vt_layer::invalidate(b.s->layer);
+    // Started again at the edge at which UART 2's handshake has read its word: UART 2 asks at the
+    // next edge, and the sequencer starts on its word at the edge after that.
+    for (int i = 0; i < 17 * 12 && b.apb.uart[2].uart_dma_rx_state != 2; ++i) b.cycle();
+    ASSERT_EQ(b.apb.uart[2].uart_dma_rx_state, 2);
+    ASSERT_EQ(u.uart_rx_full, 1) << "the next word waits in UART 1's receive register";
+    h.run = 1;
+    h.start_req = 1;
+    apb_quiet::disarm_all(b.s->apbQuiet);
+    vt_layer::invalidate(b.s->layer);
+    int edge = 0, acked = -1, selected = -1, dropped = -1, taken = -1;
+    CData last_sel = 0;
+    b.after_rise = [&] {
+        ++edge;
+        const CData sel = b.apb.dma_rx_sel & 2;
+        if (acked < 0 && (b.apb.dma_rx_ack & 4)) acked = edge;
+        if (selected < 0 && sel && !last_sel) selected = edge;
+        if (selected >= 0 && dropped < 0 && !sel) dropped = edge;
+        if (taken < 0 && !u.uart_rx_full) taken = edge;
+        last_sel = sel;
+    };
+    b.cycles(40);
+    b.after_rise = nullptr;
+    ASSERT_GE(acked, 0);
+    EXPECT_EQ(selected, acked) << "UART 1 selected at the sequencer's start";
+    EXPECT_EQ(dropped, acked + 1);
+    EXPECT_EQ(taken, acked + 7);
+}
+
 TEST(Uart, ReadThatMeetsTheDmaOwningThePortIsHeldAndReplayed) {
     SerialBench b;
     b.uartWrite(0, kBitRate, 2);
