@@ -49,6 +49,9 @@ TEST(FpuResultReturn, LatencyResultAndFlagsPerGroup) {
         {"FEQ.D", 18, true, kOne64, kOne64, 0, 9, 1, 0, false},
         {"FCLASS.S", 17, false, kBox | 0x3F800000, 0, 0, 9, 0x40, 0, false},
         {"FCVT.W.D", 12, true, 0x4059000000000000ULL, 0, 0, 9, 100, 0, false},
+        // The unsigned conversion: a negative value gives 0 and invalid, 2^32 - 1 fits.
+        {"FCVT.WU.D of -3.7", 13, true, 0xC00D99999999999AULL, 0, 0, 9, 0, 0x10, false},
+        {"FCVT.WU.D of 4294967295", 13, true, 0x41EFFFFFFFE00000ULL, 0, 0, 9, 0xFFFFFFFFFFFFFFFFULL, 0, false},
         {"FDIV.S", 5, false, kBox | 0x3F800000, kBox | 0x40400000, 0, 38, kBox | 0x3EAAAAAB, 0x01, true},
         {"FDIV.D", 5, true, kOne64, kThree64, 0, 67, 0x3FD5555555555555ULL, 0x01, true},
         {"FSQRT.D", 7, true, kTwo64, 0, 0, 67, 0x3FF6A09E667F3BCDULL, 0x01, true},
