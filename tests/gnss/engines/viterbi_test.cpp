@@ -238,7 +238,9 @@ TEST(ViterbiDecode, NoisyBlocksDeliverThePathOfTheStateOfLeastMetric) {
         unsigned start, end;
         unsigned error_mask;  // a symbol is flipped where the noise's low bits under the mask are all 0
     };
-    const Case cases[] = {{300, 0, 0, 7}, {300, 0, 0, 3}, {160, 21, 42, 3}};
+    // The last row ends on a state whose last branch the block's last symbol (the buffer's symbol
+    // 599) decides.
+    const Case cases[] = {{300, 0, 0, 7}, {300, 0, 0, 3}, {160, 21, 42, 3}, {300, 0, 10, 13}};
     for (const Case& t : cases) {
         SCOPED_TRACE(t.length);
         SCOPED_TRACE(t.error_mask);
