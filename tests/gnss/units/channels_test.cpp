@@ -334,6 +334,37 @@ TEST_F(Units, ReadyEventAsksForASnapshotByTheEnableBeforeTheEdge) {
     }
 }
 
+// The ready mask alone: a channel that steps while running with no start pending is ready at the
+// last chip of its code when tap 0's counter wraps there (its increment at least its limit, over
+// the whole four-bit range of both); the event takes the epoch enable's channels of it.
+TEST_F(Units, ReadyMaskTakesTheLastChipAtATapZeroWrapOfAnyLimit) {
+    struct Row {
+        CData inc, lim;
+        bool last_chip, ready;
+    };
+    const Row rows[8] = {{0, 0, true, true},   {3, 4, true, false},  {8, 8, true, true},   {15, 15, true, true},
+                         {7, 8, true, false},  {12, 5, true, true},  {14, 15, true, false}, {9, 9, false, false}};
+    GnssUnitState& g = unit(4);  // hart 2, side a
+    edges(4);                    // the channel reset has risen
+    ASSERT_EQ(c.unit_chan_rstn[4], 1);
+    CData expected = 0;
+    for (int ch = 0; ch < 8; ++ch) {
+        g.tap_cnt_inc[0][ch] = rows[ch].inc;
+        g.tap_lim[0][ch] = rows[ch].lim;
+        g.code_len[ch] = 40;
+        g.code_chip_idx_inc[ch] = rows[ch].last_chip ? 40 : 39;
+        g.chan_code_state[ch] = 0;
+        if (rows[ch].ready) expected |= static_cast<CData>(1U << ch);
+    }
+    g.chan_step = g.code_run_mask = 0xFF;
+    g.epoch_evt_en = 0x0F;
+    g.chan_ready = 0x40;
+    kReadyMask[4](syms);
+    EXPECT_EQ(g.chan_ready, expected);
+    EXPECT_EQ(g.chan_ready_evt, expected & 0x0F);
+    EXPECT_EQ(g.chan_ready_q, 0x40);
+}
+
 // A unit-memory read (0x102) returns the word that the memory port held at the third edge of its
 // wait, though the port moves on at the fourth.
 TEST_F(Units, MemoryReadReturnsTheWordOfTheThirdWaitEdge) {
