@@ -613,6 +613,7 @@ TEST_F(UnitAccum, SecondaryCodeLengthTakesAllSevenBits) {
     EXPECT_EQ(g.sec_code_en, 1 << 2);
 }
 
+// The other channels, without a divider (count 0), keep their enables open at every edge.
 TEST_F(UnitAccum, EpochEnableOpensOnceInEveryCycleOfReadyEvents) {
     GnssUnitState& g = unit(7);
     operation(7, &R::cmd_op_0c, 0, 100, 2 << 16);  // limit 2, count 1
@@ -623,7 +624,7 @@ TEST_F(UnitAccum, EpochEnableOpensOnceInEveryCycleOfReadyEvents) {
         g.chan_ready_q = i == 1 ? 0 : 1;
         edge(7);
         EXPECT_EQ(g.epoch_en_cnt[0], cnt[i]) << i;
-        EXPECT_EQ(g.epoch_evt_en & 1, en[i]) << i;
+        EXPECT_EQ(g.epoch_evt_en, 0xFE | en[i]) << i;
     }
 }
 
