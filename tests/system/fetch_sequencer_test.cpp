@@ -184,6 +184,7 @@ TEST(FetchSequencer, ALineStoreEnableChangeOrADebuggerWriteMakesTheHartCompareAg
     EXPECT_TRUE(hart0(c.sys_hart_hold));
     chip.edge();
     EXPECT_EQ(c.fetch_seq_state[0], kSeqCompare);
+    EXPECT_FALSE(hart0(c.ifetch_req_flags));  // that compare already reads with the line store off
     found(chip);
     expect_run(chip);
     advance(chip, 0x108);

@@ -258,6 +258,26 @@ TEST_F(CsrFixture, HartResetsFollowTheSystemBlock) {
     EXPECT_EQ(c().hart_rstn[3], 1);
 }
 
+// The system block's line-store enable and fetch-error vectors of an edge (their high bits are not
+// harts') reach the harts' fetch and memory stages at that same edge, in reset too.
+TEST_F(CsrFixture, LineStoreAndFetchErrorVectorsTakeEffectAtTheirOwnEdge) {
+    c().line_store_en = 0xA6;
+    c().refill_error = 0x59;
+    edge();
+    EXPECT_EQ(c().icache_enable, 0x6);
+    EXPECT_EQ(c().hart_fetch_error, 0x9);
+    c().line_store_en = 0x08;
+    c().refill_error = 0x02;
+    edge();
+    EXPECT_EQ(c().icache_enable, 0x8);
+    EXPECT_EQ(c().hart_fetch_error, 0x2);
+    c().line_store_en = 0x01;
+    c().refill_error = 0;
+    reset();
+    EXPECT_EQ(c().icache_enable, 0x1);
+    EXPECT_EQ(c().hart_fetch_error, 0);
+}
+
 TEST_F(CsrFixture, GuardedResetRequests) {
     struct Row {
         const char* what;
