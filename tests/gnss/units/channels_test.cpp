@@ -725,6 +725,7 @@ TEST_F(Units, GroupOfFourRunsEachMemberAndWritesTheRateOfTheWholeGroup) {
     command(6, 0x087, 0x1000);  // channel 7's base rate
     command(6, 0x019, 0xF0);    // channels 4 to 7 a group of four
     command(6, 0x013, 0x10);    // channel 4 in the side-A mask
+    EXPECT_EQ(command(6, 0x088), 0x10u);  // the masks read back: the result word the scan must keep
     g.seq_a_pending = 0x10;
     g.seq_a_auto_chan = 4;
     edge();
@@ -755,6 +756,7 @@ TEST_F(Units, GroupOfFourRunsEachMemberAndWritesTheRateOfTheWholeGroup) {
     EXPECT_EQ(g.chan_carrier_rate[3], 0u);
     EXPECT_EQ(g.seq_a_scan_state, 0);
     EXPECT_TRUE(ready(6));  // the scans never touch the ready flag
+    EXPECT_EQ(c.unit_result[6], 0x10u);  // nor the result word: the word result is the scan's own
 }
 
 // A pair dissolved (0x019) while its scan waits for the second member: the scan goes on as if
