@@ -743,6 +743,47 @@ TEST(OcdHartCommands, AStatusByteDecodedWithTheCommandsStopHoldsTheStop) {
     EXPECT_EQ(b.received, Bytes(b.received.size(), ACK));
 }
 
+// A client's 'B' (the status dump, in debug mode) decoded in the clock the engine takes a hart's
+// read that the hart wrote as the client's break stopped it: the command's stop replaces the dump
+// state and the dump runs on beside it. The stop, held by a busy DMA controller, ends once the
+// controller is idle only in a clock with no dump byte waiting to be offered or on the link:
+// released with a byte waiting, it lasts until that byte has been offered, and then the command
+// reads its word and the harts run again.
+TEST(OcdHartCommands, ACommandsStopBesideADumpEndsOnlyBetweenItsBytes) {
+    OcdBench b;
+    Hart h{b};
+    auto& c = b.c;
+    h.write(0, 0x204, 0xC0000024);
+    b.send({0x62});
+    for (int i = 0; i < 400 && c.ocd_state != kOcdStop; ++i) b.clock();
+    ASSERT_EQ(c.ocd_state, kOcdStop);
+    h.write(0, 0x200, 0x6D);  // pending until the engine is idle again, after the break's dump
+    for (int i = 0; i < 2000 && !(c.ocd_state == kOcdDump && c.ocd_dump_done && c.ocd_dump_seen); ++i) b.clock();
+    ASSERT_EQ(c.ocd_state, kOcdDump);
+    b.s->apb0.dma_idle = 0;
+    // A byte the client offers now is decoded in the engine's first idle clock, which takes the command.
+    b.top->dbg_tx_data = 0x42;
+    b.top->dbg_tx_request = 1;
+    b.run(2);
+    ASSERT_EQ(c.ocd_state, kOcdStop);
+    ASSERT_TRUE(c.ocd_hcmd_mode);
+    ASSERT_TRUE(c.ocd_dump_on);
+    for (int i = 0; i < 100 && !(c.ocd_out_pend && c.dbg_out_valid_n); ++i) b.clock();
+    ASSERT_TRUE(c.ocd_out_pend && c.dbg_out_valid_n) << "no dump byte waiting";
+    b.s->apb0.dma_idle = 1;
+    b.clock();
+    EXPECT_EQ(c.ocd_state, kOcdStop) << "the waiting byte is offered";
+    EXPECT_FALSE(c.dbg_out_valid_n);
+    b.clock();
+    EXPECT_EQ(c.ocd_state, kOcdStop) << "the byte is on the link";
+    b.clock();
+    EXPECT_EQ(c.ocd_state, kOcdSettle);
+    for (int i = 0; i < 100 && c.ocd_hcmd != 0; ++i) b.clock();
+    EXPECT_EQ(c.ocd_hcmd, 0);
+    EXPECT_EQ(c.ocd_hreg_result, kOcdIdentification);
+    EXPECT_EQ(c.hart_halted, 0xF);
+}
+
 TEST(OcdHartCommands, OnlyReadWriteAndSelectAreTaken) {
     for (IData cmd : {0xA5u, 0x62u, 0x76u, 0x00u}) {
         OcdBench b;
