@@ -994,6 +994,36 @@ TEST(I2cMaster, CountingDownWithAutoStopWaitsForTheReceiveRegisterBeforeEachByte
     }
 }
 
+// Counting down with automatic acknowledge and STOP, a byte count of 0 written while a received
+// byte waits for the full receive register does not end the wait: the master holds SCL low, with
+// SDA at the acknowledge named for the next byte, until software reads the register; then the
+// delivered byte gets the last acknowledge (here NACK) and STOP follows.
+TEST(I2cMaster, ByteCountZeroWrittenWhileAByteWaitsForTheReceiveRegisterStillWaitsForTheRead) {
+    SerialBench b;
+    start_up(b, 1 | 1 << 2 | 1 << 3 | 1 << 4);
+    b.i2cWrite(kCommand, 0 << 2 | 1 << 3);  // ACK for the next bytes, NACK for the last
+    b.i2cWrite(kByteCount, 3);
+    b.i2cWrite(kAddress, (0x21 << 1) | 1);
+    ASSERT_EQ(record_wire(b, 1, 1500), "S 43A FFA");
+    ASSERT_EQ(b.i2cRead(kStatus) & 0xB0, 0xB0u) << "waiting with a byte in the receive register";
+    b.i2cWrite(kByteCount, 0);
+    int scl_rises = 0, scl = 0, ack = -1;
+    b.after_rise = [&] {
+        if (!scl && b.top->i2c_master_scl_out && !scl_rises++) ack = b.top->i2c_master_sda_out;
+        scl = b.top->i2c_master_scl_out;
+    };
+    b.cycles(400);
+    EXPECT_EQ(scl_rises, 0) << "SCL held low until the read";
+    EXPECT_EQ(b.top->i2c_master_sda_out, 0) << "SDA at the next byte's acknowledge while waiting";
+    EXPECT_EQ(b.i2cRead(kRxData), 0xFFu);
+    b.cycles(1500);
+    b.after_rise = nullptr;
+    EXPECT_EQ(scl_rises, 2) << "the acknowledge clock and SCL's release for the STOP";
+    EXPECT_EQ(ack, 1) << "the last acknowledge";
+    EXPECT_EQ(b.i2cRead(kByteCount), 0u);
+    EXPECT_EQ(b.i2cRead(kStatus) & 0xB7, 0x10u | 0x4 | 0x1) << "the byte in the register, STOP done, bus free";
+}
+
 
 // A received byte that waits for the full receive register at its last bit's end is delivered on
 // that clock if software's read freed the register on the clock before, and the master goes on
