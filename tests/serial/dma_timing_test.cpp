@@ -233,6 +233,15 @@ const DmaCase kCases[] = {
      70,
      {{"count", "0=0 11=2 31=1"}, {"slave_tx", "0=0 36=17"}, {"slave_ready", "0=1 35=0 36=1 51=0 52=1"},
       {"slave_word", "0=0 52=92 53=0"}}},
+    // A write of the I2C slave's interrupt enables whose setup comes just after edge 35, at which
+    // the transmit handshake raises its write strobe (its word in the register at 36) and still owns
+    // the port: the handshake wants the port no more, so the write is ready at once and takes effect
+    // at edge 37, the edge that ends it.
+    {"a write of the I2C slave as its handshake gives the port back",
+     {{0, 0, 0, 1}, {1, kI2cSlave, 1, 1}, {5, kI2cSlave, 9, 0xA5}, {9, kTx0, kPeriph, kToI2cSlave},
+      {10, kTx0, kAddr, kBuffer}, {11, kTx0, kCount, 2}, {12, kTx0, kControl, kRun | kInc}, {35, kI2cSlave, 9, 0x3C}},
+     60,
+     {{"count", "0=0 11=2 31=1"}, {"slave_tx", "0=0 36=17"}, {"slave_ready", "0=1"}, {"slave_irq_en", "0=0 7=165 37=60"}}},
     // A byte software wrote to the I2C slave's transmit register over the bus keeps the register
     // full: the transmit half started on it afterwards gets no request, its count stays and the
     // byte is not written over.
@@ -450,6 +459,7 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("slave_tx", [&] { return a.i2c_slave_tx_data; });
         tr.probe("slave_word", [&] { return a.i2c_slave_prdata; });
         tr.probe("slave_ready", [&] { return a.i2c_slave_pready; });
+        tr.probe("slave_irq_en", [&] { return a.i2c_slave_irq_en; });
         tr.probe("ram", [&] {
             const IData i = (kBuffer & 0x3FFFFF) / 4;
             return IData{b.s->sim.ram_lane[0][i]} | IData{b.s->sim.ram_lane[1][i]} << 8;
