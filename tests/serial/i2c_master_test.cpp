@@ -454,6 +454,57 @@ TEST(I2cMaster, RepeatedStartLosesArbitrationToSdaLowWhileSclIsHigh) {
     }
 }
 
+// The NACK the master sends for a received byte is a 1 it drives like any data bit: another device
+// that holds SDA low through that acknowledge clock wins the bus, whether the NACK comes from a
+// go-on command (its "next" field) or a STOP command (its "last" field). The master loses
+// arbitration and lets go of both lines with no clock of its own after it, and the bus reads as
+// busy and not owned. An ACK it sends is low itself and loses nothing: the master clocks in the
+// next byte and waits after it. The byte is read after an address NACK, with no automatic
+// acknowledge; SDA is held low from the hold after the byte, while SCL is low.
+TEST(I2cMaster, ReadAcknowledgeSentAsNackLosesArbitrationToSdaHeldLow) {
+    struct Row {
+        IData command;  // answering the received byte
+        IData state;    // status bits 6, 5, 1:0 after it (arbitration lost, owner, bus state)
+    };
+    const Row rows[] = {
+        {1 | 1 << 2, 0x43},  // go on, NACK
+        {2 | 1 << 3, 0x43},  // STOP, last NACK
+        {1, 0x22},           // go on, ACK
+    };
+    for (const Row& row : rows) {
+        SerialBench b;
+        start_up(b);
+        b.i2cWrite(kAddress, (0x21 << 1) | 1);
+        b.cycles(200);
+        const std::string what = "command " + std::to_string(row.command);
+        ASSERT_EQ(b.i2cRead(kStatus) & 0x20A3, 0x20A2u) << what << ": address NACK hold, bus owned";
+        b.i2cWrite(kCommand, 1);  // read on
+        b.cycles(300);
+        ASSERT_EQ(b.i2cRead(kStatus) & 0xB3, 0xB2u) << what << ": the byte in, waiting, bus owned";
+        b.force_sda_in = 0;
+        int scl_rises = 0, scl = b.top->i2c_master_scl_out;
+        b.after_rise = [&] {
+            scl_rises += !scl && b.top->i2c_master_scl_out;
+            scl = b.top->i2c_master_scl_out;
+        };
+        b.i2cWrite(kCommand, row.command);
+        b.cycles(300);
+        b.after_rise = nullptr;
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x63, row.state) << what;
+        if (row.state & 0x40) {
+            EXPECT_EQ(scl_rises, 1) << what << ": the acknowledge clock only";
+            EXPECT_EQ(b.top->i2c_master_scl_out, 1) << what;
+            EXPECT_EQ(b.top->i2c_master_sda_out, 1) << what;
+        } else {
+            EXPECT_EQ(scl_rises, 9) << what << ": the acknowledge clock and the next byte";
+            EXPECT_EQ(b.i2cRead(kRxData), 0xFFu) << what << ": the first byte, from the looped-back bus";
+            b.cycles(10);
+            EXPECT_EQ(b.i2cRead(kRxData), 0u) << what << ": the next byte, SDA held low";
+        }
+        b.force_sda_in = -1;
+    }
+}
+
 // Runs `clocks` clocks and returns what went over the wires: S for a START, P for a STOP, each
 // byte in hex with A (ACK) or N (NACK). Another device acknowledges the first `acked` bytes.
 std::string record_wire(SerialBench& b, int acked, int clocks) {
