@@ -756,6 +756,34 @@ TEST(NamedPipes, WriteWithoutAClientFails)
     EXPECT_THROW(pair.write(&byte, 1), Error);
 }
 
+// A pair's disconnect closes both of its ends: a client that still reads the outbound FIFO finds
+// its end (no writer left), and a write of the pair fails as it does before a connect; the next
+// connect opens both ends again.
+TEST(NamedPipes, ADisconnectedPairHasNeitherEndOpen)
+{
+    platform::clearStop(); // a run of an earlier test may have ended
+    TempDir dir;
+    NamedPipePair pair((dir / "p.in").c_str(), (dir / "p.out").c_str(), false);
+    const int fromPair = ::open((dir / "p.out").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fromPair, 0);
+    ASSERT_TRUE(pair.connect());
+    pair.write("a", 1);
+    char byte = 0;
+    ASSERT_EQ(1, ::read(fromPair, &byte, 1));
+    EXPECT_EQ('a', byte);
+
+    pair.disconnect();
+    EXPECT_EQ(0, ::read(fromPair, &byte, 1)); // the end of the pipe, not EAGAIN
+    EXPECT_THROW(pair.write("b", 1), Error);
+    EXPECT_EQ(0, ::read(fromPair, &byte, 1));
+
+    ASSERT_TRUE(pair.connect());
+    pair.write("c", 1);
+    ASSERT_EQ(1, ::read(fromPair, &byte, 1));
+    EXPECT_EQ('c', byte);
+    ::close(fromPair);
+}
+
 TEST(NamedPipes, PairOfFilesDoesNotConnect)
 {
     TempDir dir;
