@@ -249,6 +249,25 @@ TEST(IrqCtrl, AClaimAndACompletionAtOneEdgeKeepThePopAndLeaveTheClaimedIdInServi
     EXPECT_EQ(chip.core.ext_irq_pending, 0);
 }
 
+// A completion of ID 0 (a handler that writes back the 0 of an empty claim) completes nothing, also
+// at the edge of the next claim: that claim's ID becomes current and its own completion ends it.
+TEST(IrqCtrl, ACompletionOfNoIdAtTheEdgeOfAClaimLeavesTheClaimedIdCurrent) {
+    Chip chip;
+    store(chip, 1, 0x8084, 1U << 4);
+    chip.core.core_irq_lines = 1U << 4;
+    ASSERT_EQ(wait_line(chip, 1), 4);
+    chip.core.core_irq_lines = 0;
+    present(chip, 1, kClaim, 0);
+    chip.edge();
+    chip.core.irq_bus_wr = 0;
+    EXPECT_EQ(claim(chip, 1), 4);
+    EXPECT_EQ(chip.core.irq_current[1], 4);
+    EXPECT_EQ(chip.core.irq_in_service[1], 1U << 4);
+    store(chip, 1, kClaim, 4);
+    EXPECT_EQ(chip.core.irq_current[1], 0);
+    EXPECT_EQ(chip.core.irq_in_service[1], 0);
+}
+
 TEST(Ipi, SendsReachTheTargetsSenderMaskAndAcknowledgesClearIt) {
     Chip chip;
     store(chip, 1, 0x8084, 1U << 15);
