@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <poll.h>
 #include <pthread.h>
@@ -29,6 +30,26 @@
 
 using namespace hosttest;
 using Tesseline::File::Stream;
+
+namespace {
+// A step that the next poll of this program that may wait (a timeout other than 0) runs before it
+// waits, then forgets (none: the poll alone). It stands in for a writer that sends while the
+// program waits.
+std::function<void()> g_whileNextPollWaits;
+} // namespace
+
+// The test program's own poll, which the host's waits call in place of the C library's: the armed
+// step, then the system call.
+extern "C" int poll(struct pollfd* fds, nfds_t count, int timeout)
+{
+    if (timeout != 0 && g_whileNextPollWaits) {
+        const std::function<void()> step = std::move(g_whileNextPollWaits);
+        g_whileNextPollWaits = nullptr;
+        step();
+    }
+    timespec limit{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
+    return ::ppoll(fds, count, timeout < 0 ? nullptr : &limit, nullptr);
+}
 
 namespace {
 
@@ -260,6 +281,40 @@ TEST(Stream, RedirectedStandardInputIsRead)
     EXPECT_EQ(1u, console.read(out, false));
     EXPECT_EQ(0u, console.read(out, false));
     EXPECT_EQ("abc", out);
+}
+
+// A read that does not wait takes what its input holds at that moment and returns: a byte that a
+// writer sends while a wait would last is left for a later read. Standard input from an empty pipe,
+// and a FIFO read as a file that holds fewer bytes than asked for.
+TEST(Stream, AReadThatDoesNotWaitTakesOnlyWhatIsThere)
+{
+    ensureStandardInput();
+    platform::clearStop(); // a run of an earlier test may have ended
+    for (const bool console : {true, false}) {
+        SCOPED_TRACE(console ? "standard input from a pipe" : "a FIFO read as a file");
+        TempDir dir;
+        int fds[2] = {-1, -1};
+        Stream input;
+        if (console) {
+            ASSERT_EQ(0, ::pipe(fds));
+            const bool opened = openStandardInputOn(input, fds[0]);
+            ::close(fds[0]);
+            ASSERT_TRUE(opened);
+        } else {
+            ASSERT_EQ(0, ::mkfifo((dir / "in").c_str(), 0600));
+            ASSERT_TRUE(input.openForReading(dir / "in"));
+            fds[1] = ::open((dir / "in").c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(fds[1], 0);
+            ASSERT_EQ(2, ::write(fds[1], "ab", 2));
+        }
+        const int writer = fds[1];
+        g_whileNextPollWaits = [writer] { ASSERT_EQ(1, ::write(writer, "c", 1)); };
+        std::string out;
+        EXPECT_EQ(console ? 0u : 2u, input.read(16, out, false));
+        EXPECT_EQ(console ? "" : "ab", out);
+        g_whileNextPollWaits = nullptr;
+        ::close(writer);
+    }
 }
 
 // Standard input from a file: its bytes, and after their end nothing more,
