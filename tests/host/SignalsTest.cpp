@@ -19,19 +19,24 @@ using namespace hosttest;
 
 namespace {
 
+// Ctrl-C prints the notice and ends the run; so it does with a handler installed again after the
+// first one was removed.
 TEST(ConsoleEvents, CtrlCPrintsTheNoticeAndEndsTheRun)
 {
-    SignalData sigdata;
-    initSignalData(&sigdata);
-    EXPECT_FALSE(platform::stopRaised());
-    testing::internal::CaptureStdout();
-    ::kill(::getpid(), SIGINT);
-    // The clock loop reads the flag without the lock and sees the stop too.
-    EXPECT_TRUE(waitFor([&] { return !runningNow(&sigdata); }));
-    EXPECT_FALSE(isRunning(&sigdata));
-    EXPECT_TRUE(platform::stopRaised());
-    destroySignalData(&sigdata);
-    EXPECT_EQ("\nuser interrupt, cleaning up\n\n", testing::internal::GetCapturedStdout());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first handler" : "handler installed again");
+        SignalData sigdata;
+        initSignalData(&sigdata);
+        EXPECT_FALSE(platform::stopRaised());
+        testing::internal::CaptureStdout();
+        ::kill(::getpid(), SIGINT);
+        // The clock loop reads the flag without the lock and sees the stop too.
+        EXPECT_TRUE(waitFor([&] { return !runningNow(&sigdata); }));
+        EXPECT_FALSE(isRunning(&sigdata));
+        EXPECT_TRUE(platform::stopRaised());
+        destroySignalData(&sigdata);
+        EXPECT_EQ("\nuser interrupt, cleaning up\n\n", testing::internal::GetCapturedStdout());
+    }
 }
 
 // A shutdown request, then Ctrl-C twice (the second later than a repeat of
