@@ -314,6 +314,10 @@ TEST(SystemBus, LoadReservedStoreConditional) {
          false, 0x66},
         {"reservation used up", {{0, load_reserved(line)}, {0, store_conditional(line, 1)}, {0, store_conditional(line + 4, 0x66)}},
          true, 0},
+        {"a plain read of the line reserves nothing", {{0, burst_read(line, 2)}, {0, store_conditional(line + 0x8, 0x55)}},
+         true, 0},
+        {"a single read of the line reserves nothing", {{0, single_read(line)}, {0, store_conditional(line + 0x8, 0x55)}},
+         true, 0},
     };
     for (const Case& c : cases) {
         Chip chip;
