@@ -385,6 +385,30 @@ TEST(DataCache, ForeignWriteInvalidatesTheLineButOwnWritesDoNot) {
     EXPECT_EQ(h.bursts, 2);
 }
 
+// The same snoop in a controller that skips its runs while it rests: a single foreign write
+// followed by quiet clocks (no load, store or further write) still reaches the invalidation, and
+// the next load of the line refills it.
+TEST(DataCache, ForeignWriteBeforeQuietClocksStillInvalidatesTheLine) {
+    Cache h(1);
+    Vtestbench_processor_core& c = h.c;
+    h.keep_stage_record = true;
+    h.load(kLineA);
+    ASSERT_EQ(h.tags[0][kSet], tag_of(kLineA));
+    ASSERT_EQ(h.bursts, 1);
+
+    c.sys_req_grant = 1u << 7;
+    c.ram_port_write = 1;
+    c.ram_addr = kLineA & ~3u;
+    h.edge();
+    c.ram_port_write = 0;
+    h.edges(8);
+    EXPECT_EQ(h.tags[0][kSet], 0u);
+
+    h.load(kLineA);
+    EXPECT_EQ(h.bursts, 2);
+    EXPECT_EQ(h.tags[0][kSet] | h.tags[1][kSet], tag_of(kLineA));
+}
+
 TEST(DataCache, InvalidateAllSweepsEverySetAndHoldsTheController) {
     Cache h(1);
     Vtestbench_processor_core& c = h.c;
