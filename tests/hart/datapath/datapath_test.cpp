@@ -406,33 +406,40 @@ TEST_F(DatapathTest, DeviceHandshakeRepeatsEveryOtherCycle) {
     // A debugger access held on a device's select: the new-request flag rises at the select's first
     // clock, the busy flop behind it (loaded with the flag while the request is active) holds it off
     // at the next, and the two alternate while the select stays up. Both devices' pairs: the control
-    // registers (device 7) and the FFT engine (device 8, whose busy flop is its acknowledge).
+    // registers (device 7) and the FFT engine (device 8, whose busy flop is its acknowledge), each
+    // hart's own copy of them.
     using Flags = CData (Core::*)[4];
     struct Pair {
         const char* name;
-        void (*step)(Vtestbench__Syms*);
+        void (*step[4])(Vtestbench__Syms*);
         Flags sel, busy, fresh, active;
     };
     const Pair pairs[] = {
-        {"device 7", &Core::_multiclk__core__hart0_mem_flag_pair, &Core::hart_ocd_dev7_sel, &Core::hart_ctrl_busy,
-         &Core::hart_ctrl_req_new, &Core::hart_ctrl_req_active},
-        {"device 8", &Core::_multiclk__core__hart0_fft_flag_pair, &Core::hart_ocd_dev8_sel, &Core::fft_req_busy,
-         &Core::fft_req_new, &Core::fft_req_active},
+        {"device 7",
+         {&Core::_multiclk__core__hart0_mem_flag_pair, &Core::_multiclk__core__hart1_mem_flag_pair,
+          &Core::_multiclk__core__hart2_mem_flag_pair, &Core::_multiclk__core__hart3_mem_flag_pair},
+         &Core::hart_ocd_dev7_sel, &Core::hart_ctrl_busy, &Core::hart_ctrl_req_new, &Core::hart_ctrl_req_active},
+        {"device 8",
+         {&Core::_multiclk__core__hart0_fft_flag_pair, &Core::_multiclk__core__hart1_fft_flag_pair,
+          &Core::_multiclk__core__hart2_fft_flag_pair, &Core::_multiclk__core__hart3_fft_flag_pair},
+         &Core::hart_ocd_dev8_sel, &Core::fft_req_busy, &Core::fft_req_new, &Core::fft_req_active},
     };
     Core& c = core();
     for (const Pair& p : pairs) {
-        SCOPED_TRACE(p.name);
-        (c.*p.sel)[0] = 1;
-        CData seen[3];
-        for (int cycle = 0; cycle < 3; ++cycle) {
-            p.step(syms());
-            seen[cycle] = (c.*p.fresh)[0];
-            if ((c.*p.active)[0]) (c.*p.busy)[0] = (c.*p.fresh)[0];  // the busy flop
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(testing::Message() << p.name << ", hart " << k);
+            (c.*p.sel)[k] = 1;
+            CData seen[3];
+            for (int cycle = 0; cycle < 3; ++cycle) {
+                p.step[k](syms());
+                seen[cycle] = (c.*p.fresh)[k];
+                if ((c.*p.active)[k]) (c.*p.busy)[k] = (c.*p.fresh)[k];  // the busy flop
+            }
+            EXPECT_EQ(seen[0], 1);
+            EXPECT_EQ(seen[1], 0);
+            EXPECT_EQ(seen[2], 1);
+            (c.*p.sel)[k] = 0;
         }
-        EXPECT_EQ(seen[0], 1);
-        EXPECT_EQ(seen[1], 0);
-        EXPECT_EQ(seen[2], 1);
-        (c.*p.sel)[0] = 0;
     }
 }
 
