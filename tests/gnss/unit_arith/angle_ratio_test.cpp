@@ -198,6 +198,26 @@ TEST_F(UnitArith, ResetInTheMiddleOfARatioRunClearsResultAndDone) {
     EXPECT_EQ(g.seq_mac_step, 0);
 }
 
+// A reset at the edge after the division's start (the start still up) leaves no division behind:
+// the next run takes its own division, with the result and the edges of a run from rest.
+TEST_F(UnitArith, ResetRightAfterTheDivisionStartLeavesTheNextRunItsOwnDivision) {
+    GnssUnitState& g = unit(0);
+    g.seq_b_sw_mode = 1;
+    g.seq_mac_in = 1000;
+    g.seq_mac_sw_in1 = 2000;
+    g.cmd_param1 = 300;
+    g.cmd_param2 = 400;
+    pulse(g.seq_mac_go_105);
+    ASSERT_GT(edges_until([&] { return g.seq_mac_step == 19; }), 0);
+    ASSERT_EQ(g.seq_mac_div_start, 1);
+    c.unit_rstn[0] = 0;
+    edge();
+    c.unit_rstn[0] = 1;
+    pulse(g.seq_mac_go_105);
+    EXPECT_EQ(1 + edges_until([&] { return g.seq_mac_done == 1; }), 81);
+    EXPECT_EQ(g.seq_mac_result, 0x39E79E79U);
+}
+
 }  // namespace
 
 namespace {
