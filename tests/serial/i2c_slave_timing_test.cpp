@@ -128,11 +128,12 @@ const SlaveCase kCases[] = {
     // The master's acknowledge clock is seen high from 82 and low at 88: SCL held again, and hold
     // count + 1 edges later (92) both lines are released for the data byte. After its eighth bit
     // (SCL seen low at 160) the same: SDA low at 164, SCL released at 167; the acknowledge clock
-    // seen low at 176, both released at 180.
+    // seen low at 176, both released at 180. The wait (status bit 5) shows for the one edge at
+    // which the byte is in (160), none while its bits come in: the receive register is free.
     {"receive with setup 2, hold 3", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}},
      write_one_byte(0x50, 0xC3), 184,
      {{"scl_o", "0=1 72=0 79=1 88=0 92=1 160=0 167=1 176=0 180=1"},
-      {"sda_o", "0=1 76=0 92=1 164=0 180=1"}, {"rx", "0=0 162=195"}}},
+      {"sda_o", "0=1 76=0 92=1 164=0 180=1"}, {"rx", "0=0 162=195"}, {"wait", "0=0 160=1 161=0"}}},
     // Command 5 written after that byte came in: the receive register is empty (and reads 0) at the
     // edge after the write's, the pending command reads 0 one edge later.
     {"receive flush command", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}},
