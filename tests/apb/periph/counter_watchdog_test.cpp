@@ -94,19 +94,33 @@ TEST(Counter, ThePeripheralResetDropsARaisedLineAtItsFirstEdge) {
     }
 }
 
-// A peripheral reset at the edge after a register read clears the read word the counter holds for
-// the decoder's read mux, as it does the registers.
-TEST(Counter, ThePeripheralResetClearsTheReadWordOfALastRead) {
-    ApbBench b;
-    b.strobe_access(b.apb0.counter_reg_strobe, kCounterBase + 0x14, false, 0);  // the line mask, 0x800
-    b.edge();
-    ASSERT_EQ(b.apb0.counter_prdata, 0x800u);
-    b.s->periph.periph_rstn = 0;
-    vt_layer::invalidate(b.s->layer);  // written outside the pass
-    b.edge();
-    EXPECT_EQ(b.apb0.counter_prdata, 0u);
-    b.edges(3);  // held
-    EXPECT_EQ(b.apb0.counter_prdata, 0u);
+// A peripheral reset at the edge after a register read clears the read word that the counter and
+// the watchdog each hold for the decoder's read mux, as it does the registers.
+TEST(CounterWatchdog, ThePeripheralResetClearsTheReadWordOfALastRead) {
+    struct Row {
+        const char* block;
+        CData Vtestbench_amba_apb0_peripherals::*strobe;
+        IData Vtestbench_amba_apb0_peripherals::*prdata;
+        IData address, word;
+    };
+    const Row rows[] = {
+        {"counter", &Vtestbench_amba_apb0_peripherals::counter_reg_strobe,
+         &Vtestbench_amba_apb0_peripherals::counter_prdata, kCounterBase + 0x14, 0x800},  // the line mask
+        {"watchdog", &Vtestbench_amba_apb0_peripherals::wdt_reg_strobe, &Vtestbench_amba_apb0_peripherals::wdt_prdata,
+         kWdtBase + 0x0C, 0xFFFFF},  // the timeout
+    };
+    for (const Row& r : rows) {
+        ApbBench b;
+        b.strobe_access(b.apb0.*r.strobe, r.address, false, 0);
+        b.edge();
+        ASSERT_EQ(b.apb0.*r.prdata, r.word) << r.block;
+        b.s->periph.periph_rstn = 0;
+        vt_layer::invalidate(b.s->layer);  // written outside the pass
+        b.edge();
+        EXPECT_EQ(b.apb0.*r.prdata, 0u) << r.block;
+        b.edges(3);  // held
+        EXPECT_EQ(b.apb0.*r.prdata, 0u) << r.block;
+    }
 }
 
 void arm_watchdog(ApbBench& b, IData control, IData prescale, IData window, IData timeout) {
@@ -164,21 +178,6 @@ TEST(Watchdog, ProtectedWriteWindowLastsThirtyTwoEdges) {
         b.write(kWdtBase + 0x0C, 0x123);
         EXPECT_EQ(b.read(kWdtBase + 0x0C), gap == 31 ? 0x123u : 0xFFFFFu) << gap;
     }
-}
-
-// A peripheral reset at the edge after a register read clears the read word the watchdog holds
-// for the decoder's read mux, as it does the registers.
-TEST(Watchdog, ThePeripheralResetClearsTheReadWordOfALastRead) {
-    ApbBench b;
-    b.strobe_access(b.apb0.wdt_reg_strobe, kWdtBase + 0x0C, false, 0);  // the timeout, 0xFFFFF
-    b.edge();
-    ASSERT_EQ(b.apb0.wdt_prdata, 0xFFFFFu);
-    b.s->periph.periph_rstn = 0;
-    vt_layer::invalidate(b.s->layer);  // written outside the pass
-    b.edge();
-    EXPECT_EQ(b.apb0.wdt_prdata, 0u);
-    b.edges(3);  // held
-    EXPECT_EQ(b.apb0.wdt_prdata, 0u);
 }
 
 // The peripheral reset closes an open write-enable window and puts every written register back to
