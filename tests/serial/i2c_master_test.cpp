@@ -742,37 +742,6 @@ TEST(I2cMaster, SoftResetClearsAcknowledgeFlagsNotYetRead) {
     }
 }
 
-TEST(I2cMaster, FilterIgnoresPulsesShorterThanItsLength) {
-    // Another device pulls SCL, then SDA, low for n clocks; the level the engine uses follows only
-    // from 3, and stays high between the pulses.
-    for (bool sda : {false, true}) {
-        SerialBench b;
-        start_up(b);
-        b.i2cWrite(kFilter, 3);
-        b.cycles(20);
-        const char* line = sda ? "SDA" : "SCL";
-        int& force = sda ? b.force_sda_in : b.force_scl_in;
-        const CData& level = sda ? b.apb.i2cm.i2c_master_sda_level : b.apb.i2cm.i2c_master_scl_level;
-        ASSERT_EQ(level, 1) << line;
-        for (int n : {2, 3}) {
-            int lowest = 1;
-            force = 0;
-            for (int i = 0; i < n; ++i) {
-                b.cycle();
-                lowest = std::min<int>(lowest, level);
-            }
-            force = -1;
-            for (int i = 0; i < 12; ++i) {
-                b.cycle();
-                lowest = std::min<int>(lowest, level);
-            }
-            EXPECT_EQ(lowest, n >= 3 ? 0 : 1) << line << ": " << n << " low clocks";
-            EXPECT_EQ(level, 1) << line << ": after " << n << " low clocks";
-        }
-    }
-}
-
-
 // Waiting after a received byte (no automatic acknowledge), a STOP command sends the acknowledge
 // bit named by its "last" field and then STOP; a go-on command sends the one named by its "next"
 // field and clocks in another byte, after which the master waits again. An address another
@@ -1383,11 +1352,12 @@ TEST(I2cMaster, StopSeenOnTheBusInTheStopsLastPhaseEndsItAsDone) {
     EXPECT_EQ(b.top->i2c_master_sda_out, 1);
 }
 
-// The longest filter windows: length 9 takes nine equal samples, 10 and every length above it ten.
-// A pulse one clock shorter never reaches the level the engine uses; a pulse of the full length
-// does, and the level comes back high once the line has been high as long.
-TEST(I2cMaster, FilterOfNineTakesNineSamplesAndLongerOnesTen) {
-    for (const IData length : {9u, 10u, 15u}) {
+// The filter takes as many equal samples as its length, up to 10 (every length above 10 takes ten):
+// another device pulls SCL, then SDA, low; a pulse one clock shorter never reaches the level the
+// engine uses, a pulse of the full length does, and the level comes back high once the line has
+// been high as long.
+TEST(I2cMaster, FilterIgnoresPulsesShorterThanItsLength) {
+    for (const IData length : {3u, 9u, 10u, 15u}) {
         const int samples = length >= 10 ? 10 : static_cast<int>(length);
         for (bool sda : {false, true}) {
             SerialBench b;
