@@ -166,13 +166,19 @@ TEST_F(UnitArith, RatioEngineResultsAndEdges) {
     }
 }
 
-TEST_F(UnitArith, RatioEngineSumsOfTheSoftwareExample) {
-    GnssUnitState& g = unit(0);
+// The ratio engine's operands of the software example, in software mode: 1000 and 2000, parameters
+// 300 and 400.
+void software_example(GnssUnitState& g) {
     g.seq_b_sw_mode = 1;
     g.seq_mac_in = 1000;
     g.seq_mac_sw_in1 = 2000;
     g.cmd_param1 = 300;
     g.cmd_param2 = 400;
+}
+
+TEST_F(UnitArith, RatioEngineSumsOfTheSoftwareExample) {
+    GnssUnitState& g = unit(0);
+    software_example(g);
     pulse(g.seq_mac_go_105);  // edge 1
     edges(29);                // edge 30: N complete
     EXPECT_EQ(g.seq_mac_num, 4750000U);
@@ -202,11 +208,7 @@ TEST_F(UnitArith, ResetInTheMiddleOfARatioRunClearsResultAndDone) {
 // the next run takes its own division, with the result and the edges of a run from rest.
 TEST_F(UnitArith, ResetRightAfterTheDivisionStartLeavesTheNextRunItsOwnDivision) {
     GnssUnitState& g = unit(0);
-    g.seq_b_sw_mode = 1;
-    g.seq_mac_in = 1000;
-    g.seq_mac_sw_in1 = 2000;
-    g.cmd_param1 = 300;
-    g.cmd_param2 = 400;
+    software_example(g);
     pulse(g.seq_mac_go_105);
     ASSERT_GT(edges_until([&] { return g.seq_mac_step == 19; }), 0);
     ASSERT_EQ(g.seq_mac_div_start, 1);
@@ -227,11 +229,7 @@ TEST_F(UnitArith, UnitsRunTheirOwnCopiesOnTheSameEdges) {
     c.unit_rstn[1] = 0;
     for (int u : {0, 1, 4}) {
         GnssUnitState& g = unit(u);
-        g.seq_b_sw_mode = 1;
-        g.seq_mac_in = 1000;
-        g.seq_mac_sw_in1 = 2000;
-        g.cmd_param1 = 300;
-        g.cmd_param2 = 400;
+        software_example(g);
         g.seq_mac_go_105 = 1;
         g.seq_mac_go = 1;  // the command block's run enable with the start
     }
