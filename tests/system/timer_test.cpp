@@ -84,22 +84,28 @@ TEST(CoreTimer, CounterStartsOnTheFourthEdgeAfterTheConfigurationAndCarriesIntoT
     EXPECT_EQ(lo, (std::vector<IData>{0, 0, 0, 1, 2, 3}));
     EXPECT_EQ(chip.core.time_q, 3u);
 
-    // From 0xFFFFFFFD: the high part steps with the wrap of the low word.
-    Chip wrap;
-    wrap.core.mtime_lo = 0xFFFFFFFD;
-    wrap.core.mtime_hi = 0x7FFFFFFF;
-    store(wrap, 0, 0xC188, 0x1);
-    wrap.run(4);
-    EXPECT_EQ(wrap.core.mtime_lo, 0xFFFFFFFEu);
-    wrap.edge();
-    EXPECT_EQ(wrap.core.mtime_lo, 0xFFFFFFFFu);
-    EXPECT_EQ(wrap.core.mtime_hi, 0x7FFFFFFFu);  // not before the low word wraps
-    EXPECT_EQ(wrap.core.mtime_carry, 1);
-    wrap.edge();
-    EXPECT_EQ(wrap.core.mtime_lo, 0u);
-    EXPECT_EQ(wrap.core.mtime_hi, 0u);  // 63 bits wrap to 0
-    EXPECT_EQ(wrap.core.time_q, 0u);
-    EXPECT_EQ(wrap.core.mtime_carry, 0);
+    // From 0xFFFFFFFD: the high part steps with the wrap of the low word, every one of its 31 bits
+    // carried (0x7FFFFFFE to 0x7FFFFFFF), and from the top value all 63 bits wrap to 0.
+    struct Carry {
+        IData hi_before, hi_after;
+    };
+    for (const Carry& k : {Carry{0x7FFFFFFE, 0x7FFFFFFF}, Carry{0x7FFFFFFF, 0}}) {
+        Chip wrap;
+        wrap.core.mtime_lo = 0xFFFFFFFD;
+        wrap.core.mtime_hi = k.hi_before;
+        store(wrap, 0, 0xC188, 0x1);
+        wrap.run(4);
+        EXPECT_EQ(wrap.core.mtime_lo, 0xFFFFFFFEu) << std::hex << k.hi_before;
+        wrap.edge();
+        EXPECT_EQ(wrap.core.mtime_lo, 0xFFFFFFFFu) << std::hex << k.hi_before;
+        EXPECT_EQ(wrap.core.mtime_hi, k.hi_before) << std::hex << k.hi_before;  // not before the low word wraps
+        EXPECT_EQ(wrap.core.mtime_carry, 1) << std::hex << k.hi_before;
+        wrap.edge();
+        EXPECT_EQ(wrap.core.mtime_lo, 0u) << std::hex << k.hi_before;
+        EXPECT_EQ(wrap.core.mtime_hi, k.hi_after) << std::hex << k.hi_before;
+        EXPECT_EQ(wrap.core.time_q, QData{k.hi_after} << 32) << std::hex << k.hi_before;
+        EXPECT_EQ(wrap.core.mtime_carry, 0) << std::hex << k.hi_before;
+    }
 
     // Disabling stops the counter after the steps already in the synchroniser.
     store(chip, 0, 0xC188, 0x0);
