@@ -35,6 +35,15 @@ const UartCase kCases[] = {
     // Divisor 0 stops the bit-rate generator: the frame's start bit begins and never ends.
     {"divisor 0 stops the generator", {{kBitRate, 0}, {kControl, kTxEn}}, {{0, kTxData, 0x55}}, 300,
      {{"txd", "0=1 5=0"}, {"done", "0=0"}}},
+    // A stopped generator started again by a non-zero divisor counts a full period before its first
+    // tick: the start bit it held ends at 121 at divisor 1 (the bits after it 16 clocks each), at
+    // 151 at divisor 3 (48 clocks each).
+    {"divisor 1 restarts a stopped generator", {{kBitRate, 0}, {kControl, kTxEn}},
+     {{0, kTxData, 0x55}, {100, kBitRate, 1}}, 300,
+     {{"txd", "0=1 5=0 121=1 137=0 153=1 169=0 185=1 201=0 217=1 233=0 249=1"}, {"done", "0=0 266=1"}}},
+    {"divisor 3 restarts a stopped generator", {{kBitRate, 0}, {kControl, kTxEn}},
+     {{0, kTxData, 0x55}, {100, kBitRate, 3}}, 300,
+     {{"txd", "0=1 5=0 151=1 199=0 247=1 295=0"}}},
     // Divisor 0 written within the start bit's last phase at divisor 10 (the bit ends at 162
     // otherwise): the running phase ends as soon as the write takes effect, not at its count's end,
     // and the start bit with it; bit 0 (1) then stays.
@@ -209,6 +218,13 @@ const UartCase kCases[] = {
     {"receiver disabled within a break", {{kBitRate, 1}, {kControl, kRxEn}, {kIrqEnable, 0x1C1}},
      {{20, kLine, 0}, {200, kControl, 0}, {220, kLine, 1}, {240, kControl, kRxEn}}, 320,
      {{"full", "0=0"}, {"flags", "0=0 181=64 203=0"}}},
+    // The receiver disabled between the samples of data bit 0 (of a frame of 0xFF, the first sample
+    // taken at 46) and enabled again with the line high starts afresh: a 6-clock pulse after it is
+    // a false start rejected at its three samples, as on a receiver that never stopped.
+    {"receiver disabled between a bit's samples", {{kBitRate, 1}, {kControl, kRxEn}},
+     {{20, kLine, 0}, {36, kLine, 1}, {44, kControl, 0}, {80, kControl, kRxEn}, {120, kLine, 0}, {126, kLine, 1}}, 340,
+     {{"full", "0=0"}, {"rxstate", "0=0 1=1 11=0 22=1 32=2 47=0 122=1 132=0"},
+      {"sampling", "0=0 9=1 11=0 30=1 32=0 46=1 47=0 130=1 132=0"}}},
     // Disabling the receiver clears the full bit and the receive flags at once.
     {"receiver disabled", {{kBitRate, 1}, {kControl, kTxEn | kRxEn | kLoopback}, {kIrqEnable, 1}},
      {{0, kTxData, 0x12}, {170, kControl, kTxEn | kLoopback}}, 180,
@@ -229,6 +245,7 @@ TEST(UartTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("flags", [&] { return u.uart_irq_flag; });
         tr.probe("state", [&] { return u.uart_tx_state; });
         tr.probe("rxstate", [&] { return u.uart_rx_state; });
+        tr.probe("sampling", [&] { return u.uart_rx_sampling; });
         tr.probe("ferr", [&] { return u.uart_rx_frame_err; });
         tr.probe("perr", [&] { return u.uart_rx_parity_err; });
         tr.probe("break", [&] { return u.uart_rx_break; });  // status bit 6
