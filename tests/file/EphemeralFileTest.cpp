@@ -189,14 +189,19 @@ TEST_F(EphemeralFileTest, NameTemplates)
     const struct {
         const char* templ;
         std::size_t replaced;  // trailing characters replaced, 0 when refused
+        const char* before;    // what precedes the template in its buffer
     } cases[] = {
-        {"short-XXXXX", 0},
-        {"XXXXXXa", 0},
-        {"tmp-XXXXXX", 6},
-        {"tmp-XXXXXXXX", 8},
+        {"short-XXXXX", 0, ""},
+        {"XXXXXXa", 0, ""},
+        {"XXXXX", 0, "aX"}, // five, though the buffer holds six before the end
+        {"tmp-XXXXXX", 6, ""},
+        {"tmp-XXXXXXXX", 8, ""},
+        {"XXXXXX", 6, ""},
     };
     for (const auto& c : cases) {
-        char name[64];
+        char buffer[64];
+        std::strcpy(buffer, c.before);
+        char* const name = buffer + std::strlen(c.before);
         std::strcpy(name, c.templ);
         errno = 0;
         int fd = makeEphemeralName(name);
