@@ -469,6 +469,49 @@ TEST(NamedPipes, AClaimWhoseFifoLeavesThePathBeforeTheLockIsRefused)
     }
 }
 
+// A FIFO is known by its device and inode together: an identity that shares only one of the two
+// with the FIFO at the path (a FIFO of another file system with the same inode number, or another
+// FIFO of the same one) is not that FIFO, so every end is refused with ESTALE and the FIFO is
+// not removed.
+TEST(NamedPipes, AFifoOfTheSameInodeOrDeviceAloneIsAnother)
+{
+    platform::clearStop(); // a run of an earlier test may have ended
+    struct Case {
+        const char* what;
+        std::uint64_t deviceOffset;
+        std::uint64_t inodeOffset;
+    };
+    for (const Case c : {Case{"another device", 1, 0}, Case{"another inode", 0, 1}}) {
+        TempDir dir;
+        const std::string path = dir / "dbg.in";
+        platform::FifoId id;
+        bool created = false;
+        ASSERT_EQ(0, platform::createFifo(path, id, created)) << c.what;
+        platform::FifoId other;
+        other.device = id.device + c.deviceOffset;
+        other.inode = id.inode + c.inodeOffset;
+        const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); // for the write end
+        ASSERT_GE(reader, 0) << c.what;
+        for (int end = 0; end < 3; ++end) {
+            errno = 0;
+            const platform::Handle h = end == 0   ? platform::claimFifo(path, other)
+                                       : end == 1 ? platform::openFifoReadEnd(path, other)
+                                                  : platform::waitFifoWriteEnd(path, other);
+            const int error = errno;
+            EXPECT_EQ(platform::kInvalidHandle, h) << c.what << ", end " << end;
+            EXPECT_EQ(ESTALE, error) << c.what << ", end " << end;
+            if (h != platform::kInvalidHandle)
+                ::close(h);
+        }
+        ::close(reader);
+        platform::removeFifo(path, other);
+        EXPECT_EQ((std::map<std::string, std::string>{{"dbg.in", "fifo 0600"}}), snapshot(dir)) << c.what;
+        platform::removeFifo(path, id);
+        EXPECT_TRUE(snapshot(dir).empty()) << c.what;
+        platform::releaseFifo(id);
+    }
+}
+
 TEST(NamedPipes, ReadExactlyFailsWhenTheClientCloses)
 {
     platform::clearStop(); // a run of an earlier test may have ended
