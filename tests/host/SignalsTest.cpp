@@ -8,6 +8,8 @@
 #include "platform/ConsoleEvents.h"
 #include "platform/Stop.h"
 
+#include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -117,6 +119,40 @@ TEST(ConsoleEvents, AFailedInstallGivesBackItsDescriptors)
     EXPECT_EQ(0, WEXITSTATUS(status)) << "1: descriptor 0 left open, 2: SIGINT left blocked, 4: no limit set";
 }
 
+std::atomic<int> g_eventsSeen{0};
+
+bool countEvent(int)
+{
+    ++g_eventsSeen;
+    return true;
+}
+
+// A handler installed while descriptor 0 is the free one (a process started without standard
+// input): the signal descriptor takes 0 and is watched like any other, so Ctrl-C reaches the
+// handler instead of ending the process, and removing the handler lets descriptor 0 go again.
+TEST(ConsoleEvents, AHandlerWatchesASignalDescriptorOnDescriptorZero)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(10);
+        ::close(STDIN_FILENO);
+        platform::installConsoleHandler(countEvent);
+        if (::fcntl(STDIN_FILENO, F_GETFD) == -1)
+            ::_exit(3); // the signal descriptor is not on 0
+        ::kill(::getpid(), SIGINT);
+        if (!waitFor([] { return g_eventsSeen > 0; }, std::chrono::seconds(5)))
+            ::_exit(1);
+        platform::removeConsoleHandler();
+        ::_exit(::fcntl(STDIN_FILENO, F_GETFD) == -1 ? 0 : 2);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: the handler saw no event, 2: descriptor 0 left open, "
+                                         "3: descriptor 0 not taken";
+}
+
 // A process that had no descriptor free when its stop event was made has the event and the
 // interrupt without their pipes (no descriptor for either, not even a closed one of its parent's):
 // a timed wait (the waits for a FIFO's reader) still sees a raised stop and ends, rather than
@@ -146,6 +182,39 @@ TEST(StopEvent, ATimedWaitSeesARaisedStopWithoutThePipe)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status)) << "1: the raised stop was not seen, 2: the child had a descriptor, "
                                          "3: a stop seen before it was raised";
+}
+
+// The stop event's calls after an interrupted one (EINTR left in errno): a wait that finds nothing
+// raised ends when its time is over, and one that finds the stop raised ends at once; raising the
+// stop and the interrupt each write their wake-up once and return. In a child, whose alarm ends a
+// call that goes on and on.
+TEST(StopEvent, CallsAfterAnInterruptedOneEnd)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(5);
+        platform::clearStop();
+        errno = EINTR;
+        if (platform::waitForStop(0))
+            ::_exit(1);
+        errno = EINTR;
+        if (platform::waitForStop(20))
+            ::_exit(1);
+        errno = EINTR;
+        platform::raiseStop();
+        errno = EINTR;
+        if (!platform::waitForStop(0) || !platform::stopRaised())
+            ::_exit(2);
+        errno = EINTR;
+        platform::raiseInterrupt();
+        ::_exit(platform::interruptRaised() ? 0 : 3);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: a stop seen before it was raised, 2: the raised stop not seen, "
+                                         "3: the interrupt not raised";
 }
 
 } // namespace
