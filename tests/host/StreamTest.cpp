@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
@@ -49,6 +50,28 @@ extern "C" int poll(struct pollfd* fds, nfds_t count, int timeout)
     }
     timespec limit{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
     return ::ppoll(fds, count, timeout < 0 ? nullptr : &limit, nullptr);
+}
+
+namespace {
+// Set: the next pause of this program (nanosleep) only puts its time here and returns at once.
+std::optional<timespec>* g_nextPauseAsked = nullptr;
+} // namespace
+
+// The test program's own nanosleep, which the host's pauses call in place of the C library's: the
+// armed record, or the sleep itself.
+extern "C" int nanosleep(const timespec* request, timespec* remaining)
+{
+    if (g_nextPauseAsked != nullptr) {
+        *g_nextPauseAsked = *request;
+        g_nextPauseAsked = nullptr;
+        return 0;
+    }
+    const int error = ::clock_nanosleep(CLOCK_REALTIME, 0, request, remaining);
+    if (error != 0) {
+        errno = error;
+        return -1;
+    }
+    return 0;
 }
 
 namespace {
@@ -135,6 +158,44 @@ TEST(Stream, ACopyOfAOneWayStreamHasAHandleOfItsOwn)
             EXPECT_EQ("0123", out) << row.name;
         }
     }
+}
+
+// Descriptor 0 as a stream's file (a process started without standard input):
+// a stream made on descriptor 0 takes a copy of it, and a copy of a stream
+// whose file was opened on descriptor 0 gets a handle of its own, reading from
+// position 0 while the original goes on. In a child whose standard input is
+// closed.
+TEST(Stream, AStreamOnDescriptorZeroAndItsCopyHaveHandlesOfTheirOwn)
+{
+    TempDir dir;
+    writeFile(dir / "f", "0123456789");
+    const std::string path = dir / "f";
+    EXPECT_EXIT(
+        {
+            ::close(STDIN_FILENO);
+            std::string made;
+            Stream onDescriptor;
+            if (::open(path.c_str(), O_RDONLY) != 0)
+                std::_Exit(1);
+            const bool madeOpen = onDescriptor.openDescriptor(0, path, true, false);
+            ::close(0);
+            onDescriptor.read(2, made);
+            Stream opened;
+            if (!opened.openForReading(path) || opened.handle() != 0)
+                std::_Exit(1);
+            std::string out;
+            opened.read(3, out);
+            std::string copied;
+            {
+                Stream copy(opened);
+                copy.read(2, copied);
+            }
+            opened.read(1, out);
+            std::fprintf(stderr, "[%s %s] [%s %s]\n", madeOpen ? "made" : "refused", made.c_str(), copied.c_str(),
+                         out.c_str());
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^\\[made 01\\] \\[01 0123\\]\n$");
 }
 
 // A stream moved into a new one goes on there with its file, its way and its
@@ -454,6 +515,28 @@ TEST(Stream, APauseOutlastsASignalAndThenEnds)
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "^paused\n$");
+}
+
+// A pause of a number of milliseconds asks the system for that time as whole
+// seconds and the milliseconds left over: below one second, just under, at and
+// past whole seconds.
+TEST(Stream, APauseAsksForItsSecondsAndMilliseconds)
+{
+    struct Row {
+        unsigned milliseconds;
+        long seconds;
+        long nanoseconds;
+    };
+    for (const Row row : {Row{50, 0, 50000000}, Row{999, 0, 999000000}, Row{1000, 1, 0}, Row{2999, 2, 999000000},
+                          Row{61001, 61, 1000000}}) {
+        std::optional<timespec> asked;
+        g_nextPauseAsked = &asked;
+        sleepMilliseconds(row.milliseconds);
+        g_nextPauseAsked = nullptr;
+        ASSERT_TRUE(asked.has_value()) << row.milliseconds;
+        EXPECT_EQ(row.seconds, static_cast<long>(asked->tv_sec)) << row.milliseconds;
+        EXPECT_EQ(row.nanoseconds, asked->tv_nsec) << row.milliseconds;
+    }
 }
 
 // The standard output as the console writes it: a pipe or a terminal-like
@@ -917,6 +1000,44 @@ TEST(Stream, ClosingTheRoutedStandardOutputEndsItsData)
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "^model line\nclosed end\n$");
+}
+
+// The host's own lines and the routed standard output each longer than a pipe
+// holds: the standard output, a pipe opened anew non-blocking, takes each in
+// pieces (a write gives only as many bytes as there is room for), and every
+// piece after the first follows in order, so the reader gets both texts whole.
+// In a child whose standard output it replaces; its alarm ends a wait.
+TEST(Stream, HostLinesAndRoutedOutputLongerThanThePipeArriveWhole)
+{
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            platform::clearStop();
+            int fds[2];
+            if (::pipe(fds) != 0 || ::fcntl(fds[1], F_SETPIPE_SZ, 4096) <= 0 ||
+                ::dup2(fds[1], STDOUT_FILENO) != STDOUT_FILENO)
+                std::_Exit(1);
+            ::close(fds[1]);
+            const int room = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
+            std::string host;
+            std::string model;
+            for (int i = 0; i < 3 * room; ++i) {
+                host += static_cast<char>('a' + i % 23);
+                model += static_cast<char>('A' + i % 19);
+            }
+            std::string received;
+            std::thread reader([&] { received = readToEnd(fds[0]); });
+            platform::writeStandardOutput(host);
+            platform::routeStandardOutput();
+            std::fputs(model.c_str(), stdout);
+            std::fclose(stdout);
+            ::close(STDOUT_FILENO); // the end of the data for the reader
+            reader.join();
+            std::fprintf(stderr, "%s (%zu of %zu bytes)\n", received == host + model ? "whole" : "not whole",
+                         received.size(), host.size() + model.size());
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^whole ");
 }
 
 // The start of a file given back to the file system (the console input that
