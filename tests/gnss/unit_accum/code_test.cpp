@@ -811,4 +811,52 @@ TEST_F(UnitAccum, SecondaryEpochsMoveOnFromThePositionALoadOrAStartSet) {
     }
 }
 
+// In a code longer than 64 chips the epochs step the position past chip 63 to chip 64 (taking the
+// chips of the table's third word) and wrap to 0 only after the code's last chip, 99 here, which
+// sets the epoch latch one epoch later; also in a model that takes its short paths.
+TEST_F(UnitAccum, SecondaryEpochsStepPastChip63AndWrapAfterTheLastChip) {
+    const int ch = 4;
+    for (const bool full : {true, false}) {
+        syms->runAllBlocks = full;
+        const int u = full ? 0 : 7;
+        GnssUnitState& g = unit(u);
+        const auto epoch = [&] {
+            g.code_len[ch] = 1, g.code_chip_idx_inc[ch] = 1, g.code_run_mask = 1 << ch;
+            g.chan_step = 1 << ch;
+            edge(u);
+            g.chan_step = 0;
+            edge(u);  // the reload between epochs
+        };
+        operation(u, &R::cmd_op_0c, ch, 100, 0, true);  // length 100
+        // Chips 1, 62, 64 and 99 are 1, the others 0: four table words from position 0.
+        for (const IData w : {0x00000002U, 0x40000000U, 0x00000001U, 0x00000008U})
+            operation(u, &R::cmd_op_0b, ch, w, 0, true);
+        ASSERT_EQ(g.sec_chip_idx[ch], 0) << full;
+        operation(u, &R::cmd_op_0a, ch, 62, 0, true);  // chip 62 now, position 63
+        EXPECT_EQ(g.sec_chip >> ch & 1, 1) << full;
+        EXPECT_EQ(g.sec_chip_idx[ch], 63) << full;
+        edge(u);  // the reload of chip 63
+        epoch();
+        EXPECT_EQ(g.sec_chip >> ch & 1, 0) << full;  // chip 63
+        EXPECT_EQ(g.sec_chip_idx[ch], 64) << full;
+        epoch();
+        EXPECT_EQ(g.sec_chip >> ch & 1, 1) << full;  // chip 64
+        EXPECT_EQ(g.sec_chip_idx[ch], 65) << full;
+        EXPECT_EQ(g.epoch_latch >> ch & 1, 0) << full;
+        operation(u, &R::cmd_op_0a, ch, 97, 0, true);  // chip 97 now, position 98
+        edge(u);                                       // the reload of chip 98
+        epoch();
+        EXPECT_EQ(g.sec_chip >> ch & 1, 0) << full;  // chip 98
+        EXPECT_EQ(g.sec_chip_idx[ch], 99) << full;
+        epoch();
+        EXPECT_EQ(g.sec_chip >> ch & 1, 1) << full;  // chip 99, the last
+        EXPECT_EQ(g.sec_chip_idx[ch], 0) << full;
+        EXPECT_EQ(g.epoch_latch >> ch & 1, 0) << full;
+        epoch();
+        EXPECT_EQ(g.sec_chip >> ch & 1, 0) << full;  // chip 0 again
+        EXPECT_EQ(g.sec_chip_idx[ch], 1) << full;
+        EXPECT_EQ(g.epoch_latch >> ch & 1, 1) << full;
+    }
+}
+
 }  // namespace
