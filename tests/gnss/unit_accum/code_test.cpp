@@ -628,6 +628,30 @@ TEST_F(UnitAccum, EpochEnableOpensOnceInEveryCycleOfReadyEvents) {
     }
 }
 
+// The limit takes all five bits of its field: with a ready event at every edge the count climbs
+// from the length command's 1 up to the limit, returns to 0 at the edge after it reaches it, and the
+// enable opens at the one edge that finds the count at 0, once in every limit + 1 edges.
+TEST_F(UnitAccum, EpochEnableCountsUpToAFiveBitLimit) {
+    for (const int limit : {17, 31}) {
+        SCOPED_TRACE(testing::Message() << "limit " << limit);
+        GnssUnitState& g = unit(3);
+        const int ch = 6;
+        operation(3, &R::cmd_op_0c, ch, 100, static_cast<IData>(limit) << 16 | 0x1234);  // count 1
+        ASSERT_EQ(g.epoch_en_cnt[ch], 1);
+        g.chan_ready_q = 1 << ch;
+        int count = 1;
+        for (int i = 0; i < 2 * (limit + 1); ++i) {
+            const bool opens = count == 0;
+            edge(3);
+            count = count == limit ? 0 : count + 1;
+            EXPECT_EQ(g.epoch_en_cnt[ch], count) << "edge " << i;
+            EXPECT_EQ(g.epoch_evt_en >> ch & 1, opens ? 1 : 0) << "edge " << i;
+        }
+        g.chan_ready_q = 0;
+        edge(3);
+    }
+}
+
 TEST_F(UnitAccum, RateLoaderWritesTheSumToTheScanChannelsGroup) {
     struct Case {
         CData sw_mode, auto_chan, group, param_chan;
