@@ -121,6 +121,49 @@ TEST_F(UnitArith, OctantCodesAndOneWipeOffPerMixingMode) {
     }
 }
 
+// A unit reset clears every channel's oscillator: phase, mixing mode, held sample, registered
+// pair and cycle counts; the next step mixes in mode 0.
+TEST_F(UnitArith, UnitResetClearsTheOscillatorsAndTheirMixingModes) {
+    const int u = 4;
+    GnssUnitState& g = unit(u);
+    for (int ch = 0; ch < 8; ++ch) {
+        g.chan_sample_i[ch] = 5;
+        g.chan_sample_q[ch] = 0xD;
+        g.chan_carrier_phase_next[ch] = 0x50000000;
+    }
+    pulse(g.chan_step_mask, CData{0xFF});
+    pulse(g.chan_step_mask, CData{0xFF});
+    for (int ch = 0; ch < 8; ++ch) {
+        g.cmd_param1 = 0x50000000;
+        g.cmd_param2 = static_cast<IData>(1 + ch % 3);
+        pulse(g.chan_phase_load, static_cast<CData>(1 << ch));
+        g.chan_carrier_cycle_acc[ch] = 3;
+        g.chan_carrier_cycles[ch] = 4;
+    }
+    ASSERT_EQ(g.chan_wipe_i[0], 0x01);  // the pair the second step registered (mode 0)
+    c.unit_rstn[u] = 0;
+    edge();
+    c.unit_rstn[u] = 1;
+    for (int ch = 0; ch < 8; ++ch) {
+        SCOPED_TRACE(ch);
+        EXPECT_EQ(g.chan_carrier_phase[ch], 0U);
+        EXPECT_EQ(g.chan_mix_mode[ch], 0);
+        EXPECT_EQ(g.chan_wipe_sample_i[ch] | g.chan_wipe_sample_q[ch], 0);
+        EXPECT_EQ(g.chan_wipe_i[ch] | g.chan_wipe_q[ch], 0);
+        EXPECT_EQ(g.chan_carrier_cycle_acc[ch] | g.chan_carrier_cycles[ch], 0U);
+        EXPECT_EQ(g.chan_carrier_sin[ch], 1);  // octant 0
+        EXPECT_EQ(g.chan_carrier_cos[ch], 2);
+        EXPECT_EQ(g.chan_wipe_sum_i[ch] | g.chan_wipe_sum_q[ch], 0);
+    }
+    // Sample (5, -3) at phase 0x50000000 mixes as mode 0 on every channel.
+    pulse(g.chan_step_mask, CData{0xFF});
+    for (int ch = 0; ch < 8; ++ch) {
+        SCOPED_TRACE(ch);
+        EXPECT_EQ(g.chan_wipe_sum_i[ch], 0x01);
+        EXPECT_EQ(g.chan_wipe_sum_q[ch], 0x0D);
+    }
+}
+
 TEST_F(UnitArith, CarrierStepsCountWrapsAndSnapshots) {
     GnssUnitState& g = unit(5);
     const int ch = 6;

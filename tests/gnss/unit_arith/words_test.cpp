@@ -208,6 +208,27 @@ TEST_F(WordEngines, ClearPortsAndResetOfTheWords) {
     EXPECT_EQ(g.seq_wa_w0_zero, 0);
 }
 
+// A clear written alone (commands 0x007 and 0x009) clears the channel selected with it, not the
+// channel of the port's last word 0/1 write.
+TEST_F(WordEngines, ClearsWrittenAloneTakeTheirOwnChannel) {
+    const int first = 2, ch = 5;
+    port(&GnssUnitState::cmd_op_15, first, 9, 8);
+    port(&GnssUnitState::cmd_op_17, first, 0x44);
+    port(&GnssUnitState::cmd_op_08, first, 4, 3);
+    for (int k : {first, ch}) g.seq_wa_acc[k] = g.seq_wa_acc2[k] = g.seq_wb_acc[k] = 77;
+    g.seq_wa_chan_ofs[ch] = 0x55;
+    port(&GnssUnitState::cmd_op_07, ch);
+    EXPECT_EQ(g.seq_wa_acc[ch], 0U);
+    EXPECT_EQ(g.seq_wa_acc2[ch], 0U);
+    EXPECT_EQ(g.seq_wa_chan_ofs[ch], 0U);
+    EXPECT_EQ(g.seq_wa_acc[first], 77U);
+    EXPECT_EQ(g.seq_wa_acc2[first], 77U);
+    EXPECT_EQ(g.seq_wa_chan_ofs[first], 0x44U);
+    port(&GnssUnitState::cmd_op_09, ch);
+    EXPECT_EQ(g.seq_wb_acc[ch], 0U);
+    EXPECT_EQ(g.seq_wb_acc[first], 77U);
+}
+
 TEST_F(WordEngines, ResultCommitAppliesAWriteBeforeTheClearOfTheSameWord) {
     // The arithmetic block never raises both; the result commit's order still decides.
     g.seq_wb_chan_w01_wr = 1;
