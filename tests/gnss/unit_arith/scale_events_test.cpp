@@ -107,6 +107,59 @@ TEST_F(ScaleEngine, ScaleResetCommandAndUnitReset) {
     EXPECT_EQ(g.seq_scale_calc_idle, 1);
 }
 
+// A unit reset clears every channel's sums and published values, the pending events, the
+// publication requests and the overflow marks, and puts the scan back at channel 0; no
+// computation under way survives it.
+TEST_F(ScaleEngine, UnitResetClearsTheSumsTheRequestsAndTheScan) {
+    for (int k = 0; k < 8; ++k) {
+        g.chan_prompt_pow_acc[k] = 1000 + k;
+        g.chan_prompt_pow2_acc[k] = 2000 + k;
+        g.chan_prompt_pow_out[k] = 3000 + k;
+        g.chan_prompt_pow2_out[k] = 4000 + k;
+        g.chan_prompt_scale[k] = 9;
+    }
+    g.seq_scale_ovf_seen = g.seq_scale_dump_req = 0xFF;
+    g.seq_scale_chan = 5;
+    g.seq_prompt_i[0] = 1000;
+    ready_event(0, false);
+    edges(8);  // channel 0's computation under way
+    ASSERT_EQ(g.seq_scale_calc_idle, 0);
+    c.unit_rstn[2] = 0;
+    edge();
+    c.unit_rstn[2] = 1;
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(g.chan_prompt_pow_acc[k] | g.chan_prompt_pow2_acc[k], 0U);
+        EXPECT_EQ(g.chan_prompt_pow_out[k] | g.chan_prompt_pow2_out[k], 0U);
+        EXPECT_EQ(g.chan_wide_a[k] | g.chan_wide_b[k], 0U);
+    }
+    EXPECT_EQ(g.chan_nibble_word, 0x66666666U);
+    EXPECT_EQ(g.seq_scale_pending | g.seq_scale_dump_req | g.seq_scale_ovf_seen, 0);
+    for (int n = 0; n < 30; ++n) {
+        edge();
+        ASSERT_EQ(g.seq_scale_go | g.seq_scale_calc_done, 0) << n;
+    }
+    // Channel 4's event: the scan walks from channel 0 to it; the sum starts from 0 and, with no
+    // publication requested, is kept.
+    const int ch = 4;
+    g.seq_prompt_i[ch] = 1000;
+    g.seq_prompt_q[ch] = static_cast<IData>(-640) & 0xFFFFF;
+    ready_event(ch, false);
+    EXPECT_EQ(edges_until([&] { return g.seq_scale_go == 1; }), 5);
+    EXPECT_EQ(edges_until([&] { return g.seq_scale_calc_done == 1; }), 25);
+    edge();
+    const IData p = (1000 >> 6) * (1000 >> 6) + 10 * 10;  // scale 6
+    EXPECT_EQ(g.chan_prompt_pow_acc[ch], p);
+    EXPECT_EQ(g.chan_prompt_pow_out[ch], 0U);
+    // The publishing event restarts the sum; a small sum with no overflow mark takes the scale
+    // down (and an adapted scale publishes 0).
+    ready_event(ch, true);
+    computation();
+    EXPECT_EQ(g.chan_prompt_pow_acc[ch], 0U);
+    EXPECT_EQ(g.chan_prompt_scale[ch], 5);
+    EXPECT_EQ(g.chan_prompt_pow_out[ch], 0U);
+}
+
 // ---- Shared state and slot counters ------------------------------------------------------------------
 
 struct EnableCase {
