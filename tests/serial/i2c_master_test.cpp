@@ -746,30 +746,39 @@ TEST(I2cMaster, SoftResetClearsAcknowledgeFlagsNotYetRead) {
 // bit named by its "last" field and then STOP; a go-on command sends the one named by its "next"
 // field and clocks in another byte, after which the master waits again. An address another
 // device acknowledges (7-bit, or a 10-bit read's three bytes) starts the read with no automatic
-// STOP. The looped-back bus gives 0xFF; the command is written while the START goes out, before the recording.
+// STOP. The acknowledged address starts a count up afresh (one for the byte delivered); a count
+// down goes on from where software set it. The looped-back bus gives 0xFF; the command is written
+// while the START goes out, before the recording.
 TEST(I2cMaster, CommandInTheReadHoldSendsTheNamedAcknowledge) {
     struct Row {
         bool addr10;
+        bool count_down;
         IData command;     // bits 1:0 command, bit 2 next acknowledge, bit 3 last acknowledge
         const char* wire;  // after the START: each byte in hex with A (ACK) or N (NACK), S: START, P: STOP
         IData status;      // status bits 7, 5, 4, 2:0 after it (waiting, owner, receive full, STOP done, bus)
+        IData left;        // byte count after it (5 written before the address): a count up starts afresh
     };
     const Row rows[] = {
-        {false, 2 | 1 << 3, " 43A FFN P", 0x10 | 0x4 | 0x1},
-        {false, 2 | 1 << 2, " 43A FFA P", 0x10 | 0x4 | 0x1},
-        {false, 1 | 1 << 2, " 43A FFN", 0x80 | 0x20 | 0x10 | 0x2},
-        {false, 1 | 1 << 3, " 43A FFA", 0x80 | 0x20 | 0x10 | 0x2},
-        {true, 2 | 1 << 3, " F4A A5A S F5A FFN P", 0x10 | 0x4 | 0x1},
+        {false, false, 2 | 1 << 3, " 43A FFN P", 0x10 | 0x4 | 0x1, 1},
+        {false, false, 2 | 1 << 2, " 43A FFA P", 0x10 | 0x4 | 0x1, 1},
+        {false, false, 1 | 1 << 2, " 43A FFN", 0x80 | 0x20 | 0x10 | 0x2, 1},
+        {false, false, 1 | 1 << 3, " 43A FFA", 0x80 | 0x20 | 0x10 | 0x2, 1},
+        {true, false, 2 | 1 << 3, " F4A A5A S F5A FFN P", 0x10 | 0x4 | 0x1, 1},
+        {false, true, 2 | 1 << 3, " 43A FFN P", 0x10 | 0x4 | 0x1, 4},
+        {true, true, 2 | 1 << 3, " F4A A5A S F5A FFN P", 0x10 | 0x4 | 0x1, 4},
     };
     for (const Row& row : rows) {
         SerialBench b;
-        start_up(b, 1 | (row.addr10 ? 1 << 1 : 0));
+        start_up(b, 1 | (row.addr10 ? 1 << 1 : 0) | (row.count_down ? 1 << 2 : 0));
+        b.i2cWrite(kByteCount, 5);
         b.i2cWrite(kAddress, ((row.addr10 ? 0x2A5 : 0x21) << 1) | 1);
         b.i2cWrite(kCommand, row.command);
-        const std::string what = (row.addr10 ? "10-bit, command " : "7-bit, command ") + std::to_string(row.command);
+        const std::string what = (row.addr10 ? "10-bit, " : "7-bit, ") + std::string(row.count_down ? "count down, " : "") +
+                                 "command " + std::to_string(row.command);
         ASSERT_EQ(b.top->i2c_master_sda_out, 0) << what << ": the START";
         EXPECT_EQ(record_wire(b, row.addr10 ? 3 : 1, 2500), row.wire) << what;
         EXPECT_EQ(b.i2cRead(kStatus) & 0xB7, row.status) << what;
+        EXPECT_EQ(b.i2cRead(kByteCount), row.left) << what;
         EXPECT_EQ(b.i2cRead(kRxData), 0xFFu) << what;
     }
 }
@@ -778,8 +787,9 @@ TEST(I2cMaster, CommandInTheReadHoldSendsTheNamedAcknowledge) {
 // master waits with SCL low, and a byte written to the transmit register then goes out; after a
 // data NACK (or an address NACK) it waits for a command, and a go-on command sends the byte that
 // is there or, with none, waits for one as after an ACK. With automatic STOP and the count down
-// at 0 a go-on after an address NACK, or the last counted byte's acknowledge, ends with STOP. The
-// byte count stops at 0 counting down and at 0xFFFF counting up. Another device acknowledges the
+// at 0 a go-on after an address NACK, or the last counted byte's acknowledge, ends with STOP. An
+// acknowledged address starts a count up afresh and leaves a count down as it was. The byte count
+// stops at 0 counting down and at 0xFFFF counting up. Another device acknowledges the
 // first `acked` bytes of each recording.
 TEST(I2cMaster, WriteHoldsSendWhatSoftwareGivesThem) {
     constexpr IData kNone = 0xFFFFFFFF;
@@ -803,6 +813,8 @@ TEST(I2cMaster, WriteHoldsSendWhatSoftwareGivesThem) {
     const Row rows[] = {
         // An acknowledged address, nothing to send; then a byte, or a command and a byte.
         {1, kNone, kNone, 1, "S 42A", {{kTxData, 0x5A}}, 1, " 5AA", kWaiting, 1},
+        {1, 5, kNone, 1, "S 42A", {{kTxData, 0x5A}}, 1, " 5AA", kWaiting, 1},  // a count up starts afresh
+        {1 | 1 << 2, 5, kNone, 1, "S 42A", {{kTxData, 0x5A}}, 1, " 5AA", kWaiting, 4},  // a count down goes on
         {1, kNone, kNone, 1, "S 42A", {{kCommand, 1}, {kTxData, 0x5A}}, 1, " 5AA", kWaiting, 1},
         {1, kNone, kNone, 1, "S 42A", {{kCommand, 0}, {kTxData, 0x5A}}, 1, " 5AA", kWaiting, 1},  // command 0: none
         // An address NACK: go on with nothing to send, then a byte.
@@ -1236,6 +1248,36 @@ TEST(I2cMaster, EachInterruptEnableFollowsItsOwnCondition) {
         line[3] = b.apb.i2c_master_irq_lines[0] != 0;
         for (int k = 0; k < 4; ++k) EXPECT_EQ(line[k], row.line[k]) << "enable bit " << row.bit << ", step " << k;
         EXPECT_EQ(b.i2cRead(kStatus) & 0x2004, 0x2004u) << "enable bit " << row.bit << ": address NACK, STOP done";
+    }
+}
+
+// STOP done (status bit 2) clears at a status read or at a write of the transmit register, the
+// next transfer's data; the acknowledge flags clear only at a status read. After an address NACK
+// and a STOP command (no status read on the way) both STOP done and the address NACK are set; one
+// register access follows, then a status read shows what it left.
+TEST(I2cMaster, StopDoneClearsAtATransmitWriteOrStatusReadTheAcknowledgeFlagsOnlyAtTheStatusRead) {
+    struct Row {
+        const char* access;
+        unsigned index;
+        bool write;
+        IData left;  // status bits 13 and 2 (address NACK, STOP done) after it
+    };
+    const Row rows[] = {
+        {"transmit register write", kTxData, true, 0x2000},
+        {"status read", kStatus, false, 0},
+        {"byte count write", kByteCount, true, 0x2004},
+        {"receive register read", kRxData, false, 0x2004},
+    };
+    for (const Row& row : rows) {
+        SerialBench b;
+        start_up(b);
+        b.i2cWrite(kAddress, 0x50 << 1);
+        b.cycles(300);
+        b.i2cWrite(kCommand, 2);  // STOP
+        b.cycles(300);
+        if (row.write) b.i2cWrite(row.index, 3);
+        else b.i2cRead(row.index);
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x2004, row.left) << row.access;
     }
 }
 

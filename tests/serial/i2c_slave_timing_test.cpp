@@ -211,6 +211,12 @@ const SlaveCase kCases[] = {
      with_step(with_step(read_address(0x50), {96, kScl, false, 1}), {110, kCommand, true, 2}), 130,
      {{"cmd", "0=0 112=2 114=0"}, {"scl_out", "0=1 72=0 79=1 88=0 113=1"}, {"sda_out", "0=1 76=0 113=1"},
       {"wait", "0=0 92=1 113=0"}}},
+    // The same wait answered by command 3 written at 110 (pending from 112): the reset at the next
+    // edge (113) releases both lines at the pins together with the engine.
+    {"reset command while the transmitter waits for its byte", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}},
+     with_step(with_step(read_address(0x50), {96, kScl, false, 1}), {110, kCommand, true, 3}), 130,
+     {{"cmd", "0=0 112=3 113=0"}, {"scl_out", "0=1 72=0 79=1 88=0 113=1"}, {"sda_out", "0=1 76=0 113=1"},
+      {"en", "0=1 113=0"}}},
     // The addressed write above broken off by a STOP after three bits of the data byte (SDA low at
     // 120, SCL high at 122, SDA high at 126, its pulse at 128): the end flag sets at 129 and the
     // error flag (status bit 0), from the engine's error at 129, one edge later. Command 3 that
