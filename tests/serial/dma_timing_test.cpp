@@ -23,6 +23,7 @@ constexpr IData kSpi0 = 0x50000;      // not a DMA half: a write of SPI 0's regi
 constexpr IData kI2cSlaveRead = 0x60000;  // not a DMA half: a read of the I2C slave's register `index` over the bus
 constexpr IData kSpi0Read = 0x70000;      // not a DMA half: a read of SPI 0's register `index` over the bus
 constexpr IData kI2cMaster = 0x80000;     // not a DMA half: a write of the I2C master's register `index` over the bus
+constexpr IData kI2cMasterRead = 0xA0000; // not a DMA half: a read of the I2C master's register `index` over the bus
 constexpr IData kSlaveBus = 0x90000;  // not a write: a bus master's level `value` on the I2C slave's SCL (index 0) or SDA (1)
 constexpr unsigned kStatus = 0, kControl = 1, kPeriph = 2, kAddr = 3, kNextAddr = 4, kCount = 5, kNextCount = 6,
                    kIrqEnable = 7;
@@ -349,6 +350,16 @@ const DmaCase kCases[] = {
       {230, kI2cMaster, 2, 1 | 1 << 3}}, 400,
      {{"rx_count", "0=0 3=1 374=0"}, {"i2cm_req", "0=0 360=1 362=0"}, {"i2cm_ack", "0=0 361=1 363=0"},
       {"i2cm_word", "0=0 362=255 363=0"}, {"ram", "0=8721 371=255"}}},
+    // The same, with a read of the I2C master's status register whose first access comes at 363,
+    // while the handshake holds the word it took: the register port is back with the APB once the
+    // word was read, so the read waits its one clock (ready low at 364 only) and the word still
+    // reaches memory.
+    {"a read of the I2C master while its receive handshake holds the word",
+     {{0, 0, 0, 4}, {1, kRx0, kPeriph, kFromI2cMaster}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kControl, kRun | kInc}, {5, kI2cMaster, 1, 0x1D}, {10, kI2cMaster, 4, 0x01010101},
+      {15, kI2cMaster, 0, 1}, {20, kI2cMaster, 5, 1}, {25, kI2cMaster, 6, (0x21 << 1) | 1},
+      {230, kI2cMaster, 2, 1 | 1 << 3}, {363, kI2cMasterRead, 0, 0}}, 400,
+     {{"i2cm_ready", "0=1 364=0 365=1"}, {"i2cm_word", "0=0 362=255 363=0"}, {"ram", "0=8721 371=255"}}},
     // A receive half from the I2C slave: a bus master writes the byte 0x3C to the slave's own address
     // 0x50. The handshake's request is up from edge 194, the acknowledge from edge 195, so the
     // handshake waits one edge with the word it took from the receive register (no longer on the
@@ -449,6 +460,7 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("i2cm_word", [&] { return a.i2c_master_dma_rdata; });
         tr.probe("i2cm_req", [&] { return a.i2c_master_dma_rx_req & 1; });
         tr.probe("i2cm_ack", [&] { return a.i2c_master_dma_rx_ack & 1; });
+        tr.probe("i2cm_ready", [&] { return a.i2c_master_pready_vec & 1; });
         tr.probe("i2cs_word", [&] { return a.i2c_slave_dma_rdata; });
         tr.probe("i2cs_req", [&] { return a.i2c_slave_dma_rx_req & 1; });
         tr.probe("i2cs_ack", [&] { return (a.dma_rx_ack >> 6) & 1; });
@@ -512,6 +524,10 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
             }
             if (w.half == kSpi0Read) {
                 both([&](SerialBench& m) { m.spiRead(0, w.index); });
+                continue;
+            }
+            if (w.half == kI2cMasterRead) {
+                both([&](SerialBench& m) { m.i2cRead(w.index); });
                 continue;
             }
             if (w.half == kI2cMaster) {

@@ -1218,35 +1218,44 @@ TEST(I2cMaster, ByteWrittenWhileTheOneBeforeGoesOutFollowsTheAcknowledge) {
 // Each interrupt enable bit raises the interrupt line while its own condition holds, and no other
 // bit's: the byte count at 0 (bit 8), the transmit register empty (bit 1), the address NACK
 // (bit 4) and STOP done (bit 0) follow a write with an address NACK and a STOP command; the others
-// stay down throughout. No status read, so no event flag is cleared on the way.
+// stay down throughout. While the master is disabled (before it is enabled, and after it is
+// disabled with the conditions still true) the line stays down. No status read, so no event flag
+// is cleared on the way.
 TEST(I2cMaster, EachInterruptEnableFollowsItsOwnCondition) {
     struct Row {
         unsigned bit;
-        int line[4];  // enabled; then count 1 and a byte to send; the address NACK hold; count 0 and STOP
+        int line[6];  // disabled; enabled; then count 1 and a byte to send; the address NACK hold; count 0
+                      // and STOP; disabled again
     };
     const Row rows[] = {
-        {8, {1, 0, 0, 1}}, {1, {1, 0, 0, 0}}, {4, {0, 0, 1, 1}}, {0, {0, 0, 0, 1}},
-        {2, {0, 0, 0, 0}}, {3, {0, 0, 0, 0}}, {5, {0, 0, 0, 0}}, {6, {0, 0, 0, 0}}, {7, {0, 0, 0, 0}},
+        {8, {0, 1, 0, 0, 1, 0}}, {1, {0, 1, 0, 0, 0, 0}}, {4, {0, 0, 0, 1, 1, 0}}, {0, {0, 0, 0, 0, 1, 0}},
+        {2, {0, 0, 0, 0, 0, 0}}, {3, {0, 0, 0, 0, 0, 0}}, {5, {0, 0, 0, 0, 0, 0}}, {6, {0, 0, 0, 0, 0, 0}},
+        {7, {0, 0, 0, 0, 0, 0}},
     };
     for (const Row& row : rows) {
         SerialBench b;
         b.i2cWrite(kIntEnable, 1u << row.bit);
+        b.cycles(10);
+        int line[6];
+        line[0] = b.apb.i2c_master_irq_lines[0] != 0;
         start_up(b);
         b.cycles(10);
-        int line[4];
-        line[0] = b.apb.i2c_master_irq_lines[0] != 0;
+        line[1] = b.apb.i2c_master_irq_lines[0] != 0;
         b.i2cWrite(kByteCount, 1);
         b.i2cWrite(kTxData, 0x3C);
         b.cycles(10);
-        line[1] = b.apb.i2c_master_irq_lines[0] != 0;
+        line[2] = b.apb.i2c_master_irq_lines[0] != 0;
         b.i2cWrite(kAddress, 0x50 << 1);
         b.cycles(300);
-        line[2] = b.apb.i2c_master_irq_lines[0] != 0;
+        line[3] = b.apb.i2c_master_irq_lines[0] != 0;
         b.i2cWrite(kByteCount, 0);
         b.i2cWrite(kCommand, 2);  // STOP
         b.cycles(300);
-        line[3] = b.apb.i2c_master_irq_lines[0] != 0;
-        for (int k = 0; k < 4; ++k) EXPECT_EQ(line[k], row.line[k]) << "enable bit " << row.bit << ", step " << k;
+        line[4] = b.apb.i2c_master_irq_lines[0] != 0;
+        b.i2cWrite(kControl, 0);
+        b.cycles(10);
+        line[5] = b.apb.i2c_master_irq_lines[0] != 0;
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(line[k], row.line[k]) << "enable bit " << row.bit << ", step " << k;
         EXPECT_EQ(b.i2cRead(kStatus) & 0x2004, 0x2004u) << "enable bit " << row.bit << ": address NACK, STOP done";
     }
 }

@@ -916,6 +916,41 @@ TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
     }
 }
 
+// The end flag (status bit 1) clears at a status read or at a write of the transmit register (the
+// next transfer's data); the error flag (bit 0) only at a status read. A received byte broken off
+// by a STOP after three bits sets both; one register access follows, then a status read shows what
+// it left.
+TEST(I2cSlaveBus, TheEndFlagClearsAtATransmitWriteOrStatusReadTheErrorOnlyAtTheStatusRead) {
+    struct Case {
+        const char* access;
+        unsigned index;
+        bool write;
+        IData left;  // status bits 1:0 after it
+    } const cases[] = {
+        {"transmit register write", 7, true, 0x1},
+        {"status read", 0, false, 0},
+        {"byte count write", 5, true, 0x3},
+        {"receive register read", 8, false, 0x3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.access);
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), 0x50);
+        b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
+        Master m{b};
+        m.run(4);
+        m.start();
+        ASSERT_EQ(m.write_byte(0xA0), 0);
+        for (int i = 0; i < 3; ++i) m.bit(0);
+        m.stop();
+        m.run(4);
+        if (c.write) b.write(reg(c.index), 0x5A);
+        else b.read(reg(c.index));
+        EXPECT_EQ(b.read(reg(0)) & 0x3, c.left);
+    }
+}
+
 // The glitch filter switched on while SCL is high and the slave holds SDA low for its acknowledge:
 // the filtered SDA reads high until the filter has seen the low level long enough, a rise that is a
 // STOP. The slave ends the transfer at once: it lets SDA go, so the line stays high and no START
