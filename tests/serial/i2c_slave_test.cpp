@@ -845,8 +845,8 @@ TEST(I2cSlaveBus, AByteReceivedWhileTheReceiveRegisterIsFullWaitsForItsRead) {
 // leaves the bus, no longer addressed, with the error flag set when a received or a sent byte was
 // broken off after its first bit or the master's answer to a sent byte was, and the end flag when a STOP ends
 // a transfer the slave was addressed in; after a STOP it is idle, after a START it takes the next
-// address byte. A START in the answer's clock whose SCL falls at the next clock ends it too: the
-// fall is not taken for the end of the answer.
+// address byte. A START whose SCL falls at the next clock ends it too, in the answer's clock or
+// inside a byte: the fall is not taken for the end of the answer or for a bit of the byte.
 TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
     struct Case {
         const char* where;
@@ -874,6 +874,16 @@ TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
         {"answer to a sent byte, SCL falling next", 0x50, 0x2D, {0xA1}, 8, 0, false, 0x11, true},
         // a write: inside a data byte
         {"received byte", 0x50, 0x2D, {0xA0}, 0, 3, false, 0x11},
+        // the START's SCL fall one clock after its SDA fall, in each of them: the fall is not taken
+        // for a bit of the byte (before its first bit, a repeated START is no error)
+        {"address byte, SCL falling next", 0x50, 0x2D, {}, 0, 3, false, 0x10, true},
+        {"10-bit low byte, SCL falling next", 0x250, 0x6D, {0xF4}, 0, 3, false, 0x10, true},
+        {"sent byte, third bit, SCL falling next", 0x50, 0x2D, {0xA1}, 3, 0, false, 0x11, true},
+        {"received byte, before its first bit", 0x50, 0x2D, {0xA0}, 0, 0, false, 0x10},
+        {"received byte, before its first bit, SCL falling next", 0x50, 0x2D, {0xA0}, 0, 0, false, 0x10, true},
+        {"received byte, SCL falling next", 0x50, 0x2D, {0xA0}, 0, 3, false, 0x11, true},
+        {"received byte, eighth bit", 0x50, 0x2D, {0xA0}, 0, 7, false, 0x11},
+        {"received byte, eighth bit, SCL falling next", 0x50, 0x2D, {0xA0}, 0, 7, false, 0x11, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.where << (c.stop ? ", STOP" : ", START"));
