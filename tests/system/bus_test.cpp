@@ -179,6 +179,56 @@ TEST(SystemBus, BurstReadReturnsOneWordPerClockTwoClocksAfterItsAddress) {
     }
 }
 
+// A burst write puts each beat on the RAM port once, one per clock, at its own address and with
+// its own byte enables: the lanes a beat leaves out keep the RAM's bytes, and no other clock of the
+// burst writes (the clock after the grant leaves the port idle). Master 4 presents the beats as
+// the transfer engine does: the burst flag high with every beat, each beat held until the bus
+// acknowledges it (master 4 active before the edge), and the flag dropped after the last.
+TEST(SystemBus, BurstWriteWritesEachBeatOnceWithItsOwnByteEnables) {
+    Chip chip;
+    auto& c = chip.core;
+    const IData base = kRam + 0x300;
+    for (IData i = 0; i < 4; ++i) chip.ram[ram_index(base) + i] = 0xA0B0C0D0u + i;
+    const CData enables[4] = {0xE, 0x3, 0x8, 0xF};
+    unsigned beat = 0;
+    auto present = [&] {
+        const bool more = beat < 4;
+        c.sys_bus_burst_req = static_cast<CData>((c.sys_bus_burst_req & ~0x10) | (more ? 0x10 : 0));
+        c.sys_bus_master_be[4] = more ? enables[beat] : 0;
+        c.sys_bus_master_addr[4] = more ? base + 4 * beat : 0;
+        c.sys_bus_master_wdata[4] = more ? 0x11223344u * (beat + 1) : 0;
+        chip.settle();
+    };
+    present();
+    std::vector<std::pair<int, IData>> writes;  // clock and address of each port write
+    std::vector<CData> write_enables;
+    int grant = -1;
+    for (int i = 0; i < 20; ++i) {
+        const bool ack = (c.sys_bus_active & 0x10) != 0;
+        chip.edge();
+        if (ack && beat < 4) ++beat;
+        present();
+        if (grant < 0 && (c.sys_bus_active & 0x10)) grant = i;
+        if (c.ram_wr_be) {
+            writes.emplace_back(i, c.ram_addr);
+            write_enables.push_back(c.ram_wr_be);
+        }
+    }
+    ASSERT_GE(grant, 0);
+    ASSERT_EQ(writes.size(), 4u);
+    EXPECT_EQ(write_enables, (std::vector<CData>{0xE, 0x3, 0x8, 0xF}));
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(writes[i].first, grant + 2 + static_cast<int>(i)) << i;
+        EXPECT_EQ(writes[i].second, base + 4 * i) << i;
+    }
+    EXPECT_EQ(chip.ram[ram_index(base) + 0], 0x112233D0u);
+    EXPECT_EQ(chip.ram[ram_index(base) + 1], 0xA0B06688u);
+    EXPECT_EQ(chip.ram[ram_index(base) + 2], 0x33B0C0D2u);
+    EXPECT_EQ(chip.ram[ram_index(base) + 3], 0x4488CD10u);
+    EXPECT_TRUE(c.sys_bus_done & 0x10);
+    EXPECT_EQ(c.sys_bus_mst_state[4], 0);
+}
+
 TEST(SystemBus, AtomicAddReadsTheWordAndWritesBackOneFullWord) {
     Chip chip;
     const IData target = kRam + 0x200;
