@@ -1215,6 +1215,63 @@ TEST(I2cMaster, ByteWrittenWhileTheOneBeforeGoesOutFollowsTheAcknowledge) {
     EXPECT_EQ(b.i2cRead(kStatus) & 0x58AF, 0x1000u | 0x80 | 0x20 | 0x8 | 0x2) << "data ACK, waiting, transmit empty";
 }
 
+// A byte written to the transmit register while the engine takes the one before it for the wires
+// is kept once the take has happened: a write that lands at the edge after the take (where the
+// take's pulse empties the register) or later stays in the register, and follows the byte taken.
+// Another device acknowledges the address and both bytes; edges are counted from the address write.
+TEST(I2cMaster, AByteWrittenAtTheTakeOfTheOneBeforeFollowsIt) {
+    struct Run {
+        int take = -1;     // the edge at which the engine takes a byte for the wires (the first)
+        int landed = -1;   // the edge at which the transmit register first reads the second byte
+        std::vector<unsigned> bytes;  // the bytes on the wires, acknowledge bit left out
+        IData tx = 0, status = 0;
+    };
+    auto run = [](int write_at) {
+        Run r;
+        SerialBench b;
+        start_up(b);
+        b.i2cWrite(kTxData, 0x5A);
+        int edge = 0, rises = 0, scl = 1;
+        unsigned value = 0;
+        b.after_rise = [&] {
+            ++edge;
+            const I2cMasterRegs& m = b.apb.i2cm;
+            if (r.take < 0 && m.i2c_master_tx_taken) r.take = edge;
+            if (r.landed < 0 && m.i2c_master_tx_data == 0x66) r.landed = edge;
+            const int now = b.top->i2c_master_scl_out;
+            if (!scl && now) {
+                ++rises;
+                if (rises % 9 != 0) value = value << 1 | b.top->i2c_master_sda_out;
+                else r.bytes.push_back(value & 0xFF), value = 0;
+            }
+            if (scl && !now) b.force_sda_in = rises % 9 == 8 ? 0 : -1;
+            scl = now;
+        };
+        b.i2cWrite(kAddress, 0x21 << 1);
+        if (write_at >= 0) {
+            while (edge < write_at) b.cycle();
+            b.i2cWrite(kTxData, 0x66);  // its strobe at the third edge of the transfer
+        }
+        b.cycles(3000);
+        b.after_rise = nullptr;
+        b.force_sda_in = -1;
+        r.tx = b.i2cRead(kTxData);
+        r.status = b.i2cRead(kStatus);
+        return r;
+    };
+    const int take = run(-1).take;
+    ASSERT_GT(take, 10);
+    for (int at = take - 2; at <= take; ++at) {
+        const Run r = run(at);
+        const std::string what = "the write lands " + std::to_string(at + 3 - take) + " edges after the take";
+        ASSERT_EQ(r.take, take) << what;
+        ASSERT_EQ(r.landed, at + 3) << what;
+        EXPECT_EQ(r.bytes, (std::vector<unsigned>{0x42, 0x5A, 0x66})) << what;
+        EXPECT_EQ(r.tx, 0x66u) << what;
+        EXPECT_EQ(r.status & 0x8, 0x8u) << what << ": the register empty once the byte is taken";
+    }
+}
+
 // Each interrupt enable bit raises the interrupt line while its own condition holds, and no other
 // bit's: the byte count at 0 (bit 8), the transmit register empty (bit 1), the address NACK
 // (bit 4) and STOP done (bit 0) follow a write with an address NACK and a STOP command; the others
