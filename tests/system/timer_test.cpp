@@ -156,6 +156,34 @@ TEST(CoreTimer, TimerInterruptAtTheCompareBoundary) {
     EXPECT_EQ(chip.core.mtip, 0);
 }
 
+// Compare values whose high word counts: the counter passes the low word's wrap, and each hart's
+// interrupt rises at the edge after the counter first equals its 63-bit value (0xFFFFFFFF,
+// 0x100000000, 0x100000001); hart 3's value at the top is never reached.
+TEST(CoreTimer, TheComparisonTakesTheCompareValuesHighWord) {
+    Chip chip;
+    const IData lo[4] = {0xFFFFFFFF, 0, 1, 0xFFFFFFFF}, hi[4] = {0, 1, 1, 0x7FFFFFFF};
+    for (unsigned j = 0; j < 4; ++j) {
+        store(chip, 0, 0xC080 + 8 * j, lo[j]);
+        store(chip, 0, 0xC084 + 8 * j, hi[j]);
+    }
+    chip.core.mtime_lo = 0xFFFFFFFC;
+    store(chip, 0, 0xC188, 0x1);
+    QData rose[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 16; ++i) {
+        const QData before = chip.core.time_q;
+        const CData had = chip.core.mtip;
+        chip.edge();
+        for (unsigned j = 0; j < 4; ++j)
+            if (((chip.core.mtip & ~had) >> j) & 1) rose[j] = before;
+    }
+    EXPECT_EQ(chip.core.time_q, 0x100000009u);  // thirteen counts from 0xFFFFFFFC
+    EXPECT_EQ(rose[0], 0xFFFFFFFFu);
+    EXPECT_EQ(rose[1], 0x100000000u);
+    EXPECT_EQ(rose[2], 0x100000001u);
+    EXPECT_EQ(rose[3], 0u);
+    EXPECT_EQ(chip.core.mtip, 0x7);
+}
+
 // The system reset clears every hart's compare value: afterwards the counter at 0 reaches each of
 // them, also once a later write has formed the compare copies again from the values.
 TEST(CoreTimer, TheSystemResetClearsTheCompareValues) {
