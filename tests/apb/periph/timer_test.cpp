@@ -300,6 +300,41 @@ TEST(TimerChannels, CaptureQueueAndOvercapture) {
     }
 }
 
+// Trigger modes 1 and 2 with a single channel on, each channel c of both channel timers on its
+// own pin (pin 4 + c or 20 + c with function 2): a rising edge restarts the counter and sets the
+// counter status; the count goes into that channel's A alone, at the rise (mode 1) or at the
+// fall (mode 2).
+TEST(TimerChannels, ARisingEdgeOnAnyOneChannelTriggersTheRestart) {
+    for (unsigned wide = 0; wide < 2; ++wide) {
+        for (unsigned ch = 0; ch < 4; ++ch) {
+            for (const IData trig : {1u, 2u}) {
+                ApbBench b;
+                b.pad_loop = false;
+                const unsigned pin = (wide ? 4 : 20) + ch;
+                const IData base = wide ? kTimer32Base[0] : kTimer16Base[0];
+                const TimerRegs& t = wide ? b.apb0.timer32[0] : b.apb0.timer16[0];
+                b.write(kGpioBase + (wide ? 0x64 : 0x68), 2u << (2 * (pin % 16)));  // the pin: alternate function 2
+                b.write(base + 0x04, 0xFFFF);
+                b.write(base + 0x2C + 12 * ch, 1);        // the channel on
+                b.write(base + 0x00, 0x11 | trig << 6);  // capture mode, the trigger mode, enabled
+                b.edges(30);
+                ASSERT_GE(t.count, 20u) << "wide " << wide << " channel " << ch << " trig " << trig;
+                ASSERT_EQ(t.status, 0) << "wide " << wide << " channel " << ch << " trig " << trig;
+                b.top.gpio_in = 1u << pin;
+                b.edges(6);
+                EXPECT_LE(t.count, 3u) << "wide " << wide << " channel " << ch << " trig " << trig;
+                EXPECT_EQ(t.status, 1) << "wide " << wide << " channel " << ch << " trig " << trig;
+                b.top.gpio_in = 0;
+                b.edges(6);
+                for (unsigned c = 0; c < 4; ++c)
+                    EXPECT_EQ(t.ch_a[c] != 0, c == ch)
+                        << "wide " << wide << " channel " << ch << " trig " << trig << " A of " << c;
+                EXPECT_EQ(t.ch_a[ch] >= 20, trig == 1) << "wide " << wide << " channel " << ch << " trig " << trig;
+            }
+        }
+    }
+}
+
 // A capture left unread in A stays queued while its channel is switched off and on again: only
 // reading A frees it, so the next capture goes to B (pending), and A still holds the first.
 TEST(TimerChannels, AnUnreadCaptureStaysQueuedWhileTheChannelIsOff) {
