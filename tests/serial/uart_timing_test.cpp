@@ -187,6 +187,18 @@ const UartCase kCases[] = {
      {{20, kLine, 0}, {250, kLine, 1}, {251, kLine, 0}, {300, kLine, 1}}, 340,
      {{"full", "0=0 306=1"}, {"flags", "0=0 181=64 306=65 307=193"}, {"break", "0=0 181=1"},
       {"rxstate", "0=1 8=0 22=1 32=2 160=4 176=5 303=0"}}},
+    // With parity on, the parity bit counts among the bits a break needs low: a line low through a
+    // whole even-parity frame is a break; a zero word whose parity bit is high (odd parity) with a
+    // low stop bit is a word with a framing error.
+    {"receiver: a break with even parity", {{kBitRate, 1}, {kControl, kRxEn}, {kFormat, 1 << 7}, {kIrqEnable, 0x51}},
+     {{20, kLine, 0}, {300, kLine, 1}}, 340,
+     {{"full", "0=0 306=1"}, {"flags", "0=0 197=64 306=65"}, {"break", "0=0 197=1"}, {"ferr", "0=0"},
+      {"rxstate", "0=1 5=0 22=1 32=2 160=3 176=4 192=5 303=0"}}},
+    {"receiver: a zero word, parity bit high, stop bit low", {{kBitRate, 1}, {kControl, kRxEn}, {kFormat, 2 << 7},
+                                                              {kIrqEnable, 0x51}},
+     {{20, kLine, 0}, {164, kLine, 1}, {180, kLine, 0}, {196, kLine, 1}}, 260,
+     {{"full", "0=0 197=1"}, {"flags", "0=0 197=17"}, {"break", "0=0"}, {"ferr", "0=0 197=1"}, {"perr", "0=0"},
+      {"rxstate", "0=1 5=0 22=1 32=2 160=3 176=4 192=0 193=1 203=0"}}},
     // Mark parity (format 4 << 7) at divisor 1: the line low for the start bit alone is 0xFF with
     // a parity bit of 1, no error; the same frame with its parity bit low (164 to 180) is kept with
     // the parity error and flag 3 set with flag 0.
