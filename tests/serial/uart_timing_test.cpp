@@ -199,6 +199,13 @@ const UartCase kCases[] = {
      {{20, kLine, 0}, {164, kLine, 1}, {180, kLine, 0}, {196, kLine, 1}}, 260,
      {{"full", "0=0 197=1"}, {"flags", "0=0 197=17"}, {"break", "0=0"}, {"ferr", "0=0 197=1"}, {"perr", "0=0"},
       {"rxstate", "0=1 5=0 22=1 32=2 160=3 176=4 192=0 193=1 203=0"}}},
+    // A released break word left unread is discarded from the FIFO's head by the fourth word after
+    // it: the word that then reaches the head, no break, clears status bit 6 as it comes into the
+    // receive data register.
+    {"receiver: a break word pushed out of the FIFO", {{kBitRate, 1}, {kControl, kRxEn}},
+     {{20, kLine, 0}, {300, kLine, 1}, {400, kLine, 0}, {416, kLine, 1}, {580, kLine, 0}, {596, kLine, 1},
+      {760, kLine, 0}, {776, kLine, 1}, {940, kLine, 0}, {956, kLine, 1}}, 1140,
+     {{"full", "0=0 306=1"}, {"rxdata", "0=0 1098=255"}, {"break", "0=0 181=1 1098=0"}}},
     // Mark parity (format 4 << 7) at divisor 1: the line low for the start bit alone is 0xFF with
     // a parity bit of 1, no error; the same frame with its parity bit low (164 to 180) is kept with
     // the parity error and flag 3 set with flag 0.
