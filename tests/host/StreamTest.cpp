@@ -424,6 +424,39 @@ TEST(Stream, StandardInputFromATerminalGoesOnAfterAnEndOfInput)
     ::close(master);
 }
 
+// A read of standard input from a terminal ends at an end of input that comes
+// after a line, even when the next line is there too: that line is the next
+// read's. A terminal that has hung up (its other side closed) reads as nothing,
+// read after read, without a wait. In a child, whose alarm ends a read that
+// goes on and on.
+TEST(Stream, AReadFromATerminalEndsAtAnEndOfInputAndAtAHangUp)
+{
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            platform::clearStop();
+            int master = -1;
+            int slave = -1;
+            Stream console;
+            if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || !openStandardInputOn(console, slave))
+                std::_Exit(1);
+            if (::write(master, "a\n\x04" "b\n", 5) != 5)
+                std::_Exit(1);
+            int waiting = 0;
+            waitFor([&] { return ::ioctl(slave, FIONREAD, &waiting) == 0 && waiting >= 4; }, std::chrono::seconds(5));
+            std::string first;
+            std::string second;
+            console.read(first, false);
+            console.read(second, false);
+            ::close(master);
+            std::string after;
+            const std::uint32_t hungUp = console.read(after, false) + console.read(after, false);
+            std::fprintf(stderr, "[%s/%s] %u\n", first.c_str(), second.c_str(), hungUp);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^\\[a\n/b\n\\] 0\n$");
+}
+
 // A waiting read of a FIFO ends as soon as it has the bytes asked for. The
 // writer stays open and sends nothing after them, so a read that waited for
 // one byte more would not return (the alarm of the child that reads ends it).
