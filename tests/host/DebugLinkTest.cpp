@@ -827,6 +827,28 @@ TEST(NamedPipes, ADisconnectedPairHasNeitherEndOpen)
     ::close(fromPair);
 }
 
+// A pair's connect counts as made when one end opens: the stop that ends the outbound end's wait
+// for a reader leaves the inbound end open, so the pair reports a connection, takes what a client
+// sends once the run goes on, and writes nothing (its outbound end is not open).
+TEST(NamedPipes, APairWithOnlyItsInboundEndOpenIsConnected)
+{
+    platform::clearStop(); // a run of an earlier test may have ended
+    TempDir dir;
+    NamedPipePair pair((dir / "p.in").c_str(), (dir / "p.out").c_str(), false);
+    platform::raiseStop(); // the outbound end has no reader: its wait ends at the stop
+    const bool connected = pair.connect();
+    platform::clearStop();
+    EXPECT_TRUE(connected);
+    const int toPair = ::open((dir / "p.in").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(toPair, 0);
+    ASSERT_EQ(1, ::write(toPair, "x", 1));
+    char byte = 0;
+    EXPECT_EQ(1u, pair.read(&byte, 1));
+    EXPECT_EQ('x', byte);
+    EXPECT_THROW(pair.write("y", 1), Error);
+    ::close(toPair);
+}
+
 TEST(NamedPipes, PairOfFilesDoesNotConnect)
 {
     TempDir dir;
