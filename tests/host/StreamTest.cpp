@@ -198,6 +198,49 @@ TEST(Stream, AStreamOnDescriptorZeroAndItsCopyHaveHandlesOfTheirOwn)
         testing::ExitedWithCode(0), "^\\[made 01\\] \\[01 0123\\]\n$");
 }
 
+// Opening a stream that is open lets go of its file first: the reader of the
+// FIFO it wrote sees the end of the data after the byte written, whether the
+// new open is by path or on a descriptor, and whether it succeeds (the stream
+// then works on the new file) or fails (the stream is then closed).
+TEST(Stream, OpeningAnOpenStreamAgainLetsGoOfItsFile)
+{
+    platform::clearStop(); // a run of an earlier test may have ended
+    enum class Again { Path, Descriptor, FailedPath };
+    struct Row {
+        const char* what;
+        Again again;
+    };
+    for (const Row row : {Row{"by path", Again::Path}, Row{"on a descriptor", Again::Descriptor},
+                          Row{"by a path that cannot be opened", Again::FailedPath}}) {
+        TempDir dir;
+        const std::string fifo = dir / "fifo";
+        ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600)) << row.what;
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0) << row.what;
+        writeFile(dir / "f", "0123");
+        Stream stream;
+        ASSERT_TRUE(stream.openForWriting(fifo)) << row.what;
+        EXPECT_EQ(1u, stream.write("x")) << row.what;
+        bool opened = false;
+        if (row.again == Again::Descriptor) {
+            const int fd = ::open((dir / "f").c_str(), O_RDONLY | O_CLOEXEC);
+            opened = stream.openDescriptor(fd, dir / "f", true, false);
+            ::close(fd);
+        } else {
+            opened = stream.openForReading(row.again == Again::Path ? dir / "f" : dir / "none/f");
+        }
+        EXPECT_EQ(row.again != Again::FailedPath, opened) << row.what;
+        EXPECT_EQ(opened, stream.isOpen()) << row.what;
+        std::string out;
+        EXPECT_EQ(opened ? 2u : 0u, stream.read(2, out)) << row.what;
+        EXPECT_EQ(opened ? "01" : "", out) << row.what;
+        char buffer[4];
+        EXPECT_EQ(1, ::read(reader, buffer, sizeof buffer)) << row.what;
+        EXPECT_EQ(0, ::read(reader, buffer, sizeof buffer)) << row.what << ": the FIFO's writer is still open";
+        ::close(reader);
+    }
+}
+
 // A stream moved into a new one goes on there with its file, its way and its
 // position, one way or both; the stream it left is closed, moves no byte, and
 // its end leaves the file open in the new one.
