@@ -117,6 +117,17 @@ TEST_F(WordEngines, SideBResultsWithAndWithoutSaturation) {
         {0, 0xFFFFFFFF, 0x80000000, 0x8000000000000000ULL, 0x8000000000000000ULL, 0x80000000},
         // A negative operand with a zero word: a zero product, no overflow.
         {0, 0, 0x80000000, 0x8000000000000000ULL, 0x8000000000000000ULL, 0x80000000},
+        // Terms of opposite signs never overflow, whichever of them is negative and whatever the
+        // sign of the sum: in the accumulator (word 1's product and the accumulator) ...
+        {0, 5, 16, 0xFFFFFFFFFFFFFFFFULL, 79, 0},
+        {0, 1, 0xFFFFFFFF, 0x500000000ULL, 0x4FFFFFFFFULL, 4},
+        {0, 5, static_cast<IData>(-16), 10, static_cast<QData>(-70), 0xFFFFFFFF},
+        {0, 5, 16, 0xFFFFFFFF00000000ULL, 0xFFFFFFFF00000050ULL, 0xFFFFFFFF},
+        // ... and in the output's high word (word 0's product and the new accumulator).
+        {4, 0, 0x40000000, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFFFFFULL, 0},
+        {1, 0, 0xFFFFFFFF, 0x500000000ULL, 0x500000000ULL, 4},
+        {1, 0, 0xFFFFFFFF, 0, 0, 0xFFFFFFFF},
+        {4, 0, 0x40000000, 0xFFFFFFFF00000000ULL, 0xFFFFFFFF00000000ULL, 0},
     };
     const int ch = 7;
     for (const SideBCase& t : cases) {
