@@ -524,6 +524,26 @@ TEST_F(UnitAccum, AWriteMeetingTheChannelResetsLastEdgeWritesZeroToWordZero) {
     }
 }
 
+// The length operation takes the low 16 bits of its parameter, every one of them: a step reaching
+// the length ends the code's epoch (the position back at 0), a step reaching the length with any
+// one bit different moves on.
+TEST_F(UnitAccum, CodeLengthTakesAllSixteenBits) {
+    GnssUnitState& g = unit(2);
+    const int ch = 1;
+    for (int b = 0; b < 16; ++b) {
+        const unsigned len = 1U << b | 1U;
+        operation(2, &R::cmd_op_0c, ch, 0xABCD0000U | len);
+        for (const unsigned inc : {len ^ (1U << b), len}) {
+            g.code_chip_idx_inc[ch] = static_cast<SData>(inc);
+            g.code_run_mask = 1 << ch;
+            g.chan_step = 1 << ch;
+            edge(2);
+            g.chan_step = 0;
+            EXPECT_EQ(g.code_chip_idx[ch], inc == len ? 0 : inc) << "length 0x" << std::hex << len;
+        }
+    }
+}
+
 TEST_F(UnitAccum, SecondaryCodeFollowsItsTableAtEachEpoch) {
     GnssUnitState& g = unit(4);
     const int ch = 3;
