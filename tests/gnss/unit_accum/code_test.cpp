@@ -712,6 +712,26 @@ TEST_F(UnitAccum, RateLoaderWritesTheSumToTheScanChannelsGroup) {
     }
 }
 
+// A channel reset of a single edge clears the offsets that rate operations left: the rate loader then
+// writes its word alone.
+TEST_F(UnitAccum, AChannelResetClearsTheRateLoadersOffsets) {
+    GnssUnitState& g = unit(6);
+    for (const int ch : {3, 6}) operation(6, &R::cmd_op_0d, ch, 0xFFFFFF00);  // offset -256
+    g.chan_rst_active = 1;
+    edge(6);
+    g.chan_rst_active = 0;
+    g.seq_b_sw_mode = 1;
+    for (const int ch : {3, 6}) {
+        g.chan_param_idx = static_cast<CData>(ch);
+        g.chan_seq_param[ch] = 512;
+        g.cmd_op_8b = 1;
+        edge(6);
+        g.cmd_op_8b = 0;
+        edge(6);
+        EXPECT_EQ(g.code_nco_incr[ch], 512u) << "ch " << ch;
+    }
+}
+
 // Channels whose code steps on the same edge count as each would alone: each channel's tap and
 // toggle counters follow its own limits, whichever other channels step with it. The position read
 // shows tap 0's counter, which wraps at its limit, and the first toggle counter, which returns to 0
