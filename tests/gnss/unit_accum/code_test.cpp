@@ -633,6 +633,41 @@ TEST_F(UnitAccum, SecondaryCodeLengthTakesAllSevenBits) {
     EXPECT_EQ(g.sec_code_en, 1 << 2);
 }
 
+// A channel reset clears the secondary codes at its first edge: lengths, enables, positions, the
+// chips and their reloads, and the epoch latch (which the channel status read of the next edge
+// reports); the tables read as all ones afterwards.
+TEST_F(UnitAccum, ChannelResetClearsTheSecondaryCodeAndItsEpochLatchAtItsFirstEdge) {
+    GnssUnitState& g = unit(5);
+    const int ch = 3;
+    operation(5, &R::cmd_op_0c, ch, 5, 0, true);        // length 5
+    operation(5, &R::cmd_op_0b, ch, 0b01010, 0, true);  // table word 0
+    edges(5, 2);
+    operation(5, &R::cmd_op_0a, ch, 4, 0, true);  // start at the last chip: the latch set
+    ASSERT_EQ(g.epoch_latch >> ch & 1, 1);
+    ASSERT_EQ(g.sec_chip_reload >> ch & 1, 1);
+    g.chan_rst_active = 1;
+    edge(5);
+    EXPECT_EQ(g.epoch_latch, 0);
+    EXPECT_EQ(g.sec_code_en | g.sec_chip | g.sec_chip_next | g.sec_chip_reload | g.sec_chip_last, 0);
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(g.sec_code_len[k] | g.sec_chip_idx[k], 0);
+        for (int w = 0; w < 4; ++w) {
+            EXPECT_EQ(g.sec_code_table[k][w], 0xFFFFFFFFU) << w;
+            EXPECT_EQ(g.sec_code_table_q[k][w], 0xFFFFFFFFU) << w;
+        }
+    }
+    edges(5, 3);
+    g.chan_rst_active = 0;
+    // A start with no table loaded since the reset takes a 1 (the old table's chip 2 was 0).
+    operation(5, &R::cmd_op_0c, ch, 5, 0, true);
+    edges(5, 2);
+    operation(5, &R::cmd_op_0a, ch, 2, 0, true);
+    EXPECT_EQ(g.sec_chip >> ch & 1, 1);
+    EXPECT_EQ(int{g.sec_chip_idx[ch]}, 3);
+    EXPECT_EQ(g.epoch_latch >> ch & 1, 0);
+}
+
 // The other channels, without a divider (count 0), keep their enables open at every edge.
 TEST_F(UnitAccum, EpochEnableOpensOnceInEveryCycleOfReadyEvents) {
     GnssUnitState& g = unit(7);
