@@ -634,8 +634,8 @@ TEST_F(UnitAccum, SecondaryCodeLengthTakesAllSevenBits) {
 }
 
 // A channel reset clears the secondary codes at its first edge: lengths, enables, positions, the
-// chips and their reloads, and the epoch latch (which the channel status read of the next edge
-// reports); the tables read as all ones afterwards.
+// chips and their reloads, and the epoch latch and epoch event (which the channel status read of
+// the next edge reports), with the code positions; the tables read as all ones afterwards.
 TEST_F(UnitAccum, ChannelResetClearsTheSecondaryCodeAndItsEpochLatchAtItsFirstEdge) {
     GnssUnitState& g = unit(5);
     const int ch = 3;
@@ -645,9 +645,16 @@ TEST_F(UnitAccum, ChannelResetClearsTheSecondaryCodeAndItsEpochLatchAtItsFirstEd
     operation(5, &R::cmd_op_0a, ch, 4, 0, true);  // start at the last chip: the latch set
     ASSERT_EQ(g.epoch_latch >> ch & 1, 1);
     ASSERT_EQ(g.sec_chip_reload >> ch & 1, 1);
+    // The code positions and an epoch event still up (no step has taken it down), by hand.
+    for (int k = 0; k < 8; ++k) g.code_chip_idx[k] = 7, g.code_bit_idx[k] = 7, g.code_word_idx[k] = 3;
+    g.epoch_evt = g.epoch_evt_nxt = 0xFF;
+    g.code_prefetch_primed = 0xFF;
     g.chan_rst_active = 1;
     edge(5);
     EXPECT_EQ(g.epoch_latch, 0);
+    EXPECT_EQ(g.epoch_evt, 0);
+    EXPECT_EQ(g.code_prefetch_primed, 0);
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(g.code_chip_idx[k] | g.code_bit_idx[k] | g.code_word_idx[k], 0) << k;
     EXPECT_EQ(g.sec_code_en | g.sec_chip | g.sec_chip_next | g.sec_chip_reload | g.sec_chip_last, 0);
     for (int k = 0; k < 8; ++k) {
         SCOPED_TRACE(k);

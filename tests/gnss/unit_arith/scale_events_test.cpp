@@ -259,6 +259,35 @@ TEST_F(UnitArith, EventFlagsAndTheirLines) {
     EXPECT_EQ(g.chan_rst_active, 1);
 }
 
+// A unit whose bit of the hart's event select is set takes its memory write and read lines from
+// the hart's alternate inputs, sampled at each edge; its neighbour of the pair, not selected, keeps
+// its own event flags, and so does the unit again once its bit is cleared.
+TEST_F(UnitArith, SelectedUnitTakesItsMemoryLinesFromTheHartsAlternateInputs) {
+    for (int u : {2, 3}) {
+        GnssUnitState& g = unit(u);
+        g.cmd_op_0b = 1;          // a write event of its own
+        g.code_fetch_req = 0x80;  // and a read event
+    }
+    c.ise_unit_evt_sel[1] = 2;  // unit 3 only
+    const struct {
+        CData wr, rd;
+    } rows[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 0}, {0, 1}, {1, 0}, {0, 0}};
+    for (const auto& t : rows) {
+        SCOPED_TRACE(testing::Message() << "write " << int{t.wr} << ", read " << int{t.rd});
+        c.hart_unit_wr_alt_in[1] = static_cast<CData>(t.wr << 1);  // unit 2's bits 0
+        c.hart_unit_rd_alt_in[1] = static_cast<CData>(t.rd << 1);
+        edge();
+        EXPECT_EQ(unit(3).mem_wr_line, t.wr);
+        EXPECT_EQ(unit(3).mem_rd_line, t.rd);
+        EXPECT_EQ(unit(2).mem_wr_line, 1);
+        EXPECT_EQ(unit(2).mem_rd_line, 1);
+    }
+    c.ise_unit_evt_sel[1] = 0;
+    edge();
+    EXPECT_EQ(unit(3).mem_wr_line, 1);
+    EXPECT_EQ(unit(3).mem_rd_line, 1);
+}
+
 }  // namespace
 
 namespace {
