@@ -675,6 +675,28 @@ TEST_F(UnitAccum, ChannelResetClearsTheSecondaryCodeAndItsEpochLatchAtItsFirstEd
     EXPECT_EQ(g.epoch_latch >> ch & 1, 0);
 }
 
+// A table load moves the secondary code's position on by one word, 32 chips, whatever the
+// position (odd ones too), wrapping within seven bits; the next start sets it anew.
+TEST_F(UnitAccum, SecondaryTableLoadMovesThePositionOnByOneWord) {
+    GnssUnitState& g = unit(2);
+    const int ch = 1;
+    operation(2, &R::cmd_op_0c, ch, 100, 0, true);  // length 100
+    edges(2, 2);
+    operation(2, &R::cmd_op_0a, ch, 4, 0, true);  // position 5
+    ASSERT_EQ(int{g.sec_chip_idx[ch]}, 5);
+    edges(2, 2);
+    const int positions[4] = {37, 69, 101, 5};
+    for (int i = 0; i < 4; ++i) {
+        operation(2, &R::cmd_op_0b, ch, 0x11111111U * static_cast<IData>(i + 1), 0, true);
+        EXPECT_EQ(int{g.sec_chip_idx[ch]}, positions[i]) << i;
+    }
+    EXPECT_EQ(g.sec_code_table_q[ch][0], 0x11111111U);
+    EXPECT_EQ(g.sec_code_table_q[ch][3], 0x44444444U);
+    operation(2, &R::cmd_op_0a, ch, 64, 0, true);  // chip 64: bit 0 of word 2 (0x33333333)
+    EXPECT_EQ(g.sec_chip >> ch & 1, 1);
+    EXPECT_EQ(int{g.sec_chip_idx[ch]}, 65);
+}
+
 // The other channels, without a divider (count 0), keep their enables open at every edge.
 TEST_F(UnitAccum, EpochEnableOpensOnceInEveryCycleOfReadyEvents) {
     GnssUnitState& g = unit(7);

@@ -220,6 +220,23 @@ TEST_F(UnitArith, ResetRightAfterTheDivisionStartLeavesTheNextRunItsOwnDivision)
     EXPECT_EQ(g.seq_mac_result, 0x39E79E79U);
 }
 
+// A reset at the edge after a square's start (the start still up) leaves the squarer idle: a run
+// started at the first edge after the reset gets its own squares, with the result and the edges
+// of a run from rest.
+TEST_F(UnitArith, ResetRightAfterASquareStartLeavesTheNextRunItsOwnSquares) {
+    GnssUnitState& g = unit(0);
+    software_example(g);
+    pulse(g.seq_mac_go_105);
+    ASSERT_GT(edges_until([&] { return g.seq_mac_sq_start == 1; }), 0);
+    c.unit_rstn[0] = 0;
+    edge();
+    c.unit_rstn[0] = 1;
+    EXPECT_EQ(g.seq_mac_sq_start, 0);
+    pulse(g.seq_mac_go_105);
+    EXPECT_EQ(1 + edges_until([&] { return g.seq_mac_done == 1; }), 81);
+    EXPECT_EQ(g.seq_mac_result, 0x39E79E79U);
+}
+
 }  // namespace
 
 namespace {

@@ -282,6 +282,18 @@ TEST_F(UnitArith, SelectedUnitTakesItsMemoryLinesFromTheHartsAlternateInputs) {
         EXPECT_EQ(unit(2).mem_wr_line, 1);
         EXPECT_EQ(unit(2).mem_rd_line, 1);
     }
+    // A unit reset clears the sampled inputs: the selected unit's lines fall while it lasts.
+    c.hart_unit_wr_alt_in[1] = c.hart_unit_rd_alt_in[1] = 2;
+    edge();
+    c.unit_rstn[3] = 0;
+    edge();
+    EXPECT_EQ(unit(3).mem_wr_line, 0);
+    EXPECT_EQ(unit(3).mem_rd_line, 0);
+    c.unit_rstn[3] = 1;
+    edge();
+    EXPECT_EQ(unit(3).mem_wr_line, 1);
+    EXPECT_EQ(unit(3).mem_rd_line, 1);
+    c.hart_unit_wr_alt_in[1] = c.hart_unit_rd_alt_in[1] = 0;
     c.ise_unit_evt_sel[1] = 0;
     edge();
     EXPECT_EQ(unit(3).mem_wr_line, 1);
