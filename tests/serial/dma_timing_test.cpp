@@ -272,6 +272,15 @@ const DmaCase kCases[] = {
      {{0, 0, 0, 1}, {1, kI2cMaster, 1, 1}, {5, kTx0, kPeriph, kToI2cMaster}, {6, kTx0, kAddr, kBuffer},
       {7, kTx0, kCount, 2}, {8, kTx0, kControl, kRun | kInc}}, 60,
      {{"count", "0=0 7=2 27=1"}, {"i2cm_tx", "0=0 32=17"}, {"active", "0=0 9=1"}}},
+    // The same two words with a write started (the address NACKed on the looped-back bus, then a
+    // go-on command at edge 300): once the master takes the first byte out of its register, the
+    // handshake is done with the first word, asks for the next (the count at 306) and writes the
+    // second byte (311).
+    {"the second word to the I2C master's transmit register after the first went out",
+     {{0, 0, 0, 1}, {1, kI2cMaster, 1, 1}, {2, kI2cMaster, 4, 0x01010101}, {3, kI2cMaster, 0, 1},
+      {5, kTx0, kPeriph, kToI2cMaster}, {6, kTx0, kAddr, kBuffer}, {7, kTx0, kCount, 2},
+      {8, kTx0, kControl, kRun | kInc}, {40, kI2cMaster, 6, 0x50 << 1}, {300, kI2cMaster, 2, 1}}, 600,
+     {{"count", "0=0 12=2 32=1 306=0"}, {"i2cm_tx", "0=0 37=17 311=85"}}},
     {"a disabled I2C master holds the half off",
      {{0, 0, 0, 1}, {1, kTx0, kPeriph, kToI2cMaster}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 2},
       {4, kTx0, kControl, kRun | kInc}}, 60,

@@ -1133,6 +1133,57 @@ TEST(I2cMaster, ReceiveRegisterFreedOnTheBytesLastClockTakesItAsFreedBefore) {
 }
 
 
+// A read of the empty receive register at the edge that the engine stores a received byte loses to
+// the byte: the register is full afterwards (status bit 4) and the next read returns the byte. The
+// read is started at each clock around the byte's store, after an address NACK and a go-on command
+// on the undriven bus (the byte reads 0xFF), so that one of them meets it.
+TEST(I2cMaster, ReadOfTheReceiveRegisterAtTheByteStoreKeepsTheByte) {
+    struct Result {
+        int load = -1;     // clock at which the store of the byte is pending
+        bool met = false;  // the read's strobe and the store at one edge
+        IData status = 0, rx = 0;
+    };
+    auto run = [](int read_at) {
+        Result r;
+        SerialBench b;
+        start_up(b);
+        b.i2cWrite(kCommand, 1 << 3);
+        b.i2cWrite(kAddress, (0x21 << 1) | 1);
+        b.cycles(200);
+        int clock = 0;
+        bool load_before = false;
+        b.after_rise = [&] {
+            ++clock;
+            const I2cMasterRegs& m = b.apb.i2cm;
+            if (m.i2c_master_rx_load && r.load < 0) r.load = clock;
+            // The register port's read strobe of this clock meets the store pending from the clock before.
+            if (load_before && m.i2c_master_rx_read) r.met = true;
+            load_before = m.i2c_master_rx_load;
+        };
+        b.i2cWrite(kCommand, 1 | 1 << 3);  // go on reading one byte, then the hold
+        if (read_at >= 0) {
+            while (clock + 1 < read_at) b.cycle();
+            b.i2cRead(kRxData);
+        }
+        b.cycles(300);
+        b.after_rise = nullptr;
+        r.status = b.i2cRead(kStatus);
+        r.rx = b.i2cRead(kRxData);
+        return r;
+    };
+    const int load = run(-1).load;
+    ASSERT_GT(load, 10);
+    int met = 0;
+    for (int at = load - 8; at <= load + 2; ++at) {
+        const Result r = run(at);
+        if (!r.met) continue;
+        ++met;
+        EXPECT_EQ(r.status & 0x10, 0x10u) << "receive register full, read started at clock " << at;
+        EXPECT_EQ(r.rx, 0xFFu) << "read started at clock " << at;
+    }
+    EXPECT_GE(met, 1) << "no read met the store";
+}
+
 // Counting down with automatic STOP, a data NACK with bytes still to count leaves the master in
 // its hold with SCL low. A byte count of 0 written while the hold's first phase (its SDA setup
 // time) still runs sends STOP at once; written after that phase the master waits for a command,
