@@ -295,17 +295,6 @@ const DmaCase kCases[] = {
       {4, kTx0, kControl, kRun | kInc}, {40, kI2cMaster, 1, 1}, {43, kFreezeOn, 0, 0}, {70, kFreezeOff, 0, 0}}, 100,
      {{"i2cm_select", "0=0 21=1 44=0 71=1"}, {"i2cm_tx_req", "0=0 43=1 45=0 72=1 75=0"},
       {"count", "0=0 3=2 73=1"}, {"i2cm_tx", "0=0 78=17"}}},
-    // The same, then a write started (the address NACKed on the looped-back bus, then a go-on command
-    // at edge 400): the half has its second word and keeps the master selected after the first
-    // word's handover, and the handshake, done with that word, waits for the register to empty
-    // again; when the master takes the first byte the second word is handed over (the count at 406),
-    // written (411), and the select drops (410).
-    {"the second word to the I2C master with the select kept after the first",
-     {{0, 0, 0, 0x80000001u}, {1, kTx0, kPeriph, kToI2cMaster}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 2},
-      {4, kTx0, kControl, kRun | kInc}, {40, kI2cMaster, 1, 1}, {43, kFreezeOn, 0, 0}, {70, kFreezeOff, 0, 0},
-      {110, kI2cMaster, 4, 0x01010101}, {111, kI2cMaster, 0, 1}, {112, kI2cMaster, 6, 0x50 << 1},
-      {400, kI2cMaster, 2, 1}}, 700,
-     {{"i2cm_select", "0=0 21=1 44=0 71=1 410=0"}, {"count", "0=0 3=2 73=1 406=0"}, {"i2cm_tx", "0=0 78=17 411=85"}}},
     // The same with every control bit of the master set: after this handover the half keeps the
     // master selected (from edge 71 on), so the handshake goes back to wait for the transmit
     // register to empty again with the select up; the control register stays as written.
@@ -314,6 +303,17 @@ const DmaCase kCases[] = {
       {4, kTx0, kControl, kRun | kInc}, {40, kI2cMaster, 1, 0x1F}, {43, kFreezeOn, 0, 0}, {70, kFreezeOff, 0, 0}}, 100,
      {{"i2cm_select", "0=0 21=1 44=0 71=1"}, {"count", "0=0 3=2 73=1"}, {"i2cm_tx", "0=0 78=17"},
       {"i2cm_control", "0=0 42=31"}}},
+    // The freeze case two rows above, then a write started (the address NACKed on the looped-back
+    // bus, then a go-on command at edge 400): the half has its second word and keeps the master
+    // selected after the first word's handover, and the handshake, done with that word, waits for
+    // the register to empty again; when the master takes the first byte the second word is handed
+    // over (the count at 406), written (411), and the select drops (410).
+    {"the second word to the I2C master with the select kept after the first",
+     {{0, 0, 0, 0x80000001u}, {1, kTx0, kPeriph, kToI2cMaster}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 2},
+      {4, kTx0, kControl, kRun | kInc}, {40, kI2cMaster, 1, 1}, {43, kFreezeOn, 0, 0}, {70, kFreezeOff, 0, 0},
+      {110, kI2cMaster, 4, 0x01010101}, {111, kI2cMaster, 0, 1}, {112, kI2cMaster, 6, 0x50 << 1},
+      {400, kI2cMaster, 2, 1}}, 700,
+     {{"i2cm_select", "0=0 21=1 44=0 71=1 410=0"}, {"count", "0=0 3=2 73=1 406=0"}, {"i2cm_tx", "0=0 78=17 411=85"}}},
     // A receive half from UART 0 in loop-back: the handshake's word is on the DMA's side only in
     // the clock of its acknowledge; the memory write follows, the half ends when it is done.
     {"one word received into memory",
