@@ -190,6 +190,38 @@ TEST(ViterbiDecode, ShortBlocksDecodeAndCorrectAnError) {
     }
 }
 
+// The block's last window is in the buffer by the time busy falls: the read of the output word
+// at the first access after the status read that still shows busy returns the block's first
+// word, also where that last window writes the first word itself (blocks below 67 steps), and
+// the next read the second.
+TEST(ViterbiDecode, TheFirstOutputReadAfterBusyFallsHoldsTheLastWindow) {
+    for (int length : {35, 50, 61}) {
+        SCOPED_TRACE(length);
+        Decoder d(0);
+        std::vector<int> bits;
+        uint32_t lfsr = 0x5EEDu;
+        for (int i = 0; i < length - 6; ++i) {
+            lfsr = (lfsr >> 1) ^ ((lfsr & 1u) ? 0xB400u : 0u);
+            bits.push_back(static_cast<int>(lfsr & 1u));
+        }
+        bits.insert(bits.end(), 6, 0);
+        const std::vector<int> code = encode(bits);
+        std::vector<IData> words((code.size() + 31) / 32, 0);
+        for (size_t i = 0; i < code.size(); ++i) words[i / 32] |= static_cast<IData>(code[i]) << (i % 32);
+        d.store(0x4, (1u << 19) | (1u << 18) | static_cast<IData>(length));
+        for (IData w : words) d.store(0x8, w);
+        d.store(0x4, 1u << 31);
+        while (!d.v().vit_done) d.edge();
+        ASSERT_EQ(d.load(0x0), 0x012C0003u);
+        IData first = 0, second = 0;
+        for (int i = 0; i < 32; ++i) first |= static_cast<IData>(bits[i]) << i;
+        for (int i = 32; i < length; ++i) second |= static_cast<IData>(bits[i]) << (i - 32);
+        EXPECT_EQ(d.load(0xC), first);
+        // The buffer's bits past the block's length still hold received symbols.
+        EXPECT_EQ(d.load(0xC) & ((1u << (length - 32)) - 1), second);
+    }
+}
+
 // A hard-decision decoder of `code` (the 133 bit plain) kept in full: each state's path metric and
 // whole survivor path; of a state's two branches the lower metric wins, a tie the branch from the odd
 // predecessor; a state not reached yet has metric 0x400.
