@@ -162,6 +162,12 @@ TEST(WatchdogTiming, EdgeCasesChangeOnTheirClock) {
         {"disable clears the request", armed(2, 0, 1),
          {{0, kWdtCtl, true, 1}, {1, kFeed, true, 0}, {12, kWren, true, 1}, {13, kWdtCtl, true, 0}}, -1, 18,
          {{"req", "0=0 7=1 14=0"}, {"count", "0=0 4=1"}, {"prescale_count", "0=0 1=1 2=2 3=0 4=1 5=2 6=0 7=1 8=2 9=0 10=1 11=2 12=0 13=1"}}},
+        // A tick that the prescaler gave at the disabling write's edge finds the watchdog disabled
+        // at the next edge: the count stays and no request is raised, though the timeout is
+        // reached.
+        {"disable at a pending tick", armed(0, 0, 3),
+         {{0, kWdtCtl, true, 1}, {1, kFeed, true, 0}, {4, kWdtCtl, true, 0}}, -1, 10,
+         {{"count", "0=0 2=1 3=2 4=3"}, {"tick", "0=0 1=1 5=0"}, {"reached", "0=0 4=1"}, {"req", "0=0"}}},
         // Freeze with its bit: the count and the write-enable window stand still.
         {"freeze", armed(0, 0, 0xFFFFF), {{0, kWdtCtl, true, 0x80000001u}, {1, kFeed, true, 0}}, 5, 10,
          {{"count", "0=0 2=1 3=2 4=3 5=4"}, {"wren_timer", "0=15 1=14 2=13 3=12 4=11"}}},
