@@ -93,6 +93,9 @@ TEST(CounterTiming, EdgeCasesChangeOnTheirClock) {
         // Disabling stops the prescaler at once and clears the flag at the following edge.
         {"disable", {{kCompare, 0}}, {{0, kCtl, true, 1}, {4, kCtl, true, 0}}, -1, 7,
          {{"tick", "0=0 1=1 5=0"}, {"flag", "0=0 3=1 5=0"}, {"prescale_count", "0=0"}}},
+        // The tick the prescaler gave at the disabling write's edge makes no step at the next edge.
+        {"disable at a pending tick", {{kCompare, 0xFFFFFF}}, {{0, kCtl, true, 1}, {4, kCtl, true, 0}}, -1, 8,
+         {{"count", "0=0 2=1 3=2 4=3"}, {"tick", "0=0 1=1 5=0"}}},
         // Freeze with its bit: one more step from the tick already made, then the count stands.
         {"freeze with the freeze bit", {{kCompare, 0xFFFFFF}}, {{0, kCtl, true, 0x80000001u}}, 4, 8,
          {{"count", "0=0 2=1 3=2 4=3"}, {"tick", "0=0 1=1 4=0"}}},
