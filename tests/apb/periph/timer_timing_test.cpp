@@ -129,6 +129,11 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn}, {8, kStatus, true, 1}}, -1, 12,
      {{"status", "0=0 4=1 8=0 10=1"}, {"flag", "0=0 4=1 8=0 10=1"}, {"request", "0=0 5=1 9=0 11=1"},
       {"line", "0=0 6=1 10=0"}}},
+    // Without the interrupt enable the status rises and stays, but neither the flag nor the
+    // request nor the line ever follows it.
+    {"status without the interrupt enable", 1, {{kPeriod, 2}},
+     {{0, kCtl, true, kEn}}, -1, 12,
+     {{"status", "0=0 4=1"}, {"flag", "0=0"}, {"request", "0=0"}, {"line", "0=0"}}},
     // Centre-aligned with period 4: 0 1 2 3 4 3 2 1 0 1; the status after reaching 4 and 0, the
     // reload event at the turn at 0.
     {"centre-aligned period 4", 0, {{kPeriod, 4}},
@@ -172,10 +177,10 @@ const TimerCase kCases[] = {
 
     // The channels. Capture on rising edges: A takes the count of the capture edge (three clocks
     // of synchroniser and edge detection after the pin), the channel status with it; a second
-    // edge goes into B.
+    // edge goes into B. The channel's interrupt is off, so the line stays low.
     {"capture into A, then B", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
      {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {20, kPin, false, 1}}, -1, 28,
-     {{"a", "0=0 13=11"}, {"b", "0=0 23=21"}, {"bpend", "0=0 23=1"}, {"chstat", "0=0 13=1"}}, true},
+     {{"a", "0=0 13=11"}, {"b", "0=0 23=21"}, {"bpend", "0=0 23=1"}, {"chstat", "0=0 13=1"}, {"line", "0=0"}}, true},
     // A captured channel's status, not read, clears at the edge after the channel is switched off,
     // and at the edge after the timer leaves capture mode for mode 0 (still enabled, the channel on).
     {"channel off clears its status", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
@@ -234,6 +239,10 @@ const TimerCase kCases[] = {
     {"trigger mode 1 interrupt flag", 2, {{0x2C, 1}, {kPeriod, 3}, {kIrqEn, 1}},
      {{0, kCtl, true, kEn | kCapture | kTrig1}, {10, kPin, false, 1}}, -1, 18,
      {{"status", "0=0 13=1"}, {"flag", "0=0 14=1"}}, true},
+    // Without the interrupt enable the trigger's status stays set and no flag or line follows.
+    {"trigger mode 1 status without the interrupt enable", 2, {{0x2C, 1}, {kPeriod, 3}},
+     {{0, kCtl, true, kEn | kCapture | kTrig1}, {10, kPin, false, 1}}, -1, 18,
+     {{"status", "0=0 13=1"}, {"flag", "0=0"}, {"line", "0=0"}}, true},
     // Without a trigger edge the counter of trigger mode 1 runs on past the period to its wrap at
     // 2^16, which sets the counter status one clock after the count of 0 (no reload event there),
     // and the interrupt flag one clock after the status.
@@ -316,11 +325,11 @@ const TimerCase kCases[] = {
       {16, kPin, false, 0}, {22, kPin, false, 1}, {26, kStatus, false, 0}}, 25, 30,
      {{"ovc", "0=0 25=1 26=0"}}, true},
     // A status read in the clock of the overcapture event keeps the overcapture status (the event
-    // wins over the clear); a later read clears it.
+    // wins over the clear); a later read clears it. Its interrupt is off: the line stays low.
     {"status read at the overcapture event", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
      {{0, kCtl, true, kEn | kCapture}, {4, kPin, false, 1}, {8, kPin, false, 0}, {12, kPin, false, 1},
       {16, kPin, false, 0}, {22, kPin, false, 1}, {25, kStatus, false, 0}, {27, kStatus, false, 0}}, -1, 30,
-     {{"ovc", "0=0 25=1 27=0"}}, true},
+     {{"ovc", "0=0 25=1 27=0"}, {"line", "0=0"}}, true},
     // A write of 1 to the overcapture bit in that clock clears it all the same: the write wins
     // over the event, which still moves the queue, and the enabled interrupt's line stays low.
     {"status write at the overcapture event", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}, {kIrqEn, 2}},
