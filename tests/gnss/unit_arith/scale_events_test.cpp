@@ -160,6 +160,24 @@ TEST_F(ScaleEngine, UnitResetClearsTheSumsTheRequestsAndTheScan) {
     EXPECT_EQ(g.chan_prompt_pow_out[ch], 0U);
 }
 
+// A reset at the edge after a square's start (the start still up) leaves the squarer idle: a
+// ready event at the first edge after the reset gets its own squares, with the sum and the edges
+// of a computation from rest.
+TEST_F(ScaleEngine, ResetRightAfterASquareStartLeavesTheNextComputationItsOwnSquares) {
+    const int ch = 0;
+    g.seq_prompt_i[ch] = 1000;
+    g.seq_prompt_q[ch] = static_cast<IData>(-640) & 0xFFFFF;
+    ready_event(ch, false);
+    ASSERT_GT(edges_until([&] { return g.seq_scale_sq_start == 1; }), 0);
+    c.unit_rstn[2] = 0;
+    edge();
+    c.unit_rstn[2] = 1;
+    EXPECT_EQ(g.seq_scale_sq_start, 0);
+    ready_event(ch, false);
+    EXPECT_EQ(computation(), 25);
+    EXPECT_EQ(g.chan_prompt_pow_acc[ch], (1000 >> 6) * (1000 >> 6) + 10 * 10);
+}
+
 // ---- Shared state and slot counters ------------------------------------------------------------------
 
 struct EnableCase {

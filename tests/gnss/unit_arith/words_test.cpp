@@ -240,6 +240,64 @@ TEST_F(WordEngines, ClearsWrittenAloneTakeTheirOwnChannel) {
     EXPECT_EQ(g.seq_wb_acc[first], 77U);
 }
 
+// A unit reset at the edge a port's word 0/1 write is registered for drops it: the words stay
+// cleared after the reset, on either side, and side A's word 0 is not marked as written.
+TEST_F(WordEngines, ResetDropsAPortWriteStillPending) {
+    const int ch = 4;
+    for (CData GnssUnitState::*strobe : {&GnssUnitState::cmd_op_15, &GnssUnitState::cmd_op_08}) {
+        g.chan_idx = ch;
+        g.cmd_param1 = 0x1234;
+        g.cmd_param2 = 0x5678;
+        pulse(g.*strobe);  // registered; the write would follow at the next edge
+        c.unit_rstn[0] = 0;
+        edge();
+        c.unit_rstn[0] = 1;
+        edges(2);
+        EXPECT_EQ(g.seq_wa_chan_w0[ch] | g.seq_wa_chan_w1[ch], 0U);
+        EXPECT_EQ(g.seq_wb_chan_w0[ch] | g.seq_wb_chan_w1[ch], 0U);
+        if (strobe == &GnssUnitState::cmd_op_15) {
+            // Nor is word 0 marked as written as 0: side A's run takes its full cascade.
+            EXPECT_EQ(g.seq_wa_w0_zero, 0);
+            EXPECT_EQ(run(false, ch, 16), 26);
+        }
+    }
+}
+
+// A reset at the edge after a side's multiplier start (the start still up) leaves the multiplier
+// idle: a run started at the first edge after the reset takes the edges and gives the sums and the
+// result of the same run from rest, on either side.
+TEST_F(WordEngines, ResetRightAfterAMultiplierStartLeavesTheNextRunItsOwnProducts) {
+    const int ch = 7;
+    const auto words = [&] {
+        g.seq_wa_chan_w0[ch] = g.seq_wb_chan_w0[ch] = 3;
+        g.seq_wa_chan_w1[ch] = g.seq_wb_chan_w1[ch] = 5;
+        g.seq_wa_chan_w2[ch] = 7;
+        g.seq_wa_acc[ch] = g.seq_wa_acc2[ch] = g.seq_wb_acc[ch] = 0;
+    };
+    for (const bool side_b : {false, true}) {
+        SCOPED_TRACE(side_b ? "side B" : "side A");
+        words();
+        const int n = run(side_b, ch, 16);
+        const QData acc = side_b ? g.seq_wb_acc[ch] : g.seq_wa_acc[ch], acc2 = g.seq_wa_acc2[ch];
+        const IData result = side_b ? g.seq_wb_sat_result : g.seq_wa_result;
+        ASSERT_NE(acc, 0U);
+        edge();
+        CData& mul_start = side_b ? g.seq_wb_mul_start : g.seq_wa_mul_start;
+        pulse(side_b ? g.seq_wb_start : g.seq_wa_start);
+        ASSERT_GT(edges_until([&] { return mul_start == 1; }), 0);
+        c.unit_rstn[0] = 0;
+        edge();
+        c.unit_rstn[0] = 1;
+        EXPECT_EQ(mul_start, 0);
+        words();
+        EXPECT_EQ(run(side_b, ch, 16), n);
+        EXPECT_EQ(side_b ? g.seq_wb_acc[ch] : g.seq_wa_acc[ch], acc);
+        EXPECT_EQ(g.seq_wa_acc2[ch], acc2);
+        EXPECT_EQ(side_b ? g.seq_wb_sat_result : g.seq_wa_result, result);
+        edge();
+    }
+}
+
 TEST_F(WordEngines, ResultCommitAppliesAWriteBeforeTheClearOfTheSameWord) {
     // The arithmetic block never raises both; the result commit's order still decides.
     g.seq_wb_chan_w01_wr = 1;
