@@ -57,6 +57,26 @@ TEST_F(UnitArith, AngleEngineResultsAndEdgesInSoftwareMode) {
     }
 }
 
+// The angle engine's divider gives the smaller magnitude over the larger with 23 fraction bits,
+// truncated, for odd divisors and remainders too.
+TEST_F(UnitArith, AngleDividerQuotientsOfOddDivisors) {
+    GnssUnitState& g = unit(0);
+    g.seq_a_sw_mode = 1;
+    const struct {
+        IData x, y;
+    } cases[] = {{1001, 500}, {999, 333}, {0x7FFFFF, 0x555555}, {12345, 6789}, {3, 1}, {0x7FFFFD, 0x7FFFFC}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(testing::Message() << t.y << " / " << t.x);
+        g.cmd_param1 = t.x;
+        g.cmd_param2 = t.y;
+        g.seq_angle_go_101 = 0;
+        pulse(g.seq_angle_go_100);
+        ASSERT_GT(edges_until([&] { return g.seq_angle_done == 1; }), 0);
+        EXPECT_EQ(g.seq_angle_div_quot, static_cast<IData>((static_cast<QData>(t.y) << 23) / t.x));
+        edge();
+    }
+}
+
 TEST_F(UnitArith, AngleEngineIgnoresASecondStartAndTakesAutomaticOperands) {
     GnssUnitState& g = unit(3);
     g.seq_a_sw_mode = 0;
