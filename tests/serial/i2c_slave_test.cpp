@@ -339,6 +339,36 @@ TEST(I2cSlaveBus, ADataByteBeforeARepeatedAddressDoesNotCountForTheTenBitHeader)
     }
 }
 
+// An own address that software switches from 10 to 7 bits between the header and the low byte of a
+// 10-bit address no longer matches that low byte: the header is acknowledged, the low byte is not,
+// and the slave is not addressed. Checked for each own address.
+TEST(I2cSlaveBus, ATenBitLowByteIsNotMatchedOnceItsAddressIsSwitchedToSevenBits) {
+    struct Case {
+        const char* which;
+        IData addresses, control, control_after;
+    } const cases[] = {
+        // enable, auto data and address acknowledge, own address 1 (0x2A5) of 10 bits, then of 7
+        {"own address 1", 0x2A5, 0x6D, 0x2D},
+        // the same with own address 2 (0x2A5), own address 1 off
+        {"own address 2", 0x2A5u << 16, 0x18D, 0x8D},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.which);
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), c.addresses);
+        b.write(reg(1), c.control);
+        Master m{b};
+        m.run(4);
+        m.start();
+        EXPECT_EQ(m.write_byte(0xF4), 0) << "header 11110, address bits 9:8, write";
+        b.write(reg(1), c.control_after);
+        EXPECT_EQ(m.write_byte(0xA5), 1) << "address bits 7:0 not acknowledged";
+        EXPECT_EQ(b.read(reg(0)) & 0xF8000, 0u) << "not addressed";
+        m.stop();
+    }
+}
+
 // With both own addresses of 10 bits and different bits 9:8, the low byte is matched only against
 // the own address whose bits 9:8 the header named: the other address's low byte is not acknowledged,
 // and the next transfer finds the slave listening again.
