@@ -356,6 +356,28 @@ TEST(Uart, DmaTransmitWordsLeaveAReceivedWordFull) {
     EXPECT_EQ(b.uartRead(0, kRxData), 0x3Cu);
 }
 
+// A word that software has read from the receive data register is not offered to the DMA: a
+// receive half started after the read waits for the next word and writes only that one.
+TEST(Uart, AWordReadBySoftwareIsNotHandedToADmaStartedLater) {
+    SerialBench b;
+    b.uartWrite(1, kBitRate, 1 | (1 << 16));
+    b.uartWrite(1, kControl, 2);
+    b.hostSend(1, 0x41);
+    b.cycles(17 * 12);
+    ASSERT_EQ(b.uartRead(1, kRxData), 0x41u);
+    store_words(b, 0x40000800, {0xDEAD});
+    b.apb.dma_rx_enable_next = 1;
+    dma_run(b, b.apb.dma_rx[1], 1, 0x40000800, 1);
+    b.cycles(100);
+    EXPECT_EQ(b.apb.dma_rx[1].count, 1) << "no word for the DMA yet";
+    EXPECT_EQ(load_word(b, 0x40000800), 0xDEADu);
+    b.hostSend(1, 0x42);
+    b.cycles(17 * 14);
+    EXPECT_EQ(load_word(b, 0x40000800), 0x42u);
+    EXPECT_EQ(b.apb.dma_rx[1].count, 0);
+    EXPECT_EQ(b.uartRead(1, kStatus) & 1, 0u);
+}
+
 // A receive half on UART 1 stopped in the middle of a handshake (its request of the register port
 // up) and started again so that its first selected edge is the edge at which the acknowledge
 // sequencer starts on UART 2's word: that edge leaves the half no ready ahead of a handshake (the
