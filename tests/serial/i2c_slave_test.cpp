@@ -209,6 +209,35 @@ TEST(I2cSlaveBus, MasterWritesTwoBytesToOwnAddressOne) {
     EXPECT_EQ(b.read(reg(5)), 2u) << "bytes counted";
 }
 
+// Status bit 4 (the byte engine away from idle) rises at the START itself, while SCL is still high
+// before the address byte's first clock, and again at a repeated START; it falls at the STOP.
+TEST(I2cSlaveBus, TheBusyBitRisesAtTheStartBeforeTheFirstClock) {
+    ApbBench b;
+    b.pad_loop = false;
+    b.write(reg(6), 0x50);
+    b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
+    Master m{b};
+    m.run(4);
+    EXPECT_EQ(b.read(reg(0)) & 0x10, 0u) << "idle before the START";
+    m.scl_high();
+    m.sda = 0;
+    m.run(8);
+    EXPECT_EQ(b.read(reg(0)) & 0x10, 0x10u) << "START seen, SCL still high";
+    m.scl_low();
+    EXPECT_EQ(b.read(reg(0)) & 0x10, 0x10u) << "address byte begun";
+    ASSERT_EQ(m.write_byte(0xA0), 0) << "address acknowledged";
+    m.sda = 1;
+    m.run(2);
+    m.scl_high();
+    m.sda = 0;
+    m.run(8);
+    EXPECT_EQ(b.read(reg(0)) & 0x10, 0x10u) << "repeated START seen, SCL still high";
+    m.scl_low();
+    m.stop();
+    m.run(4);
+    EXPECT_EQ(b.read(reg(0)) & 0x10, 0u) << "idle after the STOP";
+}
+
 // The DMA's receive condition (slave enabled, a received byte waiting) rises at the edge that
 // stores the received byte and falls at the edge of the byte's read.
 TEST(I2cSlaveBus, TheDmaReceiveConditionFollowsAReceivedByteAtItsEdge) {
