@@ -735,112 +735,77 @@ TEST(I2cSlaveBus, AWriteOfTheTransmitRegisterAtThePopKeepsItsByte) {
     EXPECT_GE(met, 1) << "no write met the pop";
 }
 
-// A read of the empty receive register in the clock that the byte engine stores a received byte
-// (the push) does not drain it: the push wins, the register is full with the byte, and the next read
-// returns it. The read is started at each clock around the data byte's push, so that one of them
-// meets it.
-TEST(I2cSlaveBus, AReadOfTheReceiveRegisterAtThePushKeepsTheByte) {
-    struct Run {
-        IData status = 0, data = 0;
-        bool met = false;     // the read's strobe and the push at one edge
-        int push_edge = -1;   // the data byte's push (in a run without the read)
+// An access to the receive side in the clock that the byte engine stores a received byte (the push),
+// each started at every clock around the data byte's push, so that one of them meets it:
+// - a read of the empty receive register does not drain it: the push wins, the register is full
+//   with the byte, and the next read returns it;
+// - command 5 (flush the receive register) wins over the push: the register is empty, reads as 0,
+//   and the byte is lost.
+TEST(I2cSlaveBus, AnAccessToTheReceiveRegisterAtThePush) {
+    struct Case {
+        const char* name;
+        bool flush;           // command 5 written, else a read of the receive register
+        IData full, data;     // status bit 3 and the receive register afterwards
     };
-    auto run = [](int read_at) {
-        Run r;
-        ApbBench b;
-        b.pad_loop = false;
-        b.write(reg(6), 0x50);
-        b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
-        int edge = 0;
-        bool requested = false;
-        b.after_edge = [&] {
-            ++edge;
-            if (edge == read_at) {
-                b.request_read(reg(8));
-                requested = true;
-            } else if (requested && b.apb0.apb_busy) {
-                b.core.apb_req_rsize = b.core.apb_req_wstrb = 0;
-            }
-            if (r.push_edge < 0 && (b.apb0.i2c_slave_rx_push & 1)) r.push_edge = edge;
-            if ((b.apb0.i2c_slave_rx_rd & 1) && (b.apb0.i2c_slave_rx_push & 1)) r.met = true;
+    const Case cases[] = {
+        {"a read of the receive register", false, 0x8, 0x3C},
+        {"a receive flush", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Run {
+            IData status = 0, data = 0;
+            bool met = false;     // the access and the push at one edge
+            int push_edge = -1;   // the data byte's push (in a run without the access)
         };
-        Master m{b};
-        m.run(4);
-        m.start();
-        EXPECT_EQ(m.write_byte(0xA0), 0);
-        EXPECT_EQ(m.write_byte(0x3C), 0);
-        m.run(8);
-        b.after_edge = nullptr;
-        r.status = b.read(reg(0));
-        r.data = b.read(reg(8));
-        m.stop();
-        return r;
-    };
-    const int push = run(-1).push_edge;
-    ASSERT_GT(push, 0);
-    int met = 0;
-    for (int at = push - 8; at <= push; ++at) {
-        const Run r = run(at);
-        if (!r.met) continue;
-        ++met;
-        EXPECT_EQ(r.status & 0x8, 0x8u) << "receive register full, read requested at edge " << at;
-        EXPECT_EQ(r.data, 0x3Cu) << "read requested at edge " << at;
-    }
-    EXPECT_GE(met, 1) << "no read met the push";
-}
-
-// Command 5 (flush the receive register) taking effect at the edge that the byte engine stores a
-// received byte (the push) wins: the register is empty, reads as 0, and the byte is lost. The command
-// is written at each clock around the data byte's push, so that one of them meets it.
-TEST(I2cSlaveBus, AReceiveFlushAtThePushEmptiesTheRegister) {
-    struct Run {
-        IData status = 0, data = 0;
-        bool met = false;     // the pending flush and the push at one edge
-        int push_edge = -1;   // the data byte's push (in a run without the command)
-    };
-    auto run = [](int write_at) {
-        Run r;
-        ApbBench b;
-        b.pad_loop = false;
-        b.write(reg(6), 0x50);
-        b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
-        int edge = 0;
-        bool requested = false;
-        b.after_edge = [&] {
-            ++edge;
-            if (edge == write_at) {
-                b.request_write(reg(2), 5);
-                requested = true;
-            } else if (requested && b.apb0.apb_busy) {
-                b.core.apb_req_rsize = b.core.apb_req_wstrb = 0;
-            }
-            if (r.push_edge < 0 && (b.apb0.i2c_slave_rx_push & 1)) r.push_edge = edge;
-            if ((b.apb0.i2c_slave_cmd_pending & 1) && b.apb0.i2c_slave_cmd == 5 && (b.apb0.i2c_slave_rx_push & 1))
-                r.met = true;
+        auto run = [&c](int access_at) {
+            Run r;
+            ApbBench b;
+            b.pad_loop = false;
+            b.write(reg(6), 0x50);
+            b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
+            int edge = 0;
+            bool requested = false;
+            b.after_edge = [&] {
+                ++edge;
+                if (edge == access_at) {
+                    if (c.flush)
+                        b.request_write(reg(2), 5);
+                    else
+                        b.request_read(reg(8));
+                    requested = true;
+                } else if (requested && b.apb0.apb_busy) {
+                    b.core.apb_req_rsize = b.core.apb_req_wstrb = 0;
+                }
+                if (r.push_edge < 0 && (b.apb0.i2c_slave_rx_push & 1)) r.push_edge = edge;
+                const bool access = c.flush ? (b.apb0.i2c_slave_cmd_pending & 1) && b.apb0.i2c_slave_cmd == 5
+                                            : (b.apb0.i2c_slave_rx_rd & 1) != 0;
+                if (access && (b.apb0.i2c_slave_rx_push & 1)) r.met = true;
+            };
+            Master m{b};
+            m.run(4);
+            m.start();
+            EXPECT_EQ(m.write_byte(0xA0), 0);
+            EXPECT_EQ(m.write_byte(0x3C), 0);
+            m.run(8);
+            b.after_edge = nullptr;
+            r.status = b.read(reg(0));
+            r.data = b.read(reg(8));
+            m.stop();
+            return r;
         };
-        Master m{b};
-        m.run(4);
-        m.start();
-        EXPECT_EQ(m.write_byte(0xA0), 0);
-        EXPECT_EQ(m.write_byte(0x3C), 0);
-        m.run(8);
-        b.after_edge = nullptr;
-        r.status = b.read(reg(0));
-        r.data = b.read(reg(8));
-        m.stop();
-        return r;
-    };
-    const int push = run(-1).push_edge;
-    ASSERT_GT(push, 0);
-    int met = 0;
-    for (int at = push - 8; at <= push; ++at) {
-        const Run r = run(at);
-        if (!r.met) continue;
-        ++met;
-        EXPECT_EQ(r.status & 0x8, 0u) << "receive register empty, command written at edge " << at;
-        EXPECT_EQ(r.data, 0u) << "command written at edge " << at;
+        const int push = run(-1).push_edge;
+        ASSERT_GT(push, 0);
+        int met = 0;
+        for (int at = push - 8; at <= push; ++at) {
+            const Run r = run(at);
+            if (!r.met) continue;
+            ++met;
+            EXPECT_EQ(r.status & 0x8, c.full) << "receive register full, access started at edge " << at;
+            EXPECT_EQ(r.data, c.data) << "access started at edge " << at;
+        }
+        EXPECT_GE(met, 1) << "no access met the push";
     }
-    EXPECT_GE(met, 1) << "no flush met the push";
 }
 
 // A read with the transmit register empty: the slave holds SCL low after the address until software
