@@ -214,6 +214,16 @@ protected:
         g.chan_lock_state[ch] = 1;  // as a dump sets it
         edges(u, 7);
     }
+    // One code epoch of channel ch by hand: a one-chip code whose position is at its end steps once,
+    // then the edge of the reload between epochs.
+    void code_epoch(int u, int ch) {
+        GnssUnitState& g = unit(u);
+        g.code_len[ch] = 1, g.code_chip_idx_inc[ch] = 1, g.code_run_mask = 1 << ch;
+        g.chan_step = 1 << ch;
+        edge(u);
+        g.chan_step = 0;
+        edge(u);
+    }
     // An operation strobe of the command block for one edge.
     void operation(int u, CData GnssUnitCmdRegs::*strobe, int ch, IData p1, IData p2 = 0, bool alt = false) {
         GnssUnitState& g = unit(u);

@@ -557,19 +557,10 @@ TEST_F(UnitAccum, SecondaryCodeFollowsItsTableAtEachEpoch) {
     EXPECT_EQ(g.epoch_latch >> ch & 1, 1);
     EXPECT_EQ(g.sec_chip >> ch & 1, 0);
     edge(4);  // reload of chip 0
-    // Code epochs by hand: a one-chip code whose position is at its end at every step.
-    g.code_len[ch] = 1;
-    g.code_chip_idx_inc[ch] = 1;
-    g.code_run_mask = 1 << ch;
-    g.chan_step = 1 << ch;
     const int chips[6] = {0, 1, 0, 0, 1, 0};
     const int latch[6] = {0, 0, 0, 1, 0, 0};  // set by the epoch at which the last chip stops being current
     for (int i = 0; i < 6; ++i) {
-        g.code_len[ch] = 1, g.code_chip_idx_inc[ch] = 1, g.code_run_mask = 1 << ch;
-        edge(4);
-        g.chan_step = 0;
-        edge(4);  // the reload between epochs
-        g.chan_step = 1 << ch;
+        code_epoch(4, ch);
         EXPECT_EQ(g.sec_chip >> ch & 1, chips[i]) << i;
         EXPECT_EQ(g.epoch_latch >> ch & 1, latch[i]) << i;
     }
@@ -912,28 +903,21 @@ TEST_F(UnitAccum, SecondaryEpochsMoveOnFromThePositionALoadOrAStartSet) {
         syms->runAllBlocks = full;
         const int u = full ? 5 : 6;
         GnssUnitState& g = unit(u);
-        const auto epoch = [&] {
-            g.code_len[ch] = 1, g.code_chip_idx_inc[ch] = 1, g.code_run_mask = 1 << ch;
-            g.chan_step = 1 << ch;
-            edge(u);
-            g.chan_step = 0;
-            edge(u);  // the reload between epochs
-        };
         operation(u, &R::cmd_op_0c, ch, 40, 0, true);       // length 40
         operation(u, &R::cmd_op_0b, ch, 0b01010, 0, true);  // table word 0: position 32
         ASSERT_EQ(g.sec_chip_idx[ch], 32) << full;
-        epoch();
+        code_epoch(u, ch);
         EXPECT_EQ(g.sec_chip_idx[ch], 33) << full;
-        epoch();
+        code_epoch(u, ch);
         EXPECT_EQ(g.sec_chip_idx[ch], 34) << full;
         operation(u, &R::cmd_op_0a, ch, 1, 0, true);  // chip 1 now, position 2
         EXPECT_EQ(g.sec_chip >> ch & 1, 1) << full;
         EXPECT_EQ(g.sec_chip_idx[ch], 2) << full;
         edge(u);  // the reload of chip 2
-        epoch();
+        code_epoch(u, ch);
         EXPECT_EQ(g.sec_chip >> ch & 1, 0) << full;  // chip 2
         EXPECT_EQ(g.sec_chip_idx[ch], 3) << full;
-        epoch();
+        code_epoch(u, ch);
         EXPECT_EQ(g.sec_chip >> ch & 1, 1) << full;  // chip 3
         EXPECT_EQ(g.sec_chip_idx[ch], 4) << full;
     }
@@ -948,13 +932,6 @@ TEST_F(UnitAccum, SecondaryEpochsStepPastChip63AndWrapAfterTheLastChip) {
         syms->runAllBlocks = full;
         const int u = full ? 0 : 7;
         GnssUnitState& g = unit(u);
-        const auto epoch = [&] {
-            g.code_len[ch] = 1, g.code_chip_idx_inc[ch] = 1, g.code_run_mask = 1 << ch;
-            g.chan_step = 1 << ch;
-            edge(u);
-            g.chan_step = 0;
-            edge(u);  // the reload between epochs
-        };
         operation(u, &R::cmd_op_0c, ch, 100, 0, true);  // length 100
         // Chips 1, 62, 64 and 99 are 1, the others 0: four table words from position 0.
         for (const IData w : {0x00000002U, 0x40000000U, 0x00000001U, 0x00000008U})
@@ -964,23 +941,23 @@ TEST_F(UnitAccum, SecondaryEpochsStepPastChip63AndWrapAfterTheLastChip) {
         EXPECT_EQ(g.sec_chip >> ch & 1, 1) << full;
         EXPECT_EQ(g.sec_chip_idx[ch], 63) << full;
         edge(u);  // the reload of chip 63
-        epoch();
+        code_epoch(u, ch);
         EXPECT_EQ(g.sec_chip >> ch & 1, 0) << full;  // chip 63
         EXPECT_EQ(g.sec_chip_idx[ch], 64) << full;
-        epoch();
+        code_epoch(u, ch);
         EXPECT_EQ(g.sec_chip >> ch & 1, 1) << full;  // chip 64
         EXPECT_EQ(g.sec_chip_idx[ch], 65) << full;
         EXPECT_EQ(g.epoch_latch >> ch & 1, 0) << full;
         operation(u, &R::cmd_op_0a, ch, 97, 0, true);  // chip 97 now, position 98
         edge(u);                                       // the reload of chip 98
-        epoch();
+        code_epoch(u, ch);
         EXPECT_EQ(g.sec_chip >> ch & 1, 0) << full;  // chip 98
         EXPECT_EQ(g.sec_chip_idx[ch], 99) << full;
-        epoch();
+        code_epoch(u, ch);
         EXPECT_EQ(g.sec_chip >> ch & 1, 1) << full;  // chip 99, the last
         EXPECT_EQ(g.sec_chip_idx[ch], 0) << full;
         EXPECT_EQ(g.epoch_latch >> ch & 1, 0) << full;
-        epoch();
+        code_epoch(u, ch);
         EXPECT_EQ(g.sec_chip >> ch & 1, 0) << full;  // chip 0 again
         EXPECT_EQ(g.sec_chip_idx[ch], 1) << full;
         EXPECT_EQ(g.epoch_latch >> ch & 1, 1) << full;
