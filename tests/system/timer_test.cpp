@@ -184,6 +184,19 @@ TEST(CoreTimer, TheComparisonTakesTheCompareValuesHighWord) {
     EXPECT_EQ(chip.core.mtip, 0x7);
 }
 
+// Every one of the 31 bits of a compare value's high word takes part in the comparison: a value of
+// that bit alone keeps its hart's interrupt low while the counter stands at 0 (the harts in turn).
+TEST(CoreTimer, EachBitOfTheHighWordHoldsTheInterruptOffAtCounterZero) {
+    Chip chip;
+    for (unsigned b = 0; b < 31; ++b) {
+        const unsigned j = b % 4;
+        store(chip, 0, 0xC084 + 8 * j, 1U << b);
+        chip.edge();
+        EXPECT_EQ((chip.core.mtip >> j) & 1, 0) << "hart " << j << " high-word bit " << b;
+    }
+    EXPECT_EQ(chip.core.time_q, 0u);
+}
+
 // The system reset clears every hart's compare value: afterwards the counter at 0 reaches each of
 // them, also once a later write has formed the compare copies again from the values.
 TEST(CoreTimer, TheSystemResetClearsTheCompareValues) {
