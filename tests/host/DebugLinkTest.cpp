@@ -306,6 +306,31 @@ TEST(NamedPipes, ReleasingAFifoClosesItsPin)
     platform::removeFifo(dir / "dbg.in", id);
 }
 
+// An inbound pipe claims a FIFO it found for its own life only: while it lives a second pipe on
+// the name is refused, and once it is gone the FIFO (which stays) can be claimed again.
+TEST(NamedPipes, AFoundFifoIsFreeAgainOnceThePipeThatClaimedItIsGone)
+{
+    TempDir dir;
+    const std::string path = dir / "dbg.in";
+    ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600));
+    {
+        NamedPipe first(path.c_str(), false);
+        try {
+            NamedPipe second(path.c_str(), false);
+            FAIL() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ("Cannot create named pipe " + path + ": the name is in use by another run", std::string(e.what()));
+        }
+    }
+    EXPECT_EQ((std::map<std::string, std::string>{{"dbg.in", "fifo 0600"}}), snapshot(dir));
+    try {
+        NamedPipe again(path.c_str(), false);
+    } catch (const Error& e) {
+        FAIL() << e.what();
+    }
+    EXPECT_EQ((std::map<std::string, std::string>{{"dbg.in", "fifo 0600"}}), snapshot(dir));
+}
+
 TEST(NamedPipes, PathThatIsNotAFifoIsRefusedAndKept)
 {
     TempDir dir;
