@@ -201,6 +201,40 @@ TEST_F(DatapathTest, InterruptCommitsOnlyWithTheRetiringInstruction) {
     }
 }
 
+// A retiring MRET asks the CSR file for its trap return only when it traps on nothing of its own:
+// a fault of its fetch (a locked region without execute in machine mode, or the fetch's bus
+// error), a bus error coming back, or user mode keep the return from the CSR file, which then
+// takes the trap instead.
+TEST_F(DatapathTest, MretReturnsOnlyWhenItsFetchDidNotFault) {
+    using Field = CData (Core::*)[4];
+    struct Case {
+        const char* what;
+        Field field;  // the one input the case changes from a retiring MRET in machine mode
+        CData value;
+        bool returns;
+    };
+    const Case cases[] = {
+        {"plain MRET", nullptr, 0, true},
+        {"locked region without execute", &Core::mem_pmp_fetch_lock_fault, 1, false},
+        {"fetch fault", &Core::mem_fetch_fault, 1, false},
+        {"bus error coming back", &Core::bus_access_error, 1, false},
+        {"not retiring", &Core::run_permit, 0, false},
+    };
+    Core& c = core();
+    for (const Case& t : cases) {
+        c.mem_valid[1] = 1;
+        c.adv_hist[1] = 3;
+        c.run_permit[1] = c.multicycle_idle[1] = c.ise_permit[1] = 1;
+        c.mem_mret[1] = 1;
+        c.user_mode = 0;
+        c.mret_vec = 0;
+        c.mem_pmp_fetch_lock_fault[1] = c.mem_fetch_fault[1] = c.bus_access_error[1] = 0;
+        if (t.field) (c.*t.field)[1] = t.value;
+        Core::_multiclk__core__hart1_commit_ctrl(syms());
+        EXPECT_EQ(c.mret_vec, t.returns ? 0x2 : 0) << t.what;
+    }
+}
+
 // Each hart's exception flags follow its own causes only: a case is set on one hart while the
 // others hold a case of the opposite outcome.
 TEST_F(DatapathTest, ExceptionFlagsCausesAndPrecedencePerHart) {
