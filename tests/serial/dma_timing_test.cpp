@@ -320,6 +320,17 @@ const DmaCase kCases[] = {
      {{0, 0, 0, 4}, {1, kRx0, kPeriph, 0}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
       {4, kRx0, kControl, kRun | kInc}, {5, kUart0, 2, 0x23}, {10, kUart0, 4, 0x5A}}, 260,
      {{"rx_count", "0=0 3=1 192=0"}, {"rx_active", "0=0 5=1 192=0"}, {"uart_word", "0=0 180=90 181=0"}, {"ram", "0=8721 189=90"}}},
+    // The same with the debugger's freeze (control bit 31) first seen at edge 180, while the receive
+    // side's acknowledge sequencer is taking the word (its peripheral bit up from 179): the memory
+    // side parks at once, but the sequencer finishes the word (edge 181) and parks only after it
+    // (182), and the controller is at rest from the edge after that; the memory write of the word
+    // waits for the end of the freeze.
+    {"a freeze while the receive side takes a word",
+     {{0, 0, 0, 0x80000004u}, {1, kRx0, kPeriph, 0}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kControl, kRun | kInc}, {5, kUart0, 2, 0x23}, {10, kUart0, 4, 0x5A}, {180, kFreezeOn, 0, 0},
+      {220, kFreezeOff, 0, 0}}, 260,
+     {{"idle", "0=1 1=0 183=1 221=0"}, {"rx_seq", "0=0 179=1 180=2 181=0 182=6 220=0"},
+      {"uart_word", "0=0 180=90 181=0"}, {"rx_count", "0=0 3=1 232=0"}, {"ram", "0=8721 229=90"}}},
     // The same from SPI 0 in loop-back (peripheral 3): its word is on the DMA's side in the clocks
     // after the edges that see the acknowledge (up for two clocks here), not while the selected
     // half waits for the acknowledge with the word already latched. Its request drops at the first
@@ -463,6 +474,7 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("idle", [&] { return a.dma_idle; });
         tr.probe("tx2_count", [&] { return a.dma_tx[2].count; });
         tr.probe("rx_active", [&] { return a.dma_rx[0].active; });
+        tr.probe("rx_seq", [&] { return a.dma_rx_seq_state; });  // the receive side's acknowledge sequencer
         tr.probe("uart_word", [&] { return a.uart_dma_rdata[0]; });
         tr.probe("spi_word", [&] { return a.spi_dma_rdata[0]; });
         tr.probe("spi_ack", [&] { return a.spi_dma_rx_ack & 1; });
