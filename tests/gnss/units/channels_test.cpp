@@ -94,6 +94,35 @@ TEST_F(Units, TimedStartAndStopFireOnlyWhenTheTimeEqualsTheArmedTime) {
     EXPECT_EQ(unit(u).all_chan_idle, 1);
 }
 
+// Every channel's timed start and stop fire with no other channel armed: the armed times are
+// compared whichever channel alone holds one.
+TEST_F(Units, EachChannelsTimedStartAndStopFireWithNoOtherChannelArmed) {
+    const int u = 1;  // hart 0, side b
+    auto time = [&](QData t) { c.unit_stream_word[0][1] = t; };
+    for (int ch = 0; ch < 8; ++ch) {
+        SCOPED_TRACE(ch);
+        const CData bit = static_cast<CData>(1U << ch);
+        time(0x10);
+        command(u, 0x089, ch);
+        edge();
+        command(u, 0x012, bit, 0x100 + ch);  // start at 0x100 + ch
+        ASSERT_EQ(unit(u).chan_start_armed, bit);
+        ASSERT_EQ(unit(u).chan_stop_armed, 0);
+        time(0x100 + ch);
+        edges(2);
+        EXPECT_EQ(unit(u).chan_enable, bit);
+        EXPECT_EQ(unit(u).chan_start_armed, 0);
+        command(u, 0x012, 0x00, 0x200 + ch);  // stop at 0x200 + ch
+        ASSERT_EQ(unit(u).chan_stop_armed, bit);
+        edges(2);
+        EXPECT_EQ(unit(u).chan_stop_armed, bit);  // still armed while the time differs
+        time(0x200 + ch);
+        edges(2);
+        EXPECT_EQ(unit(u).chan_enable, 0);
+        EXPECT_EQ(unit(u).chan_stop_armed, 0);
+    }
+}
+
 // An immediate enable sets the running channels at once (the unit idle only with none) and disarms
 // the selected channel's timed start and stop, keeping every other channel's: the selected channel
 // runs on past its stop time, the other stops at its own.
