@@ -609,6 +609,28 @@ TEST(OcdHartCommands, AReadWhileAClientWordRepeatsLeavesItGoingOut) {
     expect_going_out(0x13572468, "after the second command");
 }
 
+// A client's hart select while the identification word repeats: the select is taken and its status
+// byte goes out in the place of one of the word's bytes, once; the word's bytes go on around it.
+TEST(OcdHartCommands, AHartSelectWhileAClientWordRepeatsSendsItsStatusByteInTheWord) {
+    OcdBench b;
+    Hart h{b};
+    repeat_the_identification_word(b, h);
+    if (HasFatalFailure()) return;
+    b.run(40);
+    b.received.clear();
+    b.send({0xA2});
+    b.run(200);
+    EXPECT_EQ(b.c.ocd_hart_sel, 2);
+    const Bytes word = OcdBench::be(kOcdIdentification);
+    ASSERT_GE(b.received.size(), 20u);
+    EXPECT_EQ(std::count(b.received.begin(), b.received.end(), ACK), 1);
+    const size_t at = static_cast<size_t>(std::find(word.begin(), word.end(), b.received[0]) - word.begin());
+    ASSERT_LT(at, word.size());
+    for (size_t i = 0; i < b.received.size(); ++i) {
+        if (b.received[i] != ACK) { EXPECT_EQ(b.received[i], word[(at + i) % 4]) << "byte " << i; }
+    }
+}
+
 // A client's 'b' while the identification word repeats: the stop and the status dump go ahead, and
 // the word stays pending through the dump, so in each record the word's four bytes take the places
 // of the first four (the frame byte, the hart byte and the first two bytes of the first debug word);
