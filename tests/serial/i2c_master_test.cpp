@@ -402,25 +402,48 @@ TEST(I2cMaster, CountingDownWithoutAutoStopGoesOnFromTheCountBeforeADeliveredByt
 // time, from before SCL rises or from a few clocks after, wins the bus: the master loses
 // arbitration and leaves both lines released at once, with no START and no clock of its own, and
 // the bus reads as busy and not owned. Nobody pulling SDA, the repeated START and the address go
-// out.
+// out. The repeated START a 10-bit read makes by itself after its two address bytes (which another
+// device acknowledges) is won and lost in the same way.
 TEST(I2cMaster, RepeatedStartLosesArbitrationToSdaLowWhileSclIsHigh) {
     constexpr int kNobody = -1, kBeforeSclRises = -2;
     struct Row {
-        int pull;     // clocks after SCL's release at which SDA is pulled low, or the two above
-        IData state;  // status bits 6, 5, 1:0 after it (arbitration lost, owner, bus state)
+        bool ten_bit_read;  // the 10-bit read's repeated START, else one after an address NACK
+        int pull;           // clocks after SCL's release at which SDA is pulled low, or the two above
+        IData state;        // status bits 6, 5, 1:0 after it (arbitration lost, owner, bus state)
     };
     const Row rows[] = {
-        {kNobody, 0x22},
-        {kBeforeSclRises, 0x43},
-        {4, 0x43},
+        {false, kNobody, 0x22},
+        {false, kBeforeSclRises, 0x43},
+        {false, 4, 0x43},
+        {true, kNobody, 0x22},
+        {true, kBeforeSclRises, 0x43},
+        {true, 4, 0x43},
     };
     for (const Row& row : rows) {
         SerialBench b;
-        start_up(b);
+        start_up(b, row.ten_bit_read ? 3 : 1);
         b.i2cWrite(kTiming, 0x08010101);  // the repeated START's SDA fall 8 ticks after SCL is seen high
-        b.i2cWrite(kAddress, 0x50 << 1);
-        b.cycles(200);
-        ASSERT_EQ(b.i2cRead(kStatus) & 0x20A3, 0x20A2u) << row.pull << ": address NACK hold, bus owned";
+        if (row.ten_bit_read) {
+            // Header and low byte acknowledged by another device, up to the low byte's acknowledge
+            // clock's fall (the 19th, the START's own the first), which leaves SCL low before the
+            // repeated START.
+            b.i2cWrite(kAddress, (0x2A5 << 1) | 1);
+            int falls = 0, scl = b.top->i2c_master_scl_out;
+            for (int i = 0; i < 2000 && falls < 19; ++i) {
+                b.cycle();
+                const int now = b.top->i2c_master_scl_out;
+                if (scl && !now) {
+                    ++falls;
+                    b.force_sda_in = falls == 9 || falls == 18 ? 0 : -1;  // low for the two acknowledge clocks
+                }
+                scl = now;
+            }
+            ASSERT_EQ(falls, 19) << row.pull << ": the two address bytes and their acknowledges";
+        } else {
+            b.i2cWrite(kAddress, 0x50 << 1);
+            b.cycles(200);
+            ASSERT_EQ(b.i2cRead(kStatus) & 0x20A3, 0x20A2u) << row.pull << ": address NACK hold, bus owned";
+        }
         ASSERT_EQ(b.top->i2c_master_scl_out, 0);
         if (row.pull == kBeforeSclRises) b.force_sda_in = 0;
         int edge = 0, released = -1, scl_falls = 0, sda_falls = 0;
@@ -437,7 +460,7 @@ TEST(I2cMaster, RepeatedStartLosesArbitrationToSdaLowWhileSclIsHigh) {
             scl = new_scl;
             sda = new_sda;
         };
-        b.i2cWrite(kAddress, 0x51 << 1);
+        if (!row.ten_bit_read) b.i2cWrite(kAddress, 0x51 << 1);
         b.cycles(300);
         b.after_rise = nullptr;
         ASSERT_GE(released, 0) << row.pull << ": SCL released for the repeated START";
