@@ -5,6 +5,7 @@
 #include <string>
 
 #include "apb/apb_bench.h"
+#include "timing_trace.h"
 
 namespace {
 
@@ -98,6 +99,44 @@ TEST(Gpio, TheKeeperHoldsTheLevelThePullLeft) {
         EXPECT_EQ((b.apb0.gpio_pad_cfg2 >> 1) & 1, r.level) << r.what;
         EXPECT_EQ((b.apb0.gpio_pad_cfg3 >> 1) & 1, r.level ^ 1) << r.what;
         EXPECT_EQ((b.read(gpio(8)) >> 1) & 1, r.level) << r.what;
+    }
+}
+
+// An undriven pin's pull ports follow a write of its pull field at the edge after the write's edge,
+// and the keeper's pair follows the pad itself at the edge that sees it: pin 1 takes the field at
+// edge 0, the pad changes before edge 4, and the field is cleared at edge 6.
+TEST(Gpio, ThePullPortsFollowTheFieldAtTheNextEdge) {
+    struct Row {
+        const char* what;
+        IData pull;      // pin 1's field: 1 pull-up, 2 pull-down, 3 keeper
+        IData pad;       // the pad from the start, and after edge 3 its other level
+        const char* up;    // gpio_pad_cfg2, bit 1
+        const char* down;  // gpio_pad_cfg3, bit 1
+    };
+    const Row rows[] = {
+        {"pull-up", 1, 0, "0=0 1=1 7=0", "0=0"},
+        {"pull-down", 2, 1, "0=0", "0=0 1=1 7=0"},
+        {"keeper, pad low first", 3, 0, "0=0 4=1 7=0", "0=0 1=1 4=0"},
+        {"keeper, pad high first", 3, 1, "0=0 1=1 4=0", "0=0 4=1 7=0"},
+    };
+    for (const Row& r : rows) {
+        ApbBench b;
+        b.pad_loop = false;
+        b.top.gpio_in = r.pad << 1;
+        b.edges(3);
+        TimingTrace tr;
+        tr.probe("up", [&] { return (b.apb0.gpio_pad_cfg2 >> 1) & 1; });
+        tr.probe("down", [&] { return (b.apb0.gpio_pad_cfg3 >> 1) & 1; });
+        for (int e = 0; e < 9; ++e) {
+            if (e == 0) b.strobe_access(b.apb0.gpio_reg_strobe, gpio(21), true, r.pull << 2);
+            if (e == 4) b.top.gpio_in = (r.pad ^ 1) << 1;
+            if (e == 6) b.strobe_access(b.apb0.gpio_reg_strobe, gpio(21), true, 0);
+            vt_layer::invalidate(b.s->layer);  // the pad set outside the pass
+            b.edge();
+            tr.sample(e);
+        }
+        EXPECT_EQ(tr.of("up"), r.up) << r.what;
+        EXPECT_EQ(tr.of("down"), r.down) << r.what;
     }
 }
 
