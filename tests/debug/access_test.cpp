@@ -737,6 +737,40 @@ TEST(OcdHartCommands, AWriteToTheApbEndsWhenTheRequesterIsReadyAgain) {
     EXPECT_EQ(b.c.hart_halted, 0xF);
 }
 
+// A hart's write command steps the current address past the written word when auto-increment is on
+// as its write finishes: a client's 'i' decoded in the clock the command ends (the write's last
+// step still to come) turns the step off for that write, and the address stays at the word.
+TEST(OcdHartCommands, AutoIncrementOffInTheClockAWriteCommandEndsLeavesTheAddressAtItsWord) {
+    struct Row {
+        const char* what;
+        bool client_i;
+        IData addr;
+    };
+    const Row rows[] = {{"no client byte", false, 0xC000000C}, {"'i' in the clock the command ends", true, 0xC0000008}};
+    for (const Row& row : rows) {
+        OcdBench b;
+        Hart h{b};
+        b.c.hart_run = 0x1;
+        b.c.retire_vec = 0x1;
+        h.write(1, 0x204, 0xC0000008);
+        h.write(1, 0x208, 0x1234);
+        h.write(1, 0x200, 0x77);
+        // The write's access is requested: the command ends two clocks later, and a byte the client
+        // offers now is decoded in that clock.
+        for (int i = 0; i < 100 && !(b.c.ocd_state == kOcdWrite && b.c.ocd_acc_state == 1); ++i) b.clock();
+        ASSERT_EQ(b.c.ocd_state, kOcdWrite) << row.what;
+        if (row.client_i) {
+            b.top->dbg_tx_data = 0x69;
+            b.top->dbg_tx_request = 1;
+        }
+        ASSERT_GE(h.wait(), 0) << row.what;
+        b.run(10);
+        EXPECT_EQ(b.c.ocd_break_addr[2], 0x1234u) << row.what;
+        EXPECT_EQ(b.c.ocd_auto_inc, row.client_i ? 0 : 1) << row.what;
+        EXPECT_EQ(b.c.ocd_addr_word, row.addr) << row.what;
+    }
+}
+
 // A client's 'B' (a status byte in run mode) decoded in the clock the engine takes a hart's read:
 // the command's stop replaces the reply state, but the status byte stays pending, and only the reply
 // state clears it. The stop waits for the pending byte and so never ends: the harts stay held and
