@@ -442,6 +442,39 @@ TEST_F(Units, OperationCommandsRaiseTheirOwnStrobeForOneClock) {
     }
 }
 
+// 0x08b on a channel outside side B's mask raises the code-rate load strobe for the one clock after
+// it executes, with the written word in the sequencer's copy of the channel's parameter and the
+// parameter index at the command's channel (side B in software mode): the code oscillator loads that
+// channel's rate from the word. On a channel of the mask it raises none.
+TEST_F(Units, ParameterWriteRaisesTheCodeRateLoadForOneClock) {
+    struct Row {
+        const char* what;
+        IData mask_word;  // op1 of a 0x013 first (0: none)
+        CData strobe;
+    };
+    const Row rows[] = {{"no side-B mask", 0, 1}, {"channel 3 in side B's mask", 0x00080000, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        GnssUnitState& g = unit(6);
+        command(6, 0x089, 3);
+        if (r.mask_word != 0) command(6, 0x013, r.mask_word);
+        command(6, 0x08b, 0x2468);
+        EXPECT_EQ(g.cmd_op_8b, r.strobe);
+        if (r.strobe) {
+            EXPECT_EQ(g.chan_seq_param[3], 0x2468u);
+            EXPECT_EQ(g.chan_param_idx, 3);
+        }
+        edge();
+        EXPECT_EQ(g.cmd_op_8b, 0);
+        c.ise_unit_en[3] = 2;  // unit 6 (side 0 of hart 3) through its reset for the next row
+        edge();
+        unit(6) = GnssUnitState{};
+        edge();
+        c.ise_unit_en[3] = 3;
+        edge();
+    }
+}
+
 // Side A's scan at a pending channel starts the angle engine only on the channel that leads its
 // group (any single channel, the even channel of a pair, channel 0 or 4 of a four); at any other
 // channel it starts nothing and moves on to the next channel.
