@@ -291,7 +291,7 @@ TEST(FftTransfers, BusLoadAndStoreInBurstsAndSingleWords) {
 
 // The start of a transfer command, edge by edge from the edge that applies the write of the start
 // bit: the edge of its first request to the bus or the bank, and the edge after which bit 0 of
-// register 0x00 (busy) reads 0 again.
+// register 0x00 (busy) reads 0 again; by then the engine no longer claims the core's local bus.
 TEST(FftTransfers, FirstRequestAndEndOfATransferCommand) {
     struct Case {
         const char* what;
@@ -321,6 +321,7 @@ TEST(FftTransfers, FirstRequestAndEndOfATransferCommand) {
         }
         EXPECT_EQ(first, t.first_request) << t.what;
         EXPECT_EQ(edges, t.busy_edges) << t.what;
+        EXPECT_EQ((h.c.fft_pending_vec >> FftHart::k) & 1u, 0u) << t.what;
         EXPECT_EQ(reg(h, 0x00) & 1u, 0u) << t.what;
     }
 }
