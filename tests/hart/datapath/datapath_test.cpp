@@ -201,6 +201,42 @@ TEST_F(DatapathTest, InterruptCommitsOnlyWithTheRetiringInstruction) {
     }
 }
 
+// The write-back stage's instruction moves to the register-write stage (and an FP load's word to its
+// register) only when the stage may move: held by an APB access in the memory stage, by the
+// extension unit, by the debug engine or by a start not committed, it stays, and its register is
+// not written before the hold ends.
+TEST_F(DatapathTest, ResponseStageLoadsOnlyWhileNothingHoldsThePipeline) {
+    struct Case {
+        const char* what;
+        void (*change)(Core&);  // the one input the case changes from a stage free to move
+        bool loads;
+    };
+    const Case cases[] = {
+        {"free to move", [](Core&) {}, true},
+        {"APB access holding the pipeline", [](Core& c) { c.pipe_hold_q[1] = 0; }, false},
+        {"write-back stage empty", [](Core& c) { c.wb_valid[1] = 0; }, false},
+        {"extension unit not ready", [](Core& c) { c.ise_ready[1] = 0; }, false},
+        {"extension command issuing", [](Core& c) { c.ise_issue[1] = 1; }, false},
+        {"start not committed", [](Core& c) { c.hart_gate_vec = 0xD; }, false},
+        {"held by the debug engine", [](Core& c) { c.hart_halted = 0xD; }, false},
+        {"memory controller busy", [](Core& c) { c.mem_permit[1] = 0; }, false},
+    };
+    Core& c = core();
+    for (const Case& t : cases) {
+        c.ise_ready[1] = 1;
+        c.ise_issue[1] = c.valid_flag_q[1] = 0;
+        c.wb_valid[1] = c.pipe_hold_q[1] = c.mem_permit[1] = 1;
+        c.wb_fp_write[1] = 1;
+        c.bus_access_error[1] = 0;
+        c.hart_gate_vec = c.hart_halted = 0xF;
+        t.change(c);
+        Core::_multiclk__core__hart1_issue_valid(syms());
+        Core::_multiclk__core__hart1_commit_ctrl(syms());
+        EXPECT_EQ(c.resp_stage_load[1], t.loads) << t.what;
+        EXPECT_EQ(c.fp_load_wb[1], t.loads) << t.what;
+    }
+}
+
 // A retiring MRET asks the CSR file for its trap return only when it traps on nothing of its own:
 // a fault of its fetch (a locked region without execute in machine mode, or the fetch's bus
 // error), a bus error coming back, or user mode keep the return from the CSR file, which then
