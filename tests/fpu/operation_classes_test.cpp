@@ -212,6 +212,8 @@ TEST(DivSqrt, Table) {
         {"0/2", 4, false, 0x8000000000000000, 0x4000000000000000, 0, FMT_F64, 0, 0x8000000000000000, 0},
         {"snan/1", 4, false, 0x7FF0000000000001, one, 0, FMT_F64, 0, 0x7FF8000000000000, 0x10},
         {"qnan/1", 4, false, 0x7FF8000000000000, one, 0, FMT_F64, 0, 0x7FF8000000000000, 0},
+        {"1/snan", 4, false, one, 0x7FF0000000000001, 0, FMT_F64, 0, 0x7FF8000000000000, 0x10},
+        {"1/qnan f32", 4, false, B | 0x3F800000, B | 0x7FC00001, 0, FMT_F32, 0, B | 0x7FC00000, 0},
         {"sqrt -1", 5, false, 0xBFF0000000000000, 0, 0, FMT_F64, 0, 0x7FF8000000000000, 0x10},
         {"sqrt -inf", 5, false, 0xFFF0000000000000, 0, 0, FMT_F64, 0, 0x7FF8000000000000, 0x10},
         // The square root of the largest number lies just over half an ulp below the next
