@@ -120,6 +120,10 @@ const TimerCase kCases[] = {
     {"status write at a new end value", 1, {{kPeriod, 2}},
      {{0, kCtl, true, kEn}, {4, kStatus, true, 1}}, -1, 8,
      {{"status", "0=0 7=1"}}},
+    // A write with bit 0 clear leaves the status and its interrupt flag set, whatever the other bits.
+    {"status write without bit 0", 1, {{kPeriod, 2}, {kIrqEn, 1}},
+     {{0, kCtl, true, kEn}, {6, kStatus, true, 0xFFFFFFFE}}, -1, 9,
+     {{"status", "0=0 4=1"}, {"flag", "0=0 4=1"}}},
     // Disabling clears the status without a read.
     {"disable clears the status", 1, {{kPeriod, 0}},
      {{0, kCtl, true, kEn}, {5, kCtl, true, 0}}, -1, 8,
