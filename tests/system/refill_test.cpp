@@ -139,7 +139,8 @@ TEST(Refill, RefillReadsAndBusReadsNeverShareAClock) {
 // waiting owner goes first. The pointer moves to the debugger at the clock after it starts
 // waiting, and only while the fill still stops the bus: a debugger that starts waiting in the
 // fill's last clock comes too late, and the owner goes first, whether it has waited alone through
-// most of the fill or only for a clock.
+// most of the fill or only for a clock. An owner whose read was granted just before the fill stopped
+// the bus keeps the bus, and its word, until its read is over, though the debugger waits meanwhile.
 TEST(Refill, TheDebuggerOvertakesTheWaitingOwnerWhileALineIsFilled) {
     struct Case {
         const char* what;
@@ -153,6 +154,7 @@ TEST(Refill, TheDebuggerOvertakesTheWaitingOwnerWhileALineIsFilled) {
         {"the owner alone through the fill, the debugger two clocks before its end", true, 2, 8, {7, 0}},
         {"the owner alone through the fill, the debugger in its last clock", true, 2, 9, {0, 7}},
         {"the owner a clock before the debugger, in the fill's last clock", true, 8, 9, {0, 7}},
+        {"the owner's read granted as the fill begins, the debugger waiting from the start", true, 0, 0, {0, 7}},
     };
     for (const Case& k : cases) {
         Chip chip;
@@ -162,12 +164,12 @@ TEST(Refill, TheDebuggerOvertakesTheWaitingOwnerWhileALineIsFilled) {
         RefillRun r(chip);
         if (k.fill) r.miss({{3, 0x810}});
         r.run(k.owner_at);
-        if (k.fill) {
+        if (k.fill && k.owner_at >= 2) {
             ASSERT_EQ(chip.core.sys_bus_start_en, 0) << k.what;
         }
         chip.submit(0, single_read(0x1000));  // master 0 holds the pointer after reset
         r.run(k.debugger_at - k.owner_at);
-        if (k.fill) {
+        if (k.fill && k.debugger_at >= 2) {
             ASSERT_EQ(chip.core.sys_bus_start_en, 0) << k.what;
         }
         chip.submit(7, single_read(0x1004));
