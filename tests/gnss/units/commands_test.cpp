@@ -452,17 +452,17 @@ TEST_F(Units, ParameterWriteRaisesTheCodeRateLoadForOneClock) {
         IData mask_word;  // op1 of a 0x013 first (0: none)
         CData strobe;
     };
-    const Row rows[] = {{"no side-B mask", 0, 1}, {"channel 3 in side B's mask", 0x00080000, 0}};
+    const Row rows[] = {{"no side-B mask", 0, 1}, {"channel 6 in side B's mask", 0x00400000, 0}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         GnssUnitState& g = unit(6);
-        command(6, 0x089, 3);
+        command(6, 0x089, 6);
         if (r.mask_word != 0) command(6, 0x013, r.mask_word);
         command(6, 0x08b, 0x2468);
         EXPECT_EQ(g.cmd_op_8b, r.strobe);
         if (r.strobe) {
-            EXPECT_EQ(g.chan_seq_param[3], 0x2468u);
-            EXPECT_EQ(g.chan_param_idx, 3);
+            EXPECT_EQ(g.chan_seq_param[6], 0x2468u);
+            EXPECT_EQ(g.chan_param_idx, 6);
         }
         edge();
         EXPECT_EQ(g.cmd_op_8b, 0);
