@@ -320,17 +320,6 @@ const DmaCase kCases[] = {
      {{0, 0, 0, 4}, {1, kRx0, kPeriph, 0}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
       {4, kRx0, kControl, kRun | kInc}, {5, kUart0, 2, 0x23}, {10, kUart0, 4, 0x5A}}, 260,
      {{"rx_count", "0=0 3=1 192=0"}, {"rx_active", "0=0 5=1 192=0"}, {"uart_word", "0=0 180=90 181=0"}, {"ram", "0=8721 189=90"}}},
-    // The same with the debugger's freeze (control bit 31) first seen at edge 180, while the receive
-    // side's acknowledge sequencer is taking the word (its peripheral bit up from 179): the memory
-    // side parks at once, but the sequencer finishes the word (edge 181) and parks only after it
-    // (182), and the controller is at rest from the edge after that; the memory write of the word
-    // waits for the end of the freeze.
-    {"a freeze while the receive side takes a word",
-     {{0, 0, 0, 0x80000004u}, {1, kRx0, kPeriph, 0}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
-      {4, kRx0, kControl, kRun | kInc}, {5, kUart0, 2, 0x23}, {10, kUart0, 4, 0x5A}, {180, kFreezeOn, 0, 0},
-      {220, kFreezeOff, 0, 0}}, 260,
-     {{"idle", "0=1 1=0 183=1 221=0"}, {"rx_seq", "0=0 179=1 180=2 181=0 182=6 220=0"},
-      {"uart_word", "0=0 180=90 181=0"}, {"rx_count", "0=0 3=1 232=0"}, {"ram", "0=8721 229=90"}}},
     // The same from SPI 0 in loop-back (peripheral 3): its word is on the DMA's side in the clocks
     // after the edges that see the acknowledge (up for two clocks here), not while the selected
     // half waits for the acknowledge with the word already latched. Its request drops at the first
@@ -370,6 +359,41 @@ const DmaCase kCases[] = {
       {4, kRx0, kControl, kRun | kInc | kBytes}, {5, kUart0, 2, 0x23}, {10, kUart0, 4, 0x5A},
       {200, kUart0, 4, 0x6B}, {400, kUart0, 4, 0x7C}}, 760,
      {{"rx_count", "0=0 3=3 582=0"}, {"write_be", "0=0 571=14 572=0"}, {"ram3", "0=4469538 579=8153946"}}},
+    // The one word from UART 0 into memory above, with the debugger's freeze (control bit 31) first
+    // seen at edge 180, while the receive side's acknowledge sequencer is taking the word (its
+    // peripheral bit up from 179): the memory side parks at once, but the sequencer finishes the word
+    // (edge 181) and parks only after it (182), and the controller is at rest from the edge after
+    // that; the memory write of the word waits for the end of the freeze.
+    {"a freeze while the receive side takes a word",
+     {{0, 0, 0, 0x80000004u}, {1, kRx0, kPeriph, 0}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kControl, kRun | kInc}, {5, kUart0, 2, 0x23}, {10, kUart0, 4, 0x5A}, {180, kFreezeOn, 0, 0},
+      {220, kFreezeOff, 0, 0}}, 260,
+     {{"idle", "0=1 1=0 183=1 221=0"}, {"rx_seq", "0=0 179=1 180=2 181=0 182=6 220=0"},
+      {"uart_word", "0=0 180=90 181=0"}, {"rx_count", "0=0 3=1 232=0"}, {"ram", "0=8721 229=90"}}},
+    // The one word from UART 0 again, with a next buffer (count 2) behind the half's and the half
+    // stopped by a write at edge 186, after the sequencer took the word (183) and before its memory
+    // write is done: the half is inactive from 187, the word still reaches memory (191) and the count
+    // steps to 0 (194), but the stopped half does not go on to its next buffer: the count stays 0
+    // and the next count 2.
+    {"a receive half stopped while its word waits for memory",
+     {{0, 0, 0, 4}, {1, kRx0, kPeriph, 0}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kNextAddr, kBuffer + 0x10}, {5, kRx0, kNextCount, 2}, {6, kRx0, kControl, kRun | kInc},
+      {7, kUart0, 2, 0x23}, {12, kUart0, 4, 0x5A}, {186, kRx0, kControl, kInc}}, 260,
+     {{"rx_count", "0=0 3=1 194=0"}, {"rx_next", "0=0 5=2"}, {"rx_active", "0=0 7=1 187=0"},
+      {"ram", "0=8721 191=90"}}},
+    // Two receive halves of one byte each, channel 0 from UART 0 into the buffer's byte 0 and channel 1
+    // from SPI 0 (in loop-back) into its byte 1, SPI 0's word ready (its request up at edge 183) as
+    // the acknowledge sequencer starts on UART 0's (183 to 185): SPI 0's request stays up while the
+    // sequencer serves the other channel, its acknowledge follows (186), and both bytes reach
+    // memory, each in a write of its own.
+    {"a word from SPI 0 waits while the receive side takes UART 0's",
+     {{0, 0, 0, 4}, {1, kRx0, kPeriph, 0}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kControl, kRun | kInc | kBytes}, {5, kRx0 + 0x20, kPeriph, 3}, {6, kRx0 + 0x20, kAddr, kBuffer + 1},
+      {7, kRx0 + 0x20, kCount, 1}, {8, kRx0 + 0x20, kControl, kRun | kInc | kBytes},
+      {9, kUart0, 2, 0x23}, {14, kUart0, 4, 0x5A}, {15, kSpi0, 1, 0x0009}, {159, kSpi0, 2, 0xC3}}, 260,
+     {{"rx_seq", "0=0 183=1 184=2 185=0 186=1 187=2 188=0"}, {"uart_word", "0=0 184=90 185=0"},
+      {"spi_req", "0=0 183=1 187=0"}, {"spi_ack", "0=0 186=1 188=0"}, {"spi_word", "0=0 187=195 189=0"},
+      {"ram", "0=8721 193=8794 203=50010"}}},
     // A receive half from the I2C master: a one-byte read after the address NACK on the looped-back
     // bus clocks in 0xFF. The handshake's request is up from edge 360, the acknowledge from edge 361,
     // so the handshake waits one edge with the word it took from the receive register (no longer on
@@ -470,6 +494,7 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
                    IData{b.s->sim.ram_lane[3][i]} << 16;
         });
         tr.probe("rx_count", [&] { return a.dma_rx[0].count; });
+        tr.probe("rx_next", [&] { return a.dma_rx[0].next_count; });
         tr.probe("error", [&] { return a.dma_tx[0].mem_error; });
         tr.probe("idle", [&] { return a.dma_idle; });
         tr.probe("tx2_count", [&] { return a.dma_tx[2].count; });
