@@ -318,6 +318,52 @@ TEST(ViterbiDecode, NoisyBlocksDeliverThePathOfTheStateOfLeastMetric) {
     }
 }
 
+// A 35-step block ends at its first window, with no search (the step is the length). A configuration
+// write of a longer length applied at the edge that leaves the output state sends the decoder on
+// to the new length instead of the finish, and that output writes the oldest 25 bits of the state
+// the last search chose, which after a reset (no search since) is state 0: the first 25 bits read
+// back are state 0's survivor path after 35 steps.
+TEST(ViterbiDecode, ALengthWrittenAsAFirstWindowEndsTheBlockTakesTheBestStateOfTheReset) {
+    constexpr int kLength = 35;
+    Decoder d(2);
+    std::vector<int> bits;
+    uint32_t lfsr = 0x3C5Au, noise = 0x2B1Du;
+    for (int i = 0; i < kLength; ++i) {
+        lfsr = (lfsr >> 1) ^ ((lfsr & 1u) ? 0xB400u : 0u);
+        bits.push_back(static_cast<int>(lfsr & 1u));
+    }
+    std::vector<int> code = encode(bits);
+    for (int& c : code) {
+        noise = noise * 1103515245u + 12345u;
+        if (((noise >> 16) & 1) == 0) c ^= 1;  // about every second symbol: the survivors part early
+    }
+    ReferenceDecoder ref(0);
+    for (int step = 0; step < kLength; ++step) ref.step(code[2 * step], code[2 * step + 1]);
+    IData state0 = 0, state1 = 0;  // the oldest 25 decisions of states 0 and 1
+    for (int i = 0; i < 25; ++i) {
+        state0 |= static_cast<IData>(ref.path[0][i]) << i;
+        state1 |= static_cast<IData>(ref.path[1][i]) << i;
+    }
+    ASSERT_NE(state0, state1) << "the block does not tell states 0 and 1 apart";
+
+    std::vector<IData> words((code.size() + 31) / 32, 0);
+    for (size_t i = 0; i < code.size(); ++i) words[i / 32] |= static_cast<IData>(code[i]) << (i % 32);
+    d.store(0x4, (1u << 19) | (1u << 18) | kLength);
+    for (IData w : words) d.store(0x8, w);
+    d.store(0x4, 1u << 31);
+    for (int i = 0; i < 200 && d.v().vit_state != 8; ++i) d.edge();  // the window state
+    ASSERT_EQ(d.v().vit_state, 8);
+    d.store(0x4, (1u << 19) | 100);  // applied two edges on, as the output state ends
+    EXPECT_EQ(d.v().vit_state, 0x10);
+    d.edge();
+    EXPECT_EQ(d.v().vit_state, 4) << "the decoder goes on stepping";
+    EXPECT_EQ(d.v().vit_len, 100);
+    for (int i = 0; i < 1000 && !d.v().vit_done; ++i) d.edge();
+    ASSERT_TRUE(d.v().vit_done);
+    d.edge();
+    EXPECT_EQ(d.load(0xC) & 0x1FFFFFFu, state0);
+}
+
 TEST(ViterbiDecode, DecodersOfTheHartsAreIndependent) {
     Decoder d(2);
     d.store(0x4, (1u << 31) | (1u << 19) | 40);
