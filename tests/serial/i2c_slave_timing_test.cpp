@@ -134,6 +134,18 @@ const SlaveCase kCases[] = {
      write_one_byte(0x50, 0xC3), 184,
      {{"scl_o", "0=1 72=0 79=1 88=0 92=1 160=0 167=1 176=0 180=1"},
       {"sda_o", "0=1 76=0 92=1 164=0 180=1"}, {"rx", "0=0 162=195"}, {"wait", "0=0 160=1 161=0"}}},
+    // The same with the count limit (control 0x2F) and the counter at 5: the count that decides the
+    // data byte's acknowledge is the one the push edge (161) finds. A count of 1 that takes effect at
+    // the edge the byte's last bit comes in (160, written at 158) already counts: the byte is not
+    // acknowledged, the slave releases SCL at its decision (164) with SDA never pulled. One edge
+    // later (161) and the byte is acknowledged as above.
+    {"count written to 1 as the byte comes in", {{kAddress, 0x50}, {kTiming, 0x0302}, {5, 5}, {kControl, 0x2F}},
+     with_step(write_one_byte(0x50, 0xC3), {158, 5, true, 1}), 184,
+     {{"count", "0=5 160=1 162=0"}, {"sda_o", "0=1 76=0 92=1"}, {"scl_o", "0=1 72=0 79=1 88=0 92=1 160=0 164=1"}}},
+    {"count written to 1 at the byte's push", {{kAddress, 0x50}, {kTiming, 0x0302}, {5, 5}, {kControl, 0x2F}},
+     with_step(write_one_byte(0x50, 0xC3), {159, 5, true, 1}), 184,
+     {{"count", "0=5 161=1 162=0"}, {"sda_o", "0=1 76=0 92=1 164=0 180=1"},
+      {"scl_o", "0=1 72=0 79=1 88=0 92=1 160=0 167=1 176=0 180=1"}}},
     // Command 5 written after that byte came in: the receive register is empty (and reads 0) at the
     // edge after the write's, the pending command reads 0 one edge later.
     {"receive flush command", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}},
@@ -265,6 +277,7 @@ TEST(I2cSlaveTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("scl_out", [&] { return a.i2c_slave_scl_out; });
         tr.probe("rx", [&] { return a.i2c_slave_rx_data; });
         tr.probe("rx_full", [&] { return a.i2c_slave_rx_full; });  // status bit 3
+        tr.probe("count", [&] { return a.i2c_slave_count; });
         tr.probe("en", [&] { return a.i2c_slave_en; });
         tr.probe("gc_en", [&] { return a.i2c_slave_gc_en; });
         tr.probe("start_idle", [&] { return a.i2c_slave_start_idle; });
