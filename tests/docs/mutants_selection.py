@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""The first tests scripts/mutants runs on a mutant: those docs/blocks.md names for the mutated
-file's blocks, where a test helper header named there stands for the test sources that include it."""
+"""What scripts/mutants picks: the first tests it runs on a mutant, those docs/blocks.md names for
+the mutated file's blocks, where a test helper header named there stands for the test sources that
+include it; and the places it mutates, none inside a compile-time check, also where the check goes
+on over several lines."""
 import importlib.machinery
 import importlib.util
 import os
@@ -57,6 +59,25 @@ def main():
         failures.append("model/serial/uart.cpp: its own test source not selected")
     if named.get("model/no_such_file.cpp"):
         failures.append("a file the index does not name has tests")
+    # No place inside a static_assert: its span found by its parentheses, over every area's sources.
+    for area, (sources, _) in mutants.AREAS.items():
+        for spec in sources:
+            rel, _, pattern = spec.partition("@")
+            with open(os.path.join(ROOT, rel), encoding="utf-8") as f:
+                text = f.read()
+            inside = set()
+            for m in re.finditer(r"\bstatic_assert\s*\(", text):
+                depth, i = 0, m.end() - 1
+                while i < len(text):
+                    depth += {"(": 1, ")": -1}.get(text[i], 0)
+                    if depth == 0:
+                        break
+                    i += 1
+                first = text.count("\n", 0, m.start()) + 1
+                inside.update(range(first, text.count("\n", 0, i) + 2))
+            for site in mutants.find_sites(area, rel, text, pattern or None):
+                if site.line in inside:
+                    failures.append(f"{rel}:{site.line}: a place inside a static_assert ({site.kind})")
     for f in failures:
         print("mutants_selection:", f)
     return 1 if failures else 0
