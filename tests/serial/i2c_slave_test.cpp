@@ -400,58 +400,31 @@ TEST(I2cSlaveBus, ATenBitLowByteIsNotMatchedOnceItsAddressIsSwitchedToSevenBits)
 
 // With both own addresses of 10 bits and different bits 9:8, the low byte is matched only against
 // the own address whose bits 9:8 the header named: the other address's low byte is not acknowledged,
-// and the next transfer finds the slave listening again.
-TEST(I2cSlaveBus, ATenBitLowByteCountsOnlyForTheAddressItsHeaderNamed) {
+// and the next transfer finds the slave listening again. The low byte is matched against the own
+// address's enable and 10-bit flag as they are at the low byte, not at its header: an address whose
+// enable or 10-bit flag software clears after the header was acknowledged does not acknowledge its
+// low byte, and the slave is not addressed.
+TEST(I2cSlaveBus, ATenBitLowByteCountsOnlyForTheAddressItsHeaderNamedAsItStandsAtTheLowByte) {
     struct Case {
         unsigned header, low;  // header byte (write), address bits 7:0
+        IData control;         // control register written after the header's acknowledge (0: none)
         int ack;               // acknowledge bit of the low byte (0 ACK)
         IData addressed;       // status bits 19:15 after the low byte
     } const cases[] = {
-        {0xF4, 0xA5, 0, 0x48000},  // own address 1 in full
-        {0xF2, 0xA6, 0, 0x88000},  // own address 2 in full
-        {0xF4, 0xA6, 1, 0},        // address 1's header, address 2's low byte
-        {0xF2, 0xA5, 1, 0},        // address 2's header, address 1's low byte
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "header 0x" << std::hex << c.header << ", low 0x" << c.low);
-        ApbBench b;
-        b.pad_loop = false;
-        b.write(reg(6), 0x2A5 | (0x1A6u << 16));
-        b.write(reg(1), 0x1ED);  // enable, auto acknowledges, own addresses 1 and 2 both of 10 bits
-        Master m{b};
-        m.run(4);
-        m.start();
-        ASSERT_EQ(m.write_byte(c.header), 0) << "the header names one own address";
-        EXPECT_EQ(m.write_byte(c.low), c.ack);
-        EXPECT_EQ(b.read(reg(0)) & 0xF8000, c.addressed);
-        m.stop();
-        // After the STOP the slave listens again, also when the low byte was another device's.
-        m.start();
-        EXPECT_EQ(m.write_byte(0xF4), 0) << "the next transfer's header";
-        EXPECT_EQ(m.write_byte(0xA5), 0) << "the next transfer's low byte";
-        m.stop();
-    }
-}
-
-// The 10-bit low byte is matched against the own address's enable and 10-bit flag as they are at
-// the low byte, not at its header: an address whose enable or 10-bit flag software clears after the
-// header was acknowledged does not acknowledge its low byte, and the slave is not addressed.
-TEST(I2cSlaveBus, ATenBitLowByteIsNotAcknowledgedOnceItsAddressIsTurnedOffAfterTheHeader) {
-    struct Case {
-        unsigned header, low;  // header byte (write), address bits 7:0
-        IData control;         // control register written after the header's acknowledge
-        int ack;               // acknowledge bit of the low byte (0 ACK)
-        IData addressed;       // status bits 19:15 after the low byte
-    } const cases[] = {
-        {0xF4, 0xA5, 0x1ED, 0, 0x48000},  // unchanged: own address 1
-        {0xF2, 0xA6, 0x1ED, 0, 0x88000},  // unchanged: own address 2
+        {0xF4, 0xA5, 0, 0, 0x48000},      // own address 1 in full
+        {0xF2, 0xA6, 0, 0, 0x88000},      // own address 2 in full
+        {0xF4, 0xA6, 0, 1, 0},            // address 1's header, address 2's low byte
+        {0xF2, 0xA5, 0, 1, 0},            // address 2's header, address 1's low byte
+        {0xF4, 0xA5, 0x1ED, 0, 0x48000},  // control written unchanged: own address 1
+        {0xF2, 0xA6, 0x1ED, 0, 0x88000},  // control written unchanged: own address 2
         {0xF4, 0xA5, 0x1CD, 1, 0},        // own address 1 disabled
         {0xF2, 0xA6, 0x16D, 1, 0},        // own address 2 disabled
         {0xF4, 0xA5, 0x1AD, 1, 0},        // own address 1 made a 7-bit address
         {0xF2, 0xA6, 0x0ED, 1, 0},        // own address 2 made a 7-bit address
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "header 0x" << std::hex << c.header << ", control 0x" << c.control);
+        SCOPED_TRACE(testing::Message() << "header 0x" << std::hex << c.header << ", low 0x" << c.low
+                                        << ", control 0x" << c.control);
         ApbBench b;
         b.pad_loop = false;
         b.write(reg(6), 0x2A5 | (0x1A6u << 16));
@@ -460,9 +433,15 @@ TEST(I2cSlaveBus, ATenBitLowByteIsNotAcknowledgedOnceItsAddressIsTurnedOffAfterT
         m.run(4);
         m.start();
         ASSERT_EQ(m.write_byte(c.header), 0) << "the header names one own address";
-        b.write(reg(1), c.control);
+        if (c.control) b.write(reg(1), c.control);
         EXPECT_EQ(m.write_byte(c.low), c.ack);
         EXPECT_EQ(b.read(reg(0)) & 0xF8000, c.addressed);
+        m.stop();
+        if (c.control) continue;
+        // After the STOP the slave listens again, also when the low byte was another device's.
+        m.start();
+        EXPECT_EQ(m.write_byte(0xF4), 0) << "the next transfer's header";
+        EXPECT_EQ(m.write_byte(0xA5), 0) << "the next transfer's low byte";
         m.stop();
     }
 }
