@@ -201,6 +201,42 @@ TEST_F(DatapathTest, InterruptCommitsOnlyWithTheRetiringInstruction) {
     }
 }
 
+// A command that the extension unit issues through its register interface leaves a pending flag
+// that selects the unit's result for the write-back: the flag's next value is set by the unit's
+// request bit of its own hart, and once set it stays until the memory stage's instruction retires
+// (a request arriving meanwhile does not keep it). The other harts' request bits are the opposite
+// of hart 2's in every row.
+TEST_F(DatapathTest, RegisterIssuedCommandPendsUntilTheInstructionRetires) {
+    struct Step {
+        const char* what;
+        bool pending;  // ise_reg_req_pending before the edge
+        bool request;  // the unit's request bit of hart 2
+        bool retire;   // the memory stage's instruction retires
+        bool next;
+    };
+    const Step steps[] = {
+        {"idle, no request", false, false, false, false},
+        {"request", false, true, false, true},
+        {"pending, waiting", true, false, false, true},
+        {"pending, retiring with a new request", true, true, true, false},
+        {"idle, request while an instruction retires", false, true, true, true},
+        {"pending, retiring", true, false, true, false},
+        {"pending, waiting with a request", true, true, false, true},
+        {"idle, no request, retiring", false, false, true, false},
+    };
+    Core& c = core();
+    for (const Step& t : steps) {
+        c.adv_hist[2] = 3;
+        c.run_permit[2] = c.multicycle_idle[2] = c.ise_permit[2] = 1;
+        c.mem_valid[2] = t.retire;
+        c.ise_reg_req_pending[2] = t.pending;
+        c.ise_reg_req_vec = t.request ? 0x4 : 0xB;
+        Core::_multiclk__core__hart2_commit_ctrl(syms());
+        EXPECT_EQ(c.retire[2], t.retire) << t.what;
+        EXPECT_EQ(c.ise_reg_pending_next[2], t.next) << t.what;
+    }
+}
+
 // The write-back stage's instruction moves to the register-write stage (and an FP load's word to its
 // register) only when the stage may move: held by an APB access in the memory stage, by the
 // extension unit, by the debug engine or by a start not committed, it stays, and its register is
@@ -402,6 +438,50 @@ TEST_F(DatapathTest, IssueControlCancelsAndPacks) {
     EXPECT_EQ(c.fpu_req_op[1][0], 0x42);
     EXPECT_EQ(c.fpu_req_op[1][1], 0x13);
     EXPECT_EQ(c.fpu_req_op[0][0], 0);
+}
+
+// The multiply or divide unit starts (and an extension command issues) for the memory stage's
+// pending operation only when the stage may complete: its completion allowed, the memory-access
+// controller ready, and no trap entry or fault of the instruction (a fault of its fetch, a bus
+// error coming back, floating point disabled). An accepted interrupt does not hold it back.
+TEST_F(DatapathTest, MultiplyDivideAndExtensionStartOnlyWithoutAFaultOrTrap) {
+    using Field = CData (Core::*)[4];
+    struct Case {
+        const char* what;
+        Field field;  // the one input the case changes from a stage free to complete
+        CData value;
+        bool go;
+    };
+    const Case cases[] = {
+        {"free to complete", nullptr, 0, true},
+        {"completion not allowed", &Core::adv_hist, 1, false},
+        {"controller busy", &Core::mem_permit, 0, false},
+        {"trap entry", &Core::trap_entry, 1, false},
+        {"fetch access fault", &Core::fetch_access_fault, 1, false},
+        {"fetch fault in the memory stage", &Core::mem_fetch_fault, 1, false},
+        {"bus access error", &Core::bus_access_error, 1, false},
+        {"floating point disabled", &Core::fp_disabled_fault, 1, false},
+        {"interrupt accepted", &Core::irq_accept, 1, true},
+    };
+    Core& c = core();
+    c.mul_idle[1] = c.div_idle[1] = 1;
+    for (const Case& t : cases) {
+        for (Field pend : {&Core::ctl_q_a, &Core::ctl_q_b, &Core::ctl_q_c}) {
+            c.adv_hist[1] = 2;
+            c.mem_permit[1] = 1;
+            c.trap_entry[1] = c.irq_accept[1] = 0;
+            c.fetch_access_fault[1] = c.mem_fetch_fault[1] = c.bus_access_error[1] = c.fp_disabled_fault[1] = 0;
+            c.ctl_q_a[1] = c.ctl_q_b[1] = c.ctl_q_c[1] = 0;
+            (c.*pend)[1] = 1;
+            if (t.field) (c.*t.field)[1] = t.value;
+            Core::_multiclk__core__hart1_issue_ctrl(syms());
+            const bool muldiv = pend != &Core::ctl_q_c;
+            EXPECT_EQ(c.muldiv_go[1], t.go && muldiv) << t.what;
+            EXPECT_EQ(c.ise_issue[1], t.go && !muldiv) << t.what;
+            // A unit that starts is no longer idle in this clock.
+            EXPECT_EQ(c.multicycle_idle[1], !(t.go && muldiv)) << t.what;
+        }
+    }
 }
 
 TEST_F(DatapathTest, EveryFaultAndKillHoldsBackBothTheLoadAndTheStore) {
