@@ -516,6 +516,85 @@ TEST_F(DatapathTest, EveryFaultAndKillHoldsBackBothTheLoadAndTheStore) {
     }
 }
 
+// The hart's data-cache word port: the write word and index are the memory-access controller's
+// while it fills a line or writes a doubleword store's ways, else the request's store word at the
+// request's word index; the read index is the controller's address while it ends a fill or reads a
+// doubleword's upper word, else the request's. Word indices are address bits 10:2.
+TEST_F(DatapathTest, DataCacheWordPortFollowsTheControllerOrTheRequest) {
+    struct Case {
+        const char* what;
+        CData store64Ways, fillActive, fillDone, load64Hi;
+        bool refillWrite, controllerRead;
+    };
+    const Case cases[] = {
+        {"request only", 0, 0, 0, 0, false, false},
+        {"line fill running", 0, 1, 0, 0, true, false},
+        {"doubleword store, way 0", 1, 0, 0, 0, true, false},
+        {"doubleword store, way 1", 2, 0, 0, 0, true, false},
+        {"doubleword store, both ways", 3, 0, 0, 0, true, false},
+        {"line fill ending", 0, 0, 1, 0, false, true},
+        {"doubleword load, upper word", 0, 0, 0, 1, false, true},
+        {"fill ending while it writes", 0, 1, 1, 0, true, true},
+    };
+    Core& c = core();
+    for (const Case& t : cases) {
+        for (int k = 0; k < 4; ++k) {
+            c.ldst_req_addr[k] = 0xFFFFFE5Cu ^ (k << 2);  // word index 0x197 ^ k
+            c.ldst_req_wdata[k] = 0x11110000u + k;
+            c.mac_addr[k] = 0x12345678u ^ (k << 3);       // word index 0x19E ^ 2k
+            c.mac_data_word[k] = 0x22220000u + k;
+            c.mac_data_index[k] = static_cast<SData>(0x15A + k);
+            const bool own = k == 3;
+            c.mac_store64_ways[k] = own ? t.store64Ways : 0;
+            c.mac_fill_active[k] = own ? t.fillActive : 0;
+            c.mac_fill_done[k] = own ? t.fillDone : 0;
+            c.mac_load64_hi[k] = own ? t.load64Hi : 0;
+        }
+        Core::_multiclk__core__hart3_local_ram_index(syms());
+        EXPECT_EQ(c.hart_dcache_wdata[3], t.refillWrite ? 0x22220003u : 0x11110003u) << t.what;
+        EXPECT_EQ(c.hart_dcache_widx[3], t.refillWrite ? 0x15D : (0x197 ^ 3)) << t.what;
+        EXPECT_EQ(c.hart_dcache_ridx[3], t.controllerRead ? (0x19E ^ 6) : (0x197 ^ 3)) << t.what;
+    }
+}
+
+// The memory stage's FP-write pending flag (next value): an FPU instruction entering from the
+// execute stage sets it unless it was redirected; otherwise it is kept. A trap keeps it only for an
+// operation whose request the FPU has already taken (its captured request word's valid bit), and
+// the FPU's completion for the hart clears it in every case.
+TEST_F(DatapathTest, FpuPendingFlagFollowsTheIssueTheTrapAndTheCompletion) {
+    struct Case {
+        const char* what;
+        bool trap, exFpu, redirect, memFpWrite, taken;
+        CData doneVec;
+        bool next;
+    };
+    const Case cases[] = {
+        {"FPU instruction entering", false, true, false, false, false, 0x0, true},
+        {"FPU instruction redirected", false, true, true, true, true, 0x0, false},
+        {"no FPU instruction, flag set", false, false, false, true, false, 0x0, true},
+        {"no FPU instruction, flag clear", false, false, true, false, true, 0x0, false},
+        {"FPU instruction, completion", false, true, false, false, false, 0x2, false},
+        {"flag set, another hart's completion", false, false, false, true, false, 0xD, true},
+        {"trap, request taken", true, false, false, true, true, 0x0, true},
+        {"trap, request not taken", true, true, false, true, false, 0x0, false},
+        {"trap, taken but no flag", true, true, false, false, true, 0x0, false},
+        {"trap, taken, completion", true, false, false, true, true, 0x2, false},
+    };
+    Core& c = core();
+    for (const Case& t : cases) {
+        c.trap_entry[1] = t.trap;
+        c.ex_fpu[1] = t.exFpu;
+        c.mem_redirect[1] = t.redirect;
+        c.mem_fp_write[1] = t.memFpWrite;
+        c.fpu_done_vec = t.doneVec;
+        // Hart 1 is the second requester of the first FPU; the other requesters' words are the opposite.
+        for (int j = 0; j < 2; ++j)
+            for (int r = 0; r < 2; ++r) c.fpu_arb_req_op[j][r] = static_cast<CData>(0x40 | ((j == 0 && r == 1) == t.taken));
+        Core::_multiclk__core__hart1_fpu_issue_ok(syms());
+        EXPECT_EQ(c.fpu_pending_next[1], t.next) << t.what;
+    }
+}
+
 TEST_F(DatapathTest, DecodeValidFlagFollowsTheStartAndTheStartUp) {
     // The next value of the decode stage's valid flag (the pipeline loads it into id_valid_q, which
     // the hazard step's fetch go and fetch start read). The start gate is the committed start bit,
