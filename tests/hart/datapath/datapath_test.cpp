@@ -176,16 +176,17 @@ TEST_F(DatapathTest, InterruptCommitsOnlyWithTheRetiringInstruction) {
         CData value;
         bool retire;
         bool irqCommit;
+        bool done;  // mem_stage_done: the stage may complete, whether or not it holds an instruction
     };
     const Case cases[] = {
-        {"retiring instruction", nullptr, 0, true, true},
-        {"memory stage empty", &Core::mem_valid, 0, false, false},
-        {"multicycle unit busy", &Core::multicycle_idle, 0, false, false},
-        {"extension unit not ready", &Core::ise_permit, 0, false, false},
-        {"run not permitted", &Core::run_permit, 0, false, false},
-        {"completion not allowed", &Core::adv_hist, 1, false, false},
-        {"bus error coming back", &Core::bus_access_error, 1, true, false},
-        {"no interrupt accepted", &Core::irq_accept, 0, true, false},
+        {"retiring instruction", nullptr, 0, true, true, true},
+        {"memory stage empty", &Core::mem_valid, 0, false, false, true},
+        {"multicycle unit busy", &Core::multicycle_idle, 0, false, false, false},
+        {"extension unit not ready", &Core::ise_permit, 0, false, false, false},
+        {"run not permitted", &Core::run_permit, 0, false, false, false},
+        {"completion not allowed", &Core::adv_hist, 1, false, false, false},
+        {"bus error coming back", &Core::bus_access_error, 1, true, false, true},
+        {"no interrupt accepted", &Core::irq_accept, 0, true, false, true},
     };
     Core& c = core();
     for (const Case& t : cases) {
@@ -198,6 +199,8 @@ TEST_F(DatapathTest, InterruptCommitsOnlyWithTheRetiringInstruction) {
         Core::_multiclk__core__hart1_commit_ctrl(syms());
         EXPECT_EQ(c.retire[1], t.retire) << t.what;
         EXPECT_EQ(c.irq_commit[1], t.irqCommit) << t.what;
+        EXPECT_EQ(c.mem_stage_done[1], t.done) << t.what;
+        EXPECT_EQ(c.retire_vec, t.retire ? 0x2 : 0x0) << t.what;
     }
 }
 
@@ -414,6 +417,32 @@ TEST_F(DatapathTest, BusErrorComesOnlyWithTheDoneStrobeOrTheHold) {
     }
 }
 
+// The memory stage may go on (mem_permit) only while the hart's memory-access controller is ready
+// and the stage is not at the upper word of a doubleword load or store.
+TEST_F(DatapathTest, MemoryPermitNeedsTheControllerReadyAndNoDoublewordUpperWord) {
+    struct Case {
+        const char* what;
+        CData readyVec;  // mac_ready_out
+        CData ldHi, stHi;
+        bool permit;
+    };
+    const Case cases[] = {
+        {"controller ready", 0x4, 0, 0, true},
+        {"controller busy, the others ready", 0xB, 0, 0, false},
+        {"doubleword load, upper word", 0xF, 1, 0, false},
+        {"doubleword store, upper word", 0xF, 0, 1, false},
+        {"ready again", 0xF, 0, 0, true},
+    };
+    Core& c = core();
+    for (const Case& t : cases) {
+        c.mac_ready_out = t.readyVec;
+        c.mem_dword_ld_hi[2] = t.ldHi;
+        c.mem_dword_st_hi[2] = t.stHi;
+        Core::_multiclk__core__hart2_issue_enable(syms());
+        EXPECT_EQ(c.mem_permit[2], t.permit) << t.what;
+    }
+}
+
 TEST_F(DatapathTest, IssueControlCancelsAndPacks) {
     Core& c = core();
     c.mem_load_misaligned[2] = 1;
@@ -482,6 +511,50 @@ TEST_F(DatapathTest, MultiplyDivideAndExtensionStartOnlyWithoutAFaultOrTrap) {
             EXPECT_EQ(c.multicycle_idle[1], !(t.go && muldiv)) << t.what;
         }
     }
+}
+
+// The memory stage's FPU request word is the operation code above the request bit; the request bit
+// goes only while the controller is ready and nothing kills the instruction (a fault of its fetch, a
+// bus error coming back, floating point disabled, an accepted interrupt, a trap entry). A data
+// access fault or a misaligned access does not drop it.
+TEST_F(DatapathTest, FpuRequestBitDroppedByEveryKillAndABusyController) {
+    using Field = CData (Core::*)[4];
+    struct Case {
+        const char* what;
+        Field field;  // the one input the case changes from a request free to go
+        CData value;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"free to go", nullptr, 0, true},
+        {"controller busy", &Core::mem_permit, 0, false},
+        {"fetch access fault", &Core::fetch_access_fault, 1, false},
+        {"fetch fault in the memory stage", &Core::mem_fetch_fault, 1, false},
+        {"bus access error", &Core::bus_access_error, 1, false},
+        {"floating point disabled", &Core::fp_disabled_fault, 1, false},
+        {"interrupt accepted", &Core::irq_accept, 1, false},
+        {"trap entry", &Core::trap_entry, 1, false},
+        {"data access fault", &Core::data_access_fault, 1, true},
+        {"misaligned load", &Core::mem_load_misaligned, 1, true},
+    };
+    Core& c = core();
+    for (const Case& t : cases) {
+        c.mem_permit[1] = 1;
+        c.fetch_access_fault[1] = c.mem_fetch_fault[1] = c.bus_access_error[1] = c.fp_disabled_fault[1] = 0;
+        c.irq_accept[1] = c.trap_entry[1] = c.data_access_fault[1] = c.mem_load_misaligned[1] = 0;
+        c.mem_fpu_op[1] = 0x2D;
+        c.fpu_req_pending[1] = 1;
+        if (t.field) (c.*t.field)[1] = t.value;
+        Core::_multiclk__core__hart1_issue_ctrl(syms());
+        EXPECT_EQ(c.hart_fpu_op[1], t.sent ? 0x5B : 0x5A) << t.what;
+        EXPECT_EQ(c.fault_kill[1], t.field == &Core::fetch_access_fault || t.field == &Core::mem_fetch_fault
+                                       || t.field == &Core::bus_access_error || t.field == &Core::fp_disabled_fault)
+            << t.what;
+    }
+    // With no request pending the word is the code alone.
+    c.fpu_req_pending[1] = 0;
+    Core::_multiclk__core__hart1_issue_ctrl(syms());
+    EXPECT_EQ(c.hart_fpu_op[1], 0x5A);
 }
 
 TEST_F(DatapathTest, EveryFaultAndKillHoldsBackBothTheLoadAndTheStore) {
