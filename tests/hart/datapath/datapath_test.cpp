@@ -243,22 +243,27 @@ TEST_F(DatapathTest, RegisterIssuedCommandPendsUntilTheInstructionRetires) {
 // The write-back stage's instruction moves to the register-write stage (and an FP load's word to its
 // register) only when the stage may move: held by an APB access in the memory stage, by the
 // extension unit, by the debug engine or by a start not committed, it stays, and its register is
-// not written before the hold ends.
+// not written before the hold ends. A load whose bus error comes back moves on without writing its
+// FP register.
 TEST_F(DatapathTest, ResponseStageLoadsOnlyWhileNothingHoldsThePipeline) {
     struct Case {
         const char* what;
         void (*change)(Core&);  // the one input the case changes from a stage free to move
         bool loads;
+        bool fpLoads;  // fp_load_wb: the FP load's word goes to its register
     };
     const Case cases[] = {
-        {"free to move", [](Core&) {}, true},
-        {"APB access holding the pipeline", [](Core& c) { c.pipe_hold_q[1] = 0; }, false},
-        {"write-back stage empty", [](Core& c) { c.wb_valid[1] = 0; }, false},
-        {"extension unit not ready", [](Core& c) { c.ise_ready[1] = 0; }, false},
-        {"extension command issuing", [](Core& c) { c.ise_issue[1] = 1; }, false},
-        {"start not committed", [](Core& c) { c.hart_gate_vec = 0xD; }, false},
-        {"held by the debug engine", [](Core& c) { c.hart_halted = 0xD; }, false},
-        {"memory controller busy", [](Core& c) { c.mem_permit[1] = 0; }, false},
+        {"free to move", [](Core&) {}, true, true},
+        {"APB access holding the pipeline", [](Core& c) { c.pipe_hold_q[1] = 0; }, false, false},
+        {"write-back stage empty", [](Core& c) { c.wb_valid[1] = 0; }, false, false},
+        {"extension unit not ready", [](Core& c) { c.ise_ready[1] = 0; }, false, false},
+        {"extension command issuing", [](Core& c) { c.ise_issue[1] = 1; }, false, false},
+        {"extension command valid", [](Core& c) { c.valid_flag_q[1] = 1; }, false, false},
+        {"start not committed", [](Core& c) { c.hart_gate_vec = 0xD; }, false, false},
+        {"held by the debug engine", [](Core& c) { c.hart_halted = 0xD; }, false, false},
+        {"memory controller busy", [](Core& c) { c.mem_permit[1] = 0; }, false, false},
+        {"bus error on the load", [](Core& c) { c.bus_access_error[1] = 1; }, true, false},
+        {"not an FP load", [](Core& c) { c.wb_fp_write[1] = 0; }, true, false},
     };
     Core& c = core();
     for (const Case& t : cases) {
@@ -272,7 +277,7 @@ TEST_F(DatapathTest, ResponseStageLoadsOnlyWhileNothingHoldsThePipeline) {
         Core::_multiclk__core__hart1_issue_valid(syms());
         Core::_multiclk__core__hart1_commit_ctrl(syms());
         EXPECT_EQ(c.resp_stage_load[1], t.loads) << t.what;
-        EXPECT_EQ(c.fp_load_wb[1], t.loads) << t.what;
+        EXPECT_EQ(c.fp_load_wb[1], t.fpLoads) << t.what;
     }
 }
 

@@ -106,6 +106,38 @@ TEST_F(ResultTest, WaitForFpuEndsOnCompletionEvenWithANewIssue) {
     EXPECT_EQ(c.fpu_wait_next[0], 1);  // the issue flag sets it
 }
 
+// The wait for an FPU result that goes to an integer register also ends when the instruction is
+// killed (a fault, an accepted interrupt, a trap entry); a wait begins only with the issue flag,
+// which no kill term holds back.
+TEST_F(ResultTest, WaitForFpuEndsOnAKillAndBeginsWithTheIssue) {
+    using Field = CData (Core::*)[4];
+    struct Case {
+        const char* what;
+        bool waiting;  // alu_flag_q
+        Field field;   // the one term set besides (none: nullptr)
+        bool next;
+    };
+    const Case cases[] = {
+        {"waiting", true, nullptr, true},
+        {"waiting, fault kill", true, &Core::fault_kill, false},
+        {"waiting, interrupt accepted", true, &Core::irq_accept, false},
+        {"waiting, trap entry", true, &Core::trap_entry, false},
+        {"waiting, a new issue", true, &Core::mem_fpu_int_req, true},
+        {"not waiting", false, nullptr, false},
+        {"not waiting, issue", false, &Core::mem_fpu_int_req, true},
+        {"not waiting, issue under a fault kill", false, &Core::fault_kill, true},
+    };
+    Core& c = core();
+    for (const Case& t : cases) {
+        c.alu_flag_q[0] = t.waiting;
+        c.fault_kill[0] = c.irq_accept[0] = c.trap_entry[0] = c.mem_fpu_int_req[0] = 0;
+        if (t.field) (c.*t.field)[0] = 1;
+        if (t.field == &Core::fault_kill) c.mem_fpu_int_req[0] = t.waiting ? 0 : 1;
+        select(0);
+        EXPECT_EQ(c.fpu_wait_next[0], t.next) << t.what;
+    }
+}
+
 TEST_F(ResultTest, WriteBackTakesTheRazeDavResultForCustomOrRegisterIssuedCommands) {
     Core& c = core();
     c.alu_result[0] = 0x1111;
