@@ -281,6 +281,39 @@ TEST_F(DatapathTest, ResponseStageLoadsOnlyWhileNothingHoldsThePipeline) {
     }
 }
 
+// The memory stage takes the next instruction (both copies of its load strobe) only while the
+// multi-cycle units are idle, the extension unit permits, the controller is ready, the hart may run
+// and its start is committed, and no APB access holds the pipeline; the stage's own completion does
+// not enter.
+TEST_F(DatapathTest, MemoryStageLoadsOnlyWhenEveryPermitHolds) {
+    struct Case {
+        const char* what;
+        void (*change)(Core&);  // the one input the case changes from a stage free to load
+        bool loads;
+    };
+    const Case cases[] = {
+        {"free to load", [](Core&) {}, true},
+        {"multicycle unit busy", [](Core& c) { c.multicycle_idle[3] = 0; }, false},
+        {"extension unit not ready", [](Core& c) { c.ise_permit[3] = 0; }, false},
+        {"memory controller busy", [](Core& c) { c.mem_permit[3] = 0; }, false},
+        {"held by the debug engine", [](Core& c) { c.hart_halted = 0x7; }, false},
+        {"start not committed", [](Core& c) { c.hart_gate_vec = 0x7; }, false},
+        {"APB access holding the pipeline", [](Core& c) { c.pipe_hold_q[3] = 0; }, false},
+        {"completion not allowed", [](Core& c) { c.adv_hist[3] = 1; }, true},
+        {"run not permitted", [](Core& c) { c.run_permit[3] = 0; }, true},
+    };
+    Core& c = core();
+    for (const Case& t : cases) {
+        c.multicycle_idle[3] = c.ise_permit[3] = c.mem_permit[3] = c.pipe_hold_q[3] = c.run_permit[3] = 1;
+        c.adv_hist[3] = 3;
+        c.hart_halted = c.hart_gate_vec = 0xF;
+        t.change(c);
+        Core::_multiclk__core__hart3_commit_ctrl(syms());
+        EXPECT_EQ(c.mem_stage_load[3], t.loads) << t.what;
+        EXPECT_EQ(c.mem_stage_load_b[3], t.loads) << t.what;
+    }
+}
+
 // A retiring MRET asks the CSR file for its trap return only when it traps on nothing of its own:
 // a fault of its fetch (a locked region without execute in machine mode, or the fetch's bus
 // error), a bus error coming back, or user mode keep the return from the CSR file, which then
