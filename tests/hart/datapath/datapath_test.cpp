@@ -551,6 +551,35 @@ TEST_F(DatapathTest, MultiplyDivideAndExtensionStartOnlyWithoutAFaultOrTrap) {
     }
 }
 
+// The multi-cycle units count as idle only while the multiplier and the divider are both idle,
+// neither busy flag is set, and no FPU result for an integer register is asked for or awaited.
+TEST_F(DatapathTest, MulticycleIdleNeedsBothUnitsIdleAndNoFpuIntegerResult) {
+    using Field = CData (Core::*)[4];
+    struct Case {
+        const char* what;
+        Field field;  // the one input the case changes from both units at rest
+        CData value;
+        bool idle;
+    };
+    const Case cases[] = {
+        {"both units at rest", nullptr, 0, true},
+        {"multiplier not idle", &Core::mul_idle, 0, false},
+        {"divider not idle", &Core::div_idle, 0, false},
+        {"multiplier busy flag", &Core::mul_busy_q, 1, false},
+        {"divider busy flag", &Core::div_busy_q, 1, false},
+        {"FPU integer result asked for", &Core::mem_fpu_int_req, 1, false},
+        {"FPU integer result awaited", &Core::alu_flag_q, 1, false},
+    };
+    Core& c = core();
+    for (const Case& t : cases) {
+        c.mul_idle[0] = c.div_idle[0] = 1;
+        c.mul_busy_q[0] = c.div_busy_q[0] = c.mem_fpu_int_req[0] = c.alu_flag_q[0] = 0;
+        if (t.field) (c.*t.field)[0] = t.value;
+        Core::_multiclk__core__hart0_issue_ctrl(syms());
+        EXPECT_EQ(c.multicycle_idle[0], t.idle) << t.what;
+    }
+}
+
 // The memory stage's FPU request word is the operation code above the request bit; the request bit
 // goes only while the controller is ready and nothing kills the instruction (a fault of its fetch, a
 // bus error coming back, floating point disabled, an accepted interrupt, a trap entry). A data
