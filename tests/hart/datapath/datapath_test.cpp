@@ -5,6 +5,14 @@
 
 #include "hart/pmp.h"
 
+// The all-copies calls of the handshake pairs and the FPU pending flag (model/hart/hart_issue.cpp),
+// which the pass makes on a clock pass.
+namespace vt_each {
+void _multiclk__core__hart_mem_flag_pair(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__core__hart_fft_flag_pair(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__core__hart_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp);
+}
+
 namespace {
 
 using Core = Vtestbench_processor_core;
@@ -810,6 +818,56 @@ TEST_F(DatapathTest, DeviceHandshakeRepeatsEveryOtherCycle) {
             (c.*p.sel)[k] = 0;
         }
     }
+}
+
+// The all-copies calls give each hart the values its own copy gives: the four harts hold the four
+// combinations of a handshake's select and busy flop, and of the FPU flag's inputs.
+TEST_F(DatapathTest, AllCopiesCallsGiveEachHartsHandshakesAndFpuPendingFlag) {
+    Core& c = core();
+    for (int k = 0; k < 4; ++k) {
+        c.hart_ocd_dev7_sel[k] = k & 1;
+        c.hart_ctrl_busy[k] = k >> 1;
+        c.hart_ocd_dev8_sel[k] = k >> 1;
+        c.fft_req_busy[k] = k & 1;
+        c.ex_fpu[k] = k & 1;
+        c.mem_redirect[k] = 0;
+        c.mem_fp_write[k] = k >> 1;
+    }
+    c.fpu_done_vec = 0x2;
+    void (*const perCopy[3][4])(Vtestbench__Syms*) = {
+        {&Core::_multiclk__core__hart0_mem_flag_pair, &Core::_multiclk__core__hart1_mem_flag_pair,
+         &Core::_multiclk__core__hart2_mem_flag_pair, &Core::_multiclk__core__hart3_mem_flag_pair},
+        {&Core::_multiclk__core__hart0_fft_flag_pair, &Core::_multiclk__core__hart1_fft_flag_pair,
+         &Core::_multiclk__core__hart2_fft_flag_pair, &Core::_multiclk__core__hart3_fft_flag_pair},
+        {&Core::_multiclk__core__hart0_fpu_issue_ok, &Core::_multiclk__core__hart1_fpu_issue_ok,
+         &Core::_multiclk__core__hart2_fpu_issue_ok, &Core::_multiclk__core__hart3_fpu_issue_ok},
+    };
+    void (*const allCopies[3])(Vtestbench__Syms*) = {&vt_each::_multiclk__core__hart_mem_flag_pair,
+                                                       &vt_each::_multiclk__core__hart_fft_flag_pair,
+                                                       &vt_each::_multiclk__core__hart_fpu_issue_ok};
+    using Flags = CData (Core::*)[4];
+    const std::vector<Flags> outputs[3] = {{&Core::hart_ctrl_req_new, &Core::hart_ctrl_req_active},
+                                           {&Core::fft_req_new, &Core::fft_req_active},
+                                           {&Core::fpu_pending_next}};
+    for (int b = 0; b < 3; ++b) {
+        for (int k = 0; k < 4; ++k) perCopy[b][k](syms());
+        std::vector<CData> expected;
+        for (Flags f : outputs[b])
+            for (int k = 0; k < 4; ++k) {
+                expected.push_back((c.*f)[k]);
+                (c.*f)[k] = 0xA5;
+            }
+        allCopies[b](syms());
+        std::size_t i = 0;
+        for (Flags f : outputs[b])
+            for (int k = 0; k < 4; ++k) EXPECT_EQ((c.*f)[k], expected[i++]) << "block " << b << ", hart " << k;
+    }
+    // The combinations' values themselves (hart 3: select and busy both set).
+    EXPECT_EQ(c.hart_ctrl_req_new[3], 0);
+    EXPECT_EQ(c.hart_ctrl_req_active[3], 1);
+    EXPECT_EQ(c.fft_req_new[2], 1);
+    EXPECT_EQ(c.fpu_pending_next[3], 1);
+    EXPECT_EQ(c.fpu_pending_next[1], 0);  // its completion
 }
 
 TEST_F(DatapathTest, Hart3DataPmpCheck) {
