@@ -134,6 +134,9 @@ const Case kCases[] = {
     {"0x096 returns the channel's word of the first wide pack, not the second's",
      [](GnssUnitState& g) { g.chan_wide_a[6] = 0x0BADF00D; g.chan_wide_b[6] = 0x600DCAFE; g.chan_wide_a[0] = 0x22; },
      {{0x089, 6}, {0x096}}, 0x0BADF00D, nothing},
+    {"0x095 returns the channel's word of the second wide pack, not the first's",
+     [](GnssUnitState& g) { g.chan_wide_b[4] = 0x600DCAFE; g.chan_wide_a[4] = 0x0BADF00D; g.chan_wide_b[0] = 0x33; },
+     {{0x089, 4}, {0x095}}, 0x600DCAFE, nothing},
     {"0x097 returns the channel's prompt scale nibble",
      [](GnssUnitState& g) { g.chan_nibble_word = 0x76C43210; },
      {{0x089, 5}, {0x097}}, 0xC, nothing},
@@ -155,11 +158,22 @@ const Case kCases[] = {
          EXPECT_EQ(g.seq_a_sw_mode, 0);
          EXPECT_EQ(g.seq_b_sw_mode, 0);
      }},
+    {"0x013 then 0x088: both masks whole from op1 bits 7:0 and 23:16, the other bits dropped", none,
+     {{0x013, 0x12FF3CFF}, {0x088}}, 0x00FF00FF,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.seq_a_sw_mode, 0);
+         EXPECT_EQ(g.seq_b_sw_mode, 0);
+     }},
     {"0x014: stream selects from op1 nibbles", none, {{0x014, 0x87654321, 0xDEAD}, {0x08d}}, 0x87654321,
      [](const GnssUnitState& g) {
          EXPECT_EQ(g.chan_src_sel[0], 1);
          EXPECT_EQ(g.chan_src_sel[7], 8);
          EXPECT_EQ(g.reg64_val, 0x0000DEAD87654321ULL);
+     }},
+    {"0x019 then 0x091: the configuration and auxiliary bytes of op1 bits 7:0 and 23:16", none,
+     {{0x019, 0}, {0x019, 0x12FF3CFF}, {0x091}}, 0x00FF00FF,
+     [](const GnssUnitState& g) {
+         for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(g.chan_group_mode[ch], 2) << ch;  // two groups of four
      }},
     {"0x019 cfg 0xf1: a pair and a group of four", none, {{0x019, 0xF1}}, 0,
      [](const GnssUnitState& g) {
