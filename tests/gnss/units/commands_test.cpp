@@ -59,6 +59,14 @@ const Case kCases[] = {
          EXPECT_EQ(g.rd_chan_mask, 0x20);
          EXPECT_EQ(g.rd_seq_idx, 1);
      }},
+    {"0x004 with op2 bit 31 snapshots the code state for the reads",
+     [](GnssUnitState& g) { g.code_pos_rd[0] = 0x777; g.code_nco_latch_rd[0] = 0x5A5A0001; },
+     {{0x004, 0, 0x80000000}, {0x08c}}, 0x777,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.chan_word_8b[0], 0x5A5A0001u); }},
+    {"0x004 without op2 bit 31 takes no snapshot",
+     [](GnssUnitState& g) { g.code_pos_rd[0] = 0x777; g.code_nco_latch_rd[0] = 0x5A5A0001; },
+     {{0x004, 0, 0x7FFFFFFF}, {0x08c}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.chan_word_8b[0], 0u); }},
     {"0x004 between two 0x08c reads starts the read sequence again at the first word",
      [](GnssUnitState& g) { g.chan_rec_w0[0] = 0x1234; g.chan_rec_w1[0] = 0x5678; },
      {{0x08c}, {0x004}, {0x08c}}, 0x1234,
@@ -341,6 +349,30 @@ TEST_F(Units, OnlyTheUnitWhoseValidBitIsSetExecutes) {
     }
     edge();
     EXPECT_EQ(unit(0).cmd_op_07, 0);
+}
+
+// 0x004 selects the channel at the index for the one clock after it executes: a stopped channel takes
+// a sample strobe then, and with op2 bit 31 also a manual step, which makes it active for that
+// clock and gates its dump one clock later.
+TEST_F(Units, ChannelSelectStrobesAndStepsTheStoppedChannelForOneClock) {
+    GnssUnitState& g = unit(4);
+    command(4, 0x089, 3);
+    edge();
+    command(4, 0x004, 0, 0x80000000);
+    EXPECT_EQ(g.chan_sel_mask_04, 0x08);
+    EXPECT_EQ(g.chan_sample_strobe, 0x08);
+    EXPECT_EQ(g.chan_manual_step, 0x08);
+    EXPECT_EQ(g.chan_active, 0x08);
+    EXPECT_EQ(g.chan_active_gated[3], 0);
+    edge();
+    EXPECT_EQ(g.chan_sel_mask_04 | g.chan_sample_strobe | g.chan_manual_step | g.chan_active, 0);
+    EXPECT_EQ(g.chan_active_gated[3], 1);
+    edge();
+    EXPECT_EQ(g.chan_active_gated[3], 0);
+    command(4, 0x004, 0, 0x7FFFFFFF);  // without bit 31: the strobe alone
+    EXPECT_EQ(g.chan_sample_strobe, 0x08);
+    EXPECT_EQ(g.chan_manual_step, 0);
+    EXPECT_EQ(g.chan_active, 0);
 }
 
 TEST_F(Units, IndexLoadWinsOverThePostIncrementOfTheSameEdge) {
