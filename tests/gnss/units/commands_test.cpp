@@ -36,6 +36,10 @@ const Case kCases[] = {
      [](GnssUnitState& g) { g.chan_wipe_i[0] = 0x26; g.chan_wipe_q[0] = 0x23; },
      {{0x083, 0x000B0007}}, 0xFFE3FFE6,
      [](const GnssUnitState& g) { EXPECT_EQ(g.test_sample, 0xB7); }},
+    {"0x083 takes the test sample whole from op1 bits 19:16 and 3:0", none, {{0x083, 0x12AF3C5F}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.test_sample, 0xFF); }},
+    {"0x002 takes the test sample whole from op1 bits 19:16 and 3:0", none, {{0x002, 0x12AF3C5F}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.test_sample, 0xFF); }},
     {"0x083 then 0x082: the second returns the carrier phase the first took",
      [](GnssUnitState& g) { g.chan_carrier_phase[0] = 0x12345678; g.chan_wa_result[0] = 0x0BADF00D; },
      {{0x083}, {0x082}}, 0x12345678, nothing},
@@ -154,6 +158,8 @@ const Case kCases[] = {
     // Write and start class.
     {"0x012 immediate: enables and mode mask at once", none, {{0x089, 5}, {0x012, 0x00A500C3}, {0x085}},
      0x00A500C3, [](const GnssUnitState& g) { EXPECT_EQ(g.all_chan_idle, 0); }},
+    {"0x012 immediate takes the enables and the mode mask whole from op1 bits 7:0 and 23:16", none,
+     {{0x012, 0x12FF3CFF}, {0x085}}, 0x00FF00FF, nothing},
     {"0x012 immediate with no channel: all idle", none, {{0x012, 0x00A50000}, {0x085}}, 0x00A50000,
      [](const GnssUnitState& g) { EXPECT_EQ(g.all_chan_idle, 1); }},
     {"0x012 with op2 bits 23:0 zero but not op2: arms time 0", none, {{0x089, 5}, {0x012, 0x21, 0xFF000000}}, 0,
@@ -220,6 +226,10 @@ const Case kCases[] = {
          EXPECT_EQ(g.mem_wr_addr, 0x0ABC);  // op1 bits 11:0
          EXPECT_EQ(g.mem_wr_data, 0x5EED0002u);
      }},
+    {"0x01c takes op1 bits 11:0 as the address", none, {{0x01c, 0xFFFFFFFF, 1}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.mem_wr_addr, 0xFFF); }},
+    {"0x102 takes op1 bits 11:0 as the address", none, {{0x102, 0xFFFFFFFF}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.mem_rd_addr, 0xFFF); }},
     {"0x01d with op1 0x100 clears the auxiliary enable", none, {{0x01d, 1}, {0x01d, 0x100}}, 0,
      [](const GnssUnitState& g) { EXPECT_EQ(g.chan_aux_enable[0], 0); }},
     {"0x01d with op1 1 sets the channel's auxiliary enable and mask bit, its scale shift kept", none,
@@ -241,6 +251,11 @@ const Case kCases[] = {
      [](const GnssUnitState& g) {
          EXPECT_EQ(g.seq_mac_sw_in0, 0x123456u);
          EXPECT_EQ(g.seq_mac_sw_in1, 0x800000u);
+     }},
+    {"0x005: software operands of op1 and op2 bits 23:0 whole", none, {{0x005, 0xFFFFFFFF, 0xFFFFFFFF}}, 0,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.seq_mac_sw_in0, 0xFFFFFFu);
+         EXPECT_EQ(g.seq_mac_sw_in1, 0xFFFFFFu);
      }},
     {"0x006 clears operand 1 and moves op1, op2 to operands 2, 3", none, {{0x006, 7, 9}}, 0,
      [](const GnssUnitState& g) {
@@ -574,6 +589,11 @@ TEST_F(Units, SideBPostRunMultipliesByTheChannelsFactor) {
         {"negative word result", 5, 0x17, 0xFFFE0000, 0x30, 0x2E},
         {"saturated high", 0, 0x99, 0x7FFF0000, 0x7FFFFFF0, 0x7FFFFFFF},
         {"saturated low", 7, 0x5, 0xFFFF0000, 0x80000000, 0x80000000},
+        // Signs that differ, or a sum that keeps the common sign, never saturate.
+        {"negative term past a positive word", 2, 0x11, 0x00050000, 0xFFFFFFF0, 0xFFFFFFF5},
+        {"negative term within a positive word", 4, 0x23, 0x00300000, 0xFFFFFFF0, 0x20},
+        {"positive term within a negative word", 6, 0x31, 0xFFFE0000, 0x1, 0xFFFFFFFF},
+        {"two negatives with a negative sum", 1, 0x8, 0xFFFF0000, 0xFFFFFFF0, 0xFFFFFFEF},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.name);
