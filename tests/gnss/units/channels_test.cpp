@@ -123,6 +123,35 @@ TEST_F(Units, EachChannelsTimedStartAndStopFireWithNoOtherChannelArmed) {
     }
 }
 
+// A timed start and a timed stop at the last time of the 24-bit count, armed with op2's upper byte
+// set too: each time is op2 bits 23:0 whole, and fires at that time and not one before.
+TEST_F(Units, TimedStartAndStopTakeAllTwentyFourBitsOfTheirTime) {
+    const int u = 6;  // hart 3, side a
+    auto time = [&](QData t) { c.unit_stream_word[3][0] = t; };
+    time(0);
+    command(u, 0x089, 4);
+    edge();
+    command(u, 0x012, 0x10, 0xFFFFFFFF);  // start channel 4 at 0xffffff
+    EXPECT_EQ(unit(u).chan_start_time[4], 0xFFFFFFu);
+    time(0xFFFFFE);
+    edges(2);
+    EXPECT_EQ(unit(u).chan_enable, 0);
+    time(0xFFFFFF);
+    edges(2);
+    EXPECT_EQ(unit(u).chan_enable, 0x10);
+    time(0);
+    edge();
+    command(u, 0x012, 0x00, 0xFFFFFFFF);  // stop channel 4 at 0xffffff
+    EXPECT_EQ(unit(u).chan_stop_time[4], 0xFFFFFFu);
+    time(0xFFFFFE);
+    edges(2);
+    EXPECT_EQ(unit(u).chan_enable, 0x10);
+    time(0xFFFFFF);
+    edges(2);
+    EXPECT_EQ(unit(u).chan_enable, 0);
+    EXPECT_EQ(unit(u).chan_stop_armed, 0);
+}
+
 // An immediate enable sets the running channels at once (the unit idle only with none) and disarms
 // the selected channel's timed start and stop, keeping every other channel's: the selected channel
 // runs on past its stop time, the other stops at its own.

@@ -36,6 +36,10 @@ const Case kCases[] = {
      [](GnssUnitState& g) { g.chan_wipe_i[0] = 0x26; g.chan_wipe_q[0] = 0x23; },
      {{0x083, 0x000B0007}}, 0xFFE3FFE6,
      [](const GnssUnitState& g) { EXPECT_EQ(g.test_sample, 0xB7); }},
+    {"0x083 takes the test sample whole from op1 bits 19:16 and 3:0", none, {{0x083, 0x12AF3C5F}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.test_sample, 0xFF); }},
+    {"0x002 takes the test sample whole from op1 bits 19:16 and 3:0", none, {{0x002, 0x12AF3C5F}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.test_sample, 0xFF); }},
     {"0x083 then 0x082: the second returns the carrier phase the first took",
      [](GnssUnitState& g) { g.chan_carrier_phase[0] = 0x12345678; g.chan_wa_result[0] = 0x0BADF00D; },
      {{0x083}, {0x082}}, 0x12345678, nothing},
@@ -59,6 +63,14 @@ const Case kCases[] = {
          EXPECT_EQ(g.rd_chan_mask, 0x20);
          EXPECT_EQ(g.rd_seq_idx, 1);
      }},
+    {"0x004 with op2 bit 31 snapshots the code state for the reads",
+     [](GnssUnitState& g) { g.code_pos_rd[0] = 0x777; g.code_nco_latch_rd[0] = 0x5A5A0001; },
+     {{0x004, 0, 0x80000000}, {0x08c}}, 0x777,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.chan_word_8b[0], 0x5A5A0001u); }},
+    {"0x004 without op2 bit 31 takes no snapshot",
+     [](GnssUnitState& g) { g.code_pos_rd[0] = 0x777; g.code_nco_latch_rd[0] = 0x5A5A0001; },
+     {{0x004, 0, 0x7FFFFFFF}, {0x08c}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.chan_word_8b[0], 0u); }},
     {"0x004 between two 0x08c reads starts the read sequence again at the first word",
      [](GnssUnitState& g) { g.chan_rec_w0[0] = 0x1234; g.chan_rec_w1[0] = 0x5678; },
      {{0x08c}, {0x004}, {0x08c}}, 0x1234,
@@ -134,6 +146,9 @@ const Case kCases[] = {
     {"0x096 returns the channel's word of the first wide pack, not the second's",
      [](GnssUnitState& g) { g.chan_wide_a[6] = 0x0BADF00D; g.chan_wide_b[6] = 0x600DCAFE; g.chan_wide_a[0] = 0x22; },
      {{0x089, 6}, {0x096}}, 0x0BADF00D, nothing},
+    {"0x095 returns the channel's word of the second wide pack, not the first's",
+     [](GnssUnitState& g) { g.chan_wide_b[4] = 0x600DCAFE; g.chan_wide_a[4] = 0x0BADF00D; g.chan_wide_b[0] = 0x33; },
+     {{0x089, 4}, {0x095}}, 0x600DCAFE, nothing},
     {"0x097 returns the channel's prompt scale nibble",
      [](GnssUnitState& g) { g.chan_nibble_word = 0x76C43210; },
      {{0x089, 5}, {0x097}}, 0xC, nothing},
@@ -143,6 +158,8 @@ const Case kCases[] = {
     // Write and start class.
     {"0x012 immediate: enables and mode mask at once", none, {{0x089, 5}, {0x012, 0x00A500C3}, {0x085}},
      0x00A500C3, [](const GnssUnitState& g) { EXPECT_EQ(g.all_chan_idle, 0); }},
+    {"0x012 immediate takes the enables and the mode mask whole from op1 bits 7:0 and 23:16", none,
+     {{0x012, 0x12FF3CFF}, {0x085}}, 0x00FF00FF, nothing},
     {"0x012 immediate with no channel: all idle", none, {{0x012, 0x00A50000}, {0x085}}, 0x00A50000,
      [](const GnssUnitState& g) { EXPECT_EQ(g.all_chan_idle, 1); }},
     {"0x012 with op2 bits 23:0 zero but not op2: arms time 0", none, {{0x089, 5}, {0x012, 0x21, 0xFF000000}}, 0,
@@ -155,11 +172,22 @@ const Case kCases[] = {
          EXPECT_EQ(g.seq_a_sw_mode, 0);
          EXPECT_EQ(g.seq_b_sw_mode, 0);
      }},
+    {"0x013 then 0x088: both masks whole from op1 bits 7:0 and 23:16, the other bits dropped", none,
+     {{0x013, 0x12FF3CFF}, {0x088}}, 0x00FF00FF,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.seq_a_sw_mode, 0);
+         EXPECT_EQ(g.seq_b_sw_mode, 0);
+     }},
     {"0x014: stream selects from op1 nibbles", none, {{0x014, 0x87654321, 0xDEAD}, {0x08d}}, 0x87654321,
      [](const GnssUnitState& g) {
          EXPECT_EQ(g.chan_src_sel[0], 1);
          EXPECT_EQ(g.chan_src_sel[7], 8);
          EXPECT_EQ(g.reg64_val, 0x0000DEAD87654321ULL);
+     }},
+    {"0x019 then 0x091: the configuration and auxiliary bytes of op1 bits 7:0 and 23:16", none,
+     {{0x019, 0}, {0x019, 0x12FF3CFF}, {0x091}}, 0x00FF00FF,
+     [](const GnssUnitState& g) {
+         for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(g.chan_group_mode[ch], 2) << ch;  // two groups of four
      }},
     {"0x019 cfg 0xf1: a pair and a group of four", none, {{0x019, 0xF1}}, 0,
      [](const GnssUnitState& g) {
@@ -198,6 +226,10 @@ const Case kCases[] = {
          EXPECT_EQ(g.mem_wr_addr, 0x0ABC);  // op1 bits 11:0
          EXPECT_EQ(g.mem_wr_data, 0x5EED0002u);
      }},
+    {"0x01c takes op1 bits 11:0 as the address", none, {{0x01c, 0xFFFFFFFF, 1}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.mem_wr_addr, 0xFFF); }},
+    {"0x102 takes op1 bits 11:0 as the address", none, {{0x102, 0xFFFFFFFF}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.mem_rd_addr, 0xFFF); }},
     {"0x01d with op1 0x100 clears the auxiliary enable", none, {{0x01d, 1}, {0x01d, 0x100}}, 0,
      [](const GnssUnitState& g) { EXPECT_EQ(g.chan_aux_enable[0], 0); }},
     {"0x01d with op1 1 sets the channel's auxiliary enable and mask bit, its scale shift kept", none,
@@ -219,6 +251,11 @@ const Case kCases[] = {
      [](const GnssUnitState& g) {
          EXPECT_EQ(g.seq_mac_sw_in0, 0x123456u);
          EXPECT_EQ(g.seq_mac_sw_in1, 0x800000u);
+     }},
+    {"0x005: software operands of op1 and op2 bits 23:0 whole", none, {{0x005, 0xFFFFFFFF, 0xFFFFFFFF}}, 0,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.seq_mac_sw_in0, 0xFFFFFFu);
+         EXPECT_EQ(g.seq_mac_sw_in1, 0xFFFFFFu);
      }},
     {"0x006 clears operand 1 and moves op1, op2 to operands 2, 3", none, {{0x006, 7, 9}}, 0,
      [](const GnssUnitState& g) {
@@ -327,6 +364,30 @@ TEST_F(Units, OnlyTheUnitWhoseValidBitIsSetExecutes) {
     }
     edge();
     EXPECT_EQ(unit(0).cmd_op_07, 0);
+}
+
+// 0x004 selects the channel at the index for the one clock after it executes: a stopped channel takes
+// a sample strobe then, and with op2 bit 31 also a manual step, which makes it active for that
+// clock and gates its dump one clock later.
+TEST_F(Units, ChannelSelectStrobesAndStepsTheStoppedChannelForOneClock) {
+    GnssUnitState& g = unit(4);
+    command(4, 0x089, 3);
+    edge();
+    command(4, 0x004, 0, 0x80000000);
+    EXPECT_EQ(g.chan_sel_mask_04, 0x08);
+    EXPECT_EQ(g.chan_sample_strobe, 0x08);
+    EXPECT_EQ(g.chan_manual_step, 0x08);
+    EXPECT_EQ(g.chan_active, 0x08);
+    EXPECT_EQ(g.chan_active_gated[3], 0);
+    edge();
+    EXPECT_EQ(g.chan_sel_mask_04 | g.chan_sample_strobe | g.chan_manual_step | g.chan_active, 0);
+    EXPECT_EQ(g.chan_active_gated[3], 1);
+    edge();
+    EXPECT_EQ(g.chan_active_gated[3], 0);
+    command(4, 0x004, 0, 0x7FFFFFFF);  // without bit 31: the strobe alone
+    EXPECT_EQ(g.chan_sample_strobe, 0x08);
+    EXPECT_EQ(g.chan_manual_step, 0);
+    EXPECT_EQ(g.chan_active, 0);
 }
 
 TEST_F(Units, IndexLoadWinsOverThePostIncrementOfTheSameEdge) {
@@ -528,6 +589,11 @@ TEST_F(Units, SideBPostRunMultipliesByTheChannelsFactor) {
         {"negative word result", 5, 0x17, 0xFFFE0000, 0x30, 0x2E},
         {"saturated high", 0, 0x99, 0x7FFF0000, 0x7FFFFFF0, 0x7FFFFFFF},
         {"saturated low", 7, 0x5, 0xFFFF0000, 0x80000000, 0x80000000},
+        // Signs that differ, or a sum that keeps the common sign, never saturate.
+        {"negative term past a positive word", 2, 0x11, 0x00050000, 0xFFFFFFF0, 0xFFFFFFF5},
+        {"negative term within a positive word", 4, 0x23, 0x00300000, 0xFFFFFFF0, 0x20},
+        {"positive term within a negative word", 6, 0x31, 0xFFFE0000, 0x1, 0xFFFFFFFF},
+        {"two negatives with a negative sum", 1, 0x8, 0xFFFF0000, 0xFFFFFFF0, 0xFFFFFFEF},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.name);
