@@ -161,6 +161,58 @@ TEST(DmaInterrupt, EachHalfsCountSourcesReachLine8) {
     }
 }
 
+// The sticky sources of every half reach the DMA's line: enable bit 2 raises it while the half has
+// gone on with its next buffer (status bit 3) and is still running or still has its run bit, enable
+// bit 3 while a memory access failed (status bit 4), running or not; the other enable raises
+// nothing. A read of the half's status clears both bits and the line falls. The halves on no
+// peripheral, their sticky bits, run bit and active bit as a finished transfer leaves them.
+TEST(DmaInterrupt, EachHalfsStickySourcesReachLine8UntilItsStatusIsRead) {
+    struct Row {
+        unsigned base;  // the half's first register
+        CData switched, mem_error, run, active;
+        IData ie;
+        CData line;
+    } const rows[] = {
+        {0x08, 1, 0, 1, 0, 4, 1},  // TX channel 0: gone on, ended with its run bit still set
+        {0x08, 1, 0, 0, 1, 4, 1},  // gone on, still running after its run bit was cleared
+        {0x08, 1, 0, 0, 0, 4, 0},  // gone on, neither running nor its run bit
+        {0x08, 1, 0, 1, 1, 8, 0},  // gone on, only the error source enabled
+        {0x10, 0, 1, 0, 0, 8, 1},  // TX channel 1: a memory error, stopped
+        {0x10, 0, 1, 1, 1, 4, 0},  // a memory error, only the switch source enabled
+        {0x18, 1, 0, 0, 1, 4, 1},  // TX channel 2
+        {0x20, 0, 1, 1, 1, 8, 1},  // RX channel 0: a memory error while running
+        {0x28, 1, 0, 1, 0, 4, 1},  // RX channel 1
+        {0x30, 1, 0, 0, 0, 4, 0},  // RX channel 2
+        {0x30, 0, 1, 0, 0, 8, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "half 0x" << std::hex << r.base << ", switched " << int(r.switched)
+                                        << ", error " << int(r.mem_error) << ", run " << int(r.run) << ", active "
+                                        << int(r.active) << ", enables " << r.ie);
+        ApbBench b;
+        b.write(dma(0x00), 0x5);         // transmit and receive enabled
+        b.write(dma(r.base + 2), 7);     // no peripheral: the half stays inert while it runs
+        b.write(dma(r.base + 5), 4);     // a count to go: the count sources stay down
+        b.write(dma(r.base + 6), 4);
+        b.write(dma(r.base + 7), r.ie);
+        const unsigned c = ((r.base - 0x08) >> 3) % 3;
+        DmaHalf& h = r.base < 0x20 ? b.apb0.dma_tx[c] : b.apb0.dma_rx[c];
+        h.switched = r.switched;
+        h.mem_error = r.mem_error;
+        h.run = r.run;
+        h.active = r.active;
+        vt_layer::invalidate(b.s->layer);  // written outside the pass
+        b.edges(3);
+        EXPECT_EQ(b.apb0.dma_irq, r.line);
+        EXPECT_EQ(b.apb0.irq_lines & 0x80, r.line ? 0x80 : 0);
+        EXPECT_EQ(b.read(dma(r.base)) & 0x18, IData{r.switched} << 3 | IData{r.mem_error} << 4);
+        b.edges(3);
+        EXPECT_EQ(b.read(dma(r.base)) & 0x18, 0u) << "the read cleared the sticky bits";
+        EXPECT_EQ(b.apb0.dma_irq, 0);
+        EXPECT_EQ(b.apb0.irq_lines & 0x80, 0);
+    }
+}
+
 // The memory-bus master alone, the system bus always granting: a read and a write loaded at the
 // same edge go read first (issued at edge 1) and write second (issued at edge 6).
 TEST(DmaMemoryMaster, ReadThenWriteLoadedTogether) {
