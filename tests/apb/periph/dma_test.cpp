@@ -62,6 +62,40 @@ TEST(DmaRegisters, ActiveHalfLocksItsSetupAndStatusReadClearsStickyBits) {
     EXPECT_EQ(b.read(dma(0x0D)), 4u);  // the remaining count stays readable
 }
 
+// While a half is active the writes of its setup are dropped: the peripheral select, the address,
+// the count and the control word's step and size bits (its run and repeat bits are taken); the
+// next address, the next count and the interrupt enables are written. Once it has stopped every
+// field is written again. On a transmit and a receive half alike.
+TEST(DmaRegisters, AnActiveHalfKeepsItsSetupButTakesItsNextBufferAndEnables) {
+    for (unsigned base : {0x10u, 0x20u, 0x30u}) {  // TX channel 1, RX channels 0 and 2
+        SCOPED_TRACE(testing::Message() << "half 0x" << std::hex << base);
+        ApbBench b;
+        b.write(dma(0x00), 0x5);         // transmit and receive enabled
+        b.write(dma(base + 2), 7);       // no peripheral: the half stays inert while it runs
+        b.write(dma(base + 3), 0x40000000);
+        b.write(dma(base + 5), 4);
+        b.write(dma(base + 1), 0x09);    // run, address increment, word items
+        ASSERT_EQ(b.read(dma(base)) & 1, 1u);
+        b.write(dma(base + 1), 0x37);    // run, repeat, decrement, item size 3
+        b.write(dma(base + 2), 1);
+        b.write(dma(base + 3), 0x40000100);
+        b.write(dma(base + 4), 0x40000200);
+        b.write(dma(base + 5), 9);
+        b.write(dma(base + 6), 3);
+        b.write(dma(base + 7), 0xA);
+        const IData active[] = {0x0B, 7, 0x40000000, 0x40000200, 4, 3, 0xA};
+        for (unsigned j = 1; j < 8; ++j) EXPECT_EQ(b.read(dma(base + j)), active[j - 1]) << "active, register " << j;
+        b.write(dma(base + 1), 0x32);    // stop: repeat, decrement clear, item size 3
+        ASSERT_EQ(b.read(dma(base)) & 1, 0u);
+        b.write(dma(base + 1), 0x36);    // repeat, decrement, item size 3
+        b.write(dma(base + 2), 1);
+        b.write(dma(base + 3), 0x40000100);
+        b.write(dma(base + 5), 9);
+        const IData stopped[] = {0x36, 1, 0x40000100, 0x40000200, 9, 3, 0xA};
+        for (unsigned j = 1; j < 8; ++j) EXPECT_EQ(b.read(dma(base + j)), stopped[j - 1]) << "stopped, register " << j;
+    }
+}
+
 // A run request starts a half only with items left to move: the count decides, not the address.
 TEST(DmaRegisters, ARunRequestStartsAHalfOnlyWithACountToGo) {
     struct Row {
