@@ -919,6 +919,34 @@ TEST(DmaArbiter, AnEdgeWithNoCandidateEndsTheRoundRobinRound) {
     }
 }
 
+// A fetch that ends in a bus error takes its half out of the transmit side at once: from that edge
+// the half is no candidate and its peripheral's select falls, so under fixed priority the grant it
+// held moves to the next requesting channel at the next edge, which hands its word over then. The
+// same three halves and UARTs as above; channel 0, the grant's holder, has a fetch on the bus that
+// comes back with the error; UARTs 0 and 1 ask.
+TEST(DmaArbiter, AFetchErrorPassesTheTransmitGrantOnAtTheNextEdge) {
+    ThreeTxHalves t;
+    auto& a = t.a;
+    a.dma_tx_round_robin = 0;
+    a.dma_ch_st_a[0] = 2;  // channel 0's fetch issued, its slot taken
+    a.dma_tx[0].fetch_count = 2;
+    a.dma_mm_free = 3;     // the read slot free again: the fetch has returned
+    a.dma_mm_ack = 1;      // with an error
+    t.edge(3);
+    ASSERT_EQ(a.dma_tx_arb_grant, 1);
+    ASSERT_EQ(a.dma_ch_st_a[0], 5);
+    for (unsigned c = 0; c < 3; ++c) EXPECT_EQ(a.dma_ch_grant[c], 0) << "the error edge, channel " << c;
+    a.dma_mm_ack = 0;
+    t.edge(3);
+    EXPECT_EQ(a.dma_sel_next, 6) << "channel 0's select has fallen (channel 2's is up with its items)";
+    EXPECT_EQ(a.dma_tx_cand, 2);
+    EXPECT_EQ(a.dma_tx_arb_grant, 2);
+    EXPECT_EQ(a.dma_ch_grant[0], 0);
+    EXPECT_EQ(a.dma_ch_grant[1], 2);
+    EXPECT_EQ(a.dma_tx[0].active, 0);
+    EXPECT_EQ(a.dma_tx[1].count, 1);
+}
+
 }  // namespace
 
 namespace {
