@@ -947,6 +947,38 @@ TEST(DmaArbiter, AFetchErrorPassesTheTransmitGrantOnAtTheNextEdge) {
     EXPECT_EQ(a.dma_tx[1].count, 1);
 }
 
+// A half that hands over its last buffered item keeps its peripheral's select up while the
+// peripheral's handshake is active (still asking, then holding the word), and lets it fall once the
+// handshake has ended with the buffer empty. The same three halves and UARTs as above; channel 0
+// with one item buffered and two to go; channels 1 and 2 keep their selects up with their items.
+TEST(DmaTransmitSide, TheSelectStaysUpUntilThePeripheralHasTheLastBufferedItem) {
+    ThreeTxHalves t;
+    auto& a = t.a;
+    a.dma_tx_round_robin = 0;
+    a.dma_tx[0].fill = a.dma_tx[0].buf_items[0] = 1;
+    a.dma_tx[0].buf[0] = 0x5A;
+    t.edge(0);
+    a.dma_tx_active = 1;   // UART 0 asking
+    t.edge(1);
+    ASSERT_EQ(a.dma_ch_grant[0], 1);
+    ASSERT_EQ(a.dma_ch_twdata[0], 0x5Au);
+    ASSERT_EQ(a.dma_tx[0].fill, 0);
+    struct Row {
+        CData req, active, sel;
+    } const rows[] = {
+        {1, 1, 7},  // still asking: the grant has not reached it yet
+        {0, 1, 7},  // holding the word
+        {0, 0, 6},  // done: the buffer is empty
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "request " << int(r.req) << ", active " << int(r.active));
+        a.dma_tx_active = r.active;
+        t.edge(r.req);
+        EXPECT_EQ(a.dma_sel_next, r.sel);
+        EXPECT_EQ(a.dma_ch_grant[0], 0);
+    }
+}
+
 }  // namespace
 
 namespace {
