@@ -580,6 +580,52 @@ TEST(DmaMemorySide, QueuedWritesWaitWhileTheReceiveSideIsHeld) {
     }
 }
 
+// A queued write that ends in a bus error leaves its half's items to be taken again: the half,
+// whose items had all been taken, keeps its count, sets its error bit and offers the channel side
+// its ready once more; without the error the write ends the half. Receive channel 0, word items up,
+// one item to go and its word the queue's one write, the write slot free again with the answer.
+TEST(DmaMemorySide, AFailedWriteLeavesItsItemsToBeTakenAgain) {
+    struct Row {
+        CData ack;      // the memory master's answer: bit 1 a write error
+        SData count;    // the half's count after the edge
+        IData status;
+        CData ready;    // the channel side's ready ahead of a handshake
+    } const rows[] = {
+        {2, 1, 0x15, 1},  // active, next count 0, error
+        {0, 0, 0x06, 0},  // inactive, count and next count 0
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "answer " << int(r.ack));
+        ApbBench b;
+        auto& a = b.apb0;
+        a.dma_rx_enable = 1;
+        DmaHalf& h = a.dma_rx[0];
+        h.periph = 7;
+        h.run = h.active = 1;
+        h.inc = 1;
+        h.addr = 0x40000100;
+        h.work_addr = 0x40000104;
+        h.count = 1;
+        h.fetch_count = 0;
+        a.dma_q_count = 1;
+        a.dma_q_wr = 1;
+        a.dma_q_addr[0] = 0x40000100;
+        a.dma_q_be[0] = 0xF;
+        a.dma_q_mask[0] = 1;
+        a.dma_q_items[0] = 1;
+        a.dma_mem_state = 3;   // the write issued, waiting for its slot
+        a.dma_mm_free = 3;
+        a.dma_mm_ack = r.ack;
+        P::_sequent__apb0__dma(b.s);
+        EXPECT_EQ(h.count, r.count);
+        EXPECT_EQ(a.dma_ch_rx_force & 1, r.ready);
+        a.dma_mm_ack = 0;
+        vt_layer::invalidate(b.s->layer);  // written outside the pass
+        EXPECT_EQ(b.read(dma(0x20)), r.status);
+        EXPECT_EQ(b.read(dma(0x25)), r.count);
+    }
+}
+
 // The controller's rest flag, which the debugger waits for, follows the rest bits of the clock before
 // and is 0 while the DMA is in reset, whatever they say: an unused controller is at rest, not at rest
 // from the first edge in its reset, and at rest again at the first edge out of it.
