@@ -62,6 +62,40 @@ TEST(DmaRegisters, ActiveHalfLocksItsSetupAndStatusReadClearsStickyBits) {
     EXPECT_EQ(b.read(dma(0x0D)), 4u);  // the remaining count stays readable
 }
 
+// While a half is active the writes of its setup are dropped: the peripheral select, the address,
+// the count and the control word's step and size bits (its run and repeat bits are taken); the
+// next address, the next count and the interrupt enables are written. Once it has stopped every
+// field is written again. On a transmit and a receive half alike.
+TEST(DmaRegisters, AnActiveHalfKeepsItsSetupButTakesItsNextBufferAndEnables) {
+    for (unsigned base : {0x10u, 0x20u, 0x30u}) {  // TX channel 1, RX channels 0 and 2
+        SCOPED_TRACE(testing::Message() << "half 0x" << std::hex << base);
+        ApbBench b;
+        b.write(dma(0x00), 0x5);         // transmit and receive enabled
+        b.write(dma(base + 2), 7);       // no peripheral: the half stays inert while it runs
+        b.write(dma(base + 3), 0x40000000);
+        b.write(dma(base + 5), 4);
+        b.write(dma(base + 1), 0x09);    // run, address increment, word items
+        ASSERT_EQ(b.read(dma(base)) & 1, 1u);
+        b.write(dma(base + 1), 0x37);    // run, repeat, decrement, item size 3
+        b.write(dma(base + 2), 1);
+        b.write(dma(base + 3), 0x40000100);
+        b.write(dma(base + 4), 0x40000200);
+        b.write(dma(base + 5), 9);
+        b.write(dma(base + 6), 3);
+        b.write(dma(base + 7), 0xA);
+        const IData active[] = {0x0B, 7, 0x40000000, 0x40000200, 4, 3, 0xA};
+        for (unsigned j = 1; j < 8; ++j) EXPECT_EQ(b.read(dma(base + j)), active[j - 1]) << "active, register " << j;
+        b.write(dma(base + 1), 0x32);    // stop: repeat, decrement clear, item size 3
+        ASSERT_EQ(b.read(dma(base)) & 1, 0u);
+        b.write(dma(base + 1), 0x36);    // repeat, decrement, item size 3
+        b.write(dma(base + 2), 1);
+        b.write(dma(base + 3), 0x40000100);
+        b.write(dma(base + 5), 9);
+        const IData stopped[] = {0x36, 1, 0x40000100, 0x40000200, 9, 3, 0xA};
+        for (unsigned j = 1; j < 8; ++j) EXPECT_EQ(b.read(dma(base + j)), stopped[j - 1]) << "stopped, register " << j;
+    }
+}
+
 // A run request starts a half only with items left to move: the count decides, not the address.
 TEST(DmaRegisters, ARunRequestStartsAHalfOnlyWithACountToGo) {
     struct Row {
@@ -158,6 +192,58 @@ TEST(DmaInterrupt, EachHalfsCountSourcesReachLine8) {
         b.edges(3);
         EXPECT_EQ(b.apb0.dma_irq, r.line);
         EXPECT_EQ(b.apb0.irq_lines & 0x80, r.line ? 0x80 : 0);
+    }
+}
+
+// The sticky sources of every half reach the DMA's line: enable bit 2 raises it while the half has
+// gone on with its next buffer (status bit 3) and is still running or still has its run bit, enable
+// bit 3 while a memory access failed (status bit 4), running or not; the other enable raises
+// nothing. A read of the half's status clears both bits and the line falls. The halves on no
+// peripheral, their sticky bits, run bit and active bit as a finished transfer leaves them.
+TEST(DmaInterrupt, EachHalfsStickySourcesReachLine8UntilItsStatusIsRead) {
+    struct Row {
+        unsigned base;  // the half's first register
+        CData switched, mem_error, run, active;
+        IData ie;
+        CData line;
+    } const rows[] = {
+        {0x08, 1, 0, 1, 0, 4, 1},  // TX channel 0: gone on, ended with its run bit still set
+        {0x08, 1, 0, 0, 1, 4, 1},  // gone on, still running after its run bit was cleared
+        {0x08, 1, 0, 0, 0, 4, 0},  // gone on, neither running nor its run bit
+        {0x08, 1, 0, 1, 1, 8, 0},  // gone on, only the error source enabled
+        {0x10, 0, 1, 0, 0, 8, 1},  // TX channel 1: a memory error, stopped
+        {0x10, 0, 1, 1, 1, 4, 0},  // a memory error, only the switch source enabled
+        {0x18, 1, 0, 0, 1, 4, 1},  // TX channel 2
+        {0x20, 0, 1, 1, 1, 8, 1},  // RX channel 0: a memory error while running
+        {0x28, 1, 0, 1, 0, 4, 1},  // RX channel 1
+        {0x30, 1, 0, 0, 0, 4, 0},  // RX channel 2
+        {0x30, 0, 1, 0, 0, 8, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "half 0x" << std::hex << r.base << ", switched " << int(r.switched)
+                                        << ", error " << int(r.mem_error) << ", run " << int(r.run) << ", active "
+                                        << int(r.active) << ", enables " << r.ie);
+        ApbBench b;
+        b.write(dma(0x00), 0x5);         // transmit and receive enabled
+        b.write(dma(r.base + 2), 7);     // no peripheral: the half stays inert while it runs
+        b.write(dma(r.base + 5), 4);     // a count to go: the count sources stay down
+        b.write(dma(r.base + 6), 4);
+        b.write(dma(r.base + 7), r.ie);
+        const unsigned c = ((r.base - 0x08) >> 3) % 3;
+        DmaHalf& h = r.base < 0x20 ? b.apb0.dma_tx[c] : b.apb0.dma_rx[c];
+        h.switched = r.switched;
+        h.mem_error = r.mem_error;
+        h.run = r.run;
+        h.active = r.active;
+        vt_layer::invalidate(b.s->layer);  // written outside the pass
+        b.edges(3);
+        EXPECT_EQ(b.apb0.dma_irq, r.line);
+        EXPECT_EQ(b.apb0.irq_lines & 0x80, r.line ? 0x80 : 0);
+        EXPECT_EQ(b.read(dma(r.base)) & 0x18, IData{r.switched} << 3 | IData{r.mem_error} << 4);
+        b.edges(3);
+        EXPECT_EQ(b.read(dma(r.base)) & 0x18, 0u) << "the read cleared the sticky bits";
+        EXPECT_EQ(b.apb0.dma_irq, 0);
+        EXPECT_EQ(b.apb0.irq_lines & 0x80, 0);
     }
 }
 
@@ -491,6 +577,52 @@ TEST(DmaMemorySide, QueuedWritesWaitWhileTheReceiveSideIsHeld) {
         EXPECT_EQ(a.dma_wr_data, 0xABCDu);
         EXPECT_EQ(a.dma_mem_state, 1);
         for (unsigned c = 0; c < 3; ++c) EXPECT_EQ(a.dma_ch_mem_state[c], 0) << "channel " << c;
+    }
+}
+
+// A queued write that ends in a bus error leaves its half's items to be taken again: the half,
+// whose items had all been taken, keeps its count, sets its error bit and offers the channel side
+// its ready once more; without the error the write ends the half. Receive channel 0, word items up,
+// one item to go and its word the queue's one write, the write slot free again with the answer.
+TEST(DmaMemorySide, AFailedWriteLeavesItsItemsToBeTakenAgain) {
+    struct Row {
+        CData ack;      // the memory master's answer: bit 1 a write error
+        SData count;    // the half's count after the edge
+        IData status;
+        CData ready;    // the channel side's ready ahead of a handshake
+    } const rows[] = {
+        {2, 1, 0x15, 1},  // active, next count 0, error
+        {0, 0, 0x06, 0},  // inactive, count and next count 0
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "answer " << int(r.ack));
+        ApbBench b;
+        auto& a = b.apb0;
+        a.dma_rx_enable = 1;
+        DmaHalf& h = a.dma_rx[0];
+        h.periph = 7;
+        h.run = h.active = 1;
+        h.inc = 1;
+        h.addr = 0x40000100;
+        h.work_addr = 0x40000104;
+        h.count = 1;
+        h.fetch_count = 0;
+        a.dma_q_count = 1;
+        a.dma_q_wr = 1;
+        a.dma_q_addr[0] = 0x40000100;
+        a.dma_q_be[0] = 0xF;
+        a.dma_q_mask[0] = 1;
+        a.dma_q_items[0] = 1;
+        a.dma_mem_state = 3;   // the write issued, waiting for its slot
+        a.dma_mm_free = 3;
+        a.dma_mm_ack = r.ack;
+        P::_sequent__apb0__dma(b.s);
+        EXPECT_EQ(h.count, r.count);
+        EXPECT_EQ(a.dma_ch_rx_force & 1, r.ready);
+        a.dma_mm_ack = 0;
+        vt_layer::invalidate(b.s->layer);  // written outside the pass
+        EXPECT_EQ(b.read(dma(0x20)), r.status);
+        EXPECT_EQ(b.read(dma(0x25)), r.count);
     }
 }
 
@@ -830,6 +962,66 @@ TEST(DmaArbiter, AnEdgeWithNoCandidateEndsTheRoundRobinRound) {
         EXPECT_EQ(a.dma_tx_served, r.served);
         for (unsigned c = 0; c < 3; ++c)
             EXPECT_EQ(a.dma_ch_grant[c], static_cast<int>(c) == r.channel ? 1u << c : 0u) << "channel " << c;
+    }
+}
+
+// A fetch that ends in a bus error takes its half out of the transmit side at once: from that edge
+// the half is no candidate and its peripheral's select falls, so under fixed priority the grant it
+// held moves to the next requesting channel at the next edge, which hands its word over then. The
+// same three halves and UARTs as above; channel 0, the grant's holder, has a fetch on the bus that
+// comes back with the error; UARTs 0 and 1 ask.
+TEST(DmaArbiter, AFetchErrorPassesTheTransmitGrantOnAtTheNextEdge) {
+    ThreeTxHalves t;
+    auto& a = t.a;
+    a.dma_tx_round_robin = 0;
+    a.dma_ch_st_a[0] = 2;  // channel 0's fetch issued, its slot taken
+    a.dma_tx[0].fetch_count = 2;
+    a.dma_mm_free = 3;     // the read slot free again: the fetch has returned
+    a.dma_mm_ack = 1;      // with an error
+    t.edge(3);
+    ASSERT_EQ(a.dma_tx_arb_grant, 1);
+    ASSERT_EQ(a.dma_ch_st_a[0], 5);
+    for (unsigned c = 0; c < 3; ++c) EXPECT_EQ(a.dma_ch_grant[c], 0) << "the error edge, channel " << c;
+    a.dma_mm_ack = 0;
+    t.edge(3);
+    EXPECT_EQ(a.dma_sel_next, 6) << "channel 0's select has fallen (channel 2's is up with its items)";
+    EXPECT_EQ(a.dma_tx_cand, 2);
+    EXPECT_EQ(a.dma_tx_arb_grant, 2);
+    EXPECT_EQ(a.dma_ch_grant[0], 0);
+    EXPECT_EQ(a.dma_ch_grant[1], 2);
+    EXPECT_EQ(a.dma_tx[0].active, 0);
+    EXPECT_EQ(a.dma_tx[1].count, 1);
+}
+
+// A half that hands over its last buffered item keeps its peripheral's select up while the
+// peripheral's handshake is active (still asking, then holding the word), and lets it fall once the
+// handshake has ended with the buffer empty. The same three halves and UARTs as above; channel 0
+// with one item buffered and two to go; channels 1 and 2 keep their selects up with their items.
+TEST(DmaTransmitSide, TheSelectStaysUpUntilThePeripheralHasTheLastBufferedItem) {
+    ThreeTxHalves t;
+    auto& a = t.a;
+    a.dma_tx_round_robin = 0;
+    a.dma_tx[0].fill = a.dma_tx[0].buf_items[0] = 1;
+    a.dma_tx[0].buf[0] = 0x5A;
+    t.edge(0);
+    a.dma_tx_active = 1;   // UART 0 asking
+    t.edge(1);
+    ASSERT_EQ(a.dma_ch_grant[0], 1);
+    ASSERT_EQ(a.dma_ch_twdata[0], 0x5Au);
+    ASSERT_EQ(a.dma_tx[0].fill, 0);
+    struct Row {
+        CData req, active, sel;
+    } const rows[] = {
+        {1, 1, 7},  // still asking: the grant has not reached it yet
+        {0, 1, 7},  // holding the word
+        {0, 0, 6},  // done: the buffer is empty
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "request " << int(r.req) << ", active " << int(r.active));
+        a.dma_tx_active = r.active;
+        t.edge(r.req);
+        EXPECT_EQ(a.dma_sel_next, r.sel);
+        EXPECT_EQ(a.dma_ch_grant[0], 0);
     }
 }
 
