@@ -243,6 +243,19 @@ const DmaCase kCases[] = {
       {10, kTx0, kAddr, kBuffer}, {11, kTx0, kCount, 2}, {12, kTx0, kControl, kRun | kInc}, {35, kI2cSlave, 9, 0x3C}},
      60,
      {{"count", "0=0 11=2 31=1"}, {"slave_tx", "0=0 36=17"}, {"slave_ready", "0=1"}, {"slave_irq_en", "0=0 7=165 37=60"}}},
+    // The read of the I2C slave two rows above with the half stopped at edge 32, after it handed its
+    // first word over: the DMA's select of the slave is down after edge 34, the edge at which the
+    // transmit handshake takes the register port, so at edge 35 the handshake goes back to its rest
+    // without writing the word (the transmit register stays empty), while the port, still wanted
+    // before that edge, stays with it until 36. A read whose first access comes just after edge 35
+    // finds the port taken: it waits, is replayed on the port, and returns with ready at edge 39.
+    {"a read of the I2C slave as the handshake of its stopped half gives the port back",
+     {{0, 0, 0, 1}, {1, kI2cSlave, 1, 1}, {5, kI2cSlave, 9, 0xA5}, {9, kTx0, kPeriph, kToI2cSlave},
+      {10, kTx0, kAddr, kBuffer}, {11, kTx0, kCount, 2}, {12, kTx0, kControl, kRun | kInc}, {32, kTx0, kControl, kInc},
+      {35, kI2cSlaveRead, 9, 0}},
+     60,
+     {{"count", "0=0 11=2 31=1"}, {"select", "0=0 29=1 34=0"}, {"slave_port", "0=0 34=2 36=0"}, {"slave_tx", "0=0"},
+      {"slave_ready", "0=1 36=0 39=1"}, {"slave_word", "0=0 39=165 40=0"}}},
     // A byte software wrote to the I2C slave's transmit register over the bus keeps the register
     // full: the transmit half started on it afterwards gets no request, its count stays and the
     // byte is not written over.
@@ -442,6 +455,23 @@ const DmaCase kCases[] = {
      {{"rx_active", "0=0 5=1 194=0"}, {"i2cs_req", "0=0 194=1 196=0"}, {"i2cs_ack", "0=0"},
       {"i2cs_sel", "0=0 6=1 195=0"}, {"i2cs_step", "0=0 191=1 193=2 194=3 195=4 196=0"},
       {"i2cs_held", "0=0 195=60 196=0"}, {"i2cs_word", "0=0"}, {"ram", "0=8721"}}},
+    // The same half stopped three edges earlier, at 190: the DMA's select of the slave is down after
+    // edge 192, the edge at which the receive handshake takes the register port, so at edge 193 the
+    // handshake goes back to its rest without reading the receive register, while the port, still
+    // wanted before that edge, stays with it until 194. A read of the receive register whose first
+    // access comes just after edge 193 finds the port taken: it waits, is replayed on the port, and
+    // returns the byte, still there, with ready at edge 197.
+    {"a read of the I2C slave as the receive handshake of its stopped half gives the port back",
+     with_write(with_write(then_slave_write({{0, 0, 0, 4}, {1, kRx0, kPeriph, kFromI2cSlave}, {2, kRx0, kAddr, kBuffer},
+                                             {3, kRx0, kCount, 1}, {4, kRx0, kControl, kRun | kInc},
+                                             {5, kI2cSlave, 6, 0x50}, {10, kI2cSlave, 1, 0x2D}},
+                                            20, 0x50, 0x3C),
+                           {190, kRx0, kControl, kInc}),
+                {193, kI2cSlaveRead, 8, 0}),
+     260,
+     {{"rx_active", "0=0 5=1 191=0"}, {"i2cs_sel", "0=0 6=1 192=0"}, {"i2cs_step", "0=0 191=1 193=0"},
+      {"slave_port", "0=0 192=1 194=0"}, {"slave_ready", "0=1 194=0 197=1"}, {"slave_word", "0=0 197=60 198=0"},
+      {"i2cs_req", "0=0"}, {"ram", "0=8721"}}},
 };
 
 using P = Vtestbench_amba_apb0_peripherals;
@@ -528,6 +558,7 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("slave_tx", [&] { return a.i2c_slave_tx_data; });
         tr.probe("slave_word", [&] { return a.i2c_slave_prdata; });
         tr.probe("slave_ready", [&] { return a.i2c_slave_pready; });
+        tr.probe("slave_port", [&] { return a.i2c_slave_port_state; });  // 0 the bus, 1 the receive, 2 the transmit handshake
         tr.probe("slave_irq_en", [&] { return a.i2c_slave_irq_en; });
         tr.probe("ram", [&] {
             const IData i = (kBuffer & 0x3FFFFF) / 4;

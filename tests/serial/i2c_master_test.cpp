@@ -806,6 +806,60 @@ TEST(I2cMaster, CommandInTheReadHoldSendsTheNamedAcknowledge) {
     }
 }
 
+// A command in the read hold while a received byte waits for the full receive register gives that
+// byte up, and the register keeps the byte before it: command 1 goes on to the next byte, or, with an
+// address written in the hold, to a repeated START (its address NACKed on the looped-back bus, where
+// command 2 then sends STOP); command 2 ends the read with the last acknowledge and STOP. Reads of
+// the register afterwards (one at once, then one each 300 clocks) get only the bytes received after
+// the command: once they are read the register stays empty, and the count up counts the first byte
+// and those.
+TEST(I2cMaster, ACommandInTheReadHoldGivesUpTheByteWaitingForTheReceiveRegister) {
+    constexpr IData kNone = 0xFFFFFFFF;
+    struct Row {
+        IData address;  // written in the hold before the command, or kNone
+        IData command;  // bits 1:0 command, bit 3 last acknowledge NACK
+        IData then;     // a command 600 clocks later, or kNone
+        int reads;
+        IData count;    // byte count at the end
+    } const rows[] = {
+        {kNone, 1 | 1 << 3, kNone, 2, 2},  // the third byte, received after the command, in the register
+        {kNone, 2 | 1 << 3, kNone, 1, 1},
+        {0x22 << 1, 1, 2 | 1 << 3, 1, 1},
+    };
+    for (const Row& row : rows) {
+        const std::string what = "command " + std::to_string(row.command) +
+                                 (row.address != kNone ? " with an address, then command 2" : "");
+        SerialBench b;
+        start_up(b, 1);                    // enabled, no automatic acknowledge, count up
+        b.i2cWrite(kCommand, 1 << 3);      // no command (taken at once while idle)
+        b.i2cWrite(kAddress, (0x21 << 1) | 1);
+        b.cycles(200);                     // the address NACK, then the hold
+        b.i2cWrite(kCommand, 1 | 1 << 3);  // go on reading: the first byte into the register, the hold
+        b.cycles(300);
+        b.i2cWrite(kCommand, 1 | 1 << 3);  // the second byte, waiting for the register
+        b.cycles(300);
+        ASSERT_EQ(b.i2cRead(kStatus) & 0x90, 0x90u) << what << ": waiting, the receive register full";
+        ASSERT_EQ(b.i2cRead(kByteCount), 1u) << what;
+        if (row.address != kNone) {
+            b.i2cWrite(kAddress, row.address);
+            b.cycles(50);
+        }
+        b.i2cWrite(kCommand, row.command);
+        if (row.then != kNone) {
+            b.cycles(600);
+            EXPECT_EQ(b.i2cRead(kStatus) & 0xB3, 0xB2u) << what << ": the address NACK hold, the first byte kept";
+            b.i2cWrite(kCommand, row.then);
+            b.cycles(300);
+        }
+        for (int i = 0; i < row.reads; ++i) {
+            EXPECT_EQ(b.i2cRead(kRxData), 0xFFu) << what << ", read " << i;
+            b.cycles(300);
+        }
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x10, 0u) << what << ": the receive register empty";
+        EXPECT_EQ(b.i2cRead(kByteCount), row.count) << what;
+    }
+}
+
 // The holds of a write: after an acknowledged address or data byte with nothing to send the
 // master waits with SCL low, and a byte written to the transmit register then goes out; after a
 // data NACK (or an address NACK) it waits for a command, and a go-on command sends the byte that

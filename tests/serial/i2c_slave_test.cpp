@@ -833,6 +833,36 @@ TEST(I2cSlaveBus, CommandTwoWhileWaitingForTransmitDataLeavesTheBus) {
     m.stop();
 }
 
+// A transmit register emptied, by the master taking its byte or by the flush command, holds nothing
+// for the next byte the master reads: the slave holds SCL low and shows the wait (status bits 2 and
+// 5) until software writes a byte, and the master then reads that byte, not the one before.
+TEST(I2cSlaveBus, AnEmptiedTransmitRegisterMakesTheNextByteWaitForSoftware) {
+    struct Case {
+        const char* name;
+        bool flush;  // command 4 before the address, else the byte sent to the master first
+    } const cases[] = {{"the byte sent", false}, {"the byte flushed", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), 0x50);
+        b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
+        b.write(reg(7), 0xA5);
+        if (c.flush) b.write(reg(2), 4);
+        Master m{b};
+        m.run(4);
+        m.start();
+        ASSERT_EQ(m.write_byte(0xA1), 0);
+        if (!c.flush) EXPECT_EQ(m.read_byte(true), 0xA5u);
+        m.run(16);
+        EXPECT_EQ(b.apb0.i2c_slave_scl_out, 0) << "SCL held for the transmit byte";
+        EXPECT_EQ(b.read(reg(0)) & 0x24, 0x24u) << "transmit register empty, waiting";
+        b.write(reg(7), 0x3C);
+        EXPECT_EQ(m.read_byte(false), 0x3Cu);
+        m.stop();
+    }
+}
+
 // Without the automatic address acknowledge, the slave holds SCL low after its own address and shows
 // the wait (status bit 5) until software answers: command 1 acknowledges the address and the slave
 // is addressed, command 2 leaves it unacknowledged and the slave leaves the bus. The flush commands
