@@ -650,3 +650,46 @@ TEST(SystemBus, TheReadResponseFollowsTheGrantTheMastersSeeNotThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hart waiting behind another's transaction: the owner returns to idle at the clock its last
+// state ends (a read's end, a write, an atomic's end after its write-back, a burst's last beat) and
+// the waiting hart owns the bus two clocks later (the pointer moves once the owner is idle, and the
+// grant the masters see follows it a clock behind). The waiting hart asks one edge after the
+// owner; the clocks count edges from the owner's request.
+TEST(SystemBus, AWaitingMasterIsGrantedAtAFixedClockAfterTheOwnersTransaction) {
+    struct Case {
+        const char* what;
+        Request owner;
+        int owner_idle_at;  // the first edge after which master 1 is idle again
+        int granted_at;     // the edge after which master 2 owns the bus
+    };
+    const Case cases[] = {
+        {"single read", single_read(kRam + 0x10), 5, 7},
+        {"single write", single_write(kRam + 0x10, 5), 4, 6},
+        {"atomic add", atomic_add(kRam + 0x10, 5), 11, 13},
+        {"atomic add of one beat", atomic_add(kRam + 0x10, 5, 1), 9, 11},
+        {"burst read", burst_read(kRam + 0x10, 4), 8, 10},
+    };
+    for (const Case& c : cases) {
+        Chip chip;
+        chip.submit(1, c.owner);
+        chip.edge();
+        chip.submit(2, single_read(kRam + 0x40));
+        int idle_at = -1, granted_at = -1;
+        bool left_idle = false;
+        for (int i = 1; i < 40 && granted_at < 0; ++i) {
+            chip.edge();
+            const CData state = chip.core.sys_bus_mst_state[1];
+            if (state != 0) left_idle = true;
+            if (left_idle && state == 0 && idle_at < 0) idle_at = i;
+            if ((chip.core.sys_bus_active >> 2) & 1) granted_at = i;
+        }
+        EXPECT_EQ(idle_at, c.owner_idle_at) << c.what;
+        EXPECT_EQ(granted_at, c.granted_at) << c.what;
+        EXPECT_FALSE(chip.overlapping_owners) << c.what;
+    }
+}
+
+}  // namespace
