@@ -257,6 +257,36 @@ TEST(CoreTimer, HeldRequestsAreAcknowledgedEverySecondEdge) {
     EXPECT_EQ(dev2, timer);
 }
 
+// A system reset of one edge taken while both ports hold an acknowledge clears them: the held
+// request is acknowledged again at the first edge after the reset, as at the start.
+TEST(CoreTimer, TheSystemResetClearsTheHeldAcknowledges) {
+    Chip chip;
+    const CData req = 0x2;  // a request held by hart 1 on both ports
+    const auto held_edge = [&] {
+        chip.core.timer_req_new = req & ~chip.core.timer_ack & 0xF;
+        chip.core.timer_req_busy = (req | chip.core.timer_ack) & 0xF;
+        chip.core.dev2_req_new = req & ~chip.core.dev2_ack & 0xF;
+        chip.core.dev2_req_busy = (req | chip.core.dev2_ack) & 0xF;
+        chip.edge();
+    };
+    held_edge();
+    ASSERT_EQ(chip.core.timer_ack, 0x2);
+    ASSERT_EQ(chip.core.dev2_ack, 0x2);
+    chip.s->simtop.sys_rstn = 0;
+    chip.edge();
+    chip.s->simtop.sys_rstn = 1;
+    EXPECT_EQ(chip.core.timer_ack, 0);
+    EXPECT_EQ(chip.core.dev2_ack, 0);
+    std::vector<int> timer, dev2;
+    for (int i = 0; i < 3; ++i) {
+        held_edge();
+        timer.push_back(chip.core.timer_ack);
+        dev2.push_back(chip.core.dev2_ack);
+    }
+    EXPECT_EQ(timer, (std::vector<int>{2, 0, 2}));
+    EXPECT_EQ(dev2, timer);
+}
+
 // Every selection of the count source against every input that can deliver a count: the seven
 // auxiliary channels' valid strobes and the playback's sample strobe, each alone; the selection's
 // own input gives a count, every other one none (selection 0 counts every clock).
