@@ -185,6 +185,11 @@ const TimerCase kCases[] = {
     {"capture into A, then B", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
      {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {20, kPin, false, 1}}, -1, 28,
      {{"a", "0=0 13=11"}, {"b", "0=0 23=21"}, {"bpend", "0=0 23=1"}, {"chstat", "0=0 13=1"}, {"line", "0=0"}}, true},
+    // With the channel's interrupt enabled (offset 0x18, bit 2) its flag rises with the status at the
+    // capture's edge, the line two clocks later; both stay until a status read clears them at its edge.
+    {"capture with the channel's interrupt", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}, {kIrqEn, 4}},
+     {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {18, kStatus, false, 0}}, -1, 24,
+     {{"a", "0=0 13=11"}, {"chstat", "0=0 13=1 18=0"}, {"chflag", "0=0 13=1 18=0"}, {"line", "0=0 15=1 20=0"}}, true},
     // A captured channel's status, not read, clears at the edge after the channel is switched off,
     // and at the edge after the timer leaves capture mode for mode 0 (still enabled, the channel on).
     {"channel off clears its status", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
@@ -370,6 +375,13 @@ const TimerCase kCases[] = {
     // counter wraps at 0.
     {"compare output with A 0 and period 0", 0, {{0x2C, 1}, {0x30, 0}},
      {{0, kCtl, true, kEn | kCompare | kRestart}}, -1, 8, {{"count", "0=0"}, {"reload", "0=0 1=1 2=0 3=1"}, {"out", "0=0"}}},
+    // Compare mode with the channel's interrupt enabled: the channel's status and flag rise together
+    // at the edge after the count reaches A, stay until a write of 1 clears them, and rise again at
+    // the next cycle's match; the line follows the flag two clocks later.
+    {"compare match with the channel's interrupt", 0, {{0x2C, 1}, {0x30, 2}, {kPeriod, 4}, {kIrqEn, 4}},
+     {{0, kCtl, true, kEn | kCompare | kRestart}, {7, kStatus, true, 4}}, -1, 14,
+     {{"count", "0=0 3=1 4=2 5=3 6=4 7=0 8=1 9=2 10=3 11=4 12=0 13=1"}, {"chstat", "0=0 5=1 7=0 10=1"},
+      {"chflag", "0=0 5=1 7=0 10=1"}, {"line", "0=0 7=1 9=0 12=1"}}},
     // A buffered compare value: B moves into A at the wrap's reload event (modes 0 and 2), never in
     // mode 3; a read of B clears its pending flag.
     // B taken over into A at the wrap's reload event in compare mode: the output keeps its level
@@ -449,6 +461,7 @@ TEST(TimerTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("b", [&] { return t.ch_b[0]; });
         tr.probe("bpend", [&] { return t.ch_b_pend & 1; });
         tr.probe("chstat", [&] { return t.ch_status & 1; });
+        tr.probe("chflag", [&] { return t.ch_irq_flags & 1; });
         tr.probe("out", [&] { return t.ch_out & 1; });
         tr.probe("ovc", [&] { return t.overcapture; });
         for (int e = 0; e < c.edges; ++e) {
