@@ -306,6 +306,15 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn | kCapture | kFreeze}, {4, kPin, false, 1}, {8, kPin, false, 0}, {12, kPin, false, 1},
       {16, kPin, false, 0}, {22, kPin, false, 1}}, 20, 30,
      {{"a", "0=0 7=5"}, {"b", "0=0 15=13"}, {"bpend", "0=0 15=1"}, {"ovc", "0=0"}, {"line", "0=0"}}, true},
+    // Without the freeze bit the debugger's freeze stops nothing: the counter runs on through it, and
+    // the third edge, with A and B full, still moves the queue and raises the overcapture status.
+    {"a capture without the freeze bit goes on while frozen", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}, {kIrqEn, 2}},
+     {{0, kCtl, true, kEn | kCapture}, {4, kPin, false, 1}, {8, kPin, false, 0}, {12, kPin, false, 1},
+      {16, kPin, false, 0}, {22, kPin, false, 1}}, 20, 30,
+     {{"count", "0=0 2=1 3=2 4=3 5=4 6=5 7=6 8=7 9=8 10=9 11=10 12=11 13=12 14=13 15=14 16=15 17=16 18=17 19=18 20=19 "
+                "21=20 22=21 23=22 24=23 25=24 26=25 27=26 28=27 29=28"},
+      {"a", "0=0 7=5 25=13"}, {"b", "0=0 15=13 25=23"}, {"bpend", "0=0 15=1"}, {"ovc", "0=0 25=1"}, {"line", "0=0 27=1"}},
+     true},
     // A freeze raised at the edge that takes a capture ends the capture edge there: the count goes
     // into A once, and nothing follows into B.
     {"freeze at the capture's edge", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
