@@ -380,6 +380,16 @@ const TimerCase kCases[] = {
     {"compare output with A at the period", 0, {{0x2C, 1}, {0x30, 4}, {kPeriod, 4}},
      {{0, kCtl, true, kEn | kCompare | kRestart}}, -1, 14,
      {{"count", "0=0 3=1 4=2 5=3 6=4 7=0 8=1 9=2 10=3 11=4 12=0 13=1"}, {"out", "0=0 1=1"}}},
+    // A written 0 while the output is high: the output keeps its level at the write's edge and is
+    // low from the next edge on, also after the wrap's count of 0, which raises it with any other A.
+    {"compare output falls after A is written 0", 0, {{0x2C, 1}, {0x30, 2}, {kPeriod, 4}},
+     {{0, kCtl, true, kEn | kCompare | kRestart}, {9, 0x30, true, 0}}, -1, 16,
+     {{"a", "0=2 9=0"}, {"out", "0=0 1=1 5=0 8=1 10=0"}}},
+    // A written with the period while the output is low: high from the edge after the write on, and
+    // it stays high through the count that equals A and the wrap.
+    {"compare output rises after A is written the period", 0, {{0x2C, 1}, {0x30, 2}, {kPeriod, 4}},
+     {{0, kCtl, true, kEn | kCompare | kRestart}, {6, 0x30, true, 4}}, -1, 16,
+     {{"a", "0=2 6=4"}, {"out", "0=0 1=1 5=0 7=1"}}},
     // A of 0 with period 0 matches both: the duty of 0 wins, and the output stays low while the
     // counter wraps at 0.
     {"compare output with A 0 and period 0", 0, {{0x2C, 1}, {0x30, 0}},
