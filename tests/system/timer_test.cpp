@@ -220,6 +220,22 @@ TEST(CoreTimer, TheSystemResetClearsTheCompareValues) {
     EXPECT_EQ(chip.core.mtip, 0xF);
 }
 
+// The system reset clears the configuration: the enable and the count source, so that the
+// register reads 0x003F0000 again and the selection is back at every clock.
+TEST(CoreTimer, TheSystemResetClearsTheConfiguration) {
+    Chip chip;
+    store(chip, 0, 0xC188, 0xA1);  // enabled, counting auxiliary channel 5's strobes
+    ASSERT_EQ(chip.core.timer_en, 1);
+    ASSERT_EQ(chip.core.timer_tick_sel, 10);
+    chip.s->simtop.sys_rstn = 0;
+    chip.edge();
+    chip.s->simtop.sys_rstn = 1;
+    EXPECT_EQ(chip.core.timer_en, 0);
+    EXPECT_EQ(chip.core.timer_tick_sel, 0);
+    chip.edge();
+    EXPECT_EQ(chip.core.timer_tick, 1);  // selection 0 delivers at every clock
+}
+
 // A system reset of one edge taken with the low word at 0xFFFFFFFF: the counter restarts from 0
 // and its first counts stay in the low word (no carry left over from before the reset).
 TEST(CoreTimer, TheSystemResetRestartsTheCounterWithoutAPendingCarry) {

@@ -162,6 +162,15 @@ const TimerCase kCases[] = {
      {{"count", "0=0 3=1 4=2 5=3 6=4 7=3 8=2 9=1 10=0 11=1 12=2 13=3"},
       {"dir", "0=0 7=1 11=0"},
       {"status", "0=0 7=1"}}},
+    // A period of 0 written while centre-aligned counting goes down from 3: the counter counts on
+    // down to 0 and only there turns as at period 0, with a reload event at every tick.
+    {"centre-aligned period 0 written while counting down", 0, {{kPeriod, 4}},
+     {{0, kCtl, true, kEn | kCompare | kUpDown | kRestart}, {7, kPeriod, true, 0}}, -1, 14,
+     {{"count", "0=0 3=1 4=2 5=3 6=4 7=3 8=2 9=1 10=0"}, {"dir", "0=0 7=1 11=0 12=1 13=0"}, {"period", "0=4 7=0"}}},
+    // Written while counting up from 2, the period of 0 is no turn: the counter counts on upwards.
+    {"centre-aligned period 0 written while counting up", 0, {{kPeriod, 4}},
+     {{0, kCtl, true, kEn | kCompare | kUpDown | kRestart}, {4, kPeriod, true, 0}}, -1, 10,
+     {{"count", "0=0 3=1 4=2 5=3 6=4 7=5 8=6 9=7"}, {"dir", "0=0"}, {"reload", "0=0 1=1 2=0"}}},
     // Centre-aligned with period 0: 0 is both turns, so the counter stays at 0 and every tick turns
     // the direction with a reload event, the status set from the first tick on.
     {"centre-aligned period 0", 0, {},
