@@ -222,6 +222,11 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {20, kPin, false, 1},
       {26, 0x30, false, 0}, {27, 0x30, true, 0x1234}}, -1, 30,
      {{"a", "0=0 13=11 27=4660"}, {"bpend", "0=0 23=1 27=0"}}, true},
+    // B written at the edge a second capture goes into B wins over the capture, and B counts as pending.
+    {"B written at the edge of a capture into B", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {20, kPin, false, 1},
+      {23, 0x34, true, 0x1234}}, -1, 28,
+     {{"a", "0=0 13=11"}, {"b", "0=0 23=4660"}, {"bpend", "0=0 23=1"}}, true},
     // Reading A of a queue of one count at the edge a second capture goes into B: the read frees A
     // all the same, so at the next edge B moves into A and its pending flag clears.
     {"reading A at the edge of a capture into B", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
