@@ -220,6 +220,22 @@ TEST(CoreTimer, TheSystemResetClearsTheCompareValues) {
     EXPECT_EQ(chip.core.mtip, 0xF);
 }
 
+// The system reset clears the configuration: the enable and the count source, so that the
+// register reads 0x003F0000 again and the selection is back at every clock.
+TEST(CoreTimer, TheSystemResetClearsTheConfiguration) {
+    Chip chip;
+    store(chip, 0, 0xC188, 0xA1);  // enabled, counting auxiliary channel 5's strobes
+    ASSERT_EQ(chip.core.timer_en, 1);
+    ASSERT_EQ(chip.core.timer_tick_sel, 10);
+    chip.s->simtop.sys_rstn = 0;
+    chip.edge();
+    chip.s->simtop.sys_rstn = 1;
+    EXPECT_EQ(chip.core.timer_en, 0);
+    EXPECT_EQ(chip.core.timer_tick_sel, 0);
+    chip.edge();
+    EXPECT_EQ(chip.core.timer_tick, 1);  // selection 0 delivers at every clock
+}
+
 // A system reset of one edge taken with the low word at 0xFFFFFFFF: the counter restarts from 0
 // and its first counts stay in the low word (no carry left over from before the reset).
 TEST(CoreTimer, TheSystemResetRestartsTheCounterWithoutAPendingCarry) {
@@ -254,6 +270,36 @@ TEST(CoreTimer, HeldRequestsAreAcknowledgedEverySecondEdge) {
         dev2.push_back(chip.core.dev2_ack);
     }
     EXPECT_EQ(timer, (std::vector<int>{4, 0, 4, 0, 4}));
+    EXPECT_EQ(dev2, timer);
+}
+
+// A system reset of one edge taken while both ports hold an acknowledge clears them: the held
+// request is acknowledged again at the first edge after the reset, as at the start.
+TEST(CoreTimer, TheSystemResetClearsTheHeldAcknowledges) {
+    Chip chip;
+    const CData req = 0x2;  // a request held by hart 1 on both ports
+    const auto held_edge = [&] {
+        chip.core.timer_req_new = req & ~chip.core.timer_ack & 0xF;
+        chip.core.timer_req_busy = (req | chip.core.timer_ack) & 0xF;
+        chip.core.dev2_req_new = req & ~chip.core.dev2_ack & 0xF;
+        chip.core.dev2_req_busy = (req | chip.core.dev2_ack) & 0xF;
+        chip.edge();
+    };
+    held_edge();
+    ASSERT_EQ(chip.core.timer_ack, 0x2);
+    ASSERT_EQ(chip.core.dev2_ack, 0x2);
+    chip.s->simtop.sys_rstn = 0;
+    chip.edge();
+    chip.s->simtop.sys_rstn = 1;
+    EXPECT_EQ(chip.core.timer_ack, 0);
+    EXPECT_EQ(chip.core.dev2_ack, 0);
+    std::vector<int> timer, dev2;
+    for (int i = 0; i < 3; ++i) {
+        held_edge();
+        timer.push_back(chip.core.timer_ack);
+        dev2.push_back(chip.core.dev2_ack);
+    }
+    EXPECT_EQ(timer, (std::vector<int>{2, 0, 2}));
     EXPECT_EQ(dev2, timer);
 }
 

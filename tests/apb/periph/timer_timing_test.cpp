@@ -162,6 +162,15 @@ const TimerCase kCases[] = {
      {{"count", "0=0 3=1 4=2 5=3 6=4 7=3 8=2 9=1 10=0 11=1 12=2 13=3"},
       {"dir", "0=0 7=1 11=0"},
       {"status", "0=0 7=1"}}},
+    // A period of 0 written while centre-aligned counting goes down from 3: the counter counts on
+    // down to 0 and only there turns as at period 0, with a reload event at every tick.
+    {"centre-aligned period 0 written while counting down", 0, {{kPeriod, 4}},
+     {{0, kCtl, true, kEn | kCompare | kUpDown | kRestart}, {7, kPeriod, true, 0}}, -1, 14,
+     {{"count", "0=0 3=1 4=2 5=3 6=4 7=3 8=2 9=1 10=0"}, {"dir", "0=0 7=1 11=0 12=1 13=0"}, {"period", "0=4 7=0"}}},
+    // Written while counting up from 2, the period of 0 is no turn: the counter counts on upwards.
+    {"centre-aligned period 0 written while counting up", 0, {{kPeriod, 4}},
+     {{0, kCtl, true, kEn | kCompare | kUpDown | kRestart}, {4, kPeriod, true, 0}}, -1, 10,
+     {{"count", "0=0 3=1 4=2 5=3 6=4 7=5 8=6 9=7"}, {"dir", "0=0"}, {"reload", "0=0 1=1 2=0"}}},
     // Centre-aligned with period 0: 0 is both turns, so the counter stays at 0 and every tick turns
     // the direction with a reload event, the status set from the first tick on.
     {"centre-aligned period 0", 0, {},
@@ -185,6 +194,11 @@ const TimerCase kCases[] = {
     {"capture into A, then B", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
      {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {20, kPin, false, 1}}, -1, 28,
      {{"a", "0=0 13=11"}, {"b", "0=0 23=21"}, {"bpend", "0=0 23=1"}, {"chstat", "0=0 13=1"}, {"line", "0=0"}}, true},
+    // With the channel's interrupt enabled (offset 0x18, bit 2) its flag rises with the status at the
+    // capture's edge, the line two clocks later; both stay until a status read clears them at its edge.
+    {"capture with the channel's interrupt", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}, {kIrqEn, 4}},
+     {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {18, kStatus, false, 0}}, -1, 24,
+     {{"a", "0=0 13=11"}, {"chstat", "0=0 13=1 18=0"}, {"chflag", "0=0 13=1 18=0"}, {"line", "0=0 15=1 20=0"}}, true},
     // A captured channel's status, not read, clears at the edge after the channel is switched off,
     // and at the edge after the timer leaves capture mode for mode 0 (still enabled, the channel on).
     {"channel off clears its status", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
@@ -208,6 +222,11 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {20, kPin, false, 1},
       {26, 0x30, false, 0}, {27, 0x30, true, 0x1234}}, -1, 30,
      {{"a", "0=0 13=11 27=4660"}, {"bpend", "0=0 23=1 27=0"}}, true},
+    // B written at the edge a second capture goes into B wins over the capture, and B counts as pending.
+    {"B written at the edge of a capture into B", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {20, kPin, false, 1},
+      {23, 0x34, true, 0x1234}}, -1, 28,
+     {{"a", "0=0 13=11"}, {"b", "0=0 23=4660"}, {"bpend", "0=0 23=1"}}, true},
     // Reading A of a queue of one count at the edge a second capture goes into B: the read frees A
     // all the same, so at the next edge B moves into A and its pending flag clears.
     {"reading A at the edge of a capture into B", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
@@ -301,6 +320,15 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn | kCapture | kFreeze}, {4, kPin, false, 1}, {8, kPin, false, 0}, {12, kPin, false, 1},
       {16, kPin, false, 0}, {22, kPin, false, 1}}, 20, 30,
      {{"a", "0=0 7=5"}, {"b", "0=0 15=13"}, {"bpend", "0=0 15=1"}, {"ovc", "0=0"}, {"line", "0=0"}}, true},
+    // Without the freeze bit the debugger's freeze stops nothing: the counter runs on through it, and
+    // the third edge, with A and B full, still moves the queue and raises the overcapture status.
+    {"a capture without the freeze bit goes on while frozen", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}, {kIrqEn, 2}},
+     {{0, kCtl, true, kEn | kCapture}, {4, kPin, false, 1}, {8, kPin, false, 0}, {12, kPin, false, 1},
+      {16, kPin, false, 0}, {22, kPin, false, 1}}, 20, 30,
+     {{"count", "0=0 2=1 3=2 4=3 5=4 6=5 7=6 8=7 9=8 10=9 11=10 12=11 13=12 14=13 15=14 16=15 17=16 18=17 19=18 20=19 "
+                "21=20 22=21 23=22 24=23 25=24 26=25 27=26 28=27 29=28"},
+      {"a", "0=0 7=5 25=13"}, {"b", "0=0 15=13 25=23"}, {"bpend", "0=0 15=1"}, {"ovc", "0=0 25=1"}, {"line", "0=0 27=1"}},
+     true},
     // A freeze raised at the edge that takes a capture ends the capture edge there: the count goes
     // into A once, and nothing follows into B.
     {"freeze at the capture's edge", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
@@ -366,10 +394,27 @@ const TimerCase kCases[] = {
     {"compare output with A at the period", 0, {{0x2C, 1}, {0x30, 4}, {kPeriod, 4}},
      {{0, kCtl, true, kEn | kCompare | kRestart}}, -1, 14,
      {{"count", "0=0 3=1 4=2 5=3 6=4 7=0 8=1 9=2 10=3 11=4 12=0 13=1"}, {"out", "0=0 1=1"}}},
+    // A written 0 while the output is high: the output keeps its level at the write's edge and is
+    // low from the next edge on, also after the wrap's count of 0, which raises it with any other A.
+    {"compare output falls after A is written 0", 0, {{0x2C, 1}, {0x30, 2}, {kPeriod, 4}},
+     {{0, kCtl, true, kEn | kCompare | kRestart}, {9, 0x30, true, 0}}, -1, 16,
+     {{"a", "0=2 9=0"}, {"out", "0=0 1=1 5=0 8=1 10=0"}}},
+    // A written with the period while the output is low: high from the edge after the write on, and
+    // it stays high through the count that equals A and the wrap.
+    {"compare output rises after A is written the period", 0, {{0x2C, 1}, {0x30, 2}, {kPeriod, 4}},
+     {{0, kCtl, true, kEn | kCompare | kRestart}, {6, 0x30, true, 4}}, -1, 16,
+     {{"a", "0=2 6=4"}, {"out", "0=0 1=1 5=0 7=1"}}},
     // A of 0 with period 0 matches both: the duty of 0 wins, and the output stays low while the
     // counter wraps at 0.
     {"compare output with A 0 and period 0", 0, {{0x2C, 1}, {0x30, 0}},
      {{0, kCtl, true, kEn | kCompare | kRestart}}, -1, 8, {{"count", "0=0"}, {"reload", "0=0 1=1 2=0 3=1"}, {"out", "0=0"}}},
+    // Compare mode with the channel's interrupt enabled: the channel's status and flag rise together
+    // at the edge after the count reaches A, stay until a write of 1 clears them, and rise again at
+    // the next cycle's match; the line follows the flag two clocks later.
+    {"compare match with the channel's interrupt", 0, {{0x2C, 1}, {0x30, 2}, {kPeriod, 4}, {kIrqEn, 4}},
+     {{0, kCtl, true, kEn | kCompare | kRestart}, {7, kStatus, true, 4}}, -1, 14,
+     {{"count", "0=0 3=1 4=2 5=3 6=4 7=0 8=1 9=2 10=3 11=4 12=0 13=1"}, {"chstat", "0=0 5=1 7=0 10=1"},
+      {"chflag", "0=0 5=1 7=0 10=1"}, {"line", "0=0 7=1 9=0 12=1"}}},
     // A buffered compare value: B moves into A at the wrap's reload event (modes 0 and 2), never in
     // mode 3; a read of B clears its pending flag.
     // B taken over into A at the wrap's reload event in compare mode: the output keeps its level
@@ -449,6 +494,7 @@ TEST(TimerTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("b", [&] { return t.ch_b[0]; });
         tr.probe("bpend", [&] { return t.ch_b_pend & 1; });
         tr.probe("chstat", [&] { return t.ch_status & 1; });
+        tr.probe("chflag", [&] { return t.ch_irq_flags & 1; });
         tr.probe("out", [&] { return t.ch_out & 1; });
         tr.probe("ovc", [&] { return t.overcapture; });
         for (int e = 0; e < c.edges; ++e) {
