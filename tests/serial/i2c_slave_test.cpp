@@ -853,7 +853,9 @@ TEST(I2cSlaveBus, AnEmptiedTransmitRegisterMakesTheNextByteWaitForSoftware) {
         m.run(4);
         m.start();
         ASSERT_EQ(m.write_byte(0xA1), 0);
-        if (!c.flush) EXPECT_EQ(m.read_byte(true), 0xA5u);
+        if (!c.flush) {
+            EXPECT_EQ(m.read_byte(true), 0xA5u);
+        }
         m.run(16);
         EXPECT_EQ(b.apb0.i2c_slave_scl_out, 0) << "SCL held for the transmit byte";
         EXPECT_EQ(b.read(reg(0)) & 0x24, 0x24u) << "transmit register empty, waiting";
