@@ -201,7 +201,10 @@ TEST(OcdAccess, ReadMuxByDevice) {
         IData hart1;
     } cases[] = {{0xF0010000, 0x11}, {0xF0020004, 0x21}, {0xF0030000, 0x31}, {0xF0040000, 0x41},
                  {0xF0070000, 0x771}, {0xF0080000, 0x81}, {0xF00A0000, 0xA1}, {0xF0090000, 0},
-                 {0xF00B0000, 0}, {0xF0000000, 0}, {0xF0050000, 0}, {0xF00C0000, 0}};
+                 {0xF00B0000, 0}, {0xF0000000, 0}, {0xF0050000, 0}, {0xF00C0000, 0},
+                 // A device number that matches a device's only in a higher bit of its 12 bits.
+                 {0xF0110000, 0}, {0xF0210000, 0}, {0xF0410000, 0}, {0xF0810000, 0}, {0xF1010000, 0},
+                 {0xF2010000, 0}, {0xF4010000, 0}, {0xF8010000, 0}, {0xF02A0000, 0}, {0xF0470000, 0}};
     for (const auto& k : cases) {
         c.ocd_addr = k.addr;
         Vtestbench_processor_core::_multiclk__core__ocd_read_mux(b.s);
