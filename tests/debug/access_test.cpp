@@ -201,7 +201,10 @@ TEST(OcdAccess, ReadMuxByDevice) {
         IData hart1;
     } cases[] = {{0xF0010000, 0x11}, {0xF0020004, 0x21}, {0xF0030000, 0x31}, {0xF0040000, 0x41},
                  {0xF0070000, 0x771}, {0xF0080000, 0x81}, {0xF00A0000, 0xA1}, {0xF0090000, 0},
-                 {0xF00B0000, 0}, {0xF0000000, 0}, {0xF0050000, 0}, {0xF00C0000, 0}};
+                 {0xF00B0000, 0}, {0xF0000000, 0}, {0xF0050000, 0}, {0xF00C0000, 0},
+                 // A device number that matches a device's only in a higher bit of its 12 bits.
+                 {0xF0110000, 0}, {0xF0210000, 0}, {0xF0410000, 0}, {0xF0810000, 0}, {0xF1010000, 0},
+                 {0xF2010000, 0}, {0xF4010000, 0}, {0xF8010000, 0}, {0xF02A0000, 0}, {0xF0470000, 0}};
     for (const auto& k : cases) {
         c.ocd_addr = k.addr;
         Vtestbench_processor_core::_multiclk__core__ocd_read_mux(b.s);
@@ -579,34 +582,39 @@ void repeat_the_identification_word(OcdBench& b, Hart& h) {
 // word to go out during the transfer, makes one transfer and takes its word, and the client's reply
 // goes on, now with the word the command read.
 TEST(OcdHartCommands, AReadWhileAClientWordRepeatsLeavesItGoingOut) {
-    OcdPeers p;
-    OcdBench& b = p.b;
-    Hart h{b};
-    repeat_the_identification_word(b, h);
-    if (HasFatalFailure()) return;
-    // The client's bytes of the next 40 clocks: a word over and over, from wherever in it they start.
-    const auto expect_going_out = [&b](IData word, const char* when) {
-        const Bytes w = OcdBench::be(word);
-        b.received.clear();
-        b.run(40);
-        ASSERT_GE(b.received.size(), 8u) << when;
-        const auto at = static_cast<size_t>(std::find(w.begin(), w.end(), b.received[0]) - w.begin());
-        for (size_t i = 0; i < b.received.size(); ++i) {
-            EXPECT_EQ(b.received[i], w[(at + i) % 4]) << when << ", byte " << i;
-        }
-    };
-    expect_going_out(kOcdIdentification, "after the first command");
+    // Two bus latencies: with 36 clocks the command's word reaches the word register as a byte of the
+    // old word is offered.
+    for (int latency : {40, 36}) {
+        SCOPED_TRACE(latency);
+        OcdPeers p;
+        OcdBench& b = p.b;
+        Hart h{b};
+        repeat_the_identification_word(b, h);
+        if (HasFatalFailure()) return;
+        // The client's bytes of the next 40 clocks: a word over and over, from wherever in it they start.
+        const auto expect_going_out = [&b](IData word, const char* when) {
+            const Bytes w = OcdBench::be(word);
+            b.received.clear();
+            b.run(40);
+            ASSERT_GE(b.received.size(), 8u) << when;
+            const auto at = static_cast<size_t>(std::find(w.begin(), w.end(), b.received[0]) - w.begin());
+            for (size_t i = 0; i < b.received.size(); ++i) {
+                EXPECT_EQ(b.received[i], w[(at + i) % 4]) << when << ", byte " << i;
+            }
+        };
+        expect_going_out(kOcdIdentification, "after the first command");
 
-    p.bus.latency = 40;
-    p.bus.mem[0x40000010] = 0x13572468;
-    const int transfers = p.bus.transfers;
-    h.write(1, 0x204, 0x40000010);
-    h.write(1, 0x200, 0x6D);
-    EXPECT_GE(h.wait(), 0);
-    EXPECT_EQ(b.c.ocd_hreg_result, 0x13572468u);
-    EXPECT_EQ(p.bus.transfers, transfers + 1);
-    // Still going out: the word register now holds the command's word.
-    expect_going_out(0x13572468, "after the second command");
+        p.bus.latency = latency;
+        p.bus.mem[0x40000010] = 0x13572468;
+        const int transfers = p.bus.transfers;
+        h.write(1, 0x204, 0x40000010);
+        h.write(1, 0x200, 0x6D);
+        EXPECT_GE(h.wait(), 0);
+        EXPECT_EQ(b.c.ocd_hreg_result, 0x13572468u);
+        EXPECT_EQ(p.bus.transfers, transfers + 1);
+        // Still going out: the word register now holds the command's word.
+        expect_going_out(0x13572468, "after the second command");
+    }
 }
 
 // A client's hart select while the identification word repeats: the select is taken and its status
@@ -629,6 +637,45 @@ TEST(OcdHartCommands, AHartSelectWhileAClientWordRepeatsSendsItsStatusByteInTheW
     for (size_t i = 0; i < b.received.size(); ++i) {
         if (b.received[i] != ACK) { EXPECT_EQ(b.received[i], word[(at + i) % 4]) << "byte " << i; }
     }
+}
+
+// The same select decoded at each of eight clocks in a row of the repeating word, among them the
+// clock that offers one of its bytes, where the status byte becomes the next reply byte while the
+// word's byte is still on the link: the select is taken in each; its status byte goes out at most
+// once, in a word byte's place, and the word's bytes go on in their order around it (a status byte
+// set between a word byte's offer and its take is cleared unsent by that take). The data lines hold
+// each offered byte until the next offer (the bench checks that at every clock).
+TEST(OcdHartCommands, AHartSelectAtEachClockOfARepeatingWordKeepsTheWordsBytesInOrder) {
+    int acknowledged = 0;
+    for (int lead = 0; lead < 8; ++lead) {
+        SCOPED_TRACE(lead);
+        OcdBench b;
+        Hart h{b};
+        repeat_the_identification_word(b, h);
+        if (HasFatalFailure()) return;
+        b.run(40 + lead);
+        b.received.clear();
+        b.top->dbg_tx_data = 0xA2;
+        b.top->dbg_tx_request = 1;
+        b.run(200);
+        EXPECT_EQ(b.c.ocd_hart_sel, 2);
+        EXPECT_EQ(b.c.ocd_hart_mask, 1u << 2);
+        const Bytes word = OcdBench::be(kOcdIdentification);
+        ASSERT_GE(b.received.size(), 20u);
+        const auto acks = std::count(b.received.begin(), b.received.end(), ACK);
+        EXPECT_LE(acks, 1);
+        acknowledged += static_cast<int>(acks);
+        // The word's place of the first byte received (the status byte may be the first).
+        const size_t first = b.received[0] == ACK ? 1 : 0;
+        const size_t in_word =
+            static_cast<size_t>(std::find(word.begin(), word.end(), b.received[first]) - word.begin());
+        ASSERT_LT(in_word, word.size());
+        const size_t at = (in_word + 4 - first) % 4;
+        for (size_t i = 0; i < b.received.size(); ++i) {
+            if (b.received[i] != ACK) { EXPECT_EQ(b.received[i], word[(at + i) % 4]) << "byte " << i; }
+        }
+    }
+    EXPECT_GT(acknowledged, 0);
 }
 
 // A client's 'b' while the identification word repeats: the stop and the status dump go ahead, and

@@ -33,9 +33,12 @@ public:
         received.clear();
     }
 
-    // One rising clk edge: the blocks in pass order, then the host's debug service.
+    // One rising clk edge: the blocks in pass order, then the host's debug service. Out of the
+    // external reset the reply port's data lines change only at an edge that offers a byte: between
+    // offers they hold the byte last offered, whatever the next reply byte is by then.
     void clock() {
         if (before_edge) before_edge();
+        const CData data_before = c.dbg_out_data;
         Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(s);
         Vtestbench_dbg_console::_sequent__dbgcon__rx_data(s);
         Vtestbench_processor_core::_sequent__core__ocd_commands(s);
@@ -44,6 +47,9 @@ public:
         top->dbg_tx_ack = s->tb.dbg_in_ack;
         Vtestbench_processor_core::_sequent__core__ocd_bank_select(s);
         Vtestbench_processor_core::_multiclk__core__ocd_read_mux(s);
+        if (s->simtop.ext_rstn && c.dbg_out_valid_n && c.dbg_out_data != data_before)
+            ADD_FAILURE() << "clock " << clocks << ": the reply data lines changed from 0x" << std::hex
+                          << int(data_before) << " to 0x" << int(c.dbg_out_data) << " with no byte offered";
         ++clocks;
         host();
     }

@@ -375,29 +375,33 @@ TEST(OcdProtocol, AnExternalResetDuringTheSettlingRestartsIt) {
 
 // A hart held at a trap's PC when the chip is quiet for the stop: the stop does not settle; the held
 // hart gets its run enable back while it runs, so it can leave the hold; once it has and has been
-// stopped at a retired instruction like any other, the stop ends as usual.
+// stopped at a retired instruction like any other, the stop ends as usual. The same for each hart
+// and for two harts held at once.
 TEST(OcdProtocol, StopLetsAHartHeldAtATrapRunOutOfTheHold) {
-    OcdBench b;
-    b.c.hart_debug_mode = 0x2;
-    EXPECT_EQ(b.transact({0x62}), Bytes{});
-    EXPECT_EQ(b.c.ocd_state, kOcdStop);
-    EXPECT_EQ(b.c.hart_halted, 0);  // hart 1 is not running: nothing to enable
-    b.c.hart_run = 0x2;
-    for (int i = 0; i < 4; ++i) {
+    for (CData held : {0x2, 0x1, 0x8, 0x5}) {
+        SCOPED_TRACE(int(held));
+        OcdBench b;
+        b.c.hart_debug_mode = held;
+        EXPECT_EQ(b.transact({0x62}), Bytes{});
+        EXPECT_EQ(b.c.ocd_state, kOcdStop);
+        EXPECT_EQ(b.c.hart_halted, 0);  // the held harts are not running: nothing to enable
+        b.c.hart_run = held;
+        for (int i = 0; i < 4; ++i) {
+            b.clock();
+            EXPECT_EQ(b.c.hart_halted, held) << "clock " << i;
+            EXPECT_EQ(b.c.ocd_state, kOcdStop) << "clock " << i;
+        }
+        b.c.hart_debug_mode = 0;  // out of the hold, they retire an instruction and are stopped there
+        b.c.retire_vec = held;
         b.clock();
-        EXPECT_EQ(b.c.hart_halted, 0x2) << "clock " << i;
-        EXPECT_EQ(b.c.ocd_state, kOcdStop) << "clock " << i;
+        EXPECT_EQ(b.c.hart_halted, 0);
+        b.c.hart_run = 0;
+        b.c.retire_vec = 0;
+        b.received.clear();
+        b.settle();
+        EXPECT_EQ(b.received, empty_dump());
+        EXPECT_TRUE(b.c.ocd_debug_mode);
     }
-    b.c.hart_debug_mode = 0;  // out of the hold, it retires an instruction and is stopped there
-    b.c.retire_vec = 0x2;
-    b.clock();
-    EXPECT_EQ(b.c.hart_halted, 0);
-    b.c.hart_run = 0;
-    b.c.retire_vec = 0;
-    b.received.clear();
-    b.settle();
-    EXPECT_EQ(b.received, empty_dump());
-    EXPECT_TRUE(b.c.ocd_debug_mode);
 }
 
 }  // namespace

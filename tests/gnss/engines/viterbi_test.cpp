@@ -318,6 +318,51 @@ TEST(ViterbiDecode, NoisyBlocksDeliverThePathOfTheStateOfLeastMetric) {
     }
 }
 
+// A block longer than the buffer holds in words (more than 304 steps, one word per 16 steps; also
+// 497-511 steps and length 0, 512 steps, where the 5-bit word count wraps to 0): the start clears the
+// whole buffer, so whatever was written before it the decoder runs over stored symbols that are all
+// 0, and its windows deliver the paths of the reference decoder over that block.
+TEST(ViterbiDecode, ABlockLongerThanTheBufferDecodesTheClearedBuffer) {
+    struct Case {
+        int length;  // 0: 512 steps
+        unsigned start, end;
+    };
+    const Case cases[] = {{305, 0, 0}, {320, 21, 42}, {511, 0, 5}, {0, 0, 0}};
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.length);
+        const int steps = t.length == 0 ? 512 : t.length;
+        ReferenceDecoder ref(t.start);
+        std::vector<int> expected(steps, 0);
+        for (int step = 1; step <= steps; ++step) {
+            ref.step(0, 1);  // a stored pair 00: the 133 symbol is stored inverted
+            if (step == steps) {
+                for (int i = step - 35; i < step; ++i) expected[i] = ref.path[t.end][i];
+            } else if (step >= 35 && (step - 35) % 25 == 0) {
+                const unsigned b = ref.best();
+                for (int i = step - 35; i < step - 10; ++i) expected[i] = ref.path[b][i];
+            }
+        }
+
+        Decoder d(1);
+        d.store(0x4, (1u << 19) | (t.end << 20) | (1u << 18) | (t.start << 12) | static_cast<IData>(t.length));
+        uint32_t lfsr = 0x9E37u;
+        for (int i = 0; i < 19; ++i) {
+            lfsr = lfsr * 1103515245u + 12345u;
+            d.store(0x8, lfsr | 1u);  // every word nonzero, the last one too
+        }
+        d.store(0x4, 1u << 31);
+        for (int i = 0; i < 2000 && !d.v().vit_done; ++i) d.edge();
+        ASSERT_TRUE(d.v().vit_done);
+        d.edge();
+        for (int w = 0; w < (steps + 31) / 32; ++w) {
+            IData want = 0;
+            for (int i = 32 * w; i < steps && i < 32 * w + 32; ++i)
+                want |= static_cast<IData>(expected[i]) << (i - 32 * w);
+            EXPECT_EQ(d.load(0xC), want) << "word " << w;
+        }
+    }
+}
+
 // A 35-step block ends at its first window, with no search (the step is the length). A configuration
 // write of a longer length applied at the edge that leaves the output state sends the decoder on
 // to the new length instead of the finish, and that output writes the oldest 25 bits of the state
