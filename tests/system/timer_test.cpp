@@ -28,6 +28,16 @@ void store(Chip& chip, unsigned k, IData offset, IData data) {
     perform(chip);
 }
 
+// One edge with the access check's vectors for a request that the harts of req hold on both
+// ports (the timer and device 2): new where no acknowledge is up, busy while either is.
+void held_request_edge(Chip& chip, CData req) {
+    chip.core.timer_req_new = req & ~chip.core.timer_ack & 0xF;
+    chip.core.timer_req_busy = (req | chip.core.timer_ack) & 0xF;
+    chip.core.dev2_req_new = req & ~chip.core.dev2_ack & 0xF;
+    chip.core.dev2_req_busy = (req | chip.core.dev2_ack) & 0xF;
+    chip.edge();
+}
+
 TEST(CoreTimer, RegisterWritesTakeTheirBitsAndIgnoreTheRest) {
     using Core = Vtestbench_processor_core;
     struct Case {
@@ -259,13 +269,7 @@ TEST(CoreTimer, HeldRequestsAreAcknowledgedEverySecondEdge) {
     Chip chip;
     std::vector<int> timer, dev2;
     for (int i = 0; i < 5; ++i) {
-        // The access check's vectors for a request held by hart 2 on both ports.
-        const CData req = 0x4;
-        chip.core.timer_req_new = req & ~chip.core.timer_ack & 0xF;
-        chip.core.timer_req_busy = (req | chip.core.timer_ack) & 0xF;
-        chip.core.dev2_req_new = req & ~chip.core.dev2_ack & 0xF;
-        chip.core.dev2_req_busy = (req | chip.core.dev2_ack) & 0xF;
-        chip.edge();
+        held_request_edge(chip, 0x4);  // held by hart 2
         timer.push_back(chip.core.timer_ack);
         dev2.push_back(chip.core.dev2_ack);
     }
@@ -277,14 +281,7 @@ TEST(CoreTimer, HeldRequestsAreAcknowledgedEverySecondEdge) {
 // request is acknowledged again at the first edge after the reset, as at the start.
 TEST(CoreTimer, TheSystemResetClearsTheHeldAcknowledges) {
     Chip chip;
-    const CData req = 0x2;  // a request held by hart 1 on both ports
-    const auto held_edge = [&] {
-        chip.core.timer_req_new = req & ~chip.core.timer_ack & 0xF;
-        chip.core.timer_req_busy = (req | chip.core.timer_ack) & 0xF;
-        chip.core.dev2_req_new = req & ~chip.core.dev2_ack & 0xF;
-        chip.core.dev2_req_busy = (req | chip.core.dev2_ack) & 0xF;
-        chip.edge();
-    };
+    const auto held_edge = [&] { held_request_edge(chip, 0x2); };  // held by hart 1
     held_edge();
     ASSERT_EQ(chip.core.timer_ack, 0x2);
     ASSERT_EQ(chip.core.dev2_ack, 0x2);
