@@ -945,6 +945,25 @@ TEST_F(Units, SideBScanRunsTheCoefficientEngineAndWritesTheParameterWord) {
     EXPECT_TRUE(ready(2));  // the scans never touch the ready flag
 }
 
+// Side B's coefficient run takes all seven coefficients (the eight-term run) on the channels of the
+// mode mask (0x012, op1 bits 23:16) and the first three on the others: the scan's start tells the
+// engine by the mode bit of the channel it starts on.
+TEST_F(Units, SideBScanStartsTheEightTermRunOnlyOnAChannelOfTheModeMask) {
+    syms->runAllBlocks = true;  // the scan's channel and pending bits are set by hand
+    GnssUnitState& g = unit(5);
+    command(5, 0x012, 0x00A50000);  // mode mask 0xA5 (channels 0, 2, 5, 7), no channel enabled
+    command(5, 0x013, 0x00FF0000);  // side B automatic over every channel
+    for (unsigned p = 0; p < 8; ++p) {
+        SCOPED_TRACE(p);
+        g.seq_b_scan_state = 0;
+        g.seq_b_auto_chan = static_cast<CData>(p);
+        g.seq_b_pending = static_cast<CData>(1U << p);
+        edge();
+        EXPECT_EQ(g.seq_mac_go_105, 1);
+        EXPECT_EQ(g.seq_b_auto_go, (0xA5 >> p) & 1);
+    }
+}
+
 // Side B on a pair led by channel 0: a dump event of channel 0 pends on side B at the edge after
 // the event and is taken at the next; the coefficient engine runs 0, then 1 (each start with that
 // channel's taps), and the side-B adder's sum of the two scaled values is the word engine's operand.
