@@ -1015,6 +1015,35 @@ TEST_F(Units, SideBScanOfAPairRunsBothMembersAndSumsThem) {
     EXPECT_EQ(g.seq_a_scan_state, 0);  // side A untouched
 }
 
+// Side B on a group of four led by channel 4: the coefficient engine runs 4, 5, 6, 7 in turn, each
+// member's scaled value is kept in its own place, and the side-B adder's sum of all four is the word
+// engine's operand.
+TEST_F(Units, SideBScanOfAFourRunsEachMemberAndSumsAllFour) {
+    GnssUnitState& g = unit(3);
+    command(3, 0x019, 0xF0);         // channels 4 to 7 a group of four
+    command(3, 0x013, 0x10u << 16);  // channel 4 in the side-B mask
+    g.seq_b_pending = 0x10;
+    g.seq_b_auto_chan = 4;
+    edge();
+    EXPECT_EQ(g.seq_b_scan_state, 1);
+    EXPECT_EQ(g.seq_mac_go_105, 1);
+    const IData scaled[4] = {0x1, 0x10, 0x100, 0x1000};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(testing::Message() << "member " << i);
+        g.seq_mac_scaled = scaled[i];
+        g.seq_mac_post_done = 1;
+        edge();
+        EXPECT_EQ(g.seq_b_auto_chan, i < 3 ? 5 + i : 7);
+        EXPECT_EQ(g.seq_mac_go_105, i < 3 ? 1 : 0) << "coefficient engine started";
+    }
+    EXPECT_EQ(g.seq_b_scan_state, 5);
+    EXPECT_EQ(g.seq_b_sum_quad, 1);
+    for (int i = 0; i < 6 && g.seq_b_scan_state == 5; ++i) edge();
+    EXPECT_EQ(g.seq_b_scan_state, 6);
+    EXPECT_EQ(g.seq_wb_auto_opnd, 0x1111u);
+    EXPECT_EQ(g.seq_wb_start, 1);
+}
+
 // An engine's done pulse on the edge its side's post-processing finishes a member's result. A
 // side switched to software mode (0x013 with its mask 0) while its scan waits keeps scanning, and
 // a run started by command can finish on that edge: the post-processing's done wins, the member's
