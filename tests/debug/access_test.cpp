@@ -272,24 +272,31 @@ TEST(OcdAccess, BankReadsReturnTheirOwnArraysWord) {
 // A bank access hands the selected hart's port of the addressed array to the debugger on the very
 // clocks of its two phases (a read's request and its read-back, a write's write clock and the
 // clock that presents the entry again) and on no other; the other arrays' ports stay with the
-// harts throughout; a tag write gives the port the word's 22 bits of tag.
+// harts throughout; a tag write gives the port the word's 22 bits of tag. The memory bank's
+// hart-side port (its address and write word) follows the same clocks, and so does the hold of
+// its other port (the FFT engine's requests).
 TEST(OcdAccess, BankAccessTakesTheAddressedArraysPortOnItsOwnClocks) {
     struct Case {
         const char* what;
         IData addr;
-        unsigned array;  // 0: 1024-entry, 1: 128-entry, 2: 512-entry data lanes, 3: 32-entry tags
+        unsigned array;  // 0: 1024-entry, 1: 128-entry, 2: 512-entry data lanes, 3: 32-entry tags, 4: memory bank
         bool write;
     } const cases[] = {
         {"1024 read", 0xC2000040, 0, false}, {"128 read", 0xC2100040, 1, false},
         {"512 read", 0xC2200040, 2, false},  {"32 read", 0xC2300040, 3, false},
         {"1024 write", 0xC2000040, 0, true}, {"128 write", 0xC2100040, 1, true},
         {"512 write", 0xC2200040, 2, true},  {"32 write", 0xC2300040, 3, true},
+        {"bank memory read", 0xD0000040, 4, false}, {"bank memory write", 0xD0000040, 4, true},
     };
     for (const Case& t : cases) {
         Fixture f;
         auto& c = f.b.c;
-        const CData* takes[4] = {&c.ocd_take_icache_data, &c.ocd_take_icache_tag, &c.ocd_take_dcache_data,
-                                 &c.ocd_take_dcache_tag};
+        // Each port the debugger may take, with the array it belongs to.
+        const struct {
+            const CData* take;
+            unsigned array;
+        } ports[] = {{&c.ocd_take_icache_data, 0}, {&c.ocd_take_icache_tag, 1}, {&c.ocd_take_dcache_data, 2},
+                     {&c.ocd_take_dcache_tag, 3},  {&c.ocd_lmem_sel, 4},        {&c.ocd_take_lmem_b, 4}};
         f.b.transact({0xA1});  // hart 1
         f.b.address(t.addr);
         f.b.send(t.write ? OcdBench::word_bytes(0x77, 0x12345678) : Bytes{0x6D});
@@ -298,8 +305,9 @@ TEST(OcdAccess, BankAccessTakesTheAddressedArraysPortOnItsOwnClocks) {
             f.b.clock();
             const bool drives = t.write ? (c.ocd_bank_wr || c.ocd_local_acc) : (c.ocd_read_req || c.ocd_bank_rd);
             driven += drives;
-            for (unsigned a = 0; a < 4; ++a)
-                EXPECT_EQ(*takes[a], a == t.array && drives ? 0x2 : 0) << t.what << ", array " << a << ", clock " << i;
+            for (unsigned a = 0; a < 6; ++a)
+                EXPECT_EQ(*ports[a].take, ports[a].array == t.array && drives ? 0x2 : 0)
+                    << t.what << ", port " << a << ", clock " << i;
             // A tag write hands the hart's tag port the data word's 22 low bits.
             if (t.write && t.array == 3 && drives) {
                 EXPECT_EQ(c.ocd_tag_word[1], 0x12345678u & 0x3FFFFF) << t.what << ", clock " << i;

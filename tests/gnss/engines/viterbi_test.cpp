@@ -363,6 +363,71 @@ TEST(ViterbiDecode, ABlockLongerThanTheBufferDecodesTheClearedBuffer) {
     }
 }
 
+// A block of 301 to 304 steps keeps all nineteen words written before the start (its word count is
+// 19), but the decoder takes the received symbols 0-599 only: the pair of a step past them counts as
+// a stored pair 00 (the 133 symbol stored inverted), whatever the buffer's bits 600-607 hold.
+TEST(ViterbiDecode, StepsPastTheThreeHundredthTakeAStoredZeroPairWhateverTheBufferHolds) {
+    struct Case {
+        int length;
+        unsigned end;
+    };
+    for (const Case t : {Case{301, 33}, Case{304, 33}}) {
+        SCOPED_TRACE(t.length);
+        std::vector<int> bits;
+        uint32_t lfsr = 0x6A3Bu, noise = 0x7C15u;
+        for (int i = 0; i < t.length; ++i) {
+            lfsr = (lfsr >> 1) ^ ((lfsr & 1u) ? 0xB400u : 0u);
+            bits.push_back(static_cast<int>(lfsr & 1u));
+        }
+        std::vector<int> code = encode(bits);
+        for (int& c : code) {
+            noise = noise * 1103515245u + 12345u;
+            if (((noise >> 16) & 3) == 0) c ^= 1;
+        }
+        code.resize(608, 0);
+        for (size_t i = 600; i < 608; ++i) code[i] = (i & 1) ? 0 : 1;  // stored as 1s
+        // The reference over the pairs the decoder takes, and over the pairs the buffer holds.
+        const auto decode = [&](bool past_600_as_stored) {
+            ReferenceDecoder ref(0);
+            std::vector<int> out(t.length, 0);
+            for (int step = 1; step <= t.length; ++step) {
+                const int i = 2 * step - 2;
+                if (i < 600 || past_600_as_stored) ref.step(code[i], code[i + 1]);
+                else ref.step(0, 1);
+                if (step == t.length) {
+                    for (int j = step - 35; j < step; ++j) out[j] = ref.path[t.end][j];
+                } else if (step >= 35 && (step - 35) % 25 == 0) {
+                    const unsigned b = ref.best();
+                    for (int j = step - 35; j < step - 10; ++j) out[j] = ref.path[b][j];
+                }
+            }
+            return out;
+        };
+        const std::vector<int> expected = decode(false);
+        ASSERT_NE(expected, decode(true)) << "the block's last pairs decide nothing";
+
+        std::vector<IData> words(19, 0);
+        for (size_t i = 0; i < code.size(); ++i) words[i / 32] |= static_cast<IData>(code[i]) << (i % 32);
+        Decoder d(2);
+        d.store(0x4, (1u << 19) | (t.end << 20) | (1u << 18) | static_cast<IData>(t.length));
+        for (IData w : words) d.store(0x8, w);
+        d.store(0x4, 1u << 31);
+        ASSERT_EQ(d.v().vit_buf[18] >> 24, 0xFFu);  // bits 600-607 all set
+        for (int i = 0; i < 2000 && !d.v().vit_done; ++i) d.edge();
+        ASSERT_TRUE(d.v().vit_done);
+        d.edge();
+        // (The last word's bits past the block's length still hold received symbols.)
+        for (int w = 0; w < (t.length + 31) / 32; ++w) {
+            IData want = 0, mask = 0;
+            for (int i = 32 * w; i < t.length && i < 32 * w + 32; ++i) {
+                want |= static_cast<IData>(expected[i]) << (i - 32 * w);
+                mask |= 1u << (i - 32 * w);
+            }
+            EXPECT_EQ(d.load(0xC) & mask, want) << "word " << w;
+        }
+    }
+}
+
 // A 35-step block ends at its first window, with no search (the step is the length). A configuration
 // write of a longer length applied at the edge that leaves the output state sends the decoder on
 // to the new length instead of the finish, and that output writes the oldest 25 bits of the state

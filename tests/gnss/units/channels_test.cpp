@@ -945,6 +945,25 @@ TEST_F(Units, SideBScanRunsTheCoefficientEngineAndWritesTheParameterWord) {
     EXPECT_TRUE(ready(2));  // the scans never touch the ready flag
 }
 
+// Side B's coefficient run takes all seven coefficients (the eight-term run) on the channels of the
+// mode mask (0x012, op1 bits 23:16) and the first three on the others: the scan's start tells the
+// engine by the mode bit of the channel it starts on.
+TEST_F(Units, SideBScanStartsTheEightTermRunOnlyOnAChannelOfTheModeMask) {
+    syms->runAllBlocks = true;  // the scan's channel and pending bits are set by hand
+    GnssUnitState& g = unit(5);
+    command(5, 0x012, 0x00A50000);  // mode mask 0xA5 (channels 0, 2, 5, 7), no channel enabled
+    command(5, 0x013, 0x00FF0000);  // side B automatic over every channel
+    for (unsigned p = 0; p < 8; ++p) {
+        SCOPED_TRACE(p);
+        g.seq_b_scan_state = 0;
+        g.seq_b_auto_chan = static_cast<CData>(p);
+        g.seq_b_pending = static_cast<CData>(1U << p);
+        edge();
+        EXPECT_EQ(g.seq_mac_go_105, 1);
+        EXPECT_EQ(g.seq_b_auto_go, (0xA5 >> p) & 1);
+    }
+}
+
 // Side B on a pair led by channel 0: a dump event of channel 0 pends on side B at the edge after
 // the event and is taken at the next; the coefficient engine runs 0, then 1 (each start with that
 // channel's taps), and the side-B adder's sum of the two scaled values is the word engine's operand.
@@ -994,6 +1013,35 @@ TEST_F(Units, SideBScanOfAPairRunsBothMembersAndSumsThem) {
     EXPECT_EQ(g.seq_wb_auto_opnd, 30u);
     EXPECT_EQ(g.seq_wb_start, 1);
     EXPECT_EQ(g.seq_a_scan_state, 0);  // side A untouched
+}
+
+// Side B on a group of four led by channel 4: the coefficient engine runs 4, 5, 6, 7 in turn, each
+// member's scaled value is kept in its own place, and the side-B adder's sum of all four is the word
+// engine's operand.
+TEST_F(Units, SideBScanOfAFourRunsEachMemberAndSumsAllFour) {
+    GnssUnitState& g = unit(3);
+    command(3, 0x019, 0xF0);         // channels 4 to 7 a group of four
+    command(3, 0x013, 0x10u << 16);  // channel 4 in the side-B mask
+    g.seq_b_pending = 0x10;
+    g.seq_b_auto_chan = 4;
+    edge();
+    EXPECT_EQ(g.seq_b_scan_state, 1);
+    EXPECT_EQ(g.seq_mac_go_105, 1);
+    const IData scaled[4] = {0x1, 0x10, 0x100, 0x1000};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(testing::Message() << "member " << i);
+        g.seq_mac_scaled = scaled[i];
+        g.seq_mac_post_done = 1;
+        edge();
+        EXPECT_EQ(g.seq_b_auto_chan, i < 3 ? 5 + i : 7);
+        EXPECT_EQ(g.seq_mac_go_105, i < 3 ? 1 : 0) << "coefficient engine started";
+    }
+    EXPECT_EQ(g.seq_b_scan_state, 5);
+    EXPECT_EQ(g.seq_b_sum_quad, 1);
+    for (int i = 0; i < 6 && g.seq_b_scan_state == 5; ++i) edge();
+    EXPECT_EQ(g.seq_b_scan_state, 6);
+    EXPECT_EQ(g.seq_wb_auto_opnd, 0x1111u);
+    EXPECT_EQ(g.seq_wb_start, 1);
 }
 
 // An engine's done pulse on the edge its side's post-processing finishes a member's result. A
