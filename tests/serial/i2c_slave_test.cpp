@@ -210,32 +210,34 @@ TEST(I2cSlaveBus, MasterWritesTwoBytesToOwnAddressOne) {
 }
 
 // Status bit 4 (the byte engine away from idle) rises at the START itself, while SCL is still high
-// before the address byte's first clock, and again at a repeated START; it falls at the STOP.
-TEST(I2cSlaveBus, TheBusyBitRisesAtTheStartBeforeTheFirstClock) {
+// before the address byte's first clock, and again at a repeated START; it falls at the STOP. The
+// START sets the start-while-idle event (bit 13), the repeated START, with the slave addressed, the
+// start-while-addressed event (bit 14); the status read clears them.
+TEST(I2cSlaveBus, TheBusyBitAndTheStartEventsRiseAtTheStartBeforeTheFirstClock) {
     ApbBench b;
     b.pad_loop = false;
     b.write(reg(6), 0x50);
     b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
     Master m{b};
     m.run(4);
-    EXPECT_EQ(b.read(reg(0)) & 0x10, 0u) << "idle before the START";
+    EXPECT_EQ(b.read(reg(0)) & 0x6410, 0u) << "idle before the START";
     m.scl_high();
     m.sda = 0;
     m.run(8);
-    EXPECT_EQ(b.read(reg(0)) & 0x10, 0x10u) << "START seen, SCL still high";
+    EXPECT_EQ(b.read(reg(0)) & 0x6410, 0x2010u) << "START seen, SCL still high";
     m.scl_low();
-    EXPECT_EQ(b.read(reg(0)) & 0x10, 0x10u) << "address byte begun";
+    EXPECT_EQ(b.read(reg(0)) & 0x6410, 0x10u) << "address byte begun";
     ASSERT_EQ(m.write_byte(0xA0), 0) << "address acknowledged";
     m.sda = 1;
     m.run(2);
     m.scl_high();
     m.sda = 0;
     m.run(8);
-    EXPECT_EQ(b.read(reg(0)) & 0x10, 0x10u) << "repeated START seen, SCL still high";
+    EXPECT_EQ(b.read(reg(0)) & 0x6410, 0x4010u) << "repeated START seen, SCL still high";
     m.scl_low();
     m.stop();
     m.run(4);
-    EXPECT_EQ(b.read(reg(0)) & 0x10, 0u) << "idle after the STOP";
+    EXPECT_EQ(b.read(reg(0)) & 0x6410, 0u) << "idle after the STOP";
 }
 
 // The DMA's receive condition (slave enabled, a received byte waiting) rises at the edge that
