@@ -401,23 +401,28 @@ TEST(I2cMaster, CountingDownWithoutAutoStopGoesOnFromTheCountBeforeADeliveredByt
 // both lines before it pulls SDA low. Another device that holds SDA low while SCL is high in that
 // time, from before SCL rises or from a few clocks after, wins the bus: the master loses
 // arbitration and leaves both lines released at once, with no START and no clock of its own, and
-// the bus reads as busy and not owned. Nobody pulling SDA, the repeated START and the address go
-// out. The repeated START a 10-bit read makes by itself after its two address bytes (which another
-// device acknowledges) is won and lost in the same way.
+// the bus reads as busy and not owned; pulled low in the clock the master's own SDA fall is due
+// (10 clocks after SCL's release here), the master's START goes out, but it lets go of SDA at the
+// next clock and gives no clock of its own either. Nobody pulling SDA, the repeated START and the
+// address go out. The repeated START a 10-bit read makes by itself after its two address bytes
+// (which another device acknowledges) is won and lost in the same way.
 TEST(I2cMaster, RepeatedStartLosesArbitrationToSdaLowWhileSclIsHigh) {
     constexpr int kNobody = -1, kBeforeSclRises = -2;
     struct Row {
         bool ten_bit_read;  // the 10-bit read's repeated START, else one after an address NACK
         int pull;           // clocks after SCL's release at which SDA is pulled low, or the two above
+        int starts;         // SDA falls of the master's while SCL is high
         IData state;        // status bits 6, 5, 1:0 after it (arbitration lost, owner, bus state)
     };
     const Row rows[] = {
-        {false, kNobody, 0x22},
-        {false, kBeforeSclRises, 0x43},
-        {false, 4, 0x43},
-        {true, kNobody, 0x22},
-        {true, kBeforeSclRises, 0x43},
-        {true, 4, 0x43},
+        {false, kNobody, 1, 0x22},
+        {false, kBeforeSclRises, 0, 0x43},
+        {false, 4, 0, 0x43},
+        {false, 10, 1, 0x43},
+        {true, kNobody, 1, 0x22},
+        {true, kBeforeSclRises, 0, 0x43},
+        {true, 4, 0, 0x43},
+        {true, 10, 1, 0x43},
     };
     for (const Row& row : rows) {
         SerialBench b;
@@ -464,11 +469,10 @@ TEST(I2cMaster, RepeatedStartLosesArbitrationToSdaLowWhileSclIsHigh) {
         b.cycles(300);
         b.after_rise = nullptr;
         ASSERT_GE(released, 0) << row.pull << ": SCL released for the repeated START";
+        EXPECT_EQ(sda_falls, row.starts) << row.pull << ": the master's repeated START";
         if (row.pull == kNobody) {
-            EXPECT_EQ(sda_falls, 1) << "the repeated START";
             EXPECT_GE(scl_falls, 9) << "the address byte and its acknowledge";
         } else {
-            EXPECT_EQ(sda_falls, 0) << row.pull << ": no START of the master's";
             EXPECT_EQ(scl_falls, 0) << row.pull << ": no clock of the master's";
             EXPECT_EQ(b.top->i2c_master_scl_out, 1) << row.pull;
             EXPECT_EQ(b.top->i2c_master_sda_out, 1) << row.pull;

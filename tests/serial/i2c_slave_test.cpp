@@ -210,32 +210,34 @@ TEST(I2cSlaveBus, MasterWritesTwoBytesToOwnAddressOne) {
 }
 
 // Status bit 4 (the byte engine away from idle) rises at the START itself, while SCL is still high
-// before the address byte's first clock, and again at a repeated START; it falls at the STOP.
-TEST(I2cSlaveBus, TheBusyBitRisesAtTheStartBeforeTheFirstClock) {
+// before the address byte's first clock, and again at a repeated START; it falls at the STOP. The
+// START sets the start-while-idle event (bit 13), the repeated START, with the slave addressed, the
+// start-while-addressed event (bit 14); the status read clears them.
+TEST(I2cSlaveBus, TheBusyBitAndTheStartEventsRiseAtTheStartBeforeTheFirstClock) {
     ApbBench b;
     b.pad_loop = false;
     b.write(reg(6), 0x50);
     b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
     Master m{b};
     m.run(4);
-    EXPECT_EQ(b.read(reg(0)) & 0x10, 0u) << "idle before the START";
+    EXPECT_EQ(b.read(reg(0)) & 0x6410, 0u) << "idle before the START";
     m.scl_high();
     m.sda = 0;
     m.run(8);
-    EXPECT_EQ(b.read(reg(0)) & 0x10, 0x10u) << "START seen, SCL still high";
+    EXPECT_EQ(b.read(reg(0)) & 0x6410, 0x2010u) << "START seen, SCL still high";
     m.scl_low();
-    EXPECT_EQ(b.read(reg(0)) & 0x10, 0x10u) << "address byte begun";
+    EXPECT_EQ(b.read(reg(0)) & 0x6410, 0x10u) << "address byte begun";
     ASSERT_EQ(m.write_byte(0xA0), 0) << "address acknowledged";
     m.sda = 1;
     m.run(2);
     m.scl_high();
     m.sda = 0;
     m.run(8);
-    EXPECT_EQ(b.read(reg(0)) & 0x10, 0x10u) << "repeated START seen, SCL still high";
+    EXPECT_EQ(b.read(reg(0)) & 0x6410, 0x4010u) << "repeated START seen, SCL still high";
     m.scl_low();
     m.stop();
     m.run(4);
-    EXPECT_EQ(b.read(reg(0)) & 0x10, 0u) << "idle after the STOP";
+    EXPECT_EQ(b.read(reg(0)) & 0x6410, 0u) << "idle after the STOP";
 }
 
 // The DMA's receive condition (slave enabled, a received byte waiting) rises at the edge that
@@ -540,21 +542,34 @@ TEST(I2cSlaveBus, OtherAddressIsNotAcknowledged) {
     EXPECT_EQ(b.read(reg(0)) & 0x8000, 0u);
 }
 
+// The master reads the transmit register in two transfers and NACKs each byte: after the byte's
+// last bit the slave releases SDA for the acknowledge clock, also when that bit is 0 (0x5A), so the
+// master's NACK is on the wire; the slave records it and leaves the bus. With a hold time the slave
+// stretches each bit's low time past the master's release of SCL; it lets go of SDA at the edge it
+// lets go of SCL, so no STOP appears (SDA rising while SCL is high) and no error is flagged.
 TEST(I2cSlaveBus, MasterReadsTheTransmitRegisterAndNacksTheLastByte) {
-    ApbBench b;
-    b.pad_loop = false;
-    b.write(reg(6), 0x50);
-    b.write(reg(1), 0x2D);
-    b.write(reg(7), 0xA5);
-    Master m{b};
-    m.run(4);
-    m.start();
-    EXPECT_EQ(m.write_byte(0xA1), 0);
-    EXPECT_EQ(m.read_byte(false), 0xA5u);
-    m.stop();
-    m.run(4);
-    const IData status = b.read(reg(0));
-    EXPECT_EQ(status & 0x1400, 0x1400u) << "NACK received and recorded";
+    for (IData timing : {0x0u, 0x2000u}) {  // hold count 0, 32
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), 0x50);
+        b.write(reg(4), timing);
+        b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
+        Master m{b};
+        m.run(4);
+        for (unsigned byte : {0xA5u, 0x5Au}) {
+            SCOPED_TRACE(testing::Message() << "timing 0x" << std::hex << timing << ", byte 0x" << byte);
+            b.write(reg(7), byte);
+            m.start();
+            EXPECT_EQ(m.write_byte(0xA1), 0);
+            unsigned v = 0;
+            for (int i = 0; i < 8; ++i) v = (v << 1) | static_cast<unsigned>(m.bit(1));
+            EXPECT_EQ(v, byte);
+            EXPECT_EQ(m.bit(1), 1) << "SDA released for the master's NACK";
+            m.stop();
+            m.run(4);
+            EXPECT_EQ(b.read(reg(0)) & 0x1411, 0x1400u) << "NACK received and recorded; no error, idle";
+        }
+    }
 }
 
 // The master's answer to a byte the slave sent raises the interrupt request through its own enable
