@@ -171,8 +171,9 @@ TEST(DataCache, AtomicBurstEndsAfterSixteenBeatsAndWaitsForTheBus) {
 }
 
 // A reset in the middle of an atomic's burst (a read with the atomic code and the reservation
-// bit) clears every request output the bus sees, the transfer code with them, and after it the
-// controller starts no transfer of its own.
+// bit) clears every request output the bus sees, the transfer code with them, and the data-array
+// write lanes of the word that arrived just before it; after it the controller starts no transfer
+// of its own.
 TEST(DataCache, ResetInABurstClearsEveryRequestOutput) {
     Cache h(2);
     Vtestbench_processor_core& c = h.c;
@@ -184,6 +185,7 @@ TEST(DataCache, ResetInABurstClearsEveryRequestOutput) {
     ASSERT_EQ(c.mac_bus_type_out[2], 7);
     ASSERT_NE(c.mac_bus_amo_out[2], 0);
     ASSERT_TRUE(MacHarness::get(c.mac_bus_lr_out, 2));
+    ASSERT_NE(c.mac_fill_lanes[2], 0);  // a word of the line is being written
     c.hart_mem_rstn[2] = 0;
     h.eval_blocks();
     c.hart_mem_rstn[2] = 1;
@@ -202,6 +204,7 @@ TEST(DataCache, ResetInABurstClearsEveryRequestOutput) {
         {"byte enables", c.mac_bus_be_out[2]},
     };
     for (const auto& o : outputs) EXPECT_EQ(o.value, 0u) << o.name;
+    EXPECT_EQ(c.mac_fill_lanes[2], 0) << "data-array write lanes";
     const int bursts = h.bursts;
     h.edges(5);
     EXPECT_EQ(c.mac_bus_type_out[2], 0);
