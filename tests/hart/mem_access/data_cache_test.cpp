@@ -104,7 +104,8 @@ TEST(DataCache, BurstAddressStepsOnlyAfterABeatWasMissed) {
 }
 
 // The word step is enabled only by a beat missed after an even number of beats; a burst that
-// misses only the clock of its fifteenth beat goes on at the line's first byte to the end.
+// misses only the clock of its fifteenth beat goes on at the line's first byte to the end, and the
+// words after the missed clock still land in their places in the line.
 TEST(DataCache, BurstMissingOnlyTheFifteenthBeatTakesNoWordStep) {
     Cache h(3);
     h.pause_at_beat = 14;
@@ -116,6 +117,8 @@ TEST(DataCache, BurstMissingOnlyTheFifteenthBeatTakesNoWordStep) {
     for (unsigned b = 0; b < 16; ++b) EXPECT_EQ(h.beat_addrs[b], kLineA & ~0x3Fu) << "beat " << b;
     EXPECT_EQ(h.c.mac_addr_step[3], 0);
     EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA));
+    for (int w = 0; w < 16; ++w)
+        EXPECT_EQ(h.data[kSet * 16 + w][0], bus_word_at((kLineA & ~0x3Fu) + 4u * w)) << "word " << w;
 }
 
 // The bus shows its accept vector as a level that is already 1 before the request is granted;
