@@ -350,6 +350,36 @@ TEST(DataCache, DoublewordLoadHitTakesTwoEdgesAndKeepsTheLowWord) {
     EXPECT_EQ(h.bursts, 1);
 }
 
+// A reset in the clock of a doubleword hit's second half ends that half: after it, a store (with
+// the cache off after the reset, it waits for its write) runs without a load completion.
+TEST(DataCache, ResetInADoublewordHitsSecondHalfLeavesNoLoadCompletionBehind) {
+    Cache h(0);
+    Vtestbench_processor_core& c = h.c;
+    h.load(kLineA);
+    h.present_load(kLineA & ~7u, true);
+    h.edge();
+    h.idle();
+    ASSERT_EQ(c.mac_state[0], 6);
+    c.hart_mem_rstn[0] = 0;
+    h.edge();
+    c.hart_mem_rstn[0] = 1;
+    EXPECT_FALSE(h.load_done());
+    EXPECT_TRUE(h.ready_out());
+
+    h.present_store(0x40000010, 0x11111111);
+    h.edge();
+    h.idle();
+    int load_done_cycles = 0;
+    for (int i = 0; i < 20; ++i) {
+        h.edge();
+        load_done_cycles += h.load_done();
+    }
+    EXPECT_EQ(load_done_cycles, 0);
+    ASSERT_EQ(h.writes.size(), 1u);
+    EXPECT_EQ(h.writes[0], (MacWrite{0x40000010, 0x11111111, 0xF}));
+    EXPECT_TRUE(h.ready_out());
+}
+
 TEST(DataCache, ForeignWriteInvalidatesTheLineButOwnWritesDoNot) {
     Cache h(2);
     Vtestbench_processor_core& c = h.c;
