@@ -478,6 +478,27 @@ TEST(DataCache, InvalidateAllSweepsEverySetAndHoldsTheController) {
     EXPECT_EQ(c.mac_state[1], 0);
 }
 
+// An invalidate-all written while a fill runs (the debugger's core-local writes reach a hart's
+// device 7 while the hart's load waits for its line) is kept until the fill has ended; the
+// controller then sweeps every set, the line just filled with them, before it is ready again.
+TEST(DataCache, InvalidateAllWrittenDuringAFillSweepsOnceTheFillHasEnded) {
+    Cache h(1);
+    Vtestbench_processor_core& c = h.c;
+    for (int s = 0; s < 32; ++s) h.tags[1][s] = tag_of(0x40000800u + 64u * s);
+    h.present_load(kLineA);
+    h.edge();
+    h.idle();
+    h.edges(3);  // the burst is under way
+    ASSERT_EQ(c.mac_state[1], 2);
+    h.dev7_write(0x2004, 0);
+    EXPECT_FALSE(h.ready_out());
+    h.run_until_ready();
+    EXPECT_EQ(h.bursts, 1);
+    EXPECT_EQ(c.mac_cache_ready[1], 1);
+    for (int w = 0; w < 2; ++w)
+        for (int s = 0; s < 32; ++s) EXPECT_EQ(h.tags[w][s], 0u) << "way " << w << " set " << s;
+}
+
 // A controller that skips its idle clocks, against one that runs every block in full, with read
 // words past a fill's sixteen: a word that lands as the load goes idle stays the fill path's word
 // (it is taken again at every clock until the next load), so the controller is not at rest and
