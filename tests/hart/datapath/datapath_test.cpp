@@ -385,6 +385,7 @@ TEST_F(DatapathTest, ExceptionFlagsCausesAndPrecedencePerHart) {
         {"misaligned store", {{&Core::mem_store_misaligned, 1}}, true, true},
         {"FP disabled", {{&Core::fp_disabled_fault, 1}}, true, true},
         {"CSR illegal", {{&Core::csr_illegal, 1}}, true, true},
+        {"user access to the APB or a core-local device", {{&Core::user_access_fault, 1}}, true, true},
         {"illegal access under an interrupt", {{&Core::mem_illegal_access, 1}, {&Core::irq_accept, 1}}, true, false},
         {"user WFI under an interrupt", {{&Core::wfi_user_fault, 1}, {&Core::irq_accept, 1}}, true, false},
         {"data fault, no access", {{&Core::data_access_fault, 1}}, true, false},

@@ -225,6 +225,13 @@ TEST_F(ForwardingTest, FloatingPointSecondOperandPriority) {
     EXPECT_EQ(c.ex_frs2_ready[kHart], 0);
     EXPECT_EQ(c.ex_frs2_value[kHart], 0x1234u);
 
+    // A pending result for another register holds nothing: the write port's f7 is taken.
+    c.alu_fp_rd[kHart] = 8;
+    Core::_multiclk__core__hart2_fp_operand_bypass(syms());
+    EXPECT_EQ(c.ex_frs2_ready[kHart], 1);
+    EXPECT_EQ(c.ex_frs2_value[kHart], 0x4000000000000000ULL);
+    c.alu_fp_rd[kHart] = 7;
+
     // A floating-point store is not held by that row: the write port wins over write-back.
     c.ex_fpu[kHart] = 0;
     Core::_multiclk__core__hart2_fp_operand_bypass(syms());

@@ -96,6 +96,21 @@ TEST_F(NextPcTest, MretInUserModeIsAFetchAccessFault) {
     EXPECT_EQ(c.fetch_access_fault[kHart], 1);
 }
 
+// WFI is an illegal instruction in user mode only (in machine mode it runs, and returns at once).
+TEST_F(NextPcTest, WfiInUserModeIsAnIllegalInstructionFault) {
+    Core& c = core();
+    c.mem_wfi[kHart] = 1;
+    run();
+    EXPECT_EQ(c.wfi_user_fault[kHart], 0);
+    c.user_mode = 1u << kHart;
+    run();
+    EXPECT_EQ(c.wfi_user_fault[kHart], 1);
+    EXPECT_EQ(c.fetch_access_fault[kHart], 0);
+    c.mem_wfi[kHart] = 0;
+    run();
+    EXPECT_EQ(c.wfi_user_fault[kHart], 0);
+}
+
 TEST_F(NextPcTest, InterruptsAreAdmittedByMieOrUserMode) {
     Core& c = core();
     c.mem_plain[kHart] = 1;

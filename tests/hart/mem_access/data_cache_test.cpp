@@ -104,7 +104,8 @@ TEST(DataCache, BurstAddressStepsOnlyAfterABeatWasMissed) {
 }
 
 // The word step is enabled only by a beat missed after an even number of beats; a burst that
-// misses only the clock of its fifteenth beat goes on at the line's first byte to the end.
+// misses only the clock of its fifteenth beat goes on at the line's first byte to the end, and the
+// words after the missed clock still land in their places in the line.
 TEST(DataCache, BurstMissingOnlyTheFifteenthBeatTakesNoWordStep) {
     Cache h(3);
     h.pause_at_beat = 14;
@@ -116,6 +117,8 @@ TEST(DataCache, BurstMissingOnlyTheFifteenthBeatTakesNoWordStep) {
     for (unsigned b = 0; b < 16; ++b) EXPECT_EQ(h.beat_addrs[b], kLineA & ~0x3Fu) << "beat " << b;
     EXPECT_EQ(h.c.mac_addr_step[3], 0);
     EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA));
+    for (int w = 0; w < 16; ++w)
+        EXPECT_EQ(h.data[kSet * 16 + w][0], bus_word_at((kLineA & ~0x3Fu) + 4u * w)) << "word " << w;
 }
 
 // The bus shows its accept vector as a level that is already 1 before the request is granted;
@@ -171,8 +174,9 @@ TEST(DataCache, AtomicBurstEndsAfterSixteenBeatsAndWaitsForTheBus) {
 }
 
 // A reset in the middle of an atomic's burst (a read with the atomic code and the reservation
-// bit) clears every request output the bus sees, the transfer code with them, and after it the
-// controller starts no transfer of its own.
+// bit) clears every request output the bus sees, the transfer code with them, and the data-array
+// write lanes of the word that arrived just before it; after it the controller starts no transfer
+// of its own.
 TEST(DataCache, ResetInABurstClearsEveryRequestOutput) {
     Cache h(2);
     Vtestbench_processor_core& c = h.c;
@@ -184,6 +188,7 @@ TEST(DataCache, ResetInABurstClearsEveryRequestOutput) {
     ASSERT_EQ(c.mac_bus_type_out[2], 7);
     ASSERT_NE(c.mac_bus_amo_out[2], 0);
     ASSERT_TRUE(MacHarness::get(c.mac_bus_lr_out, 2));
+    ASSERT_NE(c.mac_fill_lanes[2], 0);  // a word of the line is being written
     c.hart_mem_rstn[2] = 0;
     h.eval_blocks();
     c.hart_mem_rstn[2] = 1;
@@ -202,6 +207,7 @@ TEST(DataCache, ResetInABurstClearsEveryRequestOutput) {
         {"byte enables", c.mac_bus_be_out[2]},
     };
     for (const auto& o : outputs) EXPECT_EQ(o.value, 0u) << o.name;
+    EXPECT_EQ(c.mac_fill_lanes[2], 0) << "data-array write lanes";
     const int bursts = h.bursts;
     h.edges(5);
     EXPECT_EQ(c.mac_bus_type_out[2], 0);
@@ -344,6 +350,36 @@ TEST(DataCache, DoublewordLoadHitTakesTwoEdgesAndKeepsTheLowWord) {
     EXPECT_EQ(h.bursts, 1);
 }
 
+// A reset in the clock of a doubleword hit's second half ends that half: after it, a store (with
+// the cache off after the reset, it waits for its write) runs without a load completion.
+TEST(DataCache, ResetInADoublewordHitsSecondHalfLeavesNoLoadCompletionBehind) {
+    Cache h(0);
+    Vtestbench_processor_core& c = h.c;
+    h.load(kLineA);
+    h.present_load(kLineA & ~7u, true);
+    h.edge();
+    h.idle();
+    ASSERT_EQ(c.mac_state[0], 6);
+    c.hart_mem_rstn[0] = 0;
+    h.edge();
+    c.hart_mem_rstn[0] = 1;
+    EXPECT_FALSE(h.load_done());
+    EXPECT_TRUE(h.ready_out());
+
+    h.present_store(0x40000010, 0x11111111);
+    h.edge();
+    h.idle();
+    int load_done_cycles = 0;
+    for (int i = 0; i < 20; ++i) {
+        h.edge();
+        load_done_cycles += h.load_done();
+    }
+    EXPECT_EQ(load_done_cycles, 0);
+    ASSERT_EQ(h.writes.size(), 1u);
+    EXPECT_EQ(h.writes[0], (MacWrite{0x40000010, 0x11111111, 0xF}));
+    EXPECT_TRUE(h.ready_out());
+}
+
 TEST(DataCache, ForeignWriteInvalidatesTheLineButOwnWritesDoNot) {
     Cache h(2);
     Vtestbench_processor_core& c = h.c;
@@ -440,6 +476,27 @@ TEST(DataCache, InvalidateAllSweepsEverySetAndHoldsTheController) {
         for (int s = 0; s < 32; ++s) EXPECT_EQ(h.tags[w][s], 0u) << "way " << w << " set " << s;
     h.edges(3);
     EXPECT_EQ(c.mac_state[1], 0);
+}
+
+// An invalidate-all written while a fill runs (the debugger's core-local writes reach a hart's
+// device 7 while the hart's load waits for its line) is kept until the fill has ended; the
+// controller then sweeps every set, the line just filled with them, before it is ready again.
+TEST(DataCache, InvalidateAllWrittenDuringAFillSweepsOnceTheFillHasEnded) {
+    Cache h(1);
+    Vtestbench_processor_core& c = h.c;
+    for (int s = 0; s < 32; ++s) h.tags[1][s] = tag_of(0x40000800u + 64u * s);
+    h.present_load(kLineA);
+    h.edge();
+    h.idle();
+    h.edges(3);  // the burst is under way
+    ASSERT_EQ(c.mac_state[1], 2);
+    h.dev7_write(0x2004, 0);
+    EXPECT_FALSE(h.ready_out());
+    h.run_until_ready();
+    EXPECT_EQ(h.bursts, 1);
+    EXPECT_EQ(c.mac_cache_ready[1], 1);
+    for (int w = 0; w < 2; ++w)
+        for (int s = 0; s < 32; ++s) EXPECT_EQ(h.tags[w][s], 0u) << "way " << w << " set " << s;
 }
 
 // A controller that skips its idle clocks, against one that runs every block in full, with read
