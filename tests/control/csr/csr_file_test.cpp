@@ -2,6 +2,7 @@
 #include "fixture.h"
 
 #include <functional>
+#include <iterator>
 
 #include "system/guard.h"
 
@@ -112,6 +113,24 @@ TEST_F(CsrFixture, WriteRules) {
     write(kHart, kCacheBypass, guarded | 0);
     write(kHart, kCacheBypass, guarded | 1);
     EXPECT_EQ(read(kHart, kCacheBypass), 1u) << "cache bypass set again with the guard";
+}
+
+// A system reset puts back every register the harts can write: after each hart has written all
+// ones to each of them, every hart reads what it read at start-up.
+TEST_F(CsrFixture, ResetPutsBackEveryWrittenRegister) {
+    const unsigned numbers[] = {kMstatus,  kMie,     kMtvec,     kMcounteren, kMcountinhibit, kMscratch,
+                                kMepc,     kMtval,   kFcsr,      kBoundCtl,   kBoundLo,       kBoundHi,
+                                kShared7CB, kMcycle, kMcycleh,   kMinstret,   kMinstreth,     kCacheBypass};
+    IData at_start[4][std::size(numbers)];
+    for (unsigned k = 0; k < 4; ++k)
+        for (std::size_t i = 0; i < std::size(numbers); ++i) at_start[k][i] = read(k, numbers[i]);
+    for (unsigned k = 0; k < 4; ++k)
+        for (const unsigned n : numbers) write(k, n, n == kCacheBypass ? static_cast<IData>(kGuardByte) << 24 : ~0u);
+    ASSERT_EQ(read(kHart, kBoundCtl), (kHart << 24) | 9) << "the writes took effect";
+    reset();
+    for (unsigned k = 0; k < 4; ++k)
+        for (std::size_t i = 0; i < std::size(numbers); ++i)
+            EXPECT_EQ(read(k, numbers[i]), at_start[k][i]) << std::hex << "hart " << k << ", CSR 0x" << numbers[i];
 }
 
 // A hart's bound registers reach the window its x2-based loads and stores are checked against

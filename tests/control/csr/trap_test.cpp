@@ -69,6 +69,15 @@ TEST_F(Trap, EntryFields) {
     }
 }
 
+// mepc takes the trap's PC with only bit 0 dropped, the top bit too (a trap in the upper half of
+// the address space, a fetch there for instance).
+TEST_F(Trap, EntryKeepsEveryBitOfTheTrapPcButBitZero) {
+    request(true, false, 1, 0xC0000003, 0xC0000003);
+    edge();
+    EXPECT_EQ(c().mepc[kHart], 0xC0000002u);
+    EXPECT_EQ(read(kHart, kMepc), 0xC0000002u);
+}
+
 TEST_F(Trap, RequestsAreEdgeTriggered) {
     request(true, false, 2, 0, 0x100);
     edge();
