@@ -471,6 +471,29 @@ TEST(Gpio, ThePeripheralResetLeavesNoCaptureInputFollowingItsPad) {
     }
 }
 
+// A register of pin fields written at the edge just before a peripheral reset reads 0 once the reset
+// ends, and its pins take nothing from it: the write's fields have not yet reached the pad ports or
+// any other GPIO register when the reset comes, so that the reset changes nothing else of the GPIO
+// (its idle step may then rest while the reset holds).
+TEST(Gpio, ThePeripheralResetClearsAFieldWordWrittenJustBeforeIt) {
+    for (const unsigned index : {17u, 18u, 21u, 22u, 23u, 24u, 25u, 26u}) {
+        ApbBench b;
+        b.pad_loop = false;
+        b.top.gpio_in = 0;
+        b.edges(3);
+        b.strobe_access(b.apb0.gpio_reg_strobe, gpio(index), true, 0xFFFFFFFF);
+        b.edge();
+        peripheralReset(b, true);
+        b.edges(4);
+        peripheralReset(b, false);
+        b.edges(2);
+        EXPECT_EQ(b.read(gpio(index)), 0u) << "register " << index;
+        b.edges(2);
+        EXPECT_EQ(b.apb0.gpio_pad_cfg0 | b.apb0.gpio_pad_cfg1 | b.apb0.gpio_pad_cfg2 | b.apb0.gpio_pad_cfg3, 0u)
+            << "register " << index;
+    }
+}
+
 // The peripheral reset clears the read word the GPIO holds for the decoder's read mux at its first
 // edge: the word a read left at the edge before the reset, and a read strobed at the reset's own
 // edge returns none.
