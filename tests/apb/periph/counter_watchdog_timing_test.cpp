@@ -77,6 +77,10 @@ TEST(CounterTiming, EdgeCasesChangeOnTheirClock) {
         // Without its interrupt enable the flag rises, the request never.
         {"no interrupt without its enable", {{kCompare, 2}}, {{0, kCtl, true, 1}}, -1, 8,
          {{"flag", "0=0 4=1"}, {"irq", "0=0"}}},
+        // The interrupt enable cleared while the flag stands: the flag stays, the request falls
+        // two clocks after the write, the line one after that.
+        {"interrupt enable cleared while the flag stands", {{kCompare, 5}}, {{0, kCtl, true, 3}, {9, kCtl, true, 1}}, -1,
+         14, {{"flag", "0=0 7=1"}, {"irq", "0=0 8=1 11=0"}, {"line", "0=0 9=1 12=0"}}},
         // Count written 0xFFFFFE with compare 3: 0xFFFFFF, 0, 1, 2, 3, 0.
         {"count above the compare value wraps at 2^24", {{kCompare, 3}},
          {{0, kCount, true, 0xFFFFFE}, {1, kCtl, true, 1}}, -1, 10,

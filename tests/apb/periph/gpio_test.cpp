@@ -62,6 +62,15 @@ TEST(Gpio, SetClearToggleAliases) {
     EXPECT_EQ(b.read(gpio(0)), 0x00Fu);
     b.write(gpio(3), 0x0FF);
     EXPECT_EQ(b.read(gpio(0)), 0x0F0u);
+    // The output data's aliases, each leaving the output enables as they are.
+    b.write(gpio(4), 0x0F0);
+    b.write(gpio(5), 0x00F);
+    EXPECT_EQ(b.read(gpio(4)), 0x0FFu);
+    b.write(gpio(6), 0x0F0);
+    EXPECT_EQ(b.read(gpio(4)), 0x00Fu);
+    b.write(gpio(7), 0x0FF);
+    EXPECT_EQ(b.read(gpio(4)), 0x0F0u);
+    EXPECT_EQ(b.read(gpio(0)), 0x0F0u);
 }
 
 TEST(Gpio, PullsAndPadOptionsReachThePadPorts) {
@@ -468,6 +477,39 @@ TEST(Gpio, ThePeripheralResetLeavesNoCaptureInputFollowingItsPad) {
         b.edge();
         EXPECT_EQ(b.s->simtop.timer32_capture_in, 0) << "clock " << clock;
         EXPECT_EQ(b.s->simtop.timer16_capture_in, 0) << "clock " << clock;
+    }
+}
+
+// A register written at the edge just before a peripheral reset reads its reset value once the reset
+// ends, and the pins take nothing from it: the write has not yet reached the pad ports or any other
+// GPIO register when the reset comes (the pins are low and unpulled), so that the reset changes
+// nothing else of the GPIO (its idle step may then rest while the reset holds).
+TEST(Gpio, ThePeripheralResetClearsARegisterWrittenJustBeforeIt) {
+    struct Reg {
+        unsigned index;
+        IData reset;
+    };
+    const Reg regs[] = {
+        {0, 0},  {4, 0},  {9, 0},  {10, 0}, {12, 0x03180000}, {13, 0x80}, {14, 0}, {15, 0}, {16, 0},
+        {17, 0}, {18, 0}, {21, 0}, {22, 0}, {23, 0},          {24, 0},    {25, 0}, {26, 0},
+    };
+    for (const Reg& r : regs) {
+        ApbBench b;
+        b.pad_loop = false;
+        b.top.gpio_in = 0;
+        b.edges(3);
+        b.strobe_access(b.apb0.gpio_reg_strobe, gpio(r.index), true, 0xFFFFFFFF);
+        b.edge();
+        peripheralReset(b, true);
+        b.edges(4);
+        peripheralReset(b, false);
+        b.edges(2);
+        EXPECT_EQ(b.read(gpio(r.index)), r.reset) << "register " << r.index;
+        b.edges(2);
+        EXPECT_EQ(b.apb0.gpio_oe, 0u) << "register " << r.index;
+        EXPECT_EQ(b.apb0.gpio_out, 0u) << "register " << r.index;
+        EXPECT_EQ(b.apb0.gpio_pad_cfg0 | b.apb0.gpio_pad_cfg1 | b.apb0.gpio_pad_cfg2 | b.apb0.gpio_pad_cfg3, 0u)
+            << "register " << r.index;
     }
 }
 

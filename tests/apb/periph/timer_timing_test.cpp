@@ -368,6 +368,19 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn | kCapture}, {4, kPin, false, 1}, {8, kPin, false, 0}, {12, kPin, false, 1},
       {16, kPin, false, 0}, {22, kPin, false, 1}, {25, kStatus, true, 2}}, -1, 30,
      {{"a", "0=0 7=5 25=13"}, {"b", "0=0 15=13 25=23"}, {"ovc", "0=0"}, {"line", "0=0"}}, true},
+    // A later status write with every bit but the overcapture bit (1) clears the channel's status
+    // and leaves the overcapture status and its line set.
+    {"status write without the overcapture bit", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}, {kIrqEn, 2}},
+     {{0, kCtl, true, kEn | kCapture}, {4, kPin, false, 1}, {8, kPin, false, 0}, {12, kPin, false, 1},
+      {16, kPin, false, 0}, {22, kPin, false, 1}, {28, kStatus, true, 0xFFFFFFFD}}, -1, 34,
+     {{"chstat", "0=0 7=1 28=0"}, {"ovc", "0=0 25=1"}, {"line", "0=0 27=1"}}, true},
+    // The overcapture interrupt enabled while its status stands set: the line rises three clocks
+    // after the enabling write (the flag, the request, the line), and falls as many after the
+    // disabling one; the status stays.
+    {"overcapture interrupt enabled after the status", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture}, {4, kPin, false, 1}, {8, kPin, false, 0}, {12, kPin, false, 1},
+      {16, kPin, false, 0}, {22, kPin, false, 1}, {28, kIrqEn, true, 2}, {32, kIrqEn, true, 0}}, -1, 38,
+     {{"ovc", "0=0 25=1"}, {"line", "0=0 31=1 35=0"}}, true},
     // Compare mode, period 4, A 2: after the first cycle's count 0 the output is high for counts 1
     // and 2 and low for 3, 4 and 0, each level one clock after the count that causes it.
     {"compare output", 0, {{0x2C, 1}, {0x30, 2}, {kPeriod, 4}},
