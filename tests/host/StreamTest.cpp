@@ -314,6 +314,32 @@ TEST(Stream, AOneWayStreamOnATwoWayDescriptorWorksOnlyThatWay)
     }
 }
 
+// A stream on a descriptor that keeps each write as a message of its own (a
+// datagram socket) sends each string it is given as one message: nothing for an
+// empty string, and no empty message after the data.
+TEST(Stream, EachWriteToAMessageDescriptorIsOneMessage)
+{
+    int fds[2];
+    ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, fds));
+    Stream stream;
+    ASSERT_TRUE(stream.openDescriptor(fds[0], "messages", false, true));
+    ::close(fds[0]);
+    EXPECT_EQ(3u, stream.write("abc"));
+    EXPECT_EQ(0u, stream.write(""));
+    EXPECT_EQ(2u, stream.write("de"));
+    std::vector<std::string> messages;
+    char buffer[16];
+    for (;;) {
+        const ssize_t n = ::recv(fds[1], buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0)
+            break;
+        messages.emplace_back(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(EAGAIN, errno);
+    EXPECT_EQ((std::vector<std::string>{"abc", "de"}), messages);
+    ::close(fds[1]);
+}
+
 // A stream made on a descriptor when no descriptor is free for its own copy (a
 // run at its limit of open files) is refused and stays closed. In a child whose
 // only descriptors are the standard streams and the file's, under a limit of
