@@ -886,6 +886,29 @@ TEST(Stream, AConsoleEventEndsAWriteToAFullBlockingConsole)
         testing::ExitedWithCode(0), "^nothing written\n$");
 }
 
+// A console write to a shared blocking descriptor that never takes data (the
+// read end of a pipe, whose open file has no flag at all) waits for room as for
+// any shared blocking console, without trying the write: a console event
+// during the wait ends it with nothing written. In a child, whose alarm ends a
+// wait; the event is raised from the wait's own poll.
+TEST(Stream, AConsoleWriteToAReadEndWaitsUntilAConsoleEvent)
+{
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            int fds[2];
+            if (platform::interruptRaised() || ::pipe(fds) != 0 || ::fcntl(fds[0], F_GETFL) != 0)
+                std::_Exit(1);
+            g_whileNextPollWaits = [] { platform::raiseInterrupt(); };
+            ConsoleOutput console;
+            const bool none = console.write(fds[0], "x") == 0;
+            std::fprintf(stderr, "%s, %s\n", none ? "nothing written" : "written",
+                         platform::interruptRaised() ? "after the event" : "before any event");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^nothing written, after the event\n$");
+}
+
 // A write to a full console whose reader is slow (the standard output opened
 // anew, non-blocking) waits for room and goes on once the reader reads: every
 // byte reaches the reader, in order. The reader reads only once the pipe is
