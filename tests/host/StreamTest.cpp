@@ -314,6 +314,32 @@ TEST(Stream, AOneWayStreamOnATwoWayDescriptorWorksOnlyThatWay)
     }
 }
 
+// A stream on a descriptor that keeps each write as a message of its own (a
+// datagram socket) sends each string it is given as one message: nothing for an
+// empty string, and no empty message after the data.
+TEST(Stream, EachWriteToAMessageDescriptorIsOneMessage)
+{
+    int fds[2];
+    ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, fds));
+    Stream stream;
+    ASSERT_TRUE(stream.openDescriptor(fds[0], "messages", false, true));
+    ::close(fds[0]);
+    EXPECT_EQ(3u, stream.write("abc"));
+    EXPECT_EQ(0u, stream.write(""));
+    EXPECT_EQ(2u, stream.write("de"));
+    std::vector<std::string> messages;
+    char buffer[16];
+    for (;;) {
+        const ssize_t n = ::recv(fds[1], buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0)
+            break;
+        messages.emplace_back(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(EAGAIN, errno);
+    EXPECT_EQ((std::vector<std::string>{"abc", "de"}), messages);
+    ::close(fds[1]);
+}
+
 // A stream made on a descriptor when no descriptor is free for its own copy (a
 // run at its limit of open files) is refused and stays closed. In a child whose
 // only descriptors are the standard streams and the file's, under a limit of
@@ -858,6 +884,29 @@ TEST(Stream, AConsoleEventEndsAWriteToAFullBlockingConsole)
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "^nothing written\n$");
+}
+
+// A console write to a shared blocking descriptor that never takes data (the
+// read end of a pipe, whose open file has no flag at all) waits for room as for
+// any shared blocking console, without trying the write: a console event
+// during the wait ends it with nothing written. In a child, whose alarm ends a
+// wait; the event is raised from the wait's own poll.
+TEST(Stream, AConsoleWriteToAReadEndWaitsUntilAConsoleEvent)
+{
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            int fds[2];
+            if (platform::interruptRaised() || ::pipe(fds) != 0 || ::fcntl(fds[0], F_GETFL) != 0)
+                std::_Exit(1);
+            g_whileNextPollWaits = [] { platform::raiseInterrupt(); };
+            ConsoleOutput console;
+            const bool none = console.write(fds[0], "x") == 0;
+            std::fprintf(stderr, "%s, %s\n", none ? "nothing written" : "written",
+                         platform::interruptRaised() ? "after the event" : "before any event");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^nothing written, after the event\n$");
 }
 
 // A write to a full console whose reader is slow (the standard output opened

@@ -39,6 +39,15 @@ CData claim(Chip& chip, unsigned k) {
     return read;
 }
 
+// The harts of the mask read their claim registers in the same clock.
+void claim_at_once(Chip& chip, CData harts) {
+    chip.core.sysreg_rd_sel = harts;
+    for (unsigned k = 0; k < 4; ++k)
+        if ((harts >> k) & 1) chip.core.irq_bus_addr[k] = kDev3 + kClaim;
+    chip.edge();
+    chip.core.sysreg_rd_sel = 0;
+}
+
 // Runs edges until hart k's line is raised; the ID in its claim register.
 CData wait_line(Chip& chip, unsigned k, int limit = 12) {
     for (int i = 0; i < limit && !((chip.core.ext_irq_pending >> k) & 1); ++i) chip.edge();
@@ -204,6 +213,26 @@ TEST(IrqCtrl, EightNestedClaimsUnwindThroughAFullStackBackToNoId) {
     EXPECT_EQ(chip.core.irq_in_service[1], 0);
     chip.core.core_irq_lines = 1U << 10;  // priority 1
     EXPECT_EQ(wait_line(chip, 1), 10);
+}
+
+// Every hart claims its own source at the same edge: each claim takes its ID into service once,
+// and no line comes back with the claimed ID while the sources stay in service.
+TEST(IrqCtrl, ClaimsOfAllHartsAtOneEdgeEachTakeTheirIdOnce) {
+    Chip chip;
+    for (unsigned k = 0; k < 4; ++k) present(chip, k, 0x8084, 1U << (4 + k));
+    perform(chip);
+    chip.core.core_irq_lines = 0xFU << 4;
+    for (unsigned k = 0; k < 4; ++k) ASSERT_EQ(wait_line(chip, k), 4 + k) << "hart " << k;
+    claim_at_once(chip, 0xF);
+    for (unsigned k = 0; k < 4; ++k) {
+        EXPECT_EQ(chip.core.irq_current[k], 4 + k) << "hart " << k;
+        EXPECT_EQ(chip.core.irq_in_service[k], 1U << (4 + k)) << "hart " << k;
+    }
+    for (int i = 0; i < 6; ++i) {
+        chip.edge();
+        EXPECT_EQ(chip.core.ext_irq_pending, 0) << "edge " << i;
+        for (unsigned k = 0; k < 4; ++k) EXPECT_EQ(chip.core.irq_claim_id[k], 0) << "edge " << i << " hart " << k;
+    }
 }
 
 TEST(IrqCtrl, ALevelThatStaysHighPendsAgainAfterItsCompletionAndOnlyInTheServingContext) {
