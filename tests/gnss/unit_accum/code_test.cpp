@@ -372,6 +372,46 @@ TEST_F(UnitAccum, AStartHoldsItsChipUntilItsFirstWordIsLoaded) {
     EXPECT_EQ(g.code_chip_idx[ch], 7);
 }
 
+// A start on the edge another channel's code steps alone with its toggles off: once the started
+// channel's code runs, its first toggle counter counts on from the start's value; also in a model
+// that takes its short paths (where a channel stepping alone forms only its own increments). The
+// position read's toggle field after the start and after each of seven steps of the started channel.
+TEST_F(UnitAccum, AStartBesideAChannelSteppingWithoutTogglesCountsOnFromItsToggleValue) {
+    const int other = 2, ch = 5;
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "in full" : "short paths");
+        syms->runAllBlocks = full;
+        const int u = full ? 1 : 7;
+        GnssUnitState& g = unit(u);
+        g.chan_rst_active = 1;
+        edge(u);
+        g.chan_rst_active = 0;
+        g.mem_wr_req = 1;
+        g.mem_wr_addr = ch;  // word 0
+        g.mem_wr_data = 0x5A5AC3C3;
+        edge(u);
+        g.mem_wr_req = 0;
+        operation(u, &R::cmd_op_0e, other, 0x0F0F0F0F, 15);
+        operation(u, &R::cmd_op_0d, other, 0xFFFFFFFF, 0x00);  // toggles off
+        operation(u, &R::cmd_op_0c, ch, 64);
+        operation(u, &R::cmd_op_0e, ch, 0x0F0F0F0F, 15);       // tap limits 15: no wrap here
+        operation(u, &R::cmd_op_0d, ch, 0xFFFFFFFF, 0x0F);     // first toggle limit 15
+        g.chan_step = 1 << other;
+        edges(u, 2);  // the other channel's code runs and counts
+        operation(u, &R::cmd_op_0a, ch, 5U << 16, 1);  // first toggle at 5, phase 1
+        std::string seen(1, static_cast<char>('0' + ((g.code_pos_rd[ch] >> 16) & 0xF)));
+        g.chan_step = 1 << ch;
+        for (int i = 0; i < 7; ++i) {
+            edge(u);
+            seen += static_cast<char>('0' + ((g.code_pos_rd[ch] >> 16) & 0xF));
+        }
+        g.chan_step = 0;
+        // Held while the start waits for its first word, then one a step where the code runs (not
+        // at the step after the one whose oscillator does not carry).
+        EXPECT_EQ(seen, "55556778");
+    }
+}
+
 // Word loads after a start at a word: each writes its word to the channel's current word of the
 // unit memory and moves on by one, the carry through every bit of the 9-bit index and wrapping
 // from word 0x1FF to word 0. The start puts the chip at the low 16 bits of its position, every one
