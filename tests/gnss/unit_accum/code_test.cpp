@@ -122,11 +122,13 @@ TEST_F(UnitAccum, StartAndTapLimitOperationsLoadTheCodeGenerator) {
 // The rate operation's second word picks how the toggles shape a stepping channel's tap word (bits 5
 // and 6, written only with bit 4 clear): mode 0 folds both toggles into the chips with every stage
 // on, modes 1 and 3 switch off the stages whose first toggle is set, mode 2 those whose first toggle
-// is clear. Stage s's field in the tap word: 00 off, 01 chip 1, 11 chip 0.
+// is clear. Stage s's field in the tap word: 00 off, 01 chip 1, 11 chip 0. A rate or tap-limit
+// operation on the channel once its toggles stand keeps them (only a start clears them).
 TEST_F(UnitAccum, RateSecondWordPicksHowTheTogglesShapeTheTapWord) {
     struct Case {
         IData toggles, later;  // the rate operations' second words (`later` 0: none)
         SData word;
+        CData R::*after = nullptr;  // an operation once the toggles stand (a rate: the last words again)
     } const cases[] = {
         {0x00, 0, 0x1FF},     // chips 10110 ^ 00011 ^ 00101: only stage 4 at chip 1
         {0x20, 0, 0x131},     // stages 0 and 1 off
@@ -134,6 +136,8 @@ TEST_F(UnitAccum, RateSecondWordPicksHowTheTogglesShapeTheTapWord) {
         {0x40, 0, 0x0C4},     // stages 2 to 4 off
         {0x40, 0x30, 0x0C4},  // a rate with bit 4 set keeps the mode
         {0x40, 0x20, 0x131},  // one with bit 4 clear writes it
+        {0x00, 0, 0x1FF, &R::cmd_op_0d},
+        {0x40, 0, 0x0C4, &R::cmd_op_0e},
     };
     const int ch = 5;
     const unsigned chip = 0x16, a = 0x03, b = 0x05;  // stage s in bit s
@@ -147,10 +151,13 @@ TEST_F(UnitAccum, RateSecondWordPicksHowTheTogglesShapeTheTapWord) {
         for (int k = 0; k < 5; ++k) g.tap_chip[k] = static_cast<CData>(((chip >> k) & 1) << ch);
         g.tap_toggle_a_reg[ch] = a;
         g.tap_toggle_b_reg[ch] = b;
+        if (t.after == &R::cmd_op_0d) operation(7, t.after, ch, 0, t.later ? t.later : t.toggles);
+        if (t.after == &R::cmd_op_0e) operation(7, t.after, ch, 0x0F0F0F0F, 15);
         g.chan_step = 1U << ch;
         edges(7, 4);  // the mode takes hold, the stages' values form, then the word from them
         g.chan_step = 0;
-        EXPECT_EQ(g.code_tap_word[ch], t.word) << std::hex << "modes " << t.toggles << ", " << t.later;
+        EXPECT_EQ(g.code_tap_word[ch], t.word) << std::hex << "modes " << t.toggles << ", " << t.later
+                                               << (t.after ? ", an operation after" : "");
     }
 }
 
