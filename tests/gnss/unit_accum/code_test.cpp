@@ -122,11 +122,13 @@ TEST_F(UnitAccum, StartAndTapLimitOperationsLoadTheCodeGenerator) {
 // The rate operation's second word picks how the toggles shape a stepping channel's tap word (bits 5
 // and 6, written only with bit 4 clear): mode 0 folds both toggles into the chips with every stage
 // on, modes 1 and 3 switch off the stages whose first toggle is set, mode 2 those whose first toggle
-// is clear. Stage s's field in the tap word: 00 off, 01 chip 1, 11 chip 0.
+// is clear. Stage s's field in the tap word: 00 off, 01 chip 1, 11 chip 0. A rate or tap-limit
+// operation on the channel once its toggles stand keeps them (only a start clears them).
 TEST_F(UnitAccum, RateSecondWordPicksHowTheTogglesShapeTheTapWord) {
     struct Case {
         IData toggles, later;  // the rate operations' second words (`later` 0: none)
         SData word;
+        CData R::*after = nullptr;  // an operation once the toggles stand (a rate: the last words again)
     } const cases[] = {
         {0x00, 0, 0x1FF},     // chips 10110 ^ 00011 ^ 00101: only stage 4 at chip 1
         {0x20, 0, 0x131},     // stages 0 and 1 off
@@ -134,6 +136,8 @@ TEST_F(UnitAccum, RateSecondWordPicksHowTheTogglesShapeTheTapWord) {
         {0x40, 0, 0x0C4},     // stages 2 to 4 off
         {0x40, 0x30, 0x0C4},  // a rate with bit 4 set keeps the mode
         {0x40, 0x20, 0x131},  // one with bit 4 clear writes it
+        {0x00, 0, 0x1FF, &R::cmd_op_0d},
+        {0x40, 0, 0x0C4, &R::cmd_op_0e},
     };
     const int ch = 5;
     const unsigned chip = 0x16, a = 0x03, b = 0x05;  // stage s in bit s
@@ -147,10 +151,13 @@ TEST_F(UnitAccum, RateSecondWordPicksHowTheTogglesShapeTheTapWord) {
         for (int k = 0; k < 5; ++k) g.tap_chip[k] = static_cast<CData>(((chip >> k) & 1) << ch);
         g.tap_toggle_a_reg[ch] = a;
         g.tap_toggle_b_reg[ch] = b;
+        if (t.after == &R::cmd_op_0d) operation(7, t.after, ch, 0, t.later ? t.later : t.toggles);
+        if (t.after == &R::cmd_op_0e) operation(7, t.after, ch, 0x0F0F0F0F, 15);
         g.chan_step = 1U << ch;
         edges(7, 4);  // the mode takes hold, the stages' values form, then the word from them
         g.chan_step = 0;
-        EXPECT_EQ(g.code_tap_word[ch], t.word) << std::hex << "modes " << t.toggles << ", " << t.later;
+        EXPECT_EQ(g.code_tap_word[ch], t.word) << std::hex << "modes " << t.toggles << ", " << t.later
+                                               << (t.after ? ", an operation after" : "");
     }
 }
 
@@ -370,6 +377,46 @@ TEST_F(UnitAccum, AStartHoldsItsChipUntilItsFirstWordIsLoaded) {
     edge(2);
     g.chan_step = 0;
     EXPECT_EQ(g.code_chip_idx[ch], 7);
+}
+
+// A start on the edge another channel's code steps alone with its toggles off: once the started
+// channel's code runs, its first toggle counter counts on from the start's value; also in a model
+// that takes its short paths (where a channel stepping alone forms only its own increments). The
+// position read's toggle field after the start and after each of seven steps of the started channel.
+TEST_F(UnitAccum, AStartBesideAChannelSteppingWithoutTogglesCountsOnFromItsToggleValue) {
+    const int other = 2, ch = 5;
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "in full" : "short paths");
+        syms->runAllBlocks = full;
+        const int u = full ? 1 : 7;
+        GnssUnitState& g = unit(u);
+        g.chan_rst_active = 1;
+        edge(u);
+        g.chan_rst_active = 0;
+        g.mem_wr_req = 1;
+        g.mem_wr_addr = ch;  // word 0
+        g.mem_wr_data = 0x5A5AC3C3;
+        edge(u);
+        g.mem_wr_req = 0;
+        operation(u, &R::cmd_op_0e, other, 0x0F0F0F0F, 15);
+        operation(u, &R::cmd_op_0d, other, 0xFFFFFFFF, 0x00);  // toggles off
+        operation(u, &R::cmd_op_0c, ch, 64);
+        operation(u, &R::cmd_op_0e, ch, 0x0F0F0F0F, 15);       // tap limits 15: no wrap here
+        operation(u, &R::cmd_op_0d, ch, 0xFFFFFFFF, 0x0F);     // first toggle limit 15
+        g.chan_step = 1 << other;
+        edges(u, 2);  // the other channel's code runs and counts
+        operation(u, &R::cmd_op_0a, ch, 5U << 16, 1);  // first toggle at 5, phase 1
+        std::string seen(1, static_cast<char>('0' + ((g.code_pos_rd[ch] >> 16) & 0xF)));
+        g.chan_step = 1 << ch;
+        for (int i = 0; i < 7; ++i) {
+            edge(u);
+            seen += static_cast<char>('0' + ((g.code_pos_rd[ch] >> 16) & 0xF));
+        }
+        g.chan_step = 0;
+        // Held while the start waits for its first word, then one a step where the code runs (not
+        // at the step after the one whose oscillator does not carry).
+        EXPECT_EQ(seen, "55556778");
+    }
 }
 
 // Word loads after a start at a word: each writes its word to the channel's current word of the

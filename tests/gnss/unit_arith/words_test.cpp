@@ -330,6 +330,28 @@ TEST_F(WordEngines, OverflowFlagsFollowTheSelectedChannel) {
     EXPECT_EQ(g.seq_wa_ovf_neg, 0);
 }
 
+// Each side's overflow flags take the sign of its own operand, whatever the other side's operand:
+// side A past the bottom with a negative operand beside a non-negative one on side B, then past the
+// top with a non-negative operand beside a negative one.
+TEST_F(WordEngines, OverflowFlagsTakeTheSidesOwnOperand) {
+    g.seq_wa_chan_nxt = 6;
+    g.seq_wa_acc[6] = 0x8000000000000000ULL;  // negative accumulator
+    g.seq_wa_sum = 0x7FFFFFFFFFFFFFFFULL;     // sign 0
+    g.seq_wa_opnd_nxt = 0x80000000;           // negative product
+    g.seq_wb_opnd_nxt = 5;
+    kCommit[0](syms);
+    EXPECT_EQ(g.seq_wa_ovf_neg, 1);
+    EXPECT_EQ(g.seq_wa_ovf_pos, 0);
+    g.seq_wa_chan_nxt = 2;
+    g.seq_wa_acc[2] = 1;                      // non-negative accumulator
+    g.seq_wa_sum = 0x8000000000000000ULL;     // sign 1
+    g.seq_wa_opnd_nxt = 5;
+    g.seq_wb_opnd_nxt = 0x80000000;
+    kCommit[0](syms);
+    EXPECT_EQ(g.seq_wa_ovf_pos, 1);
+    EXPECT_EQ(g.seq_wa_ovf_neg, 0);
+}
+
 // Both sides at once: each runs on while the other finishes, taking as many edges and giving the
 // same results as alone (side A's run ends during side B's, then side B's during side A's).
 TEST_F(WordEngines, EachSideRunsOnWhileTheOtherFinishes) {
