@@ -213,6 +213,15 @@ const DmaCase kCases[] = {
      {{"count", "0=0 11=2 79=1 92=0"}, {"active", "0=0 13=1 30=0 63=1 92=0"},
       {"spi_tx_sel", "0=0 29=1 31=0 77=1 83=0 90=1 96=0"}, {"spi_tx_req", "0=0 30=1 32=0 78=1 81=0 91=1 94=0"},
       {"spi_tx", "0=0 84=3434850969 97=285208285"}}},
+    // Software writes SPI 0's transmit register (0x5A, taken at edge 30) at the edge at which SPI 0's
+    // transmit handshake first asks the DMA for a word (its request up at 30): the handshake still
+    // waits for the DMA's word, and the half's three items follow the software's word into the
+    // register (36, 56, 74), one request each (up at 30, 50 and 68), none of them lost.
+    {"a software write to SPI 0 at the edge its transmit handshake asks the DMA",
+     {{0, 0, 0, 1}, {1, kSpi0, 1, 0x0009}, {9, kTx0, kPeriph, 3}, {10, kTx0, kAddr, kBuffer}, {11, kTx0, kCount, 3},
+      {12, kTx0, kControl, kRun | kInc}, {28, kSpi0, 2, 0x5A}}, 120,
+     {{"count", "0=0 11=3 31=2 51=1 69=0"}, {"spi_tx_req", "0=0 30=1 33=0 50=1 53=0 68=1 71=0"},
+      {"spi_tx", "0=0 30=90 36=1144201745 56=2289526357 74=3434850969"}}},
     // Two words to the I2C slave's transmit register: the handshake takes the first word from the DMA,
     // then waits for the slave's register port and writes it there; with no master reading it, the
     // register stays full and the second item waits.
