@@ -200,6 +200,28 @@ const DmaCase kCases[] = {
       {4, kTx0, kControl, kRun | kInc}, {40, kTx0, kControl, kInc}, {41, kTx0, kAddr, kBuffer},
       {42, kTx0, kCount, 1}, {43, kTx0, kControl, kRun | kInc}}, 120,
      {{"count", "0=0 3=2 42=1 60=0"}, {"active", "0=0 5=1 20=0 44=1 60=0"}, {"hold", "0=0 65=17"}, {"error", "0=0 19=1"}}},
+    // A transmit half to SPI 0 (in loop-back, peripheral 3) stopped by a write at edge 29, as SPI 0's
+    // transmit handshake asks for the first word (its request up at 30): the stop acts at 30, before
+    // any hand-over, so the count stays 2; the select drops at 31 and the request with it at 32.
+    // Started again on the buffer's third word, the half hands both items over, each after a request
+    // of SPI 0's own (up at 78 and 91), and SPI 0's transmit register takes them (0xCCBBAA99 at 84,
+    // 0x10FFEEDD at 97).
+    {"a transmit half to SPI 0 stopped while SPI 0 asks for a word",
+     {{0, 0, 0, 1}, {1, kSpi0, 1, 0x0009}, {9, kTx0, kPeriph, 3}, {10, kTx0, kAddr, kBuffer}, {11, kTx0, kCount, 2},
+      {12, kTx0, kControl, kRun | kInc}, {29, kTx0, kControl, kInc}, {60, kTx0, kAddr, kBuffer + 8},
+      {61, kTx0, kCount, 2}, {62, kTx0, kControl, kRun | kInc}}, 200,
+     {{"count", "0=0 11=2 79=1 92=0"}, {"active", "0=0 13=1 30=0 63=1 92=0"},
+      {"spi_tx_sel", "0=0 29=1 31=0 77=1 83=0 90=1 96=0"}, {"spi_tx_req", "0=0 30=1 32=0 78=1 81=0 91=1 94=0"},
+      {"spi_tx", "0=0 84=3434850969 97=285208285"}}},
+    // Software writes SPI 0's transmit register (0x5A, taken at edge 30) at the edge at which SPI 0's
+    // transmit handshake first asks the DMA for a word (its request up at 30): the handshake still
+    // waits for the DMA's word, and the half's three items follow the software's word into the
+    // register (36, 56, 74), one request each (up at 30, 50 and 68), none of them lost.
+    {"a software write to SPI 0 at the edge its transmit handshake asks the DMA",
+     {{0, 0, 0, 1}, {1, kSpi0, 1, 0x0009}, {9, kTx0, kPeriph, 3}, {10, kTx0, kAddr, kBuffer}, {11, kTx0, kCount, 3},
+      {12, kTx0, kControl, kRun | kInc}, {28, kSpi0, 2, 0x5A}}, 120,
+     {{"count", "0=0 11=3 31=2 51=1 69=0"}, {"spi_tx_req", "0=0 30=1 33=0 50=1 53=0 68=1 71=0"},
+      {"spi_tx", "0=0 30=90 36=1144201745 56=2289526357 74=3434850969"}}},
     // Two words to the I2C slave's transmit register: the handshake takes the first word from the DMA,
     // then waits for the slave's register port and writes it there; with no master reading it, the
     // register stays full and the second item waits.
@@ -532,6 +554,9 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("rx_seq", [&] { return a.dma_rx_seq_state; });  // the receive side's acknowledge sequencer
         tr.probe("uart_word", [&] { return a.uart_dma_rdata[0]; });
         tr.probe("spi_word", [&] { return a.spi_dma_rdata[0]; });
+        tr.probe("spi_tx", [&] { return a.spi[0].spi_tx_data; });
+        tr.probe("spi_tx_req", [&] { return a.spi_dma_tx_req & 1; });
+        tr.probe("spi_tx_sel", [&] { return a.spi_dma_sel & 1; });  // the DMA's select of SPI 0's transmit side
         tr.probe("spi_ack", [&] { return a.spi_dma_rx_ack & 1; });
         tr.probe("spi_req", [&] { return a.spi_dma_rx_req & 1; });
         tr.probe("spi_ready", [&] { return a.spi_pready_vec & 1; });

@@ -110,38 +110,51 @@ TEST(Spi, SckIdlesAtCpolAndSamplesAtItsPhaseEdgeInEveryMode) {
 // passed bit 7 and come round to it again 32 bits later: done 1024 clocks later, after 40 leading
 // edges. Written between them, the receive count alone reaches bit 7 at the eighth rising edge;
 // the transmit count comes round to it at the 39th falling edge, which ends the word a tick before
-// the case above.
+// the case above. In mode 1 (CPHA 1) the counts step half a bit later: written 20 clocks after the
+// seventh falling edge, between the two counts' last bits, the word ends with its transmit count,
+// and SCK, high from its last rising edge, makes no edge at the final tick: it returns to CPOL
+// when the engine stops, a clock later.
 TEST(Spi, AWordLengthShortenedWithinAWordEndsWhenBothBitCountsReachItsLastBit) {
     struct Row {
+        unsigned mode;
         int after_falls;  // falling SCK edges before the write
+        int delay;        // clocks after the last of them
         int done;         // clocks from the transmit write to done
+        int idle;         // to SCK's last edge, back at CPOL
     };
-    const Row rows[] = {{6, 257}, {7, 257 + 32 * 32 - 16}, {8, 257 + 32 * 32}};
+    const Row rows[] = {
+        {0, 6, 0, 257, 256},
+        {0, 7, 0, 257 + 32 * 32 - 16, 1265},
+        {0, 8, 0, 257 + 32 * 32, 1280},
+        {1, 7, 20, 257 + 32 * 32, 1281},
+    };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << "written after " << row.after_falls << " falling edges");
+        SCOPED_TRACE(testing::Message() << "mode " << row.mode << ", written " << row.delay << " clocks after "
+                                        << row.after_falls << " falling edges");
         SerialBench b;
-        b.spiWrite(1, kControl, 0x0F49);  // enable, loop-back, divider 15, 16 bits, mode 0
+        b.spiWrite(1, kControl, 0x0F49 | row.mode << 4);  // enable, loop-back, divider 15, 16 bits
         b.spiWrite(1, kTxData, 0xFFFF);
-        int falls = 0, done = -1, clock = -1;
+        int falls = 0, done = -1, clock = -1, idle = -1, waited = 0;
         int last_sck = b.top->spi_sck >> 1 & 1;
         b.after_rise = [&] {  // every clock, those of the control write included
             ++clock;
+            const int sck = b.top->spi_sck >> 1 & 1;
+            if (sck != last_sck) idle = clock;
+            falls += last_sck && !sck;
+            last_sck = sck;
             if (done < 0 && b.apb.spi[1].spi_done) done = clock;
         };
         bool written = false;
-        while (clock < 1400 && done < 0) {
+        while (clock < 1400 && (done < 0 || clock < done + 40)) {
             b.cycle();
-            const int sck = b.top->spi_sck >> 1 & 1;
-            falls += last_sck && !sck;
-            last_sck = sck;
-            if (!written && falls == row.after_falls) {
-                b.spiWrite(1, kControl, 0x0F09);  // 8 bits, the rest kept
+            if (!written && falls == row.after_falls && waited++ == row.delay) {
+                b.spiWrite(1, kControl, 0x0F09 | row.mode << 4);  // 8 bits, the rest kept
                 written = true;
             }
         }
         b.after_rise = nullptr;
         EXPECT_EQ(done, row.done);
-        b.cycles(40);
+        EXPECT_EQ(idle, row.idle);
         EXPECT_EQ(b.spiRead(1, kStatus) & 0x11, 0x1u) << "done, not busy";
         EXPECT_EQ(b.top->spi_sck & 2, 0) << "SCK idles at CPOL";
     }

@@ -196,6 +196,27 @@ TEST(Uart, FifoOverflowKeepsTheNewestWordsAndReportsTheOverrun) {
     EXPECT_EQ(b.uartRead(0, kIrqFlags), 0u);
 }
 
+// Flag 5 marks an overrun's start: cleared while the overrun still stands (no receive data read
+// yet), it stays clear, and enabled while an overrun stands, it is not raised.
+TEST(Uart, TheOverrunFlagIsRaisedOnlyAtTheOverrunsStart) {
+    SerialBench b;
+    b.uartWrite(0, kBitRate, 1);
+    b.uartWrite(0, kIrqEnable, 1 << 5);
+    b.uartWrite(0, kControl, 2);
+    for (CData v = 1; v <= 6; ++v) b.hostSend(0, v);
+    b.cycles(16 * 12);
+    ASSERT_EQ(b.uartRead(0, kIrqFlags), 1u << 5);
+    b.uartWrite(0, kIrqFlags, 1 << 5);
+    b.cycles(8);
+    ASSERT_EQ(b.uartRead(0, kStatus) & 0x20, 0x20u) << "the overrun stands";
+    EXPECT_EQ(b.uartRead(0, kIrqFlags), 0u) << "cleared while the overrun stands";
+    b.uartWrite(0, kIrqEnable, 0);
+    b.uartWrite(0, kIrqEnable, 1 << 5);
+    b.cycles(8);
+    EXPECT_EQ(b.uartRead(0, kIrqFlags), 0u) << "enabled while the overrun stands";
+    EXPECT_EQ(b.uartRead(0, kStatus) & 0x20, 0x20u);
+}
+
 // A read of the receive data register at the edge a new word replaces the word it holds takes the
 // old word, and that edge raises no overrun. Words 1 to 4 fill the FIFO (word 1 at its head and
 // in the register); word 5 discards word 1 from the FIFO, and word 2 comes into the register two

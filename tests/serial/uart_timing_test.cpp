@@ -88,6 +88,12 @@ const UartCase kCases[] = {
     {"break and mark after break", {{kBitRate, 1}, {kControl, kTxEn}},
      {{0, kControl, kTxEn | kBreak}, {300, kControl, kTxEn}, {310, kTxData, 0x00}}, 800,
      {{"txd", "0=1 4=0 304=1 467=0 611=1"}, {"done", "0=0 628=1"}}},
+    // A break written with gaps and pre-gap 2 waits through the pre-gap (48 clocks), then holds the
+    // line low until it is cleared, as without gaps: a break (state 5), not a frame of the holding
+    // register's word, then the hold, the mark after it and idle.
+    {"break after the pre-gap", {{kBitRate, 1}, {kControl, kTxEn | kGapEn}, {kFormat, kGapCfg}, {kTxGaps, 2}},
+     {{0, kControl, kTxEn | kGapEn | kBreak}, {300, kControl, kTxEn | kGapEn}}, 600,
+     {{"txd", "0=1 52=0 304=1"}, {"state", "0=0 3=8 51=5 211=6 303=7 463=0"}}},
     // Gaps enabled (both bits) with pre-gap 2: the frame starts 48 clocks later than without.
     {"pre-gap 2", {{kBitRate, 1}, {kControl, kTxEn | kGapEn}, {kFormat, kGapCfg}, {kTxGaps, 2}}, {{0, kTxData, 0x55}}, 250,
      {{"txd", "0=1 53=0 69=1 85=0 101=1 117=0 133=1 149=0 165=1 181=0 197=1"}, {"done", "0=0 214=1"}}},

@@ -368,6 +368,8 @@ TEST(DmaTransmitSide, FetchesPutTheWordAddressesOnTheMemoryPort) {
         {0, 0x19, 0x40000500, 2, {0x40000500}},               // bytes up: both items in one word
         {2, 0x11, 0x40000600, 2, {0x40000600, 0x40000600}},   // bytes fixed (neither bit): one item a fetch
         {1, 0x1D, 0x40000700, 2, {0x40000700, 0x40000700}},   // bytes fixed (both bits): one item a fetch
+        {2, 0x11, 0x40000603, 2, {0x40000600, 0x40000600}},   // bytes fixed at lane 3: one item a fetch
+        {1, 0x2D, 0x40000702, 2, {0x40000700, 0x40000700}},   // half-words fixed (both bits) at lane 2: the same
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "channel " << r.channel << ", control 0x" << std::hex << r.control
