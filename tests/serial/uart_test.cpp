@@ -175,13 +175,19 @@ TEST(Uart, DisablingTheReceiverClearsTheReceiveDataRegister) {
     EXPECT_EQ(b.uartRead(2, kStatus) & 1, 0u);
 }
 
-TEST(Uart, FifoOverflowKeepsTheNewestWordsAndReportsTheOverrun) {
-    SerialBench b;
+// UART 0's receiver, with the overrun interrupt enabled, sent six words: two more than its FIFO
+// holds.
+void overrun_uart0(SerialBench& b) {
     b.uartWrite(0, kBitRate, 1);
     b.uartWrite(0, kIrqEnable, 1 << 5);
     b.uartWrite(0, kControl, 2);
     for (CData v = 1; v <= 6; ++v) b.hostSend(0, v);
     b.cycles(16 * 12);
+}
+
+TEST(Uart, FifoOverflowKeepsTheNewestWordsAndReportsTheOverrun) {
+    SerialBench b;
+    overrun_uart0(b);
     EXPECT_EQ(b.uartRead(0, kStatus) & 0x21, 0x21u) << "full and overrun";
     EXPECT_EQ(b.uartRead(0, kIrqFlags), 1u << 5);
     for (IData v = 3; v <= 6; ++v) {
@@ -200,11 +206,7 @@ TEST(Uart, FifoOverflowKeepsTheNewestWordsAndReportsTheOverrun) {
 // yet), it stays clear, and enabled while an overrun stands, it is not raised.
 TEST(Uart, TheOverrunFlagIsRaisedOnlyAtTheOverrunsStart) {
     SerialBench b;
-    b.uartWrite(0, kBitRate, 1);
-    b.uartWrite(0, kIrqEnable, 1 << 5);
-    b.uartWrite(0, kControl, 2);
-    for (CData v = 1; v <= 6; ++v) b.hostSend(0, v);
-    b.cycles(16 * 12);
+    overrun_uart0(b);
     ASSERT_EQ(b.uartRead(0, kIrqFlags), 1u << 5);
     b.uartWrite(0, kIrqFlags, 1 << 5);
     b.cycles(8);
