@@ -55,21 +55,18 @@ TEST(Gpio, TheInputRegisterShowsAPinAtTheThirdEdge) {
 
 TEST(Gpio, SetClearToggleAliases) {
     ApbBench b;
-    b.write(gpio(0), 0x0F0);
-    b.write(gpio(1), 0x00F);
-    EXPECT_EQ(b.read(gpio(0)), 0x0FFu);
-    b.write(gpio(2), 0x0F0);
-    EXPECT_EQ(b.read(gpio(0)), 0x00Fu);
-    b.write(gpio(3), 0x0FF);
-    EXPECT_EQ(b.read(gpio(0)), 0x0F0u);
-    // The output data's aliases, each leaving the output enables as they are.
-    b.write(gpio(4), 0x0F0);
-    b.write(gpio(5), 0x00F);
-    EXPECT_EQ(b.read(gpio(4)), 0x0FFu);
-    b.write(gpio(6), 0x0F0);
-    EXPECT_EQ(b.read(gpio(4)), 0x00Fu);
-    b.write(gpio(7), 0x0FF);
-    EXPECT_EQ(b.read(gpio(4)), 0x0F0u);
+    // The output enables (registers 0-3), then the output data's aliases (4-7), each leaving the
+    // output enables as they are.
+    for (unsigned base : {0u, 4u}) {
+        SCOPED_TRACE(testing::Message() << "register " << base);
+        b.write(gpio(base), 0x0F0);
+        b.write(gpio(base + 1), 0x00F);
+        EXPECT_EQ(b.read(gpio(base)), 0x0FFu);
+        b.write(gpio(base + 2), 0x0F0);
+        EXPECT_EQ(b.read(gpio(base)), 0x00Fu);
+        b.write(gpio(base + 3), 0x0FF);
+        EXPECT_EQ(b.read(gpio(base)), 0x0F0u);
+    }
     EXPECT_EQ(b.read(gpio(0)), 0x0F0u);
 }
 
