@@ -173,6 +173,45 @@ TEST(DataCache, AtomicBurstEndsAfterSixteenBeatsAndWaitsForTheBus) {
     EXPECT_EQ(load_done, 1);
 }
 
+// An atomic's write-back answered with a bus error: the master-ready bit and the error in one clock
+// end the atomic with a second load completion and the atomic-error output set (the read's own
+// error output stays clear); the next request clears it.
+TEST(DataCache, AtomicWriteBackErrorIsReportedWhenTheBusIsReady) {
+    Cache h(3);
+    Vtestbench_processor_core& c = h.c;
+    h.present_load(kLineA + 8, false, /*amo=*/2);
+    h.edge();
+    h.idle();
+    h.edge();  // the burst starts
+    h.ready = false;
+    int load_done = 0;
+    for (int edges = 0; (h.beat_addrs.size() < 16 || c.mac_fill_active[3]) && edges < 60; ++edges) {
+        h.edge();
+        load_done += h.load_done();
+    }
+    h.edges(2);
+    ASSERT_EQ(load_done, 1);
+    ASSERT_EQ(c.mac_state[3], 2);
+    EXPECT_FALSE(MacHarness::get(c.mac_amo_error_out, 3));
+    MacHarness::set(c.sys_bus_err, 3, true);  // the bus reports the write-back failed
+    h.edge();
+    EXPECT_FALSE(h.load_done());  // not before the master-ready bit
+    EXPECT_EQ(c.mac_state[3], 2);
+    h.ready = true;
+    h.edge();
+    MacHarness::set(c.sys_bus_err, 3, false);
+    EXPECT_TRUE(h.load_done());
+    EXPECT_EQ(c.mac_state[3], 0);
+    EXPECT_TRUE(h.ready_out());
+    EXPECT_TRUE(MacHarness::get(c.mac_amo_error_out, 3));
+    EXPECT_FALSE(MacHarness::get(c.mac_error_out, 3));
+    h.edges(2);
+    EXPECT_TRUE(MacHarness::get(c.mac_amo_error_out, 3));
+    h.load(kLineA);
+    EXPECT_FALSE(MacHarness::get(c.mac_amo_error_out, 3));
+    EXPECT_FALSE(MacHarness::get(c.mac_error_out, 3));
+}
+
 // A reset in the middle of an atomic's burst (a read with the atomic code and the reservation
 // bit) clears every request output the bus sees, the transfer code with them, and the data-array
 // write lanes of the word that arrived just before it; after it the controller starts no transfer
@@ -214,6 +253,50 @@ TEST(DataCache, ResetInABurstClearsEveryRequestOutput) {
     EXPECT_FALSE(MacHarness::get(c.mac_bus_req_out, 2));
     EXPECT_EQ(h.bursts, bursts);
     EXPECT_TRUE(h.writes.empty());
+}
+
+// A bus error on one beat of a fill: the load still completes once, with the error output set in
+// its completion cycle, and the line's tag is written invalid, so the next load of it reads the bus
+// again. The error stays reported until the next request: a load hit clears it, and the refill
+// after it, whose beats are clean, reports none.
+TEST(DataCache, BusErrorOnAFillBeatIsReportedAndLeavesTheLineUncached) {
+    Cache h(0);
+    Vtestbench_processor_core& c = h.c;
+    h.load(kLineB);  // way 0, clean
+    ASSERT_EQ(h.tags[0][kSet], tag_of(kLineB));
+    ASSERT_FALSE(MacHarness::get(c.mac_error_out, 0));
+    h.present_load(kLineA);
+    h.edge();
+    h.idle();
+    for (int guard = 0; h.beat_addrs.size() < 16 + 5 && guard < 20; ++guard) h.edge();
+    MacHarness::set(c.sys_bus_err, 0, true);  // the sixth beat of the second fill answers with an error
+    h.edge();
+    MacHarness::set(c.sys_bus_err, 0, false);
+    ASSERT_EQ(h.beat_addrs.size(), 16u + 6u);
+    int load_done = 0, error_at_done = 0;
+    for (int edges = 0; !h.ready_out() && edges < 60; ++edges) {
+        h.edge();
+        load_done += h.load_done();
+        error_at_done += h.load_done() && MacHarness::get(c.mac_error_out, 0);
+    }
+    EXPECT_EQ(load_done, 1);
+    EXPECT_EQ(error_at_done, 1);
+    EXPECT_TRUE(MacHarness::get(c.mac_error_out, 0));
+    EXPECT_FALSE(MacHarness::get(c.mac_amo_error_out, 0));
+    EXPECT_EQ(h.tags[0][kSet], tag_of(kLineB));
+    EXPECT_EQ(h.tags[1][kSet], tag_of(kLineA) & ~1u);
+    h.edges(3);
+    EXPECT_TRUE(MacHarness::get(c.mac_error_out, 0));  // kept until the next request
+
+    h.present_load(kLineB + 4);  // a hit
+    h.edge();
+    h.idle();
+    EXPECT_TRUE(h.load_done());
+    EXPECT_FALSE(MacHarness::get(c.mac_error_out, 0));
+    h.load(kLineA);
+    EXPECT_EQ(h.bursts, 3);
+    EXPECT_FALSE(MacHarness::get(c.mac_error_out, 0));
+    EXPECT_EQ(h.tags[0][kSet] | h.tags[1][kSet], tag_of(kLineA) | tag_of(kLineB));
 }
 
 TEST(DataCache, WayChoiceFollowsTheGeneratorAcrossFills) {
@@ -350,6 +433,49 @@ TEST(DataCache, DoublewordLoadHitTakesTwoEdgesAndKeepsTheLowWord) {
     EXPECT_EQ(h.bursts, 1);
 }
 
+// A doubleword store to a cached line: in the clock after its request the controller hands the
+// high word, its data-array index (the line's set and the high word's place in it) and the way
+// that holds the line to the bank's write port, for that one clock. A doubleword store that
+// misses, or any with the cache off (even where a tag still names the line), names no way.
+TEST(DataCache, DoublewordStoreHitHandsItsHighWordToTheWayHoldingTheLine) {
+    constexpr IData kHigh = 0x600DF00D;
+    Cache h(1);
+    Vtestbench_processor_core& c = h.c;
+    MacHarness::set(c.icache_enable, 1, true);
+    h.load(kLineA);  // way 0
+    h.load(kLineB);  // way 1
+    const int kHighIndex = kSet * 16 + (((kLineB & ~7u) | 4) >> 2 & 15);
+    const struct {
+        IData addr;
+        bool cache_on;
+        CData ways;
+    } cases[] = {
+        {kLineB & ~7u, true, 2},
+        {kLineA & ~7u, true, 1},
+        {kLineC & ~7u, true, 0},
+        {kLineB & ~7u, false, 0},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << t.addr << " cache " << t.cache_on);
+        h.dev7_write(0x2000, t.cache_on);
+        h.edge();
+        h.present_store(t.addr, 0x1234);
+        MacHarness::set(c.ldst_req_dword, 1, true);
+        c.ldst_req_wdata_hi[1] = kHigh;
+        h.edge();
+        h.idle();
+        EXPECT_EQ(c.mac_store64_ways[1], t.ways);
+        EXPECT_EQ(c.mac_data_word[1], kHigh);
+        EXPECT_EQ(c.mac_data_index[1], kHighIndex);
+        h.edge();
+        EXPECT_EQ(c.mac_store64_ways[1], 0);
+        h.edges(20);
+        ASSERT_GE(h.writes.size(), 2u);
+        EXPECT_EQ(h.writes[h.writes.size() - 2], (MacWrite{t.addr, 0x1234, 0xF}));
+        EXPECT_EQ(h.writes.back(), (MacWrite{t.addr | 4, kHigh, 0xF}));
+    }
+}
+
 // A reset in the clock of a doubleword hit's second half ends that half: after it, a store (with
 // the cache off after the reset, it waits for its write) runs without a load completion.
 TEST(DataCache, ResetInADoublewordHitsSecondHalfLeavesNoLoadCompletionBehind) {
@@ -419,6 +545,39 @@ TEST(DataCache, ForeignWriteInvalidatesTheLineButOwnWritesDoNot) {
 
     h.load(kLineA);
     EXPECT_EQ(h.bursts, 2);
+}
+
+// Another master's write invalidates only a way whose valid tag names the written line: with two
+// lines of one set cached, a write to either clears that line's way alone, and a write to a third
+// line of the set, or to the same tag in another set, clears neither.
+TEST(DataCache, ForeignWriteInvalidatesOnlyTheWayHoldingItsLine) {
+    const struct {
+        IData addr;
+        IData way0, way1;  // the tags left
+    } cases[] = {
+        {kLineA - 0x10, 0, tag_of(kLineB)},
+        {kLineB - 0x30, tag_of(kLineA), 0},
+        {kLineC, tag_of(kLineA), tag_of(kLineB)},
+        {kLineA + 0x40, tag_of(kLineA), tag_of(kLineB)},
+        {kLineB - 0x40, tag_of(kLineA), tag_of(kLineB)},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << t.addr);
+        Cache h(3);
+        Vtestbench_processor_core& c = h.c;
+        h.load(kLineA);
+        h.load(kLineB);
+        ASSERT_EQ(h.tags[0][kSet], tag_of(kLineA));
+        ASSERT_EQ(h.tags[1][kSet], tag_of(kLineB));
+        c.sys_req_grant = 1u << 5;
+        c.ram_port_write = 1;
+        c.ram_addr = t.addr;
+        h.edge();
+        c.ram_port_write = 0;
+        h.edges(6);
+        EXPECT_EQ(h.tags[0][kSet], t.way0);
+        EXPECT_EQ(h.tags[1][kSet], t.way1);
+    }
 }
 
 // The same snoop in a controller that skips its runs while it rests: a single foreign write
