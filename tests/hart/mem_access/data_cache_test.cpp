@@ -175,41 +175,57 @@ TEST(DataCache, AtomicBurstEndsAfterSixteenBeatsAndWaitsForTheBus) {
 
 // An atomic's write-back answered with a bus error: the master-ready bit and the error in one clock
 // end the atomic with a second load completion and the atomic-error output set (the read's own
-// error output stays clear); the next request clears it.
+// error output stays clear); the next request, a load or an invalidate-all, clears it. A clean
+// write-back completes the atomic once and reports no error.
 TEST(DataCache, AtomicWriteBackErrorIsReportedWhenTheBusIsReady) {
     Cache h(3);
     Vtestbench_processor_core& c = h.c;
-    h.present_load(kLineA + 8, false, /*amo=*/2);
-    h.edge();
-    h.idle();
-    h.edge();  // the burst starts
-    h.ready = false;
-    int load_done = 0;
-    for (int edges = 0; (h.beat_addrs.size() < 16 || c.mac_fill_active[3]) && edges < 60; ++edges) {
+    const struct {
+        bool error;
+        IData clear_with;  // 0: a load, else the device-7 offset written
+    } rounds[] = {{true, 0}, {true, 0x2004}, {false, 0}};
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(::testing::Message() << "error " << r.error << " cleared by " << r.clear_with);
+        h.ready = true;
+        h.present_load(kLineA + 8, false, /*amo=*/2);
         h.edge();
-        load_done += h.load_done();
+        h.idle();
+        h.edge();  // the burst starts
+        h.ready = false;
+        int load_done = 0;
+        const size_t beats = h.beat_addrs.size();
+        for (int edges = 0; (h.beat_addrs.size() < beats + 16 || c.mac_fill_active[3]) && edges < 60; ++edges) {
+            h.edge();
+            load_done += h.load_done();
+        }
+        h.edges(2);
+        ASSERT_EQ(load_done, 1);
+        ASSERT_EQ(c.mac_state[3], 2);
+        EXPECT_FALSE(MacHarness::get(c.mac_amo_error_out, 3));
+        MacHarness::set(c.sys_bus_err, 3, r.error);  // the bus reports the write-back failed
+        h.edge();
+        EXPECT_FALSE(h.load_done());  // not before the master-ready bit
+        EXPECT_EQ(c.mac_state[3], 2);
+        h.ready = true;
+        h.edge();
+        MacHarness::set(c.sys_bus_err, 3, false);
+        EXPECT_EQ(h.load_done(), r.error);
+        EXPECT_EQ(c.mac_state[3], 0);
+        EXPECT_TRUE(h.ready_out());
+        EXPECT_EQ(MacHarness::get(c.mac_amo_error_out, 3), r.error);
+        EXPECT_FALSE(MacHarness::get(c.mac_error_out, 3));
+        h.edges(2);
+        EXPECT_EQ(MacHarness::get(c.mac_amo_error_out, 3), r.error);
+        EXPECT_FALSE(h.load_done());
+        if (r.clear_with) {
+            h.dev7_write(r.clear_with, 1);
+            h.run_until_ready();
+        } else {
+            h.load(kLineA);
+        }
+        EXPECT_FALSE(MacHarness::get(c.mac_amo_error_out, 3));
+        EXPECT_FALSE(MacHarness::get(c.mac_error_out, 3));
     }
-    h.edges(2);
-    ASSERT_EQ(load_done, 1);
-    ASSERT_EQ(c.mac_state[3], 2);
-    EXPECT_FALSE(MacHarness::get(c.mac_amo_error_out, 3));
-    MacHarness::set(c.sys_bus_err, 3, true);  // the bus reports the write-back failed
-    h.edge();
-    EXPECT_FALSE(h.load_done());  // not before the master-ready bit
-    EXPECT_EQ(c.mac_state[3], 2);
-    h.ready = true;
-    h.edge();
-    MacHarness::set(c.sys_bus_err, 3, false);
-    EXPECT_TRUE(h.load_done());
-    EXPECT_EQ(c.mac_state[3], 0);
-    EXPECT_TRUE(h.ready_out());
-    EXPECT_TRUE(MacHarness::get(c.mac_amo_error_out, 3));
-    EXPECT_FALSE(MacHarness::get(c.mac_error_out, 3));
-    h.edges(2);
-    EXPECT_TRUE(MacHarness::get(c.mac_amo_error_out, 3));
-    h.load(kLineA);
-    EXPECT_FALSE(MacHarness::get(c.mac_amo_error_out, 3));
-    EXPECT_FALSE(MacHarness::get(c.mac_error_out, 3));
 }
 
 // A reset in the middle of an atomic's burst (a read with the atomic code and the reservation
@@ -297,6 +313,15 @@ TEST(DataCache, BusErrorOnAFillBeatIsReportedAndLeavesTheLineUncached) {
     EXPECT_EQ(h.bursts, 3);
     EXPECT_FALSE(MacHarness::get(c.mac_error_out, 0));
     EXPECT_EQ(h.tags[0][kSet] | h.tags[1][kSet], tag_of(kLineA) | tag_of(kLineB));
+
+    // A fill answered with errors throughout, then an invalidate-all: the sweep clears the error.
+    MacHarness::set(c.sys_bus_err, 0, true);
+    h.load(kLineC);
+    MacHarness::set(c.sys_bus_err, 0, false);
+    EXPECT_TRUE(MacHarness::get(c.mac_error_out, 0));
+    h.dev7_write(0x2004, 1);
+    h.run_until_ready();
+    EXPECT_FALSE(MacHarness::get(c.mac_error_out, 0));
 }
 
 TEST(DataCache, WayChoiceFollowsTheGeneratorAcrossFills) {
@@ -329,6 +354,8 @@ TEST(DataCache, LoadReservedRefillsTheWayThatHoldsItsLine) {
     h.idle();
     h.run_until_ready();
     EXPECT_EQ(h.bursts, 3);
+    EXPECT_EQ(h.burst_lr, (std::vector<bool>{false, false, true}));  // only its burst asks for the reservation
+    EXPECT_FALSE(MacHarness::get(h.c.mac_bus_lr_out, 2));            // dropped with the fill's end
     EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA));
     EXPECT_EQ(h.tags[1][kSet], tag_of(kLineB));
     h.load(kLineB);
@@ -430,6 +457,38 @@ TEST(DataCache, DoublewordLoadHitTakesTwoEdgesAndKeepsTheLowWord) {
     EXPECT_TRUE(h.load_done());
     EXPECT_TRUE(h.ready_out());
     EXPECT_EQ(c.mac_load_word_out[0], 0x11111111u);
+    EXPECT_EQ(h.bursts, 1);
+}
+
+// A doubleword load that misses: one burst refills the line, the fill's completion is the low
+// word's, and the clock after it reads the high word (at the address's upper word) from the way
+// the bank names, the upper half of the word pair for way 1.
+TEST(DataCache, DoublewordLoadMissRefillsThenReadsTheHighWordFromTheFilledWay) {
+    Cache h(2);
+    Vtestbench_processor_core& c = h.c;
+    c.hart_512e_rdata_lo[2] = 0x11111111;
+    c.hart_512e_rdata_hi[2] = 0x22222222;
+    c.mem_refill_way[2] = 2;
+    h.present_load(kLineA & ~7u, true);
+    h.edge();
+    h.idle();
+    int load_done = 0, edges = 0;
+    while (c.mac_state[2] != 6 && edges < 60) {
+        h.edge();
+        ++edges;
+        load_done += h.load_done();
+    }
+    EXPECT_EQ(load_done, 1);
+    EXPECT_EQ(c.mac_addr[2], (kLineA & ~7u) | 4);
+    EXPECT_FALSE(h.ready_out());
+    EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA));
+    h.edge();
+    EXPECT_TRUE(h.load_done());
+    EXPECT_TRUE(h.ready_out());
+    EXPECT_EQ(c.mac_state[2], 0);
+    EXPECT_EQ(c.mac_load_word_out[2], 0x22222222u);
+    h.edges(2);
+    EXPECT_FALSE(h.load_done());
     EXPECT_EQ(h.bursts, 1);
 }
 
@@ -815,6 +874,7 @@ TEST(DataCache, StoreConditionalWaitsForEntryZeroAndRewritesItsLineInvalid) {
     h.run_until_ready();
     ASSERT_EQ(h.writes.size(), 2u);
     EXPECT_EQ(h.writes[1].data, 0xCDu);
+    EXPECT_EQ(h.write_sc, (std::vector<bool>{false, true}));  // the bus sees which write is conditional
     EXPECT_EQ(c.mac_state[3], 0);
 }
 
@@ -853,6 +913,7 @@ TEST(DataCache, StoreConditionalBehindAFullQueueLeavesItsLineValidUntilQueued) {
     EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA) & ~1u);
     ASSERT_EQ(h.writes.size(), 8u);
     EXPECT_EQ(h.writes[7], (MacWrite{kLineA, 0xCD, 0xF}));
+    EXPECT_EQ(h.write_sc, (std::vector<bool>{false, false, false, false, false, false, false, true}));
 }
 
 }  // namespace

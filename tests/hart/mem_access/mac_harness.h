@@ -46,6 +46,8 @@ public:
     IData burst_base = 0;
     int beat = 0;
     std::vector<MacWrite> writes;  // writes presented by the controller, in order
+    std::vector<bool> write_sc;    // the store-conditional bit presented with each of them
+    std::vector<bool> burst_lr;    // the load-reserved bit presented with each burst request
     std::vector<IData> beat_addrs; // the address the controller presented at each beat taken
 
     explicit MacHarness(int hart) : k(hart) {
@@ -149,11 +151,13 @@ public:
         const IData bus_addr = c.mac_bus_addr_out[k];
         const CData be = c.mac_bus_be_out[k];
         const IData wdata = c.mac_bus_wdata_out[k];
+        const bool sc = get(c.mac_bus_sc_out, k);
 
         // The bus's vectors for this edge. A burst request seen before the edge is answered
         // after burst_gap idle clocks, then with one beat in every clock.
         if (req && type == 7 && !burst_pending) {
             ++bursts;
+            burst_lr.push_back(get(c.mac_bus_lr_out, k));
             burst_base = bus_addr & ~0x3Fu;
             beat = 0;
             beats_left = 16;
@@ -197,7 +201,10 @@ public:
             ++beat;
             --beats_left;
         }
-        if (be) writes.push_back(MacWrite{bus_addr, wdata, be});
+        if (be) {
+            writes.push_back(MacWrite{bus_addr, wdata, be});
+            write_sc.push_back(sc);
+        }
 
         update_hit();
     }
