@@ -639,6 +639,53 @@ TEST(DataCache, ForeignWriteInvalidatesOnlyTheWayHoldingItsLine) {
     }
 }
 
+// The lookup path's block tags while the bank's lookup port may still show a tag that a snoop has
+// just invalidated: the controller forwards the invalidation (the way reads invalid in that set)
+// until a fill writes a tag, and a reset of the controller drops it, so that after the reset every
+// set, set 0 among them, reads the bank's tags.
+TEST(DataCache, InvalidationForwardedToTheLookupLastsUntilAFillOrAReset) {
+    Cache h(2);
+    Vtestbench_processor_core& c = h.c;
+    const auto block_tags = [&](int set, IData bank0, IData bank1) {
+        c.mem_tag_idx[2] = static_cast<CData>(set);
+        c.hart_tag_rdata_a0[2] = bank0;
+        c.hart_tag_rdata_a1[2] = bank1;
+        Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(h.syms);
+        return std::vector<IData>{c.mem_block_tag0[2], c.mem_block_tag1[2]};
+    };
+    const auto foreign_write = [&](IData addr) {
+        c.sys_req_grant = 1u << 7;
+        c.ram_port_write = 1;
+        c.ram_addr = addr;
+        h.edge();
+        c.ram_port_write = 0;
+        h.edges(6);
+    };
+    const IData kSet0Tag = tag_of(0x40000000), kStale = tag_of(kLineA), kOther = tag_of(kLineB);
+    for (const bool reset : {true, false}) {
+        SCOPED_TRACE(reset ? "dropped by a reset" : "dropped by a fill");
+        h.load(kLineA);
+        const int way = h.tags[0][kSet] == tag_of(kLineA) ? 0 : 1;
+        ASSERT_EQ(h.tags[way][kSet], tag_of(kLineA));
+        foreign_write(kLineA);
+        ASSERT_EQ(h.tags[way][kSet], 0u);
+        EXPECT_EQ(block_tags(kSet, kStale, kStale)[way], 0u);
+        EXPECT_EQ(block_tags(kSet, kStale, kStale)[1 - way], kStale);
+        EXPECT_EQ(block_tags(0, kSet0Tag, kOther), (std::vector<IData>{kSet0Tag, kOther}));
+        if (reset) {
+            c.hart_mem_rstn[2] = 0;
+            h.edge();
+            c.hart_mem_rstn[2] = 1;
+            h.dev7_write(0x2000, 1);
+            h.edge();
+        } else {
+            h.load(kLineC);
+        }
+        EXPECT_EQ(block_tags(kSet, kStale, kOther), (std::vector<IData>{kStale, kOther}));
+        EXPECT_EQ(block_tags(0, kSet0Tag, kOther), (std::vector<IData>{kSet0Tag, kOther}));
+    }
+}
+
 // The same snoop in a controller that skips its runs while it rests: a single foreign write
 // followed by quiet clocks (no load, store or further write) still reaches the invalidation, and
 // the next load of the line refills it.
