@@ -53,6 +53,29 @@ TEST(Gpio, TheInputRegisterShowsAPinAtTheThirdEdge) {
     EXPECT_EQ(seen, "0011111000");
 }
 
+// The peripheral reset empties both synchroniser stages: pins held high through it reach the input
+// register again as a fresh rise would, read 0 at the second edge after the reset (the first at
+// which a read can be strobed) and their level from the third on.
+TEST(Gpio, ThePeripheralResetEmptiesTheInputSynchroniser) {
+    constexpr IData kHigh = 0x800001;
+    ApbBench b;
+    b.pad_loop = false;
+    b.top.gpio_in = kHigh;
+    b.edges(4);
+    ASSERT_EQ(b.read(gpio(8)), kHigh);
+    peripheralReset(b, true);
+    b.edges(3);
+    peripheralReset(b, false);
+    b.edge();  // the first edge out of the reset
+    std::string seen;
+    for (int e = 1; e < 6; ++e) {
+        b.strobe_access(b.apb0.gpio_reg_strobe, gpio(8), false, 0);
+        b.edge();
+        seen += b.apb0.gpio_prdata == kHigh ? '1' : b.apb0.gpio_prdata == 0 ? '0' : '?';
+    }
+    EXPECT_EQ(seen, "01111");
+}
+
 TEST(Gpio, SetClearToggleAliases) {
     ApbBench b;
     // The output enables (registers 0-3), then the output data's aliases (4-7), each leaving the
