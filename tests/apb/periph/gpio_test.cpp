@@ -500,6 +500,34 @@ TEST(Gpio, ThePeripheralResetLeavesNoCaptureInputFollowingItsPad) {
     }
 }
 
+// The timers' capture inputs see the pads through the polarity, as the input register does: with
+// function 2 on pins 4-7 and 20-23 and the polarity set on pins 5 and 22, those two inputs are 1
+// while their pads are low and 0 while they are high; the other pins follow their pads.
+TEST(Gpio, TheCaptureInputsSeeThePadsThroughThePolarity) {
+    struct Row {
+        IData pads;
+        CData timer32, timer16;  // inputs 0-3: pins 4-7 and pins 20-23
+    };
+    const Row rows[] = {
+        {0x000000, 0x2, 0x4},
+        {0x100010, 0x3, 0x5},  // pins 4 and 20 high
+        {0xF000F0, 0xD, 0xB},  // all eight high
+        {0x400020, 0x0, 0x0},  // only the inverted pins high
+    };
+    ApbBench b;
+    b.pad_loop = false;
+    b.write(gpio(25), 0xAA00);  // function 2 on pins 4-7
+    b.write(gpio(26), 0xAA00);  // and on pins 20-23
+    b.write(gpio(14), 0x400020);
+    for (const Row& r : rows) {
+        b.top.gpio_in = r.pads;
+        vt_layer::invalidate(b.s->layer);  // the pads set outside the pass
+        b.edges(2);
+        EXPECT_EQ(b.s->simtop.timer32_capture_in, r.timer32) << std::hex << "pads " << r.pads;
+        EXPECT_EQ(b.s->simtop.timer16_capture_in, r.timer16) << std::hex << "pads " << r.pads;
+    }
+}
+
 // A register written at the edge just before a peripheral reset reads its reset value once the reset
 // ends, and the pins take nothing from it: the write has not yet reached the pad ports or any other
 // GPIO register when the reset comes (the pins are low and unpulled), so that the reset changes
