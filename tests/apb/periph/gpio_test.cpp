@@ -109,6 +109,23 @@ TEST(Gpio, PullsAndPadOptionsReachThePadPorts) {
     EXPECT_EQ(b.apb0.gpio_pad_cfg0 & 7, 6u);
 }
 
+// The keeper stays on while its pin is driven, unlike the pulls: its pair follows the level the
+// pin drives (pins 2 and 3 with the keeper, driven high and low), and a pulled pin that is driven
+// gets neither port (pins 4 and 5, pull-up and pull-down).
+TEST(Gpio, TheKeeperFollowsADrivenPin) {
+    ApbBench b;
+    b.write(gpio(21), 3u << 4 | 3u << 6 | 1u << 8 | 2u << 10);
+    b.write(gpio(4), 1u << 2 | 1u << 4);
+    b.write(gpio(0), 0xF << 2);
+    b.edges(4);
+    EXPECT_EQ(b.apb0.gpio_pad_cfg2 & 0x3C, 1u << 2);
+    EXPECT_EQ(b.apb0.gpio_pad_cfg3 & 0x3C, 1u << 3);
+    b.write(gpio(7), 3u << 2);  // pin 2 low, pin 3 high
+    b.edges(4);
+    EXPECT_EQ(b.apb0.gpio_pad_cfg2 & 0x3C, 1u << 3);
+    EXPECT_EQ(b.apb0.gpio_pad_cfg3 & 0x3C, 1u << 2);
+}
+
 // An undriven pin pulled up or down and then switched to the keeper keeps the level its pull gave
 // it: the keeper takes over at the same edge as the pull lets go, with no clock between them in
 // which the pad is neither pulled nor kept.
