@@ -196,6 +196,24 @@ TEST(Gpio, LevelEventSetsFlagAndTheLine) {
     EXPECT_EQ(b.read(gpio(11)), 1u);
 }
 
+// A driven pin raises no event: pin 0 driven low in level mode and pin 1 driven through a rise in
+// rising-edge mode set neither flag; pin 0 let go (unpulled, it reads low) sets flag 0.
+TEST(Gpio, ADrivenPinRaisesNoEvent) {
+    ApbBench b;
+    b.write(gpio(17), 1u << 2);  // pin 1 rising edges, pin 0 level low
+    b.write(gpio(0), 3);
+    b.write(gpio(9), 1);  // flag 0: pin 0
+    b.write(gpio(10), 2);  // flag 1: pin 1
+    b.edges(4);
+    b.write(gpio(5), 2);  // pin 1 driven high
+    b.edges(4);
+    ASSERT_EQ(b.read(gpio(8)) & 3, 2u);
+    EXPECT_EQ(b.read(gpio(11)), 0u);
+    b.write(gpio(2), 1);  // pin 0 let go
+    b.edges(4);
+    EXPECT_EQ(b.read(gpio(11)), 1u);
+}
+
 // An edge mode raises its flag only at a transition of its direction seen after the mode was set:
 // a pin already at the level the edge leads to, or moving the other way, raises nothing.
 TEST(Gpio, EdgeEventsNeedARealTransition) {
