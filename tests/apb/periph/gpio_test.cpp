@@ -76,6 +76,24 @@ TEST(Gpio, ThePeripheralResetEmptiesTheInputSynchroniser) {
     EXPECT_EQ(seen, "01111");
 }
 
+// Only a pin in function 0 takes the output enable and data registers: pins 0-3 in functions 0-3,
+// all four enabled and high in the registers, drive pin 0 alone (no alternate function drives
+// pins 0-3); back in function 0 all four are driven.
+TEST(Gpio, OnlyFunctionZeroPinsTakeTheOutputRegisters) {
+    ApbBench b;
+    b.pad_loop = false;
+    b.write(gpio(0), 0xF);
+    b.write(gpio(4), 0xF);
+    b.write(gpio(25), 0 | 1u << 2 | 2u << 4 | 3u << 6);
+    b.edges(2);
+    EXPECT_EQ(b.top.gpio_oe, 1u);
+    EXPECT_EQ(b.top.gpio_out, 1u);
+    b.write(gpio(25), 0);
+    b.edges(2);
+    EXPECT_EQ(b.top.gpio_oe, 0xFu);
+    EXPECT_EQ(b.top.gpio_out, 0xFu);
+}
+
 TEST(Gpio, SetClearToggleAliases) {
     ApbBench b;
     // The output enables (registers 0-3), then the output data's aliases (4-7), each leaving the
