@@ -204,14 +204,22 @@ TEST(Gpio, ThePullPortsFollowTheFieldAtTheNextEdge) {
     }
 }
 
+// Either flag alone raises the GPIO's line, and its clear (the enable taken away first) drops it.
 TEST(Gpio, LevelEventSetsFlagAndTheLine) {
-    ApbBench b;
-    b.write(gpio(9), 1);  // pin 0, undriven, level mode, no pull: reads 0
-    b.edges(1);
-    EXPECT_EQ(b.apb0.gpio_irq_flag0, 1);
-    b.edges(2);
-    EXPECT_EQ(b.apb0.irq_lines, 0x40);  // line 7
-    EXPECT_EQ(b.read(gpio(11)), 1u);
+    for (unsigned flag = 0; flag < 2; ++flag) {
+        ApbBench b;
+        b.write(gpio(9 + flag), 1);  // pin 0, undriven, level mode, no pull: reads 0
+        b.edges(1);
+        EXPECT_EQ(flag ? b.apb0.gpio_irq_flag1 : b.apb0.gpio_irq_flag0, 1) << "flag " << flag;
+        b.edges(2);
+        EXPECT_EQ(b.apb0.irq_lines, 0x40) << "flag " << flag;  // line 7
+        EXPECT_EQ(b.read(gpio(11)), 1u << flag) << "flag " << flag;
+        b.write(gpio(9 + flag), 0);
+        b.write(gpio(11), 1u << flag);
+        b.edges(2);
+        EXPECT_EQ(b.read(gpio(11)), 0u) << "flag " << flag;
+        EXPECT_EQ(b.apb0.irq_lines, 0) << "flag " << flag;
+    }
 }
 
 // A driven pin raises no event: pin 0 driven low in level mode and pin 1 driven through a rise in
@@ -270,47 +278,54 @@ TEST(Gpio, EdgeEventsNeedARealTransition) {
     }
 }
 
-// A rising-edge mode counts a rise whose synchronised level arrives at the first edge after the
-// mode register was written, and not one that arrives at that same edge. The pin is raised at a
-// chosen edge relative to the one that writes the mode (found by a first, pin-less write).
-TEST(Gpio, ARisingEdgeCountsFromTheEdgeAfterTheModeIsSet) {
-    auto write_edge = [] {
+// An edge mode counts an edge whose synchronised level arrives at the first edge after the mode
+// register was written, and not one that arrives at that same edge. The pin changes at a chosen
+// edge relative to the one that writes the mode (found by a first, pin-less write); before it, pin
+// 0 has the other edge mode, which its steady level does not trigger.
+void expectEdgeCountsFromTheEdgeAfterTheModeIsSet(IData mode, IData start) {
+    const IData other = mode ^ 3;
+    auto write_edge = [&] {
         ApbBench b;
         b.pad_loop = false;
-        b.write(gpio(17), 2);
+        b.write(gpio(17), other);
         b.write(gpio(10), 1);
         b.edges(4);
         int n = 0, at = -1;
         b.after_edge = [&] {
             ++n;
-            if (at < 0 && b.apb0.gpio_irq_mode_lo == 1) at = n;
+            if (at < 0 && b.apb0.gpio_irq_mode_lo == mode) at = n;
         };
-        b.write(gpio(17), 1);
+        b.write(gpio(17), mode);
         return at;
     };
     const int mode_edge = write_edge();
     ASSERT_GT(mode_edge, 1);
     struct Row {
-        int raised_after;  // the pin goes high after this edge, relative to the mode's edge
+        int changed_after;  // the pin changes after this edge, relative to the mode's edge
         CData flag;
     };
     for (const Row& r : {Row{-2, 0}, Row{-1, 1}, Row{0, 1}}) {
         ApbBench b;
         b.pad_loop = false;
-        b.top.gpio_in = 0;
-        b.write(gpio(17), 2);  // pin 0 falling first: no level event from the low pin
+        b.top.gpio_in = start;
+        b.edges(3);
+        b.write(gpio(17), other);  // no event from the steady pin
         b.write(gpio(10), 1);  // flag 1
         b.edges(4);
-        ASSERT_EQ(b.apb0.gpio_irq_flag1, 0);
+        ASSERT_EQ(b.apb0.gpio_irq_flag1, 0) << "mode " << mode;
         int n = 0;
         b.after_edge = [&] {
-            if (++n == mode_edge + r.raised_after) b.top.gpio_in = 1;
+            if (++n == mode_edge + r.changed_after) b.top.gpio_in = start ^ 1;
         };
-        b.write(gpio(17), 1);  // pin 0 rising
+        b.write(gpio(17), mode);
         b.edges(4);
-        EXPECT_EQ(b.apb0.gpio_irq_flag1, r.flag) << "raised after edge " << r.raised_after;
+        EXPECT_EQ(b.apb0.gpio_irq_flag1, r.flag) << "mode " << mode << ", changed after edge " << r.changed_after;
     }
 }
+
+TEST(Gpio, ARisingEdgeCountsFromTheEdgeAfterTheModeIsSet) { expectEdgeCountsFromTheEdgeAfterTheModeIsSet(1, 0); }
+
+TEST(Gpio, AFallingEdgeCountsFromTheEdgeAfterTheModeIsSet) { expectEdgeCountsFromTheEdgeAfterTheModeIsSet(2, 1); }
 
 // The four registers of 2-bit pin fields, each a low word (pins 0-15) and a high one (pins
 // 16-23): every field of the 24 pins takes its two bits, with all ones and with a pattern that
