@@ -240,6 +240,24 @@ TEST(Gpio, ADrivenPinRaisesNoEvent) {
     EXPECT_EQ(b.read(gpio(11)), 1u);
 }
 
+// A write of the flags register clears the flags of its set bits only, and the line stays up
+// while the other flag is set.
+TEST(Gpio, ClearingOneFlagLeavesTheOther) {
+    for (unsigned keep = 0; keep < 2; ++keep) {
+        ApbBench b;
+        b.write(gpio(9), 1);  // pin 0, undriven and low: both flags
+        b.write(gpio(10), 1);
+        b.edges(3);
+        b.write(gpio(9), 0);
+        b.write(gpio(10), 0);
+        ASSERT_EQ(b.read(gpio(11)), 3u);
+        b.write(gpio(11), 1u << (keep ^ 1));
+        b.edges(2);
+        EXPECT_EQ(b.read(gpio(11)), 1u << keep) << "flag " << keep << " kept";
+        EXPECT_EQ(b.apb0.irq_lines, 0x40) << "flag " << keep << " kept";
+    }
+}
+
 // An edge mode raises its flag only at a transition of its direction seen after the mode was set:
 // a pin already at the level the edge leads to, or moving the other way, raises nothing.
 TEST(Gpio, EdgeEventsNeedARealTransition) {
@@ -593,6 +611,37 @@ TEST(Gpio, TheCaptureInputsSeeThePadsThroughThePolarity) {
         b.edges(2);
         EXPECT_EQ(b.s->simtop.timer32_capture_in, r.timer32) << std::hex << "pads " << r.pads;
         EXPECT_EQ(b.s->simtop.timer16_capture_in, r.timer16) << std::hex << "pads " << r.pads;
+    }
+}
+
+// The pin inputs give each SPI master its data in: bit k of the chip's spi_miso for master k, or,
+// in loop-back, that master's own data out, whatever its pin.
+TEST(Gpio, EachSpiMasterTakesItsOwnDataInPinOrItsLoopBack) {
+    struct Row {
+        CData miso;                  // the chip's pins, bit k for master k
+        CData loopback[2], mosi[2];  // per master
+        CData in[2];
+    };
+    const Row rows[] = {
+        {0x1, {0, 0}, {0, 0}, {1, 0}},
+        {0x2, {0, 0}, {1, 1}, {0, 1}},
+        {0x3, {0, 0}, {0, 0}, {1, 1}},
+        {0x3, {1, 0}, {0, 1}, {0, 1}},
+        {0x0, {0, 1}, {1, 1}, {0, 1}},
+        {0x1, {1, 1}, {1, 0}, {1, 0}},
+    };
+    for (const Row& r : rows) {
+        ApbBench b;
+        b.top.spi_miso = r.miso;
+        for (unsigned k = 0; k < 2; ++k) {
+            b.apb0.spi[k].spi_loopback = r.loopback[k];
+            b.apb0.spi[k].spi_mosi_out = r.mosi[k];
+        }
+        Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(b.s);
+        for (unsigned k = 0; k < 2; ++k) {
+            EXPECT_EQ(b.apb0.spi_miso_in[k], r.in[k])
+                << "master " << k << ", pins " << int{r.miso} << ", loop-back " << int{r.loopback[k]};
+        }
     }
 }
 
