@@ -53,6 +53,47 @@ TEST(Gpio, TheInputRegisterShowsAPinAtTheThirdEdge) {
     EXPECT_EQ(seen, "0011111000");
 }
 
+// The peripheral reset empties both synchroniser stages: pins held high through it reach the input
+// register again as a fresh rise would, read 0 at the second edge after the reset (the first at
+// which a read can be strobed) and their level from the third on.
+TEST(Gpio, ThePeripheralResetEmptiesTheInputSynchroniser) {
+    constexpr IData kHigh = 0x800001;
+    ApbBench b;
+    b.pad_loop = false;
+    b.top.gpio_in = kHigh;
+    b.edges(4);
+    ASSERT_EQ(b.read(gpio(8)), kHigh);
+    peripheralReset(b, true);
+    b.edges(3);
+    peripheralReset(b, false);
+    b.edge();  // the first edge out of the reset
+    std::string seen;
+    for (int e = 1; e < 6; ++e) {
+        b.strobe_access(b.apb0.gpio_reg_strobe, gpio(8), false, 0);
+        b.edge();
+        seen += b.apb0.gpio_prdata == kHigh ? '1' : b.apb0.gpio_prdata == 0 ? '0' : '?';
+    }
+    EXPECT_EQ(seen, "01111");
+}
+
+// Only a pin in function 0 takes the output enable and data registers: pins 0-3 in functions 0-3,
+// all four enabled and high in the registers, drive pin 0 alone (no alternate function drives
+// pins 0-3); back in function 0 all four are driven.
+TEST(Gpio, OnlyFunctionZeroPinsTakeTheOutputRegisters) {
+    ApbBench b;
+    b.pad_loop = false;
+    b.write(gpio(0), 0xF);
+    b.write(gpio(4), 0xF);
+    b.write(gpio(25), 0 | 1u << 2 | 2u << 4 | 3u << 6);
+    b.edges(2);
+    EXPECT_EQ(b.top.gpio_oe, 1u);
+    EXPECT_EQ(b.top.gpio_out, 1u);
+    b.write(gpio(25), 0);
+    b.edges(2);
+    EXPECT_EQ(b.top.gpio_oe, 0xFu);
+    EXPECT_EQ(b.top.gpio_out, 0xFu);
+}
+
 TEST(Gpio, SetClearToggleAliases) {
     ApbBench b;
     // The output enables (registers 0-3), then the output data's aliases (4-7), each leaving the
@@ -84,6 +125,23 @@ TEST(Gpio, PullsAndPadOptionsReachThePadPorts) {
     b.write(gpio(23), 1 | 2 << 2 | 3 << 4);
     EXPECT_EQ(b.apb0.gpio_pad_cfg1 & 7, 5u);
     EXPECT_EQ(b.apb0.gpio_pad_cfg0 & 7, 6u);
+}
+
+// The keeper stays on while its pin is driven, unlike the pulls: its pair follows the level the
+// pin drives (pins 2 and 3 with the keeper, driven high and low), and a pulled pin that is driven
+// gets neither port (pins 4 and 5, pull-up and pull-down).
+TEST(Gpio, TheKeeperFollowsADrivenPin) {
+    ApbBench b;
+    b.write(gpio(21), 3u << 4 | 3u << 6 | 1u << 8 | 2u << 10);
+    b.write(gpio(4), 1u << 2 | 1u << 4);
+    b.write(gpio(0), 0xF << 2);
+    b.edges(4);
+    EXPECT_EQ(b.apb0.gpio_pad_cfg2 & 0x3C, 1u << 2);
+    EXPECT_EQ(b.apb0.gpio_pad_cfg3 & 0x3C, 1u << 3);
+    b.write(gpio(7), 3u << 2);  // pin 2 low, pin 3 high
+    b.edges(4);
+    EXPECT_EQ(b.apb0.gpio_pad_cfg2 & 0x3C, 1u << 3);
+    EXPECT_EQ(b.apb0.gpio_pad_cfg3 & 0x3C, 1u << 2);
 }
 
 // An undriven pin pulled up or down and then switched to the keeper keeps the level its pull gave
@@ -146,14 +204,58 @@ TEST(Gpio, ThePullPortsFollowTheFieldAtTheNextEdge) {
     }
 }
 
+// Either flag alone raises the GPIO's line, and its clear (the enable taken away first) drops it.
 TEST(Gpio, LevelEventSetsFlagAndTheLine) {
+    for (unsigned flag = 0; flag < 2; ++flag) {
+        ApbBench b;
+        b.write(gpio(9 + flag), 1);  // pin 0, undriven, level mode, no pull: reads 0
+        b.edges(1);
+        EXPECT_EQ(flag ? b.apb0.gpio_irq_flag1 : b.apb0.gpio_irq_flag0, 1) << "flag " << flag;
+        b.edges(2);
+        EXPECT_EQ(b.apb0.irq_lines, 0x40) << "flag " << flag;  // line 7
+        EXPECT_EQ(b.read(gpio(11)), 1u << flag) << "flag " << flag;
+        b.write(gpio(9 + flag), 0);
+        b.write(gpio(11), 1u << flag);
+        b.edges(2);
+        EXPECT_EQ(b.read(gpio(11)), 0u) << "flag " << flag;
+        EXPECT_EQ(b.apb0.irq_lines, 0) << "flag " << flag;
+    }
+}
+
+// A driven pin raises no event: pin 0 driven low in level mode and pin 1 driven through a rise in
+// rising-edge mode set neither flag; pin 0 let go (unpulled, it reads low) sets flag 0.
+TEST(Gpio, ADrivenPinRaisesNoEvent) {
     ApbBench b;
-    b.write(gpio(9), 1);  // pin 0, undriven, level mode, no pull: reads 0
-    b.edges(1);
-    EXPECT_EQ(b.apb0.gpio_irq_flag0, 1);
-    b.edges(2);
-    EXPECT_EQ(b.apb0.irq_lines, 0x40);  // line 7
+    b.write(gpio(17), 1u << 2);  // pin 1 rising edges, pin 0 level low
+    b.write(gpio(0), 3);
+    b.write(gpio(9), 1);  // flag 0: pin 0
+    b.write(gpio(10), 2);  // flag 1: pin 1
+    b.edges(4);
+    b.write(gpio(5), 2);  // pin 1 driven high
+    b.edges(4);
+    ASSERT_EQ(b.read(gpio(8)) & 3, 2u);
+    EXPECT_EQ(b.read(gpio(11)), 0u);
+    b.write(gpio(2), 1);  // pin 0 let go
+    b.edges(4);
     EXPECT_EQ(b.read(gpio(11)), 1u);
+}
+
+// A write of the flags register clears the flags of its set bits only, and the line stays up
+// while the other flag is set.
+TEST(Gpio, ClearingOneFlagLeavesTheOther) {
+    for (unsigned keep = 0; keep < 2; ++keep) {
+        ApbBench b;
+        b.write(gpio(9), 1);  // pin 0, undriven and low: both flags
+        b.write(gpio(10), 1);
+        b.edges(3);
+        b.write(gpio(9), 0);
+        b.write(gpio(10), 0);
+        ASSERT_EQ(b.read(gpio(11)), 3u);
+        b.write(gpio(11), 1u << (keep ^ 1));
+        b.edges(2);
+        EXPECT_EQ(b.read(gpio(11)), 1u << keep) << "flag " << keep << " kept";
+        EXPECT_EQ(b.apb0.irq_lines, 0x40) << "flag " << keep << " kept";
+    }
 }
 
 // An edge mode raises its flag only at a transition of its direction seen after the mode was set:
@@ -194,47 +296,54 @@ TEST(Gpio, EdgeEventsNeedARealTransition) {
     }
 }
 
-// A rising-edge mode counts a rise whose synchronised level arrives at the first edge after the
-// mode register was written, and not one that arrives at that same edge. The pin is raised at a
-// chosen edge relative to the one that writes the mode (found by a first, pin-less write).
-TEST(Gpio, ARisingEdgeCountsFromTheEdgeAfterTheModeIsSet) {
-    auto write_edge = [] {
+// An edge mode counts an edge whose synchronised level arrives at the first edge after the mode
+// register was written, and not one that arrives at that same edge. The pin changes at a chosen
+// edge relative to the one that writes the mode (found by a first, pin-less write); before it, pin
+// 0 has the other edge mode, which its steady level does not trigger.
+void expectEdgeCountsFromTheEdgeAfterTheModeIsSet(IData mode, IData start) {
+    const IData other = mode ^ 3;
+    auto write_edge = [&] {
         ApbBench b;
         b.pad_loop = false;
-        b.write(gpio(17), 2);
+        b.write(gpio(17), other);
         b.write(gpio(10), 1);
         b.edges(4);
         int n = 0, at = -1;
         b.after_edge = [&] {
             ++n;
-            if (at < 0 && b.apb0.gpio_irq_mode_lo == 1) at = n;
+            if (at < 0 && b.apb0.gpio_irq_mode_lo == mode) at = n;
         };
-        b.write(gpio(17), 1);
+        b.write(gpio(17), mode);
         return at;
     };
     const int mode_edge = write_edge();
     ASSERT_GT(mode_edge, 1);
     struct Row {
-        int raised_after;  // the pin goes high after this edge, relative to the mode's edge
+        int changed_after;  // the pin changes after this edge, relative to the mode's edge
         CData flag;
     };
     for (const Row& r : {Row{-2, 0}, Row{-1, 1}, Row{0, 1}}) {
         ApbBench b;
         b.pad_loop = false;
-        b.top.gpio_in = 0;
-        b.write(gpio(17), 2);  // pin 0 falling first: no level event from the low pin
+        b.top.gpio_in = start;
+        b.edges(3);
+        b.write(gpio(17), other);  // no event from the steady pin
         b.write(gpio(10), 1);  // flag 1
         b.edges(4);
-        ASSERT_EQ(b.apb0.gpio_irq_flag1, 0);
+        ASSERT_EQ(b.apb0.gpio_irq_flag1, 0) << "mode " << mode;
         int n = 0;
         b.after_edge = [&] {
-            if (++n == mode_edge + r.raised_after) b.top.gpio_in = 1;
+            if (++n == mode_edge + r.changed_after) b.top.gpio_in = start ^ 1;
         };
-        b.write(gpio(17), 1);  // pin 0 rising
+        b.write(gpio(17), mode);
         b.edges(4);
-        EXPECT_EQ(b.apb0.gpio_irq_flag1, r.flag) << "raised after edge " << r.raised_after;
+        EXPECT_EQ(b.apb0.gpio_irq_flag1, r.flag) << "mode " << mode << ", changed after edge " << r.changed_after;
     }
 }
+
+TEST(Gpio, ARisingEdgeCountsFromTheEdgeAfterTheModeIsSet) { expectEdgeCountsFromTheEdgeAfterTheModeIsSet(1, 0); }
+
+TEST(Gpio, AFallingEdgeCountsFromTheEdgeAfterTheModeIsSet) { expectEdgeCountsFromTheEdgeAfterTheModeIsSet(2, 1); }
 
 // The four registers of 2-bit pin fields, each a low word (pins 0-15) and a high one (pins
 // 16-23): every field of the 24 pins takes its two bits, with all ones and with a pattern that
@@ -474,6 +583,65 @@ TEST(Gpio, ThePeripheralResetLeavesNoCaptureInputFollowingItsPad) {
         b.edge();
         EXPECT_EQ(b.s->simtop.timer32_capture_in, 0) << "clock " << clock;
         EXPECT_EQ(b.s->simtop.timer16_capture_in, 0) << "clock " << clock;
+    }
+}
+
+// The timers' capture inputs see the pads through the polarity, as the input register does: with
+// function 2 on pins 4-7 and 20-23 and the polarity set on pins 5 and 22, those two inputs are 1
+// while their pads are low and 0 while they are high; the other pins follow their pads.
+TEST(Gpio, TheCaptureInputsSeeThePadsThroughThePolarity) {
+    struct Row {
+        IData pads;
+        CData timer32, timer16;  // inputs 0-3: pins 4-7 and pins 20-23
+    };
+    const Row rows[] = {
+        {0x000000, 0x2, 0x4},
+        {0x100010, 0x3, 0x5},  // pins 4 and 20 high
+        {0xF000F0, 0xD, 0xB},  // all eight high
+        {0x400020, 0x0, 0x0},  // only the inverted pins high
+    };
+    ApbBench b;
+    b.pad_loop = false;
+    b.write(gpio(25), 0xAA00);  // function 2 on pins 4-7
+    b.write(gpio(26), 0xAA00);  // and on pins 20-23
+    b.write(gpio(14), 0x400020);
+    for (const Row& r : rows) {
+        b.top.gpio_in = r.pads;
+        vt_layer::invalidate(b.s->layer);  // the pads set outside the pass
+        b.edges(2);
+        EXPECT_EQ(b.s->simtop.timer32_capture_in, r.timer32) << std::hex << "pads " << r.pads;
+        EXPECT_EQ(b.s->simtop.timer16_capture_in, r.timer16) << std::hex << "pads " << r.pads;
+    }
+}
+
+// The pin inputs give each SPI master its data in: bit k of the chip's spi_miso for master k, or,
+// in loop-back, that master's own data out, whatever its pin.
+TEST(Gpio, EachSpiMasterTakesItsOwnDataInPinOrItsLoopBack) {
+    struct Row {
+        CData miso;                  // the chip's pins, bit k for master k
+        CData loopback[2], mosi[2];  // per master
+        CData in[2];
+    };
+    const Row rows[] = {
+        {0x1, {0, 0}, {0, 0}, {1, 0}},
+        {0x2, {0, 0}, {1, 1}, {0, 1}},
+        {0x3, {0, 0}, {0, 0}, {1, 1}},
+        {0x3, {1, 0}, {0, 1}, {0, 1}},
+        {0x0, {0, 1}, {1, 1}, {0, 1}},
+        {0x1, {1, 1}, {1, 0}, {1, 0}},
+    };
+    for (const Row& r : rows) {
+        ApbBench b;
+        b.top.spi_miso = r.miso;
+        for (unsigned k = 0; k < 2; ++k) {
+            b.apb0.spi[k].spi_loopback = r.loopback[k];
+            b.apb0.spi[k].spi_mosi_out = r.mosi[k];
+        }
+        Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(b.s);
+        for (unsigned k = 0; k < 2; ++k) {
+            EXPECT_EQ(b.apb0.spi_miso_in[k], r.in[k])
+                << "master " << k << ", pins " << int{r.miso} << ", loop-back " << int{r.loopback[k]};
+        }
     }
 }
 
