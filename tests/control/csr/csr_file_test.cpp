@@ -71,6 +71,8 @@ TEST_F(CsrFixture, WriteRules) {
         {"mie", kMie, 0xFFFFFFFF, kMie, 0x888},
         {"mtvec direct mode only", kMtvec, 0x00001001, kMtvec, 0x00001000},
         {"mepc even", kMepc, 0x12345677, kMepc, 0x12345676},
+        {"mepc keeps every bit but bit 0", kMepc, 0xFFFFFFFF, kMepc, 0xFFFFFFFE},
+        {"mtvec keeps every bit but the mode field", kMtvec, 0xFFFFFFFF, kMtvec, 0xFFFFFFFC},
         {"mcause not writable", kMcause, 0x55, kMcause, 0},
         {"mtval", kMtval, 0xDEADBEEF, kMtval, 0xDEADBEEF},
         {"mscratch", kMscratch, 0xCAFEF00D, kMscratch, 0xCAFEF00D},

@@ -76,6 +76,12 @@ TEST_F(Trap, EntryKeepsEveryBitOfTheTrapPcButBitZero) {
     edge();
     EXPECT_EQ(c().mepc[kHart], 0xC0000002u);
     EXPECT_EQ(read(kHart, kMepc), 0xC0000002u);
+    drop();
+    edge();
+    request(true, false, 1, 0, 0xFFFFFFFF);
+    edge();
+    EXPECT_EQ(c().mepc[kHart], 0xFFFFFFFEu);
+    EXPECT_EQ(read(kHart, kMepc), 0xFFFFFFFEu);
 }
 
 TEST_F(Trap, RequestsAreEdgeTriggered) {
