@@ -249,6 +249,11 @@ TEST_F(BranchTest, ConditionCodes) {
         {4, 0xFFFFFFFF, 0, 1}, {5, 0xFFFFFFFF, 0, 0}, // BLT signed, BLTU unsigned
         {1, 0, 0xFFFFFFFF, 1}, {2, 0, 0xFFFFFFFF, 0}, // BGE, BGEU
         {1, 7, 7, 1}, {2, 7, 7, 1},
+        {4, 7, 7, 0}, {5, 7, 7, 0},                   // equal operands: not less, signed or not
+        {4, 0, 0xFFFFFFFF, 0}, {5, 0, 0xFFFFFFFF, 1}, // the signs and the unsigned order disagree
+        {1, 0xFFFFFFFF, 0, 0}, {2, 0xFFFFFFFF, 0, 1},
+        {4, 6, 7, 1}, {5, 6, 7, 1}, {1, 6, 7, 0}, {2, 6, 7, 0},  // one apart
+        {3, 0x80000005, 5, 0}, {6, 0x80000005, 5, 1}, // equality compares all 32 bits
         {0, 1, 1, 0}, {8, 1, 1, 0}, {11, 1, 1, 0},   // never taken
     };
     c.ex_src2_idx[0] = 3;
