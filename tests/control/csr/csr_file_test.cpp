@@ -71,6 +71,8 @@ TEST_F(CsrFixture, WriteRules) {
         {"mie", kMie, 0xFFFFFFFF, kMie, 0x888},
         {"mtvec direct mode only", kMtvec, 0x00001001, kMtvec, 0x00001000},
         {"mepc even", kMepc, 0x12345677, kMepc, 0x12345676},
+        {"mepc keeps every bit but bit 0", kMepc, 0xFFFFFFFF, kMepc, 0xFFFFFFFE},
+        {"mtvec keeps every bit but the mode field", kMtvec, 0xFFFFFFFF, kMtvec, 0xFFFFFFFC},
         {"mcause not writable", kMcause, 0x55, kMcause, 0},
         {"mtval", kMtval, 0xDEADBEEF, kMtval, 0xDEADBEEF},
         {"mscratch", kMscratch, 0xCAFEF00D, kMscratch, 0xCAFEF00D},
@@ -334,36 +336,48 @@ TEST_F(CsrFixture, GuardedResetRequests) {
     }
 }
 
-// The APB request registers load the selected requester's read code whole, and the bridge judges
-// it at its next edge: only the word read (3) is taken; a hart's FLD of an APB register (7) and its
-// unsigned byte and halfword loads (5, 6) are refused with the two-cycle error, no select.
+// The APB request registers load the selected requester's read code and write strobes whole, with
+// its address and data, and the bridge judges them at its next edge: only the word read (3) and the
+// word write (all four strobes) are taken; a hart's FLD of an APB register (7), its unsigned byte
+// and halfword loads (5, 6) and a write of less than the word are refused with the two-cycle error,
+// no select.
 TEST_F(CsrFixture, ApbRequestKeepsTheWholeReadCodeForTheBridge) {
     struct Row {
         const char* what;
-        CData rsize;
-        int state, psel, pslverr;
+        CData rsize, wstrb;
+        int state, psel, pslverr, pwrite;
     };
     const Row rows[] = {
-        {"word read", 3, 1, 1, 0},
-        {"doubleword read", 7, 4, 0, 1},
-        {"unsigned byte read", 5, 4, 0, 1},
-        {"unsigned halfword read", 6, 4, 0, 1},
-        {"no request", 0, 0, 0, 0},
+        {"word read", 3, 0, 1, 1, 0, 0},
+        {"doubleword read", 7, 0, 4, 0, 1, 0},
+        {"unsigned byte read", 5, 0, 4, 0, 1, 0},
+        {"unsigned halfword read", 6, 0, 4, 0, 1, 0},
+        {"no request", 0, 0, 0, 0, 0, 0},
+        {"word write", 0, 0xF, 1, 1, 0, 1},
+        {"write of the low three bytes", 0, 0x7, 4, 0, 1, 0},
+        {"write of the top byte", 0, 0x8, 4, 0, 1, 0},
     };
     s_->periph.periph_rstn = 1;
     for (const Row& r : rows) {
         Vtestbench_amba_apb0_peripherals& a = s_->apb0;
         a.apb_bridge_state = 0;
         a.apb_psel = a.apb_pslverr = a.apb_busy = 0;
+        a.apb_paddr = a.apb_pwdata = 0;
+        a.apb_pwrite_next = 0;
         c().apb_next_addr = 0xE0000E10u;
+        c().apb_next_wdata = 0xA5C3F00Fu;
         c().apb_next_rsize = r.rsize;
-        c().apb_next_wstrb = 0;
+        c().apb_next_wstrb = r.wstrb;
         c().apb_req_load = 1;
         edge();
         Vtestbench_amba_apb0_peripherals::_sequent__apb0__apb_bridge(s_);
         EXPECT_EQ(a.apb_bridge_state, r.state) << r.what;
         EXPECT_EQ(a.apb_psel, r.psel) << r.what;
         EXPECT_EQ(a.apb_pslverr, r.pslverr) << r.what;
+        EXPECT_EQ(a.apb_pwrite_next, r.pwrite) << r.what;
+        EXPECT_EQ(a.apb_paddr, r.psel ? 0xE0000E10u : 0u) << r.what;
+        EXPECT_EQ(a.apb_pwdata, r.pwrite ? 0xA5C3F00Fu : 0u) << r.what;
+        EXPECT_EQ(c().apb_req_loaded, 1) << r.what;
     }
 }
 

@@ -76,6 +76,12 @@ TEST_F(Trap, EntryKeepsEveryBitOfTheTrapPcButBitZero) {
     edge();
     EXPECT_EQ(c().mepc[kHart], 0xC0000002u);
     EXPECT_EQ(read(kHart, kMepc), 0xC0000002u);
+    drop();
+    edge();
+    request(true, false, 1, 0, 0xFFFFFFFF);
+    edge();
+    EXPECT_EQ(c().mepc[kHart], 0xFFFFFFFEu);
+    EXPECT_EQ(read(kHart, kMepc), 0xFFFFFFFEu);
 }
 
 TEST_F(Trap, RequestsAreEdgeTriggered) {
@@ -174,6 +180,33 @@ TEST_F(Trap, CounterHighPartStepsWhenTheLowWordWraps) {
     EXPECT_EQ(c().mcycleh[kHart], 0u);  // 31 bits wrap
     edge();
     EXPECT_EQ(c().mcycle[kHart], 1u);
+    EXPECT_EQ(c().mcycleh[kHart], 0u);
+}
+
+// The retired-instruction counter's high part steps with that counter's own wrap, at its next
+// retirement: a pause between the wrap of the low word's 0xFFFFFFFF and the next retirement holds
+// it, and the cycle counter's high part does not move.
+TEST_F(Trap, RetiredCounterHighPartStepsAtTheRetirementAfterItsOwnWrap) {
+    c().hart_run = kBit;
+    c().retire_vec = kBit;
+    write(kHart, kMinstret, 0xFFFFFFFE);
+    edge();
+    EXPECT_EQ(c().minstret[kHart], 0xFFFFFFFFu);
+    EXPECT_EQ(c().minstreth[kHart], 0u);
+    c().retire_vec = 0;
+    edge();
+    edge();
+    EXPECT_EQ(c().minstret[kHart], 0xFFFFFFFFu);
+    EXPECT_EQ(c().minstreth[kHart], 0u);
+    c().retire_vec = kBit;
+    edge();
+    EXPECT_EQ(c().minstret[kHart], 0u);
+    EXPECT_EQ(c().minstreth[kHart], 1u);
+    edge();
+    EXPECT_EQ(c().minstret[kHart], 1u);
+    EXPECT_EQ(c().minstreth[kHart], 1u);
+    EXPECT_EQ(read(kHart, kInstreth), 1u);
+    EXPECT_EQ(c().mcycle[kHart], 6u);
     EXPECT_EQ(c().mcycleh[kHart], 0u);
 }
 

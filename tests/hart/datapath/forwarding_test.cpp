@@ -1,6 +1,8 @@
 // Operand forwarding of the execute stage and the register-file bypasses.
 #include "fixture.h"
 
+#include "hart/control_codes.h"
+
 namespace {
 
 using Core = Vtestbench_processor_core;
@@ -246,6 +248,49 @@ TEST_F(ForwardingTest, FloatingPointSecondOperandPriority) {
     Core::_multiclk__core__hart2_fp_operand_bypass(syms());
     EXPECT_EQ(c.ex_frs2_value[kHart], 0xFFFFFFFF3F800000ULL);
     EXPECT_EQ(c.ex_frs2_ready[kHart], 0);
+}
+
+// The execute stage's first floating-point operand: an FPU operation and an FP instruction taking a
+// source past the FPU (not the data of an FP store) wait for the unit's pending result for their
+// register; anything else takes the write port's word. A conversion from an integer takes operand
+// A, NaN-boxed, in place of the register.
+TEST_F(ForwardingTest, FirstFloatingPointOperandWaitsAndConversionsFromAnInteger) {
+    struct Row {
+        const char* what;
+        bool fpu, fp_src, fstore;
+        CData fpu_op;
+        CData ready;
+        QData value;
+    };
+    const QData file = 0x1234, port = 0x4000000000000000ULL, boxed = 0xFFFFFFFF87654321ULL;
+    const Row rows[] = {
+        {"FPU operation", true, false, false, decode::fpu_word(decode::kFpuAdd, 0), 0, file},
+        {"FP source past the FPU", false, true, false, 0, 0, file},
+        {"FP store data", false, true, true, 0, 1, port},
+        {"integer instruction", false, false, false, 0, 1, port},
+        {"from a signed integer", true, false, false, decode::fpu_word(decode::kFpuFromInt, 0), 0, boxed},
+        {"from an unsigned integer", true, false, false, decode::fpu_word(decode::kFpuFromUint, 1), 0, boxed},
+        {"to an integer", true, false, false, decode::fpu_word(decode::kFpuToInt, 0), 0, file},
+    };
+    for (const Row& r : rows) {
+        setProducers({"", false, false, false, false, 5, 0});
+        Core& c = core();
+        c.rf_rs1_wt[kHart] = 0x87654321;
+        c.core_bank_rf64_rdata_a[kHart] = file;
+        c.ex_rs1_port_idx[kHart] = 7;
+        c.fp_wr_en[kHart] = 1;
+        c.fp_wr_index[kHart] = 7;
+        c.fp_wr_data[kHart] = port;
+        c.mem_fp_wr[kHart] = 1;
+        c.alu_fp_rd[kHart] = 7;
+        c.ex_fpu[kHart] = r.fpu;
+        c.ex_fp_src[kHart] = r.fp_src;
+        c.ex_fstore_data[kHart] = r.fstore;
+        c.ex_fpu_op[kHart] = r.fpu_op;
+        Core::_multiclk__core__hart2_execute(syms());
+        EXPECT_EQ(c.ex_frs1_ready[kHart], r.ready) << r.what;
+        EXPECT_EQ(c.ex_frs1_value[kHart], r.value) << r.what;
+    }
 }
 
 // Each hart's copy of the floating-point operand bypass works on its own hart's operand alone.

@@ -111,6 +111,87 @@ TEST_F(NextPcTest, WfiInUserModeIsAnIllegalInstructionFault) {
     EXPECT_EQ(c.wfi_user_fault[kHart], 0);
 }
 
+// The memory-stage instruction's faults as the privilege filters them: a fetch or data PMP fault
+// counts in user mode, a locked entry's fault in machine mode; a load-reserved or store-conditional
+// to the bank memory is an access fault; FP state used while FS is off; a branch's or a jump's
+// target with bit 1 set; and the FENCE.I request, which a fetch fault withholds.
+TEST_F(NextPcTest, FaultFlagsOfTheMemoryStageInstruction) {
+    struct Row {
+        const char* what;
+        bool user, branch, jump, target_bit1, fp_use, fp_on;
+        bool fetch, fetch_lock, data, data_lock, bank, lr, sc, fence_i;
+        CData misaligned, fp_off, fetch_fault, data_fault, fence_req;
+    };
+    const Row rows[] = {
+        {"nothing", false, false, false, false, false, false, false, false, false, false, false, false, false, false,
+         0, 0, 0, 0, 0},
+        {"branch to bit 1", false, true, false, true, false, false, false, false, false, false, false, false, false,
+         false, 1, 0, 0, 0, 0},
+        {"jump to bit 1", false, false, true, true, false, false, false, false, false, false, false, false, false, false,
+         1, 0, 0, 0, 0},
+        {"bit 1 without a transfer", false, false, false, true, false, false, false, false, false, false, false, false,
+         false, false, 0, 0, 0, 0, 0},
+        {"branch to a word", false, true, false, false, false, false, false, false, false, false, false, false, false,
+         false, 0, 0, 0, 0, 0},
+        {"FP use with FS off", false, false, false, false, true, false, false, false, false, false, false, false, false,
+         false, 0, 1, 0, 0, 0},
+        {"FP use with FS on", false, false, false, false, true, true, false, false, false, false, false, false, false,
+         false, 0, 0, 0, 0, 0},
+        {"user fetch fault", true, false, false, false, false, false, true, false, false, false, false, false, false,
+         false, 0, 0, 1, 0, 0},
+        {"user, locked fetch fault only", true, false, false, false, false, false, false, true, false, false, false,
+         false, false, false, 0, 0, 0, 0, 0},
+        {"machine, locked fetch fault", false, false, false, false, false, false, false, true, false, false, false,
+         false, false, false, 0, 0, 1, 0, 0},
+        {"machine, fetch fault only", false, false, false, false, false, false, true, false, false, false, false, false,
+         false, false, 0, 0, 0, 0, 0},
+        {"user data fault", true, false, false, false, false, false, false, false, true, false, false, false, false,
+         false, 0, 0, 0, 1, 0},
+        {"user, locked data fault only", true, false, false, false, false, false, false, false, false, true, false,
+         false, false, false, 0, 0, 0, 0, 0},
+        {"machine, locked data fault", false, false, false, false, false, false, false, false, false, true, false,
+         false, false, false, 0, 0, 0, 1, 0},
+        {"machine, data fault only", false, false, false, false, false, false, false, false, true, false, false, false,
+         false, false, 0, 0, 0, 0, 0},
+        {"load-reserved to the bank", false, false, false, false, false, false, false, false, false, false, true, true,
+         false, false, 0, 0, 0, 1, 0},
+        {"store-conditional to the bank", false, false, false, false, false, false, false, false, false, false, true,
+         false, true, false, 0, 0, 0, 1, 0},
+        {"load-reserved elsewhere", false, false, false, false, false, false, false, false, false, false, false, true,
+         true, false, 0, 0, 0, 0, 0},
+        {"plain bank access", false, false, false, false, false, false, false, false, false, false, true, false, false,
+         false, 0, 0, 0, 0, 0},
+        {"FENCE.I", false, false, false, false, false, false, false, false, false, false, false, false, false, true, 0,
+         0, 0, 0, 1},
+        {"FENCE.I with a fetch fault", false, false, false, false, false, false, false, true, false, false, false,
+         false, false, true, 0, 0, 1, 0, 0},
+    };
+    Core& c = core();
+    for (const Row& r : rows) {
+        c.user_mode = r.user ? 1u << kHart : 0;
+        c.id_branch[kHart] = r.branch;
+        c.id_jump[kHart] = r.jump;
+        c.id_target[kHart] = r.target_bit1 ? 0x1002 : 0x1000;
+        c.mem_fp_state_use[kHart] = r.fp_use;
+        c.fp_enabled = r.fp_on ? 1u << kHart : 0;
+        c.mem_pmp_fetch_fault[kHart] = r.fetch;
+        c.mem_pmp_fetch_lock_fault[kHart] = r.fetch_lock;
+        c.pmp_data_fault[kHart] = r.data;
+        c.pmp_data_lock_fault[kHart] = r.data_lock;
+        c.mem_bank[kHart] = r.bank;
+        c.mem_lr[kHart] = r.lr;
+        c.mem_sc[kHart] = r.sc;
+        c.mem_fence_i[kHart] = r.fence_i;
+        c.fence_i_req = 0;
+        run();
+        EXPECT_EQ(c.target_misaligned[kHart], r.misaligned) << r.what;
+        EXPECT_EQ(c.fp_disabled_fault[kHart], r.fp_off) << r.what;
+        EXPECT_EQ(c.fetch_access_fault[kHart], r.fetch_fault) << r.what;
+        EXPECT_EQ(c.data_access_fault[kHart], r.data_fault) << r.what;
+        EXPECT_EQ(c.fence_i_req, r.fence_req ? 1u << kHart : 0u) << r.what;
+    }
+}
+
 TEST_F(NextPcTest, InterruptsAreAdmittedByMieOrUserMode) {
     Core& c = core();
     c.mem_plain[kHart] = 1;
@@ -249,6 +330,11 @@ TEST_F(BranchTest, ConditionCodes) {
         {4, 0xFFFFFFFF, 0, 1}, {5, 0xFFFFFFFF, 0, 0}, // BLT signed, BLTU unsigned
         {1, 0, 0xFFFFFFFF, 1}, {2, 0, 0xFFFFFFFF, 0}, // BGE, BGEU
         {1, 7, 7, 1}, {2, 7, 7, 1},
+        {4, 7, 7, 0}, {5, 7, 7, 0},                   // equal operands: not less, signed or not
+        {4, 0, 0xFFFFFFFF, 0}, {5, 0, 0xFFFFFFFF, 1}, // the signs and the unsigned order disagree
+        {1, 0xFFFFFFFF, 0, 0}, {2, 0xFFFFFFFF, 0, 1},
+        {4, 6, 7, 1}, {5, 6, 7, 1}, {1, 6, 7, 0}, {2, 6, 7, 0},  // one apart
+        {3, 0x80000005, 5, 0}, {6, 0x80000005, 5, 1}, // equality compares all 32 bits
         {0, 1, 1, 0}, {8, 1, 1, 0}, {11, 1, 1, 0},   // never taken
     };
     c.ex_src2_idx[0] = 3;

@@ -179,7 +179,7 @@ TEST_F(ResultTest, AddressClassByteEnablesAndStoreData) {
     Core& c = core();
     c.ex_imm_op[0] = 1;
     c.ex_src2_idx[0] = 2;
-    c.core_bank_rf32_rdata_b[0] = 0x000000AB;
+    c.core_bank_rf32_rdata_b[0] = 0x5A5AFFAB;
     const struct {
         IData base;
         IData imm;
@@ -188,18 +188,30 @@ TEST_F(ResultTest, AddressClassByteEnablesAndStoreData) {
         IData low;
     } cases[] = {
         {0x40000000, 3, 1, 0x8, 0xABABABAB},
-        {0x40000000, 1, 2, 0x3, 0x00AB00AB},
-        {0x40000000, 2, 2, 0xC, 0x00AB00AB},
-        {0x40000000, 4, 3, 0xF, 0x000000AB},
-        {0x40000000, 0, 0, 0x0, 0x000000AB},
+        {0x40000000, 0, 1, 0x1, 0xABABABAB},
+        {0x40000000, 1, 1, 0x2, 0xABABABAB},
+        {0x40000000, 2, 1, 0x4, 0xABABABAB},
+        {0x40000000, 1, 2, 0x3, 0xFFABFFAB},
+        {0x40000000, 2, 2, 0xC, 0xFFABFFAB},
+        {0x40000000, 0, 2, 0x3, 0xFFABFFAB},
+        {0x40000000, 3, 2, 0xC, 0xFFABFFAB},
+        {0x40000000, 4, 3, 0xF, 0x5A5AFFAB},
+        {0x40000000, 1, 3, 0xF, 0x5A5AFFAB},
+        {0x40000000, 2, 3, 0xF, 0x5A5AFFAB},
+        {0x40000000, 3, 3, 0xF, 0x5A5AFFAB},
+        {0x40000000, 0, 7, 0xF, 0x5A5AFFAB},  // a doubleword's first word
+        {0x40000000, 3, 7, 0xF, 0x5A5AFFAB},
+        {0x40000000, 0, 0, 0x0, 0x5A5AFFAB},
+        {0x40000000, 3, 0, 0x0, 0x5A5AFFAB},
     };
     for (const auto& tc : cases) {
         c.rf_rs1_wt[0] = tc.base;
         c.ex_imm[0] = tc.imm;
         c.ex_store_type[0] = tc.storeType;
         Core::_multiclk__core__hart0_execute(syms());
-        EXPECT_EQ(c.ex_req_be[0], tc.be);
-        EXPECT_EQ(c.ex_store_data[0], 0xFFFFFFFF00000000ULL | tc.low);
+        EXPECT_EQ(c.ex_req_be[0], tc.be) << "type " << int(tc.storeType) << " at offset " << tc.imm;
+        EXPECT_EQ(c.ex_store_be[0], tc.be) << "type " << int(tc.storeType) << " at offset " << tc.imm;
+        EXPECT_EQ(c.ex_store_data[0], 0xFFFFFFFF00000000ULL | tc.low) << "type " << int(tc.storeType);
         EXPECT_EQ(c.ex_in_ram[0], 1);
     }
     c.ex_store_type[0] = 3;
@@ -218,6 +230,44 @@ TEST_F(ResultTest, AddressClassByteEnablesAndStoreData) {
     EXPECT_EQ(c.ex_in_local[0], 1);
     EXPECT_EQ(c.ex_in_apb[0], 0);
     EXPECT_EQ(c.ex_apb_req[0], 0);
+}
+
+// The bus word and address of the access in flight: a bank doubleword's second word (the memory
+// stage's store data's upper word on both halves, at its address's second word), a doubleword's
+// second half through the load/store unit (its own word and address), else the execute stage's
+// own store data and access address.
+TEST_F(ResultTest, BusWordAndAddressOfTheAccessInFlight) {
+    Core& c = core();
+    c.ex_imm_op[0] = 1;
+    c.ex_imm[0] = 8;
+    c.ex_src2_idx[0] = 2;
+    c.ex_store_type[0] = 3;
+    c.rf_rs1_wt[0] = 0x40000100;
+    c.core_bank_rf32_rdata_b[0] = 0x13579BDF;
+    c.mem_store_data[0] = 0x0123456789ABCDEFULL;
+    c.mem_addr[0] = 0xD0000208;
+    c.ls_store_data[0] = 0xFEDCBA9876543210ULL;
+    c.ls_addr[0] = 0x4000300C;
+    const struct {
+        const char* what;
+        CData bankDword, loadHi, storeHi;
+        QData word;
+        IData addr;
+    } cases[] = {
+        {"the execute stage's own access", 0, 0, 0, 0xFFFFFFFF13579BDFULL, 0x40000108},
+        {"a bank doubleword's second word", 1, 0, 0, 0x0123456701234567ULL, 0xD000020C},
+        {"a doubleword load's second half", 0, 1, 0, 0xFEDCBA9876543210ULL, 0x4000300C},
+        {"a doubleword store's second half", 0, 0, 1, 0xFEDCBA9876543210ULL, 0x4000300C},
+    };
+    for (const auto& tc : cases) {
+        c.mem_bank_dword[0] = tc.bankDword;
+        c.mem_dword_ld_hi[0] = tc.loadHi;
+        c.mem_dword_st_hi[0] = tc.storeHi;
+        Core::_multiclk__core__hart0_execute(syms());
+        EXPECT_EQ(c.ex_req_wdata[0], tc.word) << tc.what;
+        EXPECT_EQ(c.ex_next_addr[0], tc.addr) << tc.what;
+        EXPECT_EQ(c.ex_mem_addr[0], 0x40000108u) << tc.what;
+    }
 }
 
 TEST_F(ResultTest, AddressRegionOfEachTopNibble) {
