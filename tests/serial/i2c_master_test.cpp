@@ -1595,9 +1595,10 @@ TEST(I2cMaster, StopSeenOnTheBusInTheStopsLastPhaseEndsItAsDone) {
 // The filter takes as many equal samples as its length, up to 10 (every length above 10 takes ten):
 // another device pulls SCL, then SDA, low; a pulse one clock shorter never reaches the level the
 // engine uses, a pulse of the full length does, and the level comes back high once the line has
-// been high as long.
+// been high as long. Lengths 2, 4 and 8 each set a single bit of the field: any of them turns the
+// filter on.
 TEST(I2cMaster, FilterIgnoresPulsesShorterThanItsLength) {
-    for (const IData length : {3u, 9u, 10u, 15u}) {
+    for (const IData length : {2u, 3u, 4u, 8u, 9u, 10u, 15u}) {
         const int samples = length >= 10 ? 10 : static_cast<int>(length);
         for (bool sda : {false, true}) {
             SerialBench b;
