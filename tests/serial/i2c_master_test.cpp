@@ -228,6 +228,46 @@ TEST(I2cMaster, ReadAfterTheNackClocksInOnesAndCountsTheBytes) {
     EXPECT_EQ(status & 0xA7, 0x5u) << "stopped by itself: STOP done, bus free";
 }
 
+// Counting up with the automatic acknowledge, the master acknowledges every byte it reads with the
+// acknowledge named for the next byte and goes on: no byte is taken as the last, whatever the count
+// (1 after the first byte) and whatever the automatic STOP bit (it acts only on a count down).
+// Software reads each byte as it comes; the first four bytes each get eight clocks of ones and an
+// acknowledge clock with SDA low, and the count follows the bytes read.
+TEST(I2cMaster, CountingUpWithAutoAckAcknowledgesEveryByte) {
+    for (const IData control : {1u | 1 << 3, 1u | 1 << 3 | 1 << 4}) {
+        SerialBench b;
+        start_up(b, control);
+        b.i2cWrite(kAddress, (0x21 << 1) | 1);
+        b.cycles(200);
+        ASSERT_EQ(b.i2cRead(kStatus) & 0x2080, 0x2080u) << "control " << control << ": address NACK hold";
+        std::vector<int> bits;
+        int scl = b.top->i2c_master_scl_out;
+        b.after_rise = [&] {
+            if (!scl && b.top->i2c_master_scl_out) bits.push_back(b.top->i2c_master_sda_out);
+            scl = b.top->i2c_master_scl_out;
+        };
+        b.i2cWrite(kCommand, 1 | (0 << 2) | (1 << 3));  // read on: acknowledge 0, last 1
+        std::vector<IData> got;
+        for (int i = 0; i < 200 && got.size() < 4; ++i) {
+            b.cycles(10);
+            if (b.i2cRead(kStatus) & 0x10) got.push_back(b.i2cRead(kRxData));
+        }
+        b.after_rise = nullptr;
+        EXPECT_EQ(got, (std::vector<IData>{0xFF, 0xFF, 0xFF, 0xFF})) << "control " << control;
+        std::vector<int> want;
+        for (int k = 0; k < 4; ++k) {
+            want.insert(want.end(), 8, 1);
+            want.push_back(0);
+        }
+        ASSERT_GE(bits.size(), want.size()) << "control " << control;
+        EXPECT_EQ(std::vector<int>(bits.begin(), bits.begin() + want.size()), want) << "control " << control;
+        const IData status = b.i2cRead(kStatus);
+        EXPECT_EQ(status & 0x4, 0u) << "control " << control << ": no STOP";
+        EXPECT_EQ(status & 0x20, 0x20u) << "control " << control << ": still the owner";
+        EXPECT_GE(b.i2cRead(kByteCount), 4u) << "control " << control;
+    }
+}
+
 // Going on after an address NACK starts the transfer's byte count afresh when it counts up (from
 // 0, one for the byte that follows) and leaves a count down where software set it (one less for
 // the byte), in either direction. A write sends the byte waiting in the transmit register; no
