@@ -1187,18 +1187,23 @@ TEST(I2cMaster, ReceiveRegisterFreedOnTheBytesLastClockTakesItAsFreedBefore) {
     struct Row {
         IData control;
         IData count;
+        unsigned next;  // the engine's state from the second byte's end on, when the read frees the register on the clock before
+        int sda;        // SDA from that clock on
     };
     const Row rows[] = {
-        {1, 0},                              // no automatic acknowledge (a go-on after each byte): the hold
-        {1 | 1 << 3, 0},                     // count up, automatic acknowledge
-        {1 | 1 << 2 | 1 << 3, 2},            // count down, the last byte: the hold
-        {1 | 1 << 2 | 1 << 3, 3},            // count down, more to come
-        {1 | 1 << 2 | 1 << 3 | 1 << 4, 2},   // automatic STOP, the last byte: NACK and STOP
-        {1 | 1 << 2 | 1 << 3 | 1 << 4, 3},   // automatic STOP, more to come
+        {1, 0, 4, 1},                              // no automatic acknowledge (a go-on after each byte): the hold
+        {1 | 1 << 3, 0, 13, 0},                    // count up, automatic acknowledge
+        {1 | 1 << 3 | 1 << 4, 0, 13, 0},           // count up: the automatic STOP bit changes nothing
+        {1 | 1 << 2 | 1 << 3, 2, 4, 1},            // count down, the last byte: the hold
+        {1 | 1 << 2 | 1 << 3, 3, 13, 0},           // count down, more to come
+        {1 | 1 << 2 | 1 << 3 | 1 << 4, 2, 14, 1},  // automatic STOP, the last byte: NACK and STOP
+        {1 | 1 << 2 | 1 << 3 | 1 << 4, 3, 13, 0},  // automatic STOP, more to come
     };
     constexpr unsigned kRxByteState = 12;  // the engine receiving a byte
     struct Result {
         int byte_end = -1;  // clock at which the engine finishes the second byte
+        unsigned next = 0;  // the state it goes to then (4 the read hold, 13 an acknowledge, 14 the last one)
+        int sda_at_end = -1;
         IData status = 0, count = 0, rx = 0;
         int rises = 0;  // SCL rises after the second byte
         int ack = -1;   // SDA at the first of them: the acknowledge the master sends
@@ -1217,7 +1222,11 @@ TEST(I2cMaster, ReceiveRegisterFreedOnTheBytesLastClockTakesItAsFreedBefore) {
         b.after_rise = [&] {
             ++clock;
             const unsigned now = b.apb.i2cm.i2c_master_state;
-            if (state == kRxByteState && now != kRxByteState && ++ends == 2) r.byte_end = clock;
+            if (state == kRxByteState && now != kRxByteState && ++ends == 2) {
+                r.byte_end = clock;
+                r.next = now;
+                r.sda_at_end = b.top->i2c_master_sda_out;
+            }
             state = now;
             if (ends >= 2 && !scl && b.top->i2c_master_scl_out && !r.rises++) r.ack = b.top->i2c_master_sda_out;
             scl = b.top->i2c_master_scl_out;
@@ -1245,6 +1254,8 @@ TEST(I2cMaster, ReceiveRegisterFreedOnTheBytesLastClockTakesItAsFreedBefore) {
         // The read's second clock frees the register: the clock before the byte's end.
         const Result race = run(row, end - 2), before = run(row, end - 60);
         EXPECT_EQ(race.byte_end, end) << what;
+        EXPECT_EQ(race.next, row.next) << what;
+        EXPECT_EQ(race.sda_at_end, row.sda) << what;
         EXPECT_EQ(race.rx, 0xFFu) << what;
         EXPECT_EQ(race.status, before.status) << what;
         EXPECT_EQ(race.count, before.count) << what;
