@@ -316,6 +316,15 @@ const DmaCase kCases[] = {
       {5, kTx0, kPeriph, kToI2cMaster}, {6, kTx0, kAddr, kBuffer}, {7, kTx0, kCount, 2},
       {8, kTx0, kControl, kRun | kInc}, {40, kI2cMaster, 6, 0x50 << 1}, {300, kI2cMaster, 2, 1}}, 600,
      {{"count", "0=0 12=2 32=1 306=0"}, {"i2cm_tx", "0=0 37=17 311=85"}}},
+    // The same with the master disabled (control 0 from edge 305) as the handshake sees the first byte
+    // gone from the transmit register (at 305, from the enable before that edge): the handshake has
+    // started, asks for the next word (the count at 306) and still writes the second byte (311).
+    {"the I2C master disabled as its transmit handshake sees the register empty",
+     {{0, 0, 0, 1}, {1, kI2cMaster, 1, 1}, {2, kI2cMaster, 4, 0x01010101}, {3, kI2cMaster, 0, 1},
+      {5, kTx0, kPeriph, kToI2cMaster}, {6, kTx0, kAddr, kBuffer}, {7, kTx0, kCount, 2},
+      {8, kTx0, kControl, kRun | kInc}, {40, kI2cMaster, 6, 0x50 << 1}, {300, kI2cMaster, 2, 1},
+      {303, kI2cMaster, 1, 0}}, 600,
+     {{"i2cm_control", "0=0 3=1 305=0"}, {"count", "0=0 12=2 32=1 306=0"}, {"i2cm_tx", "0=0 37=17 311=85"}}},
     {"a disabled I2C master holds the half off",
      {{0, 0, 0, 1}, {1, kTx0, kPeriph, kToI2cMaster}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 2},
       {4, kTx0, kControl, kRun | kInc}}, 60,
