@@ -107,6 +107,11 @@ const SlaveCase kCases[] = {
     {"filter length 3", {{kControl, 1}, {kFilter, 3}},
      {{0, kScl, false, 0}, {2, kScl, false, 1}, {10, kScl, false, 0}}, 20,
      {{"scl", "0=1 14=0"}}},
+    // Length 4 (bit 2 of the field alone): a 3-clock glitch never reaches the engine; a held level
+    // does, at the sixth edge that sees the pin changed.
+    {"filter length 4", {{kControl, 1}, {kFilter, 4}},
+     {{0, kScl, false, 0}, {3, kScl, false, 1}, {10, kScl, false, 0}}, 20,
+     {{"scl", "0=1 15=0"}}},
     // The longest windows: length 9 lets an 8-clock glitch pass unseen; a low held 20 clocks is seen
     // at the tenth edge after the pin changed, and the rise after it as late. Lengths above 10 count
     // as 10: a 9-clock glitch is lost, a held level seen at the eleventh edge (here on SDA too).
