@@ -316,6 +316,15 @@ const DmaCase kCases[] = {
       {5, kTx0, kPeriph, kToI2cMaster}, {6, kTx0, kAddr, kBuffer}, {7, kTx0, kCount, 2},
       {8, kTx0, kControl, kRun | kInc}, {40, kI2cMaster, 6, 0x50 << 1}, {300, kI2cMaster, 2, 1}}, 600,
      {{"count", "0=0 12=2 32=1 306=0"}, {"i2cm_tx", "0=0 37=17 311=85"}}},
+    // The same with the master disabled (control 0 from edge 305) as the handshake sees the first byte
+    // gone from the transmit register (at 305, from the enable before that edge): the handshake has
+    // started, asks for the next word (the count at 306) and still writes the second byte (311).
+    {"the I2C master disabled as its transmit handshake sees the register empty",
+     {{0, 0, 0, 1}, {1, kI2cMaster, 1, 1}, {2, kI2cMaster, 4, 0x01010101}, {3, kI2cMaster, 0, 1},
+      {5, kTx0, kPeriph, kToI2cMaster}, {6, kTx0, kAddr, kBuffer}, {7, kTx0, kCount, 2},
+      {8, kTx0, kControl, kRun | kInc}, {40, kI2cMaster, 6, 0x50 << 1}, {300, kI2cMaster, 2, 1},
+      {303, kI2cMaster, 1, 0}}, 600,
+     {{"i2cm_control", "0=0 3=1 305=0"}, {"count", "0=0 12=2 32=1 306=0"}, {"i2cm_tx", "0=0 37=17 311=85"}}},
     {"a disabled I2C master holds the half off",
      {{0, 0, 0, 1}, {1, kTx0, kPeriph, kToI2cMaster}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 2},
       {4, kTx0, kControl, kRun | kInc}}, 60,
@@ -440,6 +449,24 @@ const DmaCase kCases[] = {
       {230, kI2cMaster, 2, 1 | 1 << 3}}, 400,
      {{"rx_count", "0=0 3=1 374=0"}, {"i2cm_req", "0=0 360=1 362=0"}, {"i2cm_ack", "0=0 361=1 363=0"},
       {"i2cm_word", "0=0 362=255 363=0"}, {"ram", "0=8721 371=255"}}},
+    // The same with the master disabled (control 0x1C from edge 357) just after the edge at which the
+    // handshake saw the byte in the receive register (357): the handshake has started and goes on at
+    // its pace, and the byte still reaches memory. Disabled one edge earlier (from 356), the handshake
+    // sees a disabled master and never starts: the half keeps waiting.
+    {"the I2C master disabled at the edge after its receive handshake saw the byte",
+     {{0, 0, 0, 4}, {1, kRx0, kPeriph, kFromI2cMaster}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kControl, kRun | kInc}, {5, kI2cMaster, 1, 0x1D}, {10, kI2cMaster, 4, 0x01010101},
+      {15, kI2cMaster, 0, 1}, {20, kI2cMaster, 5, 1}, {25, kI2cMaster, 6, (0x21 << 1) | 1},
+      {230, kI2cMaster, 2, 1 | 1 << 3}, {355, kI2cMaster, 1, 0x1C}}, 400,
+     {{"i2cm_control", "0=0 7=29 357=28"}, {"i2cm_step", "0=0 357=1 359=2 360=3 361=4 362=0"},
+      {"i2cm_req", "0=0 360=1 362=0"}, {"i2cm_word", "0=0 362=255 363=0"}, {"ram", "0=8721 371=255"}}},
+    {"the I2C master disabled as its receive handshake sees the byte",
+     {{0, 0, 0, 4}, {1, kRx0, kPeriph, kFromI2cMaster}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kControl, kRun | kInc}, {5, kI2cMaster, 1, 0x1D}, {10, kI2cMaster, 4, 0x01010101},
+      {15, kI2cMaster, 0, 1}, {20, kI2cMaster, 5, 1}, {25, kI2cMaster, 6, (0x21 << 1) | 1},
+      {230, kI2cMaster, 2, 1 | 1 << 3}, {354, kI2cMaster, 1, 0x1C}}, 400,
+     {{"i2cm_control", "0=0 7=29 356=28"}, {"i2cm_step", "0=0"}, {"i2cm_req", "0=0"}, {"i2cm_word", "0=0"},
+      {"rx_count", "0=0 3=1"}, {"ram", "0=8721"}}},
     // The same, with a read of the I2C master's status register whose first access comes at 363,
     // while the handshake holds the word it took: the register port is back with the APB once the
     // word was read, so the read waits its one clock (ready low at 364 only) and the word still
@@ -571,6 +598,7 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("i2cm_select", [&] { return (a.dma_sel >> 5) & 1; });  // the DMA's select of the I2C master's transmit side
         tr.probe("i2cm_word", [&] { return a.i2c_master_dma_rdata; });
         tr.probe("i2cm_req", [&] { return a.i2c_master_dma_rx_req & 1; });
+        tr.probe("i2cm_step", [&] { return a.i2cm.i2c_master_dma_rx_state; });  // the receive handshake's step
         tr.probe("i2cm_ack", [&] { return a.i2c_master_dma_rx_ack & 1; });
         tr.probe("i2cm_ready", [&] { return a.i2c_master_pready_vec & 1; });
         tr.probe("i2cs_word", [&] { return a.i2c_slave_dma_rdata; });

@@ -228,6 +228,46 @@ TEST(I2cMaster, ReadAfterTheNackClocksInOnesAndCountsTheBytes) {
     EXPECT_EQ(status & 0xA7, 0x5u) << "stopped by itself: STOP done, bus free";
 }
 
+// Counting up with the automatic acknowledge, the master acknowledges every byte it reads with the
+// acknowledge named for the next byte and goes on: no byte is taken as the last, whatever the count
+// (1 after the first byte) and whatever the automatic STOP bit (it acts only on a count down).
+// Software reads each byte as it comes; the first four bytes each get eight clocks of ones and an
+// acknowledge clock with SDA low, and the count follows the bytes read.
+TEST(I2cMaster, CountingUpWithAutoAckAcknowledgesEveryByte) {
+    for (const IData control : {1u | 1 << 3, 1u | 1 << 3 | 1 << 4}) {
+        SerialBench b;
+        start_up(b, control);
+        b.i2cWrite(kAddress, (0x21 << 1) | 1);
+        b.cycles(200);
+        ASSERT_EQ(b.i2cRead(kStatus) & 0x2080, 0x2080u) << "control " << control << ": address NACK hold";
+        std::vector<int> bits;
+        int scl = b.top->i2c_master_scl_out;
+        b.after_rise = [&] {
+            if (!scl && b.top->i2c_master_scl_out) bits.push_back(b.top->i2c_master_sda_out);
+            scl = b.top->i2c_master_scl_out;
+        };
+        b.i2cWrite(kCommand, 1 | (0 << 2) | (1 << 3));  // read on: acknowledge 0, last 1
+        std::vector<IData> got;
+        for (int i = 0; i < 200 && got.size() < 4; ++i) {
+            b.cycles(10);
+            if (b.i2cRead(kStatus) & 0x10) got.push_back(b.i2cRead(kRxData));
+        }
+        b.after_rise = nullptr;
+        EXPECT_EQ(got, (std::vector<IData>{0xFF, 0xFF, 0xFF, 0xFF})) << "control " << control;
+        std::vector<int> want;
+        for (int k = 0; k < 4; ++k) {
+            want.insert(want.end(), 8, 1);
+            want.push_back(0);
+        }
+        ASSERT_GE(bits.size(), want.size()) << "control " << control;
+        EXPECT_EQ(std::vector<int>(bits.begin(), bits.begin() + want.size()), want) << "control " << control;
+        const IData status = b.i2cRead(kStatus);
+        EXPECT_EQ(status & 0x4, 0u) << "control " << control << ": no STOP";
+        EXPECT_EQ(status & 0x20, 0x20u) << "control " << control << ": still the owner";
+        EXPECT_GE(b.i2cRead(kByteCount), 4u) << "control " << control;
+    }
+}
+
 // Going on after an address NACK starts the transfer's byte count afresh when it counts up (from
 // 0, one for the byte that follows) and leaves a count down where software set it (one less for
 // the byte), in either direction. A write sends the byte waiting in the transmit register; no
@@ -1147,18 +1187,23 @@ TEST(I2cMaster, ReceiveRegisterFreedOnTheBytesLastClockTakesItAsFreedBefore) {
     struct Row {
         IData control;
         IData count;
+        unsigned next;  // the engine's state from the second byte's end on, when the read frees the register on the clock before
+        int sda;        // SDA from that clock on
     };
     const Row rows[] = {
-        {1, 0},                              // no automatic acknowledge (a go-on after each byte): the hold
-        {1 | 1 << 3, 0},                     // count up, automatic acknowledge
-        {1 | 1 << 2 | 1 << 3, 2},            // count down, the last byte: the hold
-        {1 | 1 << 2 | 1 << 3, 3},            // count down, more to come
-        {1 | 1 << 2 | 1 << 3 | 1 << 4, 2},   // automatic STOP, the last byte: NACK and STOP
-        {1 | 1 << 2 | 1 << 3 | 1 << 4, 3},   // automatic STOP, more to come
+        {1, 0, 4, 1},                              // no automatic acknowledge (a go-on after each byte): the hold
+        {1 | 1 << 3, 0, 13, 0},                    // count up, automatic acknowledge
+        {1 | 1 << 3 | 1 << 4, 0, 13, 0},           // count up: the automatic STOP bit changes nothing
+        {1 | 1 << 2 | 1 << 3, 2, 4, 1},            // count down, the last byte: the hold
+        {1 | 1 << 2 | 1 << 3, 3, 13, 0},           // count down, more to come
+        {1 | 1 << 2 | 1 << 3 | 1 << 4, 2, 14, 1},  // automatic STOP, the last byte: NACK and STOP
+        {1 | 1 << 2 | 1 << 3 | 1 << 4, 3, 13, 0},  // automatic STOP, more to come
     };
     constexpr unsigned kRxByteState = 12;  // the engine receiving a byte
     struct Result {
         int byte_end = -1;  // clock at which the engine finishes the second byte
+        unsigned next = 0;  // the state it goes to then (4 the read hold, 13 an acknowledge, 14 the last one)
+        int sda_at_end = -1;
         IData status = 0, count = 0, rx = 0;
         int rises = 0;  // SCL rises after the second byte
         int ack = -1;   // SDA at the first of them: the acknowledge the master sends
@@ -1177,7 +1222,11 @@ TEST(I2cMaster, ReceiveRegisterFreedOnTheBytesLastClockTakesItAsFreedBefore) {
         b.after_rise = [&] {
             ++clock;
             const unsigned now = b.apb.i2cm.i2c_master_state;
-            if (state == kRxByteState && now != kRxByteState && ++ends == 2) r.byte_end = clock;
+            if (state == kRxByteState && now != kRxByteState && ++ends == 2) {
+                r.byte_end = clock;
+                r.next = now;
+                r.sda_at_end = b.top->i2c_master_sda_out;
+            }
             state = now;
             if (ends >= 2 && !scl && b.top->i2c_master_scl_out && !r.rises++) r.ack = b.top->i2c_master_sda_out;
             scl = b.top->i2c_master_scl_out;
@@ -1205,6 +1254,8 @@ TEST(I2cMaster, ReceiveRegisterFreedOnTheBytesLastClockTakesItAsFreedBefore) {
         // The read's second clock frees the register: the clock before the byte's end.
         const Result race = run(row, end - 2), before = run(row, end - 60);
         EXPECT_EQ(race.byte_end, end) << what;
+        EXPECT_EQ(race.next, row.next) << what;
+        EXPECT_EQ(race.sda_at_end, row.sda) << what;
         EXPECT_EQ(race.rx, 0xFFu) << what;
         EXPECT_EQ(race.status, before.status) << what;
         EXPECT_EQ(race.count, before.count) << what;
@@ -1595,9 +1646,10 @@ TEST(I2cMaster, StopSeenOnTheBusInTheStopsLastPhaseEndsItAsDone) {
 // The filter takes as many equal samples as its length, up to 10 (every length above 10 takes ten):
 // another device pulls SCL, then SDA, low; a pulse one clock shorter never reaches the level the
 // engine uses, a pulse of the full length does, and the level comes back high once the line has
-// been high as long.
+// been high as long. Lengths 2, 4 and 8 each set a single bit of the field: any of them turns the
+// filter on.
 TEST(I2cMaster, FilterIgnoresPulsesShorterThanItsLength) {
-    for (const IData length : {3u, 9u, 10u, 15u}) {
+    for (const IData length : {2u, 3u, 4u, 8u, 9u, 10u, 15u}) {
         const int samples = length >= 10 ? 10 : static_cast<int>(length);
         for (bool sda : {false, true}) {
             SerialBench b;

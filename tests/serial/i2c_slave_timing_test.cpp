@@ -107,6 +107,11 @@ const SlaveCase kCases[] = {
     {"filter length 3", {{kControl, 1}, {kFilter, 3}},
      {{0, kScl, false, 0}, {2, kScl, false, 1}, {10, kScl, false, 0}}, 20,
      {{"scl", "0=1 14=0"}}},
+    // Length 4 (bit 2 of the field alone): a 3-clock glitch never reaches the engine; a held level
+    // does, at the sixth edge that sees the pin changed.
+    {"filter length 4", {{kControl, 1}, {kFilter, 4}},
+     {{0, kScl, false, 0}, {3, kScl, false, 1}, {10, kScl, false, 0}}, 20,
+     {{"scl", "0=1 15=0"}}},
     // The longest windows: length 9 lets an 8-clock glitch pass unseen; a low held 20 clocks is seen
     // at the tenth edge after the pin changed, and the rise after it as late. Lengths above 10 count
     // as 10: a 9-clock glitch is lost, a held level seen at the eleventh edge (here on SDA too).
@@ -245,6 +250,17 @@ const SlaveCase kCases[] = {
     // status read (at 8) clears it at 9.
     {"START as a status read clears", {{kControl, 1}},
      {{0, kSda, false, 0}, {2, kStatus, false, 0}, {8, kStatus, false, 0}}, 14, {{"start_idle", "0=0 3=1 9=0"}}},
+    // A START (SDA low at 0, seen by the engine at 3), then a STOP (SDA high at 6) with SCL pulled
+    // low at the very next edge (7): the engine sees the STOP at 9, where SCL already reads low, and
+    // the STOP wins: the engine is idle again from 9 (status bit 4 clear). An address byte clocked
+    // after it without a new START (own address 0x50, from 16) is not taken: SDA never pulled.
+    {"STOP with SCL low at once after it", {{kAddress, 0x50}, {kTiming, 0x0302}, {kControl, 0x2D}},
+     [] {
+         std::vector<Step> s = {{0, kSda, false, 0}, {6, kSda, false, 1}, {7, kScl, false, 0}};
+         master_byte(s, 16, 0x50 << 1);
+         return s;
+     }(),
+     120, {{"busy", "0=0 3=1 9=0"}, {"sda_o", "0=1"}, {"scl_o", "0=1"}}},
     // Addressed for a read with the transmit register empty: after the address's acknowledge clock
     // (seen low at 88) the slave holds SCL low and shows the wait (status bit 5) from 92, hold count
     // + 1 edges later. The byte written at 120 fills the register at 122; the engine takes it at 123,
@@ -283,6 +299,7 @@ TEST(I2cSlaveTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("start_idle", [&] { return a.i2c_slave_start_idle; });
         tr.probe("end", [&] { return a.i2c_slave_end; });
         tr.probe("err", [&] { return a.i2c_slave_err; });
+        tr.probe("busy", [&] { return !(a.i2c_slave_state == 0 && a.i2c_slave_phase == 1); });  // status bit 4
         tr.probe("wait", [&] { return a.i2c_slave_wait_tx | a.i2c_slave_wait_rx | a.i2c_slave_wait_ack; });  // status bit 5
         // The bus: each line the wired AND of the master's level and the slave's output.
         CData master_scl = 1, master_sda = 1;
