@@ -119,6 +119,54 @@ TEST_F(UnitAccum, StartAndTapLimitOperationsLoadTheCodeGenerator) {
     EXPECT_EQ(g.tap_lim[3][1], 13);  // a zero field takes byte 0's
 }
 
+// The oscillator latch read gives a stepping channel's phase as it stood before its step, also at an
+// edge where an operation writes another channel (its rate, a start or its tap limits) or, with two
+// channels stepping, the other stepping channel's rate. Channels 1 and 3 take different rates and
+// three steps; the operation comes with the fourth.
+TEST_F(UnitAccum, TheOscillatorLatchKeepsEachSteppingChannelsOwnPhaseBesideAnOperation) {
+    struct Case {
+        CData R::*op;
+        int ch;  // the operation's channel
+        IData p1, p2;
+        CData steps;  // the channels whose code steps
+    } const cases[] = {
+        {nullptr, 0, 0, 0, 0x0A},
+        {&R::cmd_op_0d, 5, 0x40000000, 0x00, 0x02},
+        {&R::cmd_op_0a, 5, 0, 0x76543210, 0x02},
+        {&R::cmd_op_0e, 5, 0x01010101, 1, 0x02},
+        {&R::cmd_op_0d, 5, 0x40000000, 0x00, 0x0A},
+        {&R::cmd_op_0d, 3, 0x03000000, 0x00, 0x0A},
+        {&R::cmd_op_0e, 1, 0x0F0F0F0F, 15, 0x0A},
+    };
+    GnssUnitState& g = unit(3);
+    const IData rate[8] = {0, 0x01000000, 0, 0x03000000};
+    for (const Case& t : cases) {
+        g.chan_rst_active = 1;
+        edge(3);
+        g.chan_rst_active = 0;
+        for (int ch : {1, 3}) operation(3, &R::cmd_op_0d, ch, rate[ch]);
+        g.chan_step = t.steps;
+        edges(3, 3);
+        if (t.op) {
+            operation(3, t.op, t.ch, t.p1, t.p2);
+        } else {
+            edge(3);
+        }
+        for (int ch : {1, 3}) {
+            if (!(t.steps >> ch & 1)) continue;
+            EXPECT_EQ(g.code_nco_latch_rd[ch], 3 * rate[ch])
+                << "channel " << ch << ", operation on channel " << t.ch << ", steps 0x" << std::hex << int(t.steps);
+        }
+        edge(3);
+        g.chan_step = 0;
+        for (int ch : {1, 3}) {
+            if (!(t.steps >> ch & 1)) continue;
+            EXPECT_EQ(g.code_nco_latch_rd[ch], 4 * rate[ch])
+                << "channel " << ch << " after the next step, operation on channel " << t.ch;
+        }
+    }
+}
+
 // The rate operation's second word picks how the toggles shape a stepping channel's tap word (bits 5
 // and 6, written only with bit 4 clear): mode 0 folds both toggles into the chips with every stage
 // on, modes 1 and 3 switch off the stages whose first toggle is set, mode 2 those whose first toggle

@@ -228,6 +228,34 @@ TEST_F(UnitArith, SlotCounterWrapsOnceEvery32Steps) {
     EXPECT_EQ(g.chan_clear[ch], 0);
 }
 
+// A channel's slot counter steps once for an active event while its aux events are enabled, and
+// only for the event whose epoch count reaches the epoch limit (count + 1 at or above the limit, in
+// eight bits). The counter (5 before) after the event's edge and the next one.
+TEST_F(UnitArith, SlotCounterStepsOnlyForTheEventThatReachesTheEpochLimit) {
+    struct Case {
+        CData aux_enable, active, epoch_cnt, epoch_lim, steps;
+    } const cases[] = {
+        {1, 1, 1, 2, 1}, {1, 1, 0, 2, 0}, {1, 1, 5, 2, 1},     {1, 1, 3, 4, 1},   {1, 1, 2, 4, 0},
+        {1, 1, 0, 1, 1}, {1, 1, 0, 0, 1}, {1, 1, 254, 255, 1}, {1, 1, 255, 1, 0}, {0, 1, 1, 2, 0},
+        {1, 0, 1, 2, 0},
+    };
+    GnssUnitState& g = unit(5);
+    const int ch = 6;
+    for (const Case& t : cases) {
+        g.chan_slot_cnt[ch] = 5;
+        g.chan_aux_enable[ch] = t.aux_enable;
+        g.chan_active_gated[ch] = t.active;
+        g.chan_epoch_cnt[ch] = t.epoch_cnt;
+        g.chan_epoch_lim[ch] = t.epoch_lim;
+        edge();
+        g.chan_active_gated[ch] = 0;
+        edge();
+        EXPECT_EQ(g.chan_slot_cnt[ch], 5 + t.steps) << "aux " << int(t.aux_enable) << ", active " << int(t.active)
+                                                    << ", epoch count " << int(t.epoch_cnt) << " of "
+                                                    << int(t.epoch_lim);
+    }
+}
+
 // ---- Events to the hart and the unit memory's strobes ---------------------------------------------
 
 TEST_F(UnitArith, UnitEventBytesReachTheirHartPacks) {
