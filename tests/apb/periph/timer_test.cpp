@@ -159,7 +159,8 @@ TEST(TimerChannels, CompareOutputDrivesItsPin) {
 }
 
 // A channel that is off in compare mode drives its pin with its idle level from offset 0x28, not
-// the comparison: the level stays put while the count runs through A and the wrap.
+// the comparison: the level stays put while the count runs through A and the wrap. Its matches
+// with A set no channel status and, with its interrupt enabled, no flag.
 TEST(TimerChannels, AnOffChannelInCompareModeHoldsItsIdleLevel) {
     struct Case {
         bool wide;
@@ -174,13 +175,18 @@ TEST(TimerChannels, AnOffChannelInCompareModeHoldsItsIdleLevel) {
         b.write(base + 0x04, 4);
         b.write(base + 0x30, 2);             // A of channel 0
         b.write(base + 0x28, c.level << 2);  // idle level of channel 0; the channel stays off
+        b.write(base + 0x18, 4);             // channel 0's interrupt
         b.write(base + 0x00, 0x21 | 0x4);    // mode 2, enabled, restart
         ASSERT_EQ((b.top.gpio_oe >> pin) & 1, 1u) << "wide " << c.wide;
+        const TimerRegs& t = c.wide ? b.apb0.timer32[0] : b.apb0.timer16[0];
         for (int e = 0; e < 12; ++e) {
             b.edge();
             EXPECT_EQ((b.top.gpio_out >> pin) & 1, c.level)
                 << "wide " << c.wide << " level " << c.level << " edge " << e;
+            EXPECT_EQ(t.ch_status & 1, 0) << "wide " << c.wide << " level " << c.level << " edge " << e;
+            EXPECT_EQ(t.ch_irq_flags & 1, 0) << "wide " << c.wide << " level " << c.level << " edge " << e;
         }
+        EXPECT_EQ(b.read(base + 0x1C) & 0x3C, 0u) << "wide " << c.wide << " level " << c.level;
     }
 }
 

@@ -428,6 +428,11 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn | kCompare | kRestart}, {7, kStatus, true, 4}}, -1, 14,
      {{"count", "0=0 3=1 4=2 5=3 6=4 7=0 8=1 9=2 10=3 11=4 12=0 13=1"}, {"chstat", "0=0 5=1 7=0 10=1"},
       {"chflag", "0=0 5=1 7=0 10=1"}, {"line", "0=0 7=1 9=0 12=1"}}},
+    // The timer disabled at the edge at which the count reaches A: the match seen at the next edge
+    // sets no channel status and no flag.
+    {"compare match after the disable", 0, {{0x2C, 1}, {0x30, 2}, {kPeriod, 4}, {kIrqEn, 4}},
+     {{0, kCtl, true, kEn | kCompare | kRestart}, {4, kCtl, true, kCompare}}, -1, 10,
+     {{"count", "0=0 3=1 4=2"}, {"chstat", "0=0"}, {"chflag", "0=0"}}},
     // A buffered compare value: B moves into A at the wrap's reload event (modes 0 and 2), never in
     // mode 3; a read of B clears its pending flag.
     // B taken over into A at the wrap's reload event in compare mode: the output keeps its level
