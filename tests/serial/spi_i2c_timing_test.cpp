@@ -79,6 +79,15 @@ TEST(SpiTiming, EdgeCasesChangeOnTheirClock) {
         {"a read of RX as the next word ends", {{spi(kSpiControl), 0x0009}},
          {{0, spi(kSpiTx), true, 0x01}, {3, spi(kSpiTx), true, 0x02}, {37, spi(kSpiRx), false, 0}}, 60,
          {{"full", "0=0 20=1"}, {"overrun", "0=0"}, {"rx", "0=0 20=1 38=2"}}},
+        // The same two words with the master disabled by a write that takes effect at the edge the
+        // second word starts (20): the second word never goes out (full drops with the disable),
+        // and enabled again (from edge 32) the master stays idle: SCK and MOSI keep still and no
+        // word comes back.
+        {"disabled as the next word starts", {{spi(kSpiControl), 0x0009}},
+         {{0, spi(kSpiTx), true, 0x01}, {3, spi(kSpiTx), true, 0x02}, {18, spi(kSpiControl), true, 0x0008},
+          {30, spi(kSpiControl), true, 0x0009}}, 80,
+         {{"sck", "0=0 4=1 5=0 6=1 7=0 8=1 9=0 10=1 11=0 12=1 13=0 14=1 15=0 16=1 17=0 18=1 19=0"},
+          {"mosi", "0=0 3=1 5=0"}, {"busy", "0=0 2=1 21=0"}, {"full", "0=0 20=1 21=0"}, {"rx", "0=0 20=1"}}},
         // The same two words with one interrupt source enabled at a time: SPI 1's line (bit 5 of the
         // reset mask) follows the empty transmit register, the full receive register and the overrun,
         // each two edges late (the source, then the line); the RX read clears full at 51, the status
