@@ -222,6 +222,15 @@ const DmaCase kCases[] = {
       {12, kTx0, kControl, kRun | kInc}, {28, kSpi0, 2, 0x5A}}, 120,
      {{"count", "0=0 11=3 31=2 51=1 69=0"}, {"spi_tx_req", "0=0 30=1 33=0 50=1 53=0 68=1 71=0"},
       {"spi_tx", "0=0 30=90 36=1144201745 56=2289526357 74=3434850969"}}},
+    // Two words to SPI 0's transmit register with SPI 0 in slave mode (control 0x3): the slave's empty
+    // transmit register asks for the first word, which lands in it; with no master clocking it out,
+    // the register stays full and the second item waits. Control reads back 0x3 throughout: the
+    // DMA's select of SPI 0 leaves its slave bit alone.
+    {"a word to SPI 0's transmit register in slave mode",
+     {{0, 0, 0, 1}, {1, kSpi0, 1, 0x0003}, {9, kTx0, kPeriph, 3}, {10, kTx0, kAddr, kBuffer}, {11, kTx0, kCount, 2},
+      {12, kTx0, kControl, kRun | kInc}}, 80,
+     {{"count", "0=0 11=2 31=1"}, {"spi_tx", "0=0 36=1144201745"}, {"spi_tx_req", "0=0 30=1 33=0"},
+      {"spi_control", "0=0 3=3"}}},
     // Two words to the I2C slave's transmit register: the handshake takes the first word from the DMA,
     // then waits for the slave's register port and writes it there; with no master reading it, the
     // register stays full and the second item waits.
@@ -582,6 +591,9 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("uart_word", [&] { return a.uart_dma_rdata[0]; });
         tr.probe("spi_word", [&] { return a.spi_dma_rdata[0]; });
         tr.probe("spi_tx", [&] { return a.spi[0].spi_tx_data; });
+        tr.probe("spi_control", [&] {  // SPI 0's control register, bits 1:0
+            return IData{a.spi[0].spi_enable} | IData{a.spi[0].spi_slave_sel} << 1;
+        });
         tr.probe("spi_tx_req", [&] { return a.spi_dma_tx_req & 1; });
         tr.probe("spi_tx_sel", [&] { return a.spi_dma_sel & 1; });  // the DMA's select of SPI 0's transmit side
         tr.probe("spi_ack", [&] { return a.spi_dma_rx_ack & 1; });

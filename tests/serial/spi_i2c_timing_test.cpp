@@ -79,6 +79,32 @@ TEST(SpiTiming, EdgeCasesChangeOnTheirClock) {
         {"a read of RX as the next word ends", {{spi(kSpiControl), 0x0009}},
          {{0, spi(kSpiTx), true, 0x01}, {3, spi(kSpiTx), true, 0x02}, {37, spi(kSpiRx), false, 0}}, 60,
          {{"full", "0=0 20=1"}, {"overrun", "0=0"}, {"rx", "0=0 20=1 38=2"}}},
+        // The same two words with the master disabled by a write that takes effect at the edge the
+        // second word starts (20): the second word never goes out (full drops with the disable),
+        // and enabled again (from edge 32) the master stays idle: SCK and MOSI keep still and no
+        // word comes back.
+        {"disabled as the next word starts", {{spi(kSpiControl), 0x0009}},
+         {{0, spi(kSpiTx), true, 0x01}, {3, spi(kSpiTx), true, 0x02}, {18, spi(kSpiControl), true, 0x0008},
+          {30, spi(kSpiControl), true, 0x0009}}, 80,
+         {{"sck", "0=0 4=1 5=0 6=1 7=0 8=1 9=0 10=1 11=0 12=1 13=0 14=1 15=0 16=1 17=0 18=1 19=0"},
+          {"mosi", "0=0 3=1 5=0"}, {"busy", "0=0 2=1 21=0"}, {"full", "0=0 20=1 21=0"}, {"rx", "0=0 20=1"}}},
+        // The same two words with one interrupt source enabled at a time: SPI 1's line (bit 5 of the
+        // reset mask) follows the empty transmit register, the full receive register and the overrun,
+        // each two edges late (the source, then the line); the RX read clears full at 51, the status
+        // read the overrun.
+        {"the transmit-empty interrupt", {{spi(kSpiIrqEnable), 0x2}, {spi(kSpiControl), 0x0009}},
+         {{0, spi(kSpiTx), true, 0x01}, {3, spi(kSpiTx), true, 0x02}}, 80,
+         {{"irq 1", "0=0 1=32 4=0 5=32 7=0 23=32"}}},
+        {"the receive-full interrupt", {{spi(kSpiIrqEnable), 0x4}, {spi(kSpiControl), 0x0009}},
+         {{0, spi(kSpiTx), true, 0x01}, {3, spi(kSpiTx), true, 0x02}, {50, spi(kSpiRx), false, 0}}, 80,
+         {{"irq 1", "0=0 22=32 53=0"}}},
+        {"the overrun interrupt", {{spi(kSpiIrqEnable), 0x8}, {spi(kSpiControl), 0x0009}},
+         {{0, spi(kSpiTx), true, 0x01}, {3, spi(kSpiTx), true, 0x02}, {50, spi(kSpiStatus), false, 0}}, 80,
+         {{"irq 1", "0=0 40=32 53=0"}}},
+        // SPI 0 in slave mode with its transmit-empty interrupt enabled: the line is up while the
+        // slave's transmit register is empty and drops after a TX write fills it.
+        {"the slave's transmit-empty interrupt", {{spi0(kSpiIrqEnable), 0x2}},
+         {{0, spi0(kSpiControl), true, 0x3}, {10, spi0(kSpiTx), true, 0x5A}}, 30, {{"irq 0", "0=0 4=16 14=0"}}},
         // SPI 0's first slave enable after a reset (control 0x3), its select interrupt enabled: the
         // select (status bit 7) goes low two clocks after the enable takes effect, the select event
         // (status bit 6) follows one clock later, on the falling select and not before it, and the
@@ -92,6 +118,7 @@ TEST(SpiTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("select", [&r0] { return r0.spi_slave_select_n; });
         tr.probe("select event", [&r0] { return r0.spi_slave_select_event; });
         tr.probe("irq 0", [&b] { return b.apb.spi_irq_lines[0]; });
+        tr.probe("irq 1", [&b] { return b.apb.spi_irq_lines[1]; });
         const SpiRegs& r = b.apb.spi[1];
         tr.probe("sck", [&b] { return (b.top->spi_sck >> 1) & 1; });
         tr.probe("mosi", [&b] { return (b.top->spi_mosi >> 1) & 1; });

@@ -338,6 +338,33 @@ TEST(Spi, SpiOneIgnoresTheSlaveSelectButStaysDisabled) {
     EXPECT_EQ(b.spiRead(1, kControl), 0x1u);
 }
 
+// The slave engine runs only on SPI 0 with both the enable and the slave bit set. SPI 0 with the
+// slave bit alone shows the slave's status layout with the engine off: the select stays high, no
+// select event, TX reads empty also after a TX write. SPI 1 with both bits shows the master's
+// layout, its master off as well. Neither raises its interrupt line, TX empty and the select event
+// enabled.
+TEST(Spi, TheSlaveEngineStaysOffWithoutTheEnableOrOnSpiOne) {
+    struct Row {
+        int spi;
+        IData control;
+        IData status;
+    };
+    const Row rows[] = {{0, 0x2, 0x82}, {1, 0x3, 0x2}};
+    SerialBench b;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "SPI " << row.spi << ", control 0x" << std::hex << row.control);
+        b.resetPeripherals();
+        b.spiWrite(row.spi, kIrqEnable, 0x12);  // TX empty and the select event
+        b.spiWrite(row.spi, kControl, row.control);
+        b.cycles(8);
+        EXPECT_EQ(b.spiRead(row.spi, kStatus), row.status);
+        b.spiWrite(row.spi, kTxData, 1);
+        b.cycles(8);
+        EXPECT_EQ(b.spiRead(row.spi, kStatus), row.status) << "after a TX write";
+        EXPECT_EQ(b.apb.spi_irq_lines[row.spi], 0);
+    }
+}
+
 TEST(Spi, SlaveModeOfSpiZeroShowsItsSelectOnce) {
     SerialBench b;
     b.spiWrite(0, kControl, 0x3);
