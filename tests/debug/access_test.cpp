@@ -730,14 +730,16 @@ TEST(OcdHartCommands, AStatusDumpWhileAClientWordRepeatsCarriesTheWordInItsFirst
 
 // A hart's write command to the system bus: master 7 presents the command's address and word with
 // all four byte enables (the system bus sees a write only by its byte enables) until the bus has
-// taken it, the word lands, and the command ends with the harts running again.
+// taken it, the word lands, and the command stays held while the transfer runs and ends only once
+// the bus is done, with the harts running again.
 TEST(OcdHartCommands, AWriteToTheSystemBusDrivesMaster7sByteEnables) {
     OcdPeers p;
     OcdBench& b = p.b;
     Hart h{b};
     b.c.hart_run = 0x1;
     b.c.retire_vec = 0x1;
-    int clocks = 0;
+    p.bus.latency = 20;
+    int clocks = 0, ended_early = 0;
     std::vector<unsigned> enables;  // master 7's byte enables on each clock it drives them
     const auto peers = b.before_edge;
     b.before_edge = [&] {
@@ -747,6 +749,7 @@ TEST(OcdHartCommands, AWriteToTheSystemBusDrivesMaster7sByteEnables) {
             EXPECT_EQ(b.c.sys_bus_master_addr[7], 0x40000020u) << "clock " << clocks;
             EXPECT_EQ(b.c.sys_bus_master_wdata[7], 0xA5C30F96u) << "clock " << clocks;
         }
+        if (p.bus.transfers > 0 && p.bus.count > 0 && (b.c.ocd_hcmd == 0 || b.c.hart_halted != 0)) ++ended_early;
         ++clocks;
         peers();
     };
@@ -757,6 +760,7 @@ TEST(OcdHartCommands, AWriteToTheSystemBusDrivesMaster7sByteEnables) {
     EXPECT_EQ(p.bus.mem[0x40000020], 0xA5C30F96u);
     EXPECT_EQ(p.bus.transfers, 1);
     EXPECT_EQ(enables, (std::vector<unsigned>{0xF, 0xF}));
+    EXPECT_EQ(ended_early, 0);
     EXPECT_EQ(b.c.hart_halted, 0xF);
 }
 

@@ -153,6 +153,36 @@ TEST(ConsoleEvents, AHandlerWatchesASignalDescriptorOnDescriptorZero)
                                          "3: descriptor 0 not taken";
 }
 
+// One key press can come as the same signal twice in a row (to the process and to its process
+// group): a repeat of the signal just handled, sent at once, is the same event and reaches the
+// handler once; another signal sent as soon after is an event of its own. In a child, whose alarm
+// ends it if an event never arrives.
+TEST(ConsoleEvents, ARepeatOfTheSameSignalAtOnceIsOneEvent)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(10);
+        platform::installConsoleHandler(countEvent);
+        ::kill(::getpid(), SIGINT);
+        if (!waitFor([] { return g_eventsSeen > 0; }, std::chrono::seconds(5)))
+            ::_exit(1);
+        ::kill(::getpid(), SIGINT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(platform::kSameEventMilliseconds / 3));
+        if (g_eventsSeen != 1)
+            ::_exit(2);
+        ::kill(::getpid(), SIGTERM);
+        if (!waitFor([] { return g_eventsSeen > 1; }, std::chrono::seconds(5)))
+            ::_exit(3);
+        ::_exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: the first Ctrl-C not seen, 2: its repeat seen as an event of "
+                                         "its own, 3: the other signal not seen";
+}
+
 // A process that had no descriptor free when its stop event was made has the event and the
 // interrupt without their pipes (no descriptor for either, not even a closed one of its parent's):
 // a timed wait (the waits for a FIFO's reader) still sees a raised stop and ends, rather than
