@@ -156,31 +156,44 @@ TEST(ConsoleEvents, AHandlerWatchesASignalDescriptorOnDescriptorZero)
 // One key press can come as the same signal twice in a row (to the process and to its process
 // group): a repeat of the signal just handled, sent at once, is the same event and reaches the
 // handler once; another signal sent as soon after is an event of its own. In a child, whose alarm
-// ends it if an event never arrives.
+// ends it if an event never arrives. A child that was held up so long that the repeat may have come
+// after the same-event window ends its try as undecided, and the try is made again.
 TEST(ConsoleEvents, ARepeatOfTheSameSignalAtOnceIsOneEvent)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::alarm(10);
-        platform::installConsoleHandler(countEvent);
-        ::kill(::getpid(), SIGINT);
-        if (!waitFor([] { return g_eventsSeen > 0; }, std::chrono::seconds(5)))
-            ::_exit(1);
-        ::kill(::getpid(), SIGINT);
-        std::this_thread::sleep_for(std::chrono::milliseconds(platform::kSameEventMilliseconds / 3));
-        if (g_eventsSeen != 1)
-            ::_exit(2);
-        ::kill(::getpid(), SIGTERM);
-        if (!waitFor([] { return g_eventsSeen > 1; }, std::chrono::seconds(5)))
-            ::_exit(3);
-        ::_exit(0);
-    }
-    ASSERT_GT(pid, 0);
+    using Clock = std::chrono::steady_clock;
+    constexpr int kUndecided = 4;
     int status = 0;
-    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::alarm(10);
+            platform::installConsoleHandler(countEvent);
+            const Clock::time_point sent = Clock::now();
+            ::kill(::getpid(), SIGINT);
+            if (!waitFor([] { return g_eventsSeen > 0; }, std::chrono::seconds(5)))
+                ::_exit(1);
+            ::kill(::getpid(), SIGINT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(platform::kSameEventMilliseconds / 3));
+            // Every event counted by now was read before this point, so within the window of the
+            // first one's handling when this point is.
+            const int seen = g_eventsSeen;
+            if (Clock::now() - sent >= std::chrono::milliseconds(platform::kSameEventMilliseconds - 10))
+                ::_exit(kUndecided);
+            if (seen != 1)
+                ::_exit(2);
+            ::kill(::getpid(), SIGTERM);
+            if (!waitFor([] { return g_eventsSeen > 1; }, std::chrono::seconds(5)))
+                ::_exit(3);
+            ::_exit(0);
+        }
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        if (WEXITSTATUS(status) != kUndecided)
+            break;
+    }
     EXPECT_EQ(0, WEXITSTATUS(status)) << "1: the first Ctrl-C not seen, 2: its repeat seen as an event of "
-                                         "its own, 3: the other signal not seen";
+                                         "its own, 3: the other signal not seen, 4: held up in every try";
 }
 
 // A process that had no descriptor free when its stop event was made has the event and the
