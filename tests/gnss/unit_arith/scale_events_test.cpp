@@ -305,6 +305,28 @@ TEST_F(UnitArith, EventFlagsAndTheirLines) {
     EXPECT_EQ(g.chan_rst_active, 1);
 }
 
+// Each unit's strobes come from its own requests and its own channel reset: a write request in one
+// unit, a read request in another and a channel reset of a third raise the lines and the reset
+// mark of those units alone, whichever units they are.
+TEST_F(UnitArith, EachUnitsStrobesFollowItsOwnRequests) {
+    for (int u = 0; u < 8; ++u) {
+        const int rd = (u + 3) % 8, rst = (u + 5) % 8;
+        SCOPED_TRACE(testing::Message() << "write in unit " << u << ", read in " << rd << ", reset of " << rst);
+        unit(u).mem_wr_req = 1;
+        unit(rd).mem_rd_req = 1;
+        c.unit_chan_rstn[rst] = 0;
+        edge();
+        for (int k = 0; k < 8; ++k) {
+            EXPECT_EQ(unit(k).mem_wr_line, k == u) << "unit " << k;
+            EXPECT_EQ(unit(k).mem_rd_line, k == rd) << "unit " << k;
+            EXPECT_EQ(unit(k).chan_rst_active, k == rst) << "unit " << k;
+        }
+        unit(u).mem_wr_req = 0;
+        unit(rd).mem_rd_req = 0;
+        c.unit_chan_rstn[rst] = 1;
+    }
+}
+
 // A unit whose bit of the hart's event select is set takes its memory write and read lines from
 // the hart's alternate inputs, sampled at each edge; its neighbour of the pair, not selected, keeps
 // its own event flags, and so does the unit again once its bit is cleared.
