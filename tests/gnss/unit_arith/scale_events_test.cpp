@@ -96,6 +96,37 @@ TEST_F(ScaleEngine, OverflowKeepsTheSumsAndRaisesTheScaleAtPublication) {
     EXPECT_EQ(g.seq_scale_ovf_seen, 0);
 }
 
+// An overflow of either running sum alone, the other staying in range, keeps both sums as they
+// were and marks the channel's overflow.
+TEST_F(ScaleEngine, EitherRunningSumOverflowKeepsBothSums) {
+    const struct {
+        const char* what;
+        IData dump;  // prompt I and Q
+        CData scale;
+        IData pow_before, pow2_before;
+    } cases[] = {
+        // (1000 >> 6)^2 * 2 = 450 carries out of the power sum; (450 >> 12)^2 = 0 does not.
+        {"power sum", 1000, 6, 0xFFFFFF00, 55},
+        // 100^2 * 2 = 20000 fits beside 7; (20000 >> 12)^2 = 16 carries out of the squared-power sum.
+        {"squared-power sum", 100, 0, 7, 0xFFFFFFF8},
+    };
+    const int ch = 6;
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        g.seq_prompt_i[ch] = g.seq_prompt_q[ch] = t.dump;
+        g.chan_prompt_scale[ch] = t.scale;
+        g.chan_prompt_pow_acc[ch] = t.pow_before;
+        g.chan_prompt_pow2_acc[ch] = t.pow2_before;
+        g.seq_scale_ovf_seen = 0;
+        ready_event(ch, false);
+        computation();
+        EXPECT_EQ(g.chan_prompt_pow_acc[ch], t.pow_before);
+        EXPECT_EQ(g.chan_prompt_pow2_acc[ch], t.pow2_before);
+        EXPECT_EQ(g.seq_scale_ovf_seen, 1 << ch);
+        EXPECT_EQ(g.chan_prompt_scale[ch], t.scale);
+    }
+}
+
 TEST_F(ScaleEngine, ScaleResetCommandAndUnitReset) {
     g.chan_prompt_scale[5] = 9;
     pulse(g.chan_op09_strobe, CData{1 << 5});
