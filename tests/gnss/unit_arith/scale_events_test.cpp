@@ -96,6 +96,37 @@ TEST_F(ScaleEngine, OverflowKeepsTheSumsAndRaisesTheScaleAtPublication) {
     EXPECT_EQ(g.seq_scale_ovf_seen, 0);
 }
 
+// An overflow of either running sum alone, the other staying in range, keeps both sums as they
+// were and marks the channel's overflow.
+TEST_F(ScaleEngine, EitherRunningSumOverflowKeepsBothSums) {
+    const struct {
+        const char* what;
+        IData dump;  // prompt I and Q
+        CData scale;
+        IData pow_before, pow2_before;
+    } cases[] = {
+        // (1000 >> 6)^2 * 2 = 450 carries out of the power sum; (450 >> 12)^2 = 0 does not.
+        {"power sum", 1000, 6, 0xFFFFFF00, 55},
+        // 100^2 * 2 = 20000 fits beside 7; (20000 >> 12)^2 = 16 carries out of the squared-power sum.
+        {"squared-power sum", 100, 0, 7, 0xFFFFFFF8},
+    };
+    const int ch = 6;
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        g.seq_prompt_i[ch] = g.seq_prompt_q[ch] = t.dump;
+        g.chan_prompt_scale[ch] = t.scale;
+        g.chan_prompt_pow_acc[ch] = t.pow_before;
+        g.chan_prompt_pow2_acc[ch] = t.pow2_before;
+        g.seq_scale_ovf_seen = 0;
+        ready_event(ch, false);
+        computation();
+        EXPECT_EQ(g.chan_prompt_pow_acc[ch], t.pow_before);
+        EXPECT_EQ(g.chan_prompt_pow2_acc[ch], t.pow2_before);
+        EXPECT_EQ(g.seq_scale_ovf_seen, 1 << ch);
+        EXPECT_EQ(g.chan_prompt_scale[ch], t.scale);
+    }
+}
+
 TEST_F(ScaleEngine, ScaleResetCommandAndUnitReset) {
     g.chan_prompt_scale[5] = 9;
     pulse(g.chan_op09_strobe, CData{1 << 5});
@@ -303,6 +334,28 @@ TEST_F(UnitArith, EventFlagsAndTheirLines) {
     edge();
     EXPECT_EQ(g.mem_rd_line, 0);
     EXPECT_EQ(g.chan_rst_active, 1);
+}
+
+// Each unit's strobes come from its own requests and its own channel reset: a write request in one
+// unit, a read request in another and a channel reset of a third raise the lines and the reset
+// mark of those units alone, whichever units they are.
+TEST_F(UnitArith, EachUnitsStrobesFollowItsOwnRequests) {
+    for (int u = 0; u < 8; ++u) {
+        const int rd = (u + 3) % 8, rst = (u + 5) % 8;
+        SCOPED_TRACE(testing::Message() << "write in unit " << u << ", read in " << rd << ", reset of " << rst);
+        unit(u).mem_wr_req = 1;
+        unit(rd).mem_rd_req = 1;
+        c.unit_chan_rstn[rst] = 0;
+        edge();
+        for (int k = 0; k < 8; ++k) {
+            EXPECT_EQ(unit(k).mem_wr_line, k == u) << "unit " << k;
+            EXPECT_EQ(unit(k).mem_rd_line, k == rd) << "unit " << k;
+            EXPECT_EQ(unit(k).chan_rst_active, k == rst) << "unit " << k;
+        }
+        unit(u).mem_wr_req = 0;
+        unit(rd).mem_rd_req = 0;
+        c.unit_chan_rstn[rst] = 1;
+    }
 }
 
 // A unit whose bit of the hart's event select is set takes its memory write and read lines from

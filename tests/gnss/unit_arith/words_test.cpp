@@ -128,6 +128,9 @@ TEST_F(WordEngines, SideBResultsWithAndWithoutSaturation) {
         {1, 0, 0xFFFFFFFF, 0x500000000ULL, 0x500000000ULL, 4},
         {1, 0, 0xFFFFFFFF, 0, 0, 0xFFFFFFFF},
         {4, 0, 0x40000000, 0xFFFFFFFF00000000ULL, 0xFFFFFFFF00000000ULL, 0},
+        // Two negative terms whose sum stays in range are not saturated (word 0's product -1 and
+        // the accumulator's high word -1 give -2).
+        {1, 0, 0xFFFFFFFF, 0xFFFFFFFF00000000ULL, 0xFFFFFFFF00000000ULL, 0xFFFFFFFE},
     };
     const int ch = 7;
     for (const SideBCase& t : cases) {
