@@ -1619,28 +1619,43 @@ TEST(I2cMaster, ReceivedBitIsTheVoteOfTheSamplesWhileSclIsHigh) {
 // A STOP that the master sees on the bus while its own STOP still holds SDA low in its last phase
 // (SCL released, the bus-free time running) ends the STOP there: the bus reads as free, the lines
 // are released and STOP done is set, as when the phase runs out. Another device holds SDA's input
-// high from a few clocks into that phase.
+// high from a few clocks into that phase. A STOP that another device makes on the bus earlier, while
+// the master still holds SCL low with SDA low before its release, is not the master's: it leaves
+// the bus, which reads as free, with both lines released and no STOP done.
 TEST(I2cMaster, StopSeenOnTheBusInTheStopsLastPhaseEndsItAsDone) {
-    SerialBench b;
-    start_up(b);
-    b.i2cWrite(kAddress, 0x50 << 1);
-    b.cycles(200);
-    ASSERT_EQ(b.i2cRead(kStatus) & 0x20A3, 0x20A2u) << "address NACK hold, bus owned";
-    b.i2cWrite(kTiming, 0x40010101);  // 64 ticks from SCL's release to SDA's
-    int edge = 0, released = -1;
-    b.after_rise = [&] {
-        ++edge;
-        if (released < 0 && b.top->i2c_master_scl_out && !b.top->i2c_master_sda_out) released = edge;
-        if (released >= 0 && edge == released + 4) b.force_sda_in = 1;
+    struct Row {
+        const char* when;
+        IData timing;
+        bool scl_low;  // the STOP comes while the master holds SCL low (SCL's input forced high first)
+        IData status;  // status bits 7, 5, 2:0 after it (waiting, owner, STOP done, bus state)
     };
-    b.i2cWrite(kCommand, 2);  // STOP
-    b.cycles(30);
-    b.after_rise = nullptr;
-    ASSERT_GE(released, 0) << "SCL released with SDA low";
-    EXPECT_EQ(b.i2cRead(kStatus) & 0xA7, 0x5u) << "STOP done, bus free, not owned, not waiting";
-    b.force_sda_in = -1;
-    EXPECT_EQ(b.top->i2c_master_scl_out, 1);
-    EXPECT_EQ(b.top->i2c_master_sda_out, 1);
+    const Row rows[] = {
+        {"in the last phase", 0x40010101, false, 0x5},       // 64 ticks from SCL's release to SDA's
+        {"before SCL's release", 0x01400101, true, 0x1},     // 64 ticks of SDA low before SCL's release
+    };
+    for (const Row& row : rows) {
+        SerialBench b;
+        start_up(b);
+        b.i2cWrite(kAddress, 0x50 << 1);
+        b.cycles(200);
+        ASSERT_EQ(b.i2cRead(kStatus) & 0x20A3, 0x20A2u) << row.when << ": address NACK hold, bus owned";
+        b.i2cWrite(kTiming, row.timing);
+        int edge = 0, begun = -1;
+        b.after_rise = [&] {
+            ++edge;
+            if (begun < 0 && (b.top->i2c_master_scl_out != 0) != row.scl_low && !b.top->i2c_master_sda_out) begun = edge;
+            if (begun >= 0 && row.scl_low && edge == begun + 4) b.force_scl_in = 1;
+            if (begun >= 0 && edge == begun + (row.scl_low ? 8 : 4)) b.force_sda_in = 1;
+        };
+        b.i2cWrite(kCommand, 2);  // STOP
+        b.cycles(30);
+        b.after_rise = nullptr;
+        ASSERT_GE(begun, 0) << row.when << ": SDA pulled low for the STOP";
+        EXPECT_EQ(b.i2cRead(kStatus) & 0xA7, row.status) << row.when << ": bus free, not owned, not waiting";
+        b.force_scl_in = b.force_sda_in = -1;
+        EXPECT_EQ(b.top->i2c_master_scl_out, 1) << row.when;
+        EXPECT_EQ(b.top->i2c_master_sda_out, 1) << row.when;
+    }
 }
 
 // The filter takes as many equal samples as its length, up to 10 (every length above 10 takes ten):

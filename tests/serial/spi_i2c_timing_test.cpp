@@ -189,6 +189,17 @@ TEST(I2cMasterTiming, EdgeCasesChangeOnTheirClock) {
           {"scl", "0=1 14=0 29=1 35=0 45=1 51=0 61=1 67=0 77=1 83=0 93=1 99=0 109=1 115=0 125=1 131=0 141=1 147=0 157=1 163=0 309=1 339=0"},
           {"bus", "0=1 6=2 323=1 331=2"},
           {"state", "0=0 3=5 25=7 153=9 169=1 303=15 320=0 328=5"}}},
+        // A new address written in the hold after the address's NACK: the repeated START (state 16)
+        // releases SCL (edge 303, SDA is already released in the hold), pulls SDA low once SCL is seen
+        // high and the top field has run (edge 309), and pulls SCL low two clocks later (edge 311): it
+        // counts the field from its own SDA fall at once, where the first START, waiting to see SDA
+        // low first, takes six (edges 3 to 9).
+        {"repeated START after an address NACK",
+         {{i2c(kI2cControl), 1}, {i2c(kI2cTiming), 0x01010101}, {i2c(kI2cStatus), 1}},
+         {{0, i2c(kI2cAddress), true, 0xA0}, {300, i2c(kI2cAddress), true, 0xA2}}, 340,
+         {{"sda", "0=1 3=0 17=1 31=0 47=1 63=0 143=1 309=0 319=1 333=0"},
+          {"scl", "0=1 9=0 19=1 25=0 35=1 41=0 51=1 57=0 67=1 73=0 83=1 89=0 99=1 105=0 115=1 121=0 131=1 137=0 147=1 153=0 303=1 311=0 321=1 327=0 337=1"},
+          {"state", "0=0 3=5 15=7 143=9 159=1 303=16 309=5 317=7"}}},
         // Control 3 (enable, 10-bit addressing), address 0x2A5: the first byte after the START is the
         // 10-bit header 11110, address bits 9:8 (1 0) and the write bit, 0xF4, MSB first; the looped-back
         // bus does not acknowledge it: the engine goes from the START (state 5) through the header
