@@ -259,6 +259,21 @@ TEST(FpuArbiter, TheOperationAfterAResetAtTheStartBitGetsItsOwnResult) {
     EXPECT_EQ(f.core.fpu_wb_data[0], 0x4018000000000000ULL);
 }
 
+// An FPU reset that falls in the clock of a result's return ends its done and write-back pulses at
+// once: the hart is left no register write to make, on either FPU.
+TEST(FpuArbiter, AResetInTheClockOfAResultsReturnEndsItsPulses) {
+    for (const int k : {0, 3}) {
+        Fpus f;
+        f.request(k, 2, true, kOne64, kTwo64);
+        ASSERT_NE(f.run_until_done(k), 0) << "hart " << k;
+        ASSERT_EQ(f.core.fpu_wb_valid, 1u << k) << "hart " << k;
+        f.core.fpu_rstn[k >> 1] = 0;
+        f.edge();
+        EXPECT_EQ(f.core.fpu_wb_valid, 0) << "hart " << k;
+        EXPECT_EQ(f.core.fpu_done_vec, 0) << "hart " << k;
+    }
+}
+
 }  // namespace
 
 namespace {
