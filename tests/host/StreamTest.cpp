@@ -788,6 +788,29 @@ TEST(Stream, AnOpenWaitingForAFifosReaderEndsAtTheStopAsInterrupted)
         testing::ExitedWithCode(0), "^no handle interrupted\n$");
 }
 
+// An open for writing of a FIFO that nobody reads, whose FIFO is removed while
+// the open waits for its reader, makes the file at the path as the open of a
+// missing path does: a regular file with mode 0666 less the umask.
+TEST(Stream, AFifoRemovedWhileItsOpenWaitsForTheReaderMakesAFileInItsPlace)
+{
+    platform::clearStop(); // a run of an earlier test may have ended
+    TempDir dir;
+    const std::string path = dir / "out";
+    ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600));
+    const mode_t mask = ::umask(022);
+    g_whileNextPollWaits = [&path] { ASSERT_EQ(0, ::unlink(path.c_str())); };
+    const platform::Handle h = platform::openPath(path, false, true);
+    g_whileNextPollWaits = nullptr;
+    ::umask(mask);
+    ASSERT_NE(platform::kInvalidHandle, h);
+    struct stat st;
+    ASSERT_EQ(0, ::fstat(h, &st));
+    EXPECT_EQ(0100644u, st.st_mode);
+    EXPECT_EQ(1, ::write(h, "x", 1));
+    platform::close(h);
+    EXPECT_EQ("x", readFile(path));
+}
+
 // A write to a shared blocking console (a socket, or a redirection that cannot
 // be opened anew) returns once all its bytes are written, even when they fill
 // the console: it does not wait for the reader to make room for nothing more.
