@@ -197,6 +197,7 @@ TEST_F(EphemeralFileTest, NameTemplates)
         {"tmp-XXXXXX", 6, ""},
         {"tmp-XXXXXXXX", 8, ""},
         {"XXXXXX", 6, ""},
+        {"XXXXXX", 6, "aX"}, // the run stops where the name begins
     };
     for (const auto& c : cases) {
         char buffer[64];
@@ -205,6 +206,7 @@ TEST_F(EphemeralFileTest, NameTemplates)
         std::strcpy(name, c.templ);
         errno = 0;
         int fd = makeEphemeralName(name);
+        EXPECT_EQ(std::string(c.before), std::string(buffer, std::strlen(c.before))) << c.templ;
         if (c.replaced == 0) {
             EXPECT_EQ(-1, fd) << c.templ;
             EXPECT_EQ(EINVAL, errno) << c.templ;

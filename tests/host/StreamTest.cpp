@@ -37,10 +37,14 @@ namespace {
 // waits, then forgets (none: the poll alone). It stands in for a writer that sends while the
 // program waits.
 std::function<void()> g_whileNextPollWaits;
+// A step that the next poll of this program that may wait runs once the system call has returned,
+// before its caller looks at the result, then forgets (none: nothing). It stands in for another
+// reader of a shared input that takes the data between the wait and the read.
+std::function<void()> g_whenNextPollReturns;
 } // namespace
 
 // The test program's own poll, which the host's waits call in place of the C library's: the armed
-// step, then the system call.
+// step, the system call, then the step armed for its return.
 extern "C" int poll(struct pollfd* fds, nfds_t count, int timeout)
 {
     if (timeout != 0 && g_whileNextPollWaits) {
@@ -49,7 +53,15 @@ extern "C" int poll(struct pollfd* fds, nfds_t count, int timeout)
         step();
     }
     timespec limit{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
-    return ::ppoll(fds, count, timeout < 0 ? nullptr : &limit, nullptr);
+    const int result = ::ppoll(fds, count, timeout < 0 ? nullptr : &limit, nullptr);
+    if (timeout != 0 && g_whenNextPollReturns) {
+        const int error = errno;
+        const std::function<void()> step = std::move(g_whenNextPollReturns);
+        g_whenNextPollReturns = nullptr;
+        step();
+        errno = error;
+    }
+    return result;
 }
 
 namespace {
@@ -447,6 +459,31 @@ TEST(Stream, AReadThatDoesNotWaitTakesOnlyWhatIsThere)
     }
 }
 
+// A waiting read of an input shared with a non-blocking owner, whose data another reader takes
+// between the wait and the read (the read finds nothing: EAGAIN), waits again and returns the data
+// sent next.
+TEST(Stream, AWaitingReadWhoseDataAnotherReaderTookWaitsForTheNext)
+{
+    platform::clearStop(); // a run of an earlier test may have ended
+    int fds[2];
+    ASSERT_EQ(0, ::pipe2(fds, O_NONBLOCK | O_CLOEXEC));
+    const int reader = fds[0];
+    const int writer = fds[1];
+    ASSERT_EQ(1, ::write(writer, "a", 1));
+    g_whenNextPollReturns = [reader, writer] {
+        char taken = 0;
+        ASSERT_EQ(1, ::read(reader, &taken, 1)); // the other reader
+        g_whileNextPollWaits = [writer] { ASSERT_EQ(1, ::write(writer, "b", 1)); };
+    };
+    char buffer[4] = {};
+    EXPECT_EQ(1, platform::readStream(reader, buffer, sizeof buffer, true));
+    EXPECT_EQ('b', buffer[0]);
+    g_whenNextPollReturns = nullptr;
+    g_whileNextPollWaits = nullptr;
+    ::close(reader);
+    ::close(writer);
+}
+
 // Standard input from a file: its bytes, and after their end nothing more,
 // even when the file grows later.
 TEST(Stream, RedirectedStandardInputFromAFileEndsAtItsEnd)
@@ -786,6 +823,29 @@ TEST(Stream, AnOpenWaitingForAFifosReaderEndsAtTheStopAsInterrupted)
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "^no handle interrupted\n$");
+}
+
+// An open for writing of a FIFO that nobody reads, whose FIFO is removed while
+// the open waits for its reader, makes the file at the path as the open of a
+// missing path does: a regular file with mode 0666 less the umask.
+TEST(Stream, AFifoRemovedWhileItsOpenWaitsForTheReaderMakesAFileInItsPlace)
+{
+    platform::clearStop(); // a run of an earlier test may have ended
+    TempDir dir;
+    const std::string path = dir / "out";
+    ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600));
+    const mode_t mask = ::umask(022);
+    g_whileNextPollWaits = [&path] { ASSERT_EQ(0, ::unlink(path.c_str())); };
+    const platform::Handle h = platform::openPath(path, false, true);
+    g_whileNextPollWaits = nullptr;
+    ::umask(mask);
+    ASSERT_NE(platform::kInvalidHandle, h);
+    struct stat st;
+    ASSERT_EQ(0, ::fstat(h, &st));
+    EXPECT_EQ(0100644u, st.st_mode);
+    EXPECT_EQ(1, ::write(h, "x", 1));
+    platform::close(h);
+    EXPECT_EQ("x", readFile(path));
 }
 
 // A write to a shared blocking console (a socket, or a redirection that cannot
