@@ -89,6 +89,50 @@ TEST_F(ResultTest, MultiplyAndDivideStartOnlyForTheirCodes) {
     EXPECT_EQ(c.mul_start[0] | c.div_start[0], 0);
 }
 
+// The multiply unit's single-step form is chosen as the multiply leaves the execute stage: both
+// operands below 0x8000, or both signed and each within the signed 16-bit range.
+TEST_F(ResultTest, MultiplyTakesTheShortFormOnlyForSixteenBitOperands) {
+    Core& c = core();
+    const struct {
+        CData op;
+        IData a, b;
+        bool unsignedA, unsignedB;
+        CData expect;
+    } cases[] = {
+        {9, 3, 5, false, false, 1},                    // MUL
+        {9, 0x7FFF, 0x7FFF, true, false, 1},           // MULHU
+        {9, 0x7FFF, 0x7FFF, false, true, 1},           // MULHSU
+        {9, 0xFFFF8000, 0x7FFF, false, false, 1},      // MULH -0x8000 x 0x7FFF
+        {9, 0xFFFFFFFF, 0xFFFF8000, false, false, 1},
+        {9, 0x8000, 1, false, false, 0},
+        {9, 1, 0x8000, false, false, 0},
+        {9, 0xFFFF7FFF, 1, false, false, 0},
+        {9, 0xFFFFFFFF, 2, true, false, 0},            // MULHU: 0xFFFFFFFF is no small value
+        {9, 2, 0xFFFFFFFF, false, true, 0},            // MULHSU: nor is an unsigned second operand
+        {10, 3, 5, false, false, 0},                   // a division of small operands
+        {0, 3, 5, false, false, 0},
+    };
+    for (const auto& tc : cases) {
+        c.ex_unsigned_b[0] = tc.unsignedB;
+        executeSum(tc.op, tc.a, tc.b, tc.unsignedA);
+        c.ex_to_mem[0] = 1;
+        Core::_sequent__core__hart0_datapath(syms());
+        Core::_sequent__core__hart0_datapath_post(syms());
+        EXPECT_EQ(c.alu_mul_short[0], tc.expect) << std::hex << int(tc.op) << " " << tc.a << " x " << tc.b << " "
+                                                 << tc.unsignedA << tc.unsignedB;
+    }
+    // While the multiply waits in the memory stage its form is kept, whatever execute holds.
+    c.ex_unsigned_b[0] = 0;
+    executeSum(9, 3, 5, false);
+    Core::_sequent__core__hart0_datapath(syms());
+    Core::_sequent__core__hart0_datapath_post(syms());
+    executeSum(9, 0x12345678, 0x9ABCDEF, false);
+    c.ex_to_mem[0] = 0;
+    Core::_sequent__core__hart0_datapath(syms());
+    Core::_sequent__core__hart0_datapath_post(syms());
+    EXPECT_EQ(c.alu_mul_short[0], 1);
+}
+
 TEST_F(ResultTest, WaitForFpuEndsOnCompletionEvenWithANewIssue) {
     Core& c = core();
     c.alu_flag_q[0] = 1;
