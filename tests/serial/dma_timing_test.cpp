@@ -222,6 +222,15 @@ const DmaCase kCases[] = {
       {12, kTx0, kControl, kRun | kInc}, {28, kSpi0, 2, 0x5A}}, 120,
      {{"count", "0=0 11=3 31=2 51=1 69=0"}, {"spi_tx_req", "0=0 30=1 33=0 50=1 53=0 68=1 71=0"},
       {"spi_tx", "0=0 30=90 36=1144201745 56=2289526357 74=3434850969"}}},
+    // One item to SPI 0: the transmit handshake owns SPI 0's register port from edge 34 and writes
+    // the word into the transmit register at 36, where the port returns to the bus. A read of SPI 0's
+    // control register whose first access comes in the clock after that edge waits only its own
+    // clock, as any read: ready and the control word at 38.
+    {"a read of SPI 0 in the clock after its transmit handshake's write",
+     {{0, 0, 0, 1}, {1, kSpi0, 1, 0x0009}, {9, kTx0, kPeriph, 3}, {10, kTx0, kAddr, kBuffer}, {11, kTx0, kCount, 1},
+      {12, kTx0, kControl, kRun | kInc}, {36, kSpi0Read, 1, 0}}, 80,
+     {{"spi_ready", "0=1 37=0 38=1"}, {"spi_rdata", "0=0 38=9 39=0"}, {"spi_tx", "0=0 36=1144201745"},
+      {"count", "0=0 11=1 31=0"}}},
     // Two words to SPI 0's transmit register with SPI 0 in slave mode (control 0x3): the slave's empty
     // transmit register asks for the first word, which lands in it; with no master clocking it out,
     // the register stays full and the second item waits. Control reads back 0x3 throughout: the
