@@ -414,6 +414,18 @@ const DmaCase kCases[] = {
       {4, kRx0, kControl, kRun | kInc}, {5, kSpi0, 1, 0x0009}, {10, kSpi0, 2, 0x5A}, {34, kSpi0Read, 1, 0}}, 120,
      {{"spi_ready", "0=1 35=0 38=1"}, {"spi_rdata", "0=0 38=9 39=0"}, {"rx_count", "0=0 3=1 48=0"},
       {"ram", "0=8721 45=90"}}},
+    // The same word with the receive half stopped by a write at edge 30, as its handshake gets the
+    // register port (at 32) but before it reads the word: SPI 0 sees the select down at 33 and puts
+    // the handshake to rest without a read, and the port is back with the bus at 34. A read of SPI
+    // 0's control register whose first access came at 32 is held and replayed then: ready and the
+    // control word at 37. The word stays in SPI 0 (no acknowledge, nothing in memory, the count
+    // kept).
+    {"a receive half stopped as its handshake gets SPI 0's port, with a read of SPI 0 waiting",
+     {{0, 0, 0, 4}, {1, kRx0, kPeriph, 3}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kControl, kRun | kInc}, {5, kSpi0, 1, 0x0009}, {10, kSpi0, 2, 0x5A}, {30, kRx0, kControl, kInc},
+      {32, kSpi0Read, 1, 0}}, 120,
+     {{"spi_ready", "0=1 33=0 37=1"}, {"spi_rdata", "0=0 37=9 38=0"}, {"spi_ack", "0=0"}, {"rx_count", "0=0 3=1"},
+      {"ram", "0=8721"}}},
     // Three bytes received from an odd address are packed into one memory write of the word,
     // with the byte enables of lanes 1 to 3.
     {"three bytes from an odd address in one write",
