@@ -426,6 +426,17 @@ const DmaCase kCases[] = {
       {32, kSpi0Read, 1, 0}}, 120,
      {{"spi_ready", "0=1 33=0 37=1"}, {"spi_rdata", "0=0 37=9 38=0"}, {"spi_ack", "0=0"}, {"rx_count", "0=0 3=1"},
       {"ram", "0=8721"}}},
+    // UART 0 in loop-back fed and emptied at once: channel 0's transmit half sends four bytes while
+    // its receive half stores what comes back, one word an item from the buffer's third word. The
+    // transmit count steps as each byte goes into the holding register (31, 40, then one frame
+    // apart); the first byte back is in memory at 211 (0x11 in place of 0xCCBBAA99), the second
+    // one frame later, and the receive count steps after each write.
+    {"a transmit and a receive half on UART 0 in loop-back at once",
+     {{0, 0, 0, 5}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 4},
+      {4, kRx0, kPeriph, 0}, {5, kRx0, kAddr, kBuffer + 8}, {6, kRx0, kCount, 2}, {7, kRx0, kControl, kRun | kInc},
+      {8, kUart0, 2, 0x23}, {12, kTx0, kControl, kRun | kInc | kBytes}}, 400,
+     {{"count", "0=0 3=4 31=3 40=2 203=1 366=0"}, {"rx_count", "0=0 6=2 214=1 376=0"},
+      {"ram_rx", "0=3434850969 211=17"}}},
     // Three bytes received from an odd address are packed into one memory write of the word,
     // with the byte enables of lanes 1 to 3.
     {"three bytes from an odd address in one write",
@@ -621,6 +632,11 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("spi_req", [&] { return a.spi_dma_rx_req & 1; });
         tr.probe("spi_ready", [&] { return a.spi_pready_vec & 1; });
         tr.probe("spi_rdata", [&] { return a.spi_prdata_vec[0]; });
+        tr.probe("ram_rx", [&] {  // the buffer's third word
+            const IData i = (kBuffer & 0x3FFFFF) / 4 + 2;
+            return IData{b.s->sim.ram_lane[0][i]} | IData{b.s->sim.ram_lane[1][i]} << 8 |
+                   IData{b.s->sim.ram_lane[2][i]} << 16 | IData{b.s->sim.ram_lane[3][i]} << 24;
+        });
         tr.probe("i2cm_tx", [&] { return a.i2cm.i2c_master_tx_data; });
         tr.probe("i2cm_control", [&] {  // the I2C master's control register, bits 4:0
             const I2cMasterRegs& m = a.i2cm;
