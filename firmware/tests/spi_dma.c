@@ -1,7 +1,9 @@
 /* SPI master 0 in loop-back with 32-bit words, fed and emptied by the DMA: channel 2's transmit half
    sends a table of words, its receive half stores what comes back. The main program polls the
    receive half to its end, then checks the words; then the same with 16-bit words moved as half
-   words, MSB first. Exit code 0 when every word came back, else the number of the failed check. */
+   words, MSB first. Each poll also writes a timer's period register and reads it back: a write on
+   the APB beside the DMA's hand-overs must take effect. Exit code 0 when every word came back and
+   every write stuck, else the number of the failed check. */
 #include <stdint.h>
 
 #include "chip.h"
@@ -13,6 +15,7 @@
 
 static uint32_t out[WORDS], in[WORDS];
 static uint16_t out16[WORDS], in16[WORDS];
+static uint32_t writes, lost;
 
 static int run(uint32_t spi_ctrl, uint32_t size, const void *src, void *dst)
 {
@@ -27,9 +30,15 @@ static int run(uint32_t spi_ctrl, uint32_t size, const void *src, void *dst)
     DMA_REG(DMA_TX(CH) + DMA_COUNT) = WORDS;
     DMA_REG(DMA_TX(CH) + DMA_CONTROL) = DMA_RUN | DMA_ADDR_INC | size;
     uint32_t polls = 0;
-    while ((DMA_REG(DMA_RX(CH) + DMA_STATUS) & (DMA_STATUS_ACTIVE | DMA_STATUS_COUNT_ZERO)) != DMA_STATUS_COUNT_ZERO)
+    while ((DMA_REG(DMA_RX(CH) + DMA_STATUS) & (DMA_STATUS_ACTIVE | DMA_STATUS_COUNT_ZERO)) != DMA_STATUS_COUNT_ZERO) {
+        const uint32_t v = 0x5A000000u ^ (writes * 0x9E3779B9u);
+        REG32(TIMER32_BASE(1) + TIMER_PERIOD) = v;
+        ++writes;
+        if (REG32(TIMER32_BASE(1) + TIMER_PERIOD) != v)
+            ++lost;
         if (++polls > 200000u)
             return 1;
+    }
     polls = 0;
     while (DMA_REG(DMA_TX(CH) + DMA_STATUS) & DMA_STATUS_ACTIVE)
         if (++polls > 200000u)
@@ -70,6 +79,7 @@ int main(void)
                 uart_printf(0, "half %u: sent %04x got %04x\n", i, out16[i], in16[i]);
         }
     uart_printf(0, "16-bit words: %u of %u wrong\n", bad16, WORDS);
+    uart_printf(0, "timer writes while the DMA ran: %s, %u lost\n", writes > 2u * WORDS ? "many" : "few", lost);
     uart_flush(0);
-    return bad ? 3 : bad16 ? 4 : 0;
+    return bad ? 3 : bad16 ? 4 : lost ? 5 : 0;
 }

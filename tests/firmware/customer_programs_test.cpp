@@ -45,11 +45,12 @@ bool built(const std::string& rom) { return std::filesystem::exists(image(rom));
 
 // Each program's whole output on UART 0 and 1 and its exit code: interrupts taken by harts 1 to 3
 // (UART 1 input on hart 1, timer wraps on hart 2, inter-hart interrupts on hart 3); SPI in loop-back
-// fed and emptied by the DMA in 32-bit and 16-bit words; every hart's Viterbi decoder at once; two
-// user-mode tasks under a PMP region, switched by the machine timer (every integer and FP register
-// and fcsr saved and restored) and making system calls, whose results equal an uninterrupted run; a
-// shell on UART 1 whose input and output go through its interrupts while a timer interrupt of higher
-// priority preempts the UART handler and uses floating point.
+// fed and emptied by the DMA in 32-bit and 16-bit words, with timer register writes beside it that
+// all take effect; every hart's Viterbi decoder at once; two user-mode tasks under a PMP region,
+// switched by the machine timer (every integer and FP register and fcsr saved and restored) and
+// making system calls, whose results equal an uninterrupted run; a shell on UART 1 whose input and
+// output go through its interrupts while a timer interrupt of higher priority preempts the UART
+// handler and uses floating point.
 TEST(CustomerPrograms, OutputAndExitCode)
 {
     struct Case {
@@ -61,7 +62,8 @@ TEST(CustomerPrograms, OutputAndExitCode)
     const Case cases[] = {
         {"irq_harts", "hello from channel one\n",
          "hart 1 got \"hello from channel one\", hart 2 counted many wraps, hart 3 took 5 of 5, 0 astray\n", "", 0},
-        {"spi_dma", "", "32-bit words: 0 of 48 wrong\n16-bit words: 0 of 48 wrong\n", "", 0},
+        {"spi_dma", "",
+         "32-bit words: 0 of 48 wrong\n16-bit words: 0 of 48 wrong\ntimer writes while the DMA ran: many, 0 lost\n", "", 0},
         {"viterbi_harts", "", "hart 0: 0 wrong\nhart 1: 0 wrong\nhart 2: 0 wrong\nhart 3: 0 wrong\n", "", 0},
         {"rtos_tasks", "", "tasks done: integer same, double same, switched often, 3 calls\n", "", 0},
         {"libc_shell", "add 2 40\nadd -7 0x10\nticks\nhello there\nmean\ncheck\nquit\n", "",

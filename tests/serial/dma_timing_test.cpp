@@ -222,6 +222,15 @@ const DmaCase kCases[] = {
       {12, kTx0, kControl, kRun | kInc}, {28, kSpi0, 2, 0x5A}}, 120,
      {{"count", "0=0 11=3 31=2 51=1 69=0"}, {"spi_tx_req", "0=0 30=1 33=0 50=1 53=0 68=1 71=0"},
       {"spi_tx", "0=0 30=90 36=1144201745 56=2289526357 74=3434850969"}}},
+    // One item to SPI 0: the transmit handshake owns SPI 0's register port from edge 34 and writes
+    // the word into the transmit register at 36, where the port returns to the bus. A read of SPI 0's
+    // control register whose first access comes in the clock after that edge waits only its own
+    // clock, as any read: ready and the control word at 38.
+    {"a read of SPI 0 in the clock after its transmit handshake's write",
+     {{0, 0, 0, 1}, {1, kSpi0, 1, 0x0009}, {9, kTx0, kPeriph, 3}, {10, kTx0, kAddr, kBuffer}, {11, kTx0, kCount, 1},
+      {12, kTx0, kControl, kRun | kInc}, {36, kSpi0Read, 1, 0}}, 80,
+     {{"spi_ready", "0=1 37=0 38=1"}, {"spi_rdata", "0=0 38=9 39=0"}, {"spi_tx", "0=0 36=1144201745"},
+      {"count", "0=0 11=1 31=0"}}},
     // Two words to SPI 0's transmit register with SPI 0 in slave mode (control 0x3): the slave's empty
     // transmit register asks for the first word, which lands in it; with no master clocking it out,
     // the register stays full and the second item waits. Control reads back 0x3 throughout: the
@@ -405,6 +414,29 @@ const DmaCase kCases[] = {
       {4, kRx0, kControl, kRun | kInc}, {5, kSpi0, 1, 0x0009}, {10, kSpi0, 2, 0x5A}, {34, kSpi0Read, 1, 0}}, 120,
      {{"spi_ready", "0=1 35=0 38=1"}, {"spi_rdata", "0=0 38=9 39=0"}, {"rx_count", "0=0 3=1 48=0"},
       {"ram", "0=8721 45=90"}}},
+    // The same word with the receive half stopped by a write at edge 30, as its handshake gets the
+    // register port (at 32) but before it reads the word: SPI 0 sees the select down at 33 and puts
+    // the handshake to rest without a read, and the port is back with the bus at 34. A read of SPI
+    // 0's control register whose first access came at 32 is held and replayed then: ready and the
+    // control word at 37. The word stays in SPI 0 (no acknowledge, nothing in memory, the count
+    // kept).
+    {"a receive half stopped as its handshake gets SPI 0's port, with a read of SPI 0 waiting",
+     {{0, 0, 0, 4}, {1, kRx0, kPeriph, 3}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kControl, kRun | kInc}, {5, kSpi0, 1, 0x0009}, {10, kSpi0, 2, 0x5A}, {30, kRx0, kControl, kInc},
+      {32, kSpi0Read, 1, 0}}, 120,
+     {{"spi_ready", "0=1 33=0 37=1"}, {"spi_rdata", "0=0 37=9 38=0"}, {"spi_ack", "0=0"}, {"rx_count", "0=0 3=1"},
+      {"ram", "0=8721"}}},
+    // UART 0 in loop-back fed and emptied at once: channel 0's transmit half sends four bytes while
+    // its receive half stores what comes back, one word an item from the buffer's third word. The
+    // transmit count steps as each byte goes into the holding register (31, 40, then one frame
+    // apart); the first byte back is in memory at 211 (0x11 in place of 0xCCBBAA99), the second
+    // one frame later, and the receive count steps after each write.
+    {"a transmit and a receive half on UART 0 in loop-back at once",
+     {{0, 0, 0, 5}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 4},
+      {4, kRx0, kPeriph, 0}, {5, kRx0, kAddr, kBuffer + 8}, {6, kRx0, kCount, 2}, {7, kRx0, kControl, kRun | kInc},
+      {8, kUart0, 2, 0x23}, {12, kTx0, kControl, kRun | kInc | kBytes}}, 400,
+     {{"count", "0=0 3=4 31=3 40=2 203=1 366=0"}, {"rx_count", "0=0 6=2 214=1 376=0"},
+      {"ram_rx", "0=3434850969 211=17"}}},
     // Three bytes received from an odd address are packed into one memory write of the word,
     // with the byte enables of lanes 1 to 3.
     {"three bytes from an odd address in one write",
@@ -600,6 +632,11 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("spi_req", [&] { return a.spi_dma_rx_req & 1; });
         tr.probe("spi_ready", [&] { return a.spi_pready_vec & 1; });
         tr.probe("spi_rdata", [&] { return a.spi_prdata_vec[0]; });
+        tr.probe("ram_rx", [&] {  // the buffer's third word
+            const IData i = (kBuffer & 0x3FFFFF) / 4 + 2;
+            return IData{b.s->sim.ram_lane[0][i]} | IData{b.s->sim.ram_lane[1][i]} << 8 |
+                   IData{b.s->sim.ram_lane[2][i]} << 16 | IData{b.s->sim.ram_lane[3][i]} << 24;
+        });
         tr.probe("i2cm_tx", [&] { return a.i2cm.i2c_master_tx_data; });
         tr.probe("i2cm_control", [&] {  // the I2C master's control register, bits 4:0
             const I2cMasterRegs& m = a.i2cm;
