@@ -527,6 +527,28 @@ TEST(OcdHartCommands, ReadWriteAndSelect) {
     EXPECT_EQ(b.c.hart_halted, 0xF);
 }
 
+// A hart's read or write command uses up a transfer length the client set and has not used: the
+// client's next read (of address-match registers 0 to 2, in run mode) replies one word, not three.
+TEST(OcdHartCommands, AReadOrWriteEndsTheClientsTransferLength) {
+    for (const IData cmd : {0x6Du, 0x77u}) {
+        SCOPED_TRACE(cmd);
+        OcdBench b;
+        Hart h{b};
+        b.c.hart_run = 0x1;
+        b.c.retire_vec = 0x1;
+        ASSERT_EQ(b.address(0xC0000020), Bytes{ACK});
+        ASSERT_EQ(b.write(3 * 4), Bytes{ACK});
+        ASSERT_EQ(b.c.ocd_length, 3);
+        h.write(1, 0x204, cmd == 0x6D ? 0xC0000024 : 0xC000001C);
+        h.write(1, 0x208, 0x1234);
+        h.write(1, 0x200, cmd);
+        ASSERT_GE(h.wait(), 0);
+        b.settle();
+        EXPECT_EQ(b.address(0xC0000000), Bytes{ACK});
+        EXPECT_EQ(b.transact({0x6D}), OcdBench::be(0xFFFFFFFF));
+    }
+}
+
 // A read and a write command clock by clock, counted from the clock after the command's write:
 // the harts are held from edge 2, the engine takes the address and makes the access, the read's
 // word (0x0CD0B001) or the written register (0x1234) is loaded at edge 16 and the harts run again

@@ -94,6 +94,7 @@ public:
     std::uint64_t skipped() const { return fast_->__VlSymsp->ocdQuiet.parts.kept; }
     std::uint64_t referenceSkipped() const { return reference_->__VlSymsp->ocdQuiet.parts.kept; }
     bool differs() const { return differs_; }
+    const Bytes& received() const { return received_; }
 
 private:
     template <typename F>
@@ -156,6 +157,20 @@ TEST(DebugQuiet, EdgesAtRestAreSkippedAndClientBytesWakeTheDebugger) {
         EXPECT_GT(pair.skipped() - before, 80u) << "at rest again after command 0x" << std::hex << int(step.send[0]);
     }
     EXPECT_EQ(pair.referenceSkipped(), 0u);
+}
+
+// A stop asked by hart 3 alone (its EBREAK, while harts 0 to 2 run on) reaches a debugger at rest:
+// the debugger wakes, stops the harts and sends the status dump, as it does in the reference pass.
+TEST(DebugQuiet, AStopAskedByTheLastHartAloneWakesTheDebuggerAtRest) {
+    DebugPair pair(std::string(FIRMWARE_DIR) + "/ocd_late_ebreak.srec");
+    const std::uint64_t atStart = pair.skipped();
+    for (int i = 0; i < 200 && pair.received().empty() && !pair.differs(); ++i) pair.run(100);
+    ASSERT_FALSE(pair.differs());
+    EXPECT_GT(pair.skipped() - atStart, 250u) << "the debugger rested before the stop";
+    ASSERT_FALSE(pair.received().empty()) << "no dump";
+    EXPECT_EQ(pair.received()[0], 0x7E);
+    pair.run(2000);
+    EXPECT_FALSE(pair.differs());
 }
 
 }  // namespace

@@ -321,13 +321,17 @@ TEST(ViterbiDecode, NoisyBlocksDeliverThePathOfTheStateOfLeastMetric) {
 // A block longer than the buffer holds in words (more than 304 steps, one word per 16 steps; also
 // 497-511 steps and length 0, 512 steps, where the 5-bit word count wraps to 0): the start clears the
 // whole buffer, so whatever was written before it the decoder runs over stored symbols that are all
-// 0, and its windows deliver the paths of the reference decoder over that block.
+// 0, and its windows deliver the paths of the reference decoder over that block. A start with no
+// configuration written since the reset runs such a block: the reset's length 0 with start and end
+// state 0.
 TEST(ViterbiDecode, ABlockLongerThanTheBufferDecodesTheClearedBuffer) {
     struct Case {
         int length;  // 0: 512 steps
         unsigned start, end;
+        bool configured;  // false: no configuration write before the start
     };
-    const Case cases[] = {{305, 0, 0}, {320, 21, 42}, {511, 0, 5}, {0, 0, 0}};
+    const Case cases[] = {{305, 0, 0, true}, {320, 21, 42, true}, {511, 0, 5, true}, {0, 0, 0, true},
+                          {0, 0, 0, false}};
     for (const Case& t : cases) {
         SCOPED_TRACE(t.length);
         const int steps = t.length == 0 ? 512 : t.length;
@@ -343,8 +347,11 @@ TEST(ViterbiDecode, ABlockLongerThanTheBufferDecodesTheClearedBuffer) {
             }
         }
 
+        SCOPED_TRACE(t.configured);
         Decoder d(1);
-        d.store(0x4, (1u << 19) | (t.end << 20) | (1u << 18) | (t.start << 12) | static_cast<IData>(t.length));
+        if (t.configured) {
+            d.store(0x4, (1u << 19) | (t.end << 20) | (1u << 18) | (t.start << 12) | static_cast<IData>(t.length));
+        }
         uint32_t lfsr = 0x9E37u;
         for (int i = 0; i < 19; ++i) {
             lfsr = lfsr * 1103515245u + 12345u;

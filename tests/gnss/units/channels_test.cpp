@@ -564,6 +564,35 @@ TEST_F(Units, PostProcessingScaledValueIsBits47To16OfTheProduct) {
     }
 }
 
+// A whole post-processing run on either side, from a result arriving to the done pulse, with the
+// smoothing sequencer's multiplier played by hand (answering at once): both smoothing passes and
+// both multiplies run before the done, which brings the scaled value (bits 47:16 of the second
+// multiply's product) and the two smoothed words (the smoothing sums, here twice the multiplier's
+// scaled product).
+TEST_F(Units, PostProcessingRunsBothPassesBeforeItsDone) {
+    for (const bool side_b : {false, true}) {
+        SCOPED_TRACE(side_b ? "side B" : "side A");
+        GnssUnitState& g = unit(side_b ? 7 : 6);
+        CData& ok = side_b ? g.seq_mac_post_ok : g.seq_angle_post_ok;
+        CData& valid = side_b ? g.seq_mac_result_valid : g.seq_angle_result_valid;
+        const CData& done = side_b ? g.seq_mac_post_done : g.seq_angle_post_done;
+        (side_b ? g.seq_mac_mul32_in_a : g.seq_angle_mul32_in_a) = 0x012345678ULL;
+        (side_b ? g.seq_mac_mul32_in_b : g.seq_angle_mul32_in_b) = 0x1FEDCBA98ULL;
+        (side_b ? g.seq_mac_mul_done_nxt : g.seq_angle_mul_done_nxt) = 1;
+        (side_b ? g.seq_mac_mul_prod_hi : g.seq_angle_mul_prod_hi) = 0x1;
+        (side_b ? g.seq_mac_mul_prod_lo : g.seq_angle_mul_prod_lo) = 0x23450000;  // scaled 0x12345
+        edge();
+        ok = valid = 1;
+        edge();
+        for (int i = 0; i < 60 && !done; ++i) edge();
+        ASSERT_EQ(done, 1);
+        EXPECT_EQ(side_b ? g.seq_mac_scaled : g.seq_angle_scaled, 0x49923506u);
+        EXPECT_EQ(side_b ? g.seq_mac_prev_new : g.seq_angle_prev_new, 0x2468Au);
+        EXPECT_EQ(side_b ? g.seq_mac_prev2_new : g.seq_angle_prev2_new, 0x2468Au);
+        EXPECT_EQ(side_b ? g.seq_mac_post_idle : g.seq_angle_post_idle, 1);
+    }
+}
+
 // The 32 x 32-bit multiply of the post-processing, in 16-bit halves over five edges.
 TEST_F(Units, PostProcessingMultiplyIsExactForExtremeOperands) {
     struct Case {
