@@ -874,12 +874,60 @@ TEST(NamedPipes, APairWithOnlyItsInboundEndOpenIsConnected)
     ::close(toPair);
 }
 
+// The write end's wait for a FIFO's reader ends at the stop as an interrupted call: no handle and
+// errno EINTR (not the ENXIO of its tries to open, which a caller could not tell from a failure
+// of the FIFO). Once the stop is cleared and a reader is there, the same call opens the FIFO.
+TEST(NamedPipes, AWriteEndWaitingForItsReaderEndsAtTheStopAsInterrupted)
+{
+    platform::clearStop(); // a run of an earlier test may have ended
+    TempDir dir;
+    const std::string path = dir / "dbg.out";
+    platform::FifoId id;
+    bool created = false;
+    ASSERT_EQ(0, platform::createFifo(path, id, created));
+    platform::raiseStop();
+    errno = 0;
+    const platform::Handle stopped = platform::waitFifoWriteEnd(path, id);
+    const int error = errno;
+    platform::clearStop();
+    EXPECT_EQ(platform::kInvalidHandle, stopped);
+    EXPECT_EQ(EINTR, error) << std::strerror(error);
+    if (stopped != platform::kInvalidHandle) {
+        ::close(stopped);
+    }
+
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const platform::Handle opened = platform::waitFifoWriteEnd(path, id);
+    ASSERT_NE(platform::kInvalidHandle, opened);
+    ASSERT_EQ(1, ::write(opened, "x", 1));
+    char byte = 0;
+    EXPECT_EQ(1, ::read(reader, &byte, 1));
+    EXPECT_EQ('x', byte);
+    ::close(opened);
+    ::close(reader);
+    platform::removeFifo(path, id);
+    platform::releaseFifo(id);
+}
+
+// A pair of files neither connects nor disconnects: both calls leave its two files open, so
+// the input is read on from where it was and what is written still reaches the output file.
 TEST(NamedPipes, PairOfFilesDoesNotConnect)
 {
     TempDir dir;
-    writeFile(dir / "in", "");
+    writeFile(dir / "in", "ab");
     NamedPipePair pair((dir / "in").c_str(), (dir / "out").c_str(), true);
     EXPECT_FALSE(pair.connect());
+    char byte = 0;
+    ASSERT_EQ(1u, pair.read(&byte, 1));
+    EXPECT_EQ('a', byte);
+    pair.write("x", 1);
+    pair.disconnect();
+    ASSERT_EQ(1u, pair.read(&byte, 1));
+    EXPECT_EQ('b', byte);
+    pair.write("y", 1);
+    EXPECT_FALSE(pair.connect());
+    EXPECT_EQ("xy", readFile(dir / "out"));
 }
 
 // A pair of files reads its input file in reads of any size, one byte among them: a read of
