@@ -141,6 +141,31 @@ TEST_F(Arbiter, StaleCauseFlags) {
     EXPECT_EQ(c().irq_sw_q, kBit);
 }
 
+// A system reset drops a decision held before it: the take, the three cause flags, the debug-entry
+// flag and the trap-taken pulses. With nothing pending after the reset every output is clear, and
+// the first interrupt after it (a timer's) is chosen at once and entered with its own cause.
+TEST_F(Arbiter, SystemResetDropsEveryHeldDecision) {
+    c().irq_take_q = c().irq_ext_q = c().irq_sw_q = c().irq_timer_q = c().dbg_take_q = kBit;
+    c().exc_trap_taken = c().dbg_trap_taken = kBit;
+    reset();
+    arbitrate();
+    EXPECT_EQ(c().irq_take, 0);
+    EXPECT_EQ(cause(), 0);
+    EXPECT_EQ(c().dbg_take, 0);
+
+    enable_all();
+    c().mtip = kBit;
+    arbitrate();
+    EXPECT_EQ(c().irq_take, kBit);
+    EXPECT_EQ(cause(), 4);
+    EXPECT_EQ(c().dbg_take, 0);
+    edge();
+    c().irq_trap_vec = kBit;
+    c().trap_cause_word[kHart] = 0x80000000;
+    edge();
+    EXPECT_EQ(c().mcause[kHart], 0x80000007u);
+}
+
 TEST_F(Arbiter, PeripheralLinesShiftByOne) {
     s_->apb0.irq_lines = 0x7FFF;
     Vtestbench_processor_core::_sequent__core__periph_irq_lines(s_);

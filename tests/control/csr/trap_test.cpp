@@ -109,6 +109,39 @@ TEST_F(Trap, RequestsAreEdgeTriggered) {
     EXPECT_EQ(c().mcause[kHart], 7u);
 }
 
+// A system reset forgets the requests seen before it: a trap request or a return held high through
+// the reset counts as rising at the first edge after it, and is taken once more.
+TEST_F(Trap, RequestsHeldThroughAResetAreTakenAgainAfterIt) {
+    struct Row {
+        const char* what;
+        CData Vtestbench_processor_core::*line;
+    };
+    const Row rows[] = {
+        {"trap request", &Vtestbench_processor_core::irq_trap_vec},
+        {"second trap request", &Vtestbench_processor_core::hart_dbg_req},
+        {"return", &Vtestbench_processor_core::mret_vec},
+    };
+    for (const Row& r : rows) {
+        reset();
+        c().trap_cause_word[kHart] = 2;
+        c().trap_pc[kHart] = 0x100;
+        c().*r.line = kBit;
+        edge();
+        edge();  // held: nothing more
+        EXPECT_EQ(c().exc_trap_taken | c().dbg_trap_taken, 0) << r.what;
+        reset();
+        EXPECT_FALSE(mpie()) << r.what;
+        edge();
+        const bool exc = r.line == &Vtestbench_processor_core::irq_trap_vec;
+        const bool dbg = r.line == &Vtestbench_processor_core::hart_dbg_req;
+        EXPECT_EQ(c().exc_trap_taken, exc ? kBit : 0) << r.what;
+        EXPECT_EQ(c().dbg_trap_taken, dbg ? kBit : 0) << r.what;
+        EXPECT_EQ(c().mcause[kHart], exc || dbg ? 2u : 0u) << r.what;
+        EXPECT_EQ(mpie(), !exc && !dbg) << r.what;  // a return from machine mode sets MPIE
+        c().*r.line = 0;
+    }
+}
+
 TEST_F(Trap, Return) {
     // Machine mode: MIE from MPIE, MPIE set, MPP kept.
     c().mstatus_mie = kBit;
