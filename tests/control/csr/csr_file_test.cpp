@@ -336,6 +336,30 @@ TEST_F(CsrFixture, GuardedResetRequests) {
     }
 }
 
+// A system reset drops a guarded reset request latched before it, and a strobe raised at the edge
+// before it: nothing acts after the reset.
+TEST_F(CsrFixture, ASystemResetDropsALatchedResetRequestAndItsStrobe) {
+    for (const IData offset : {0x8u, 0xCu}) {
+        reset();
+        c().dev2_wr = 1u << kHart;
+        c().dev2_port_addr[kHart] = 0xF0020000u | offset;
+        c().dev2_port_wdata[kHart] = kGuardByte;
+        edge();  // latched
+        c().dev2_wr = 0;
+        reset();
+        edge();  // would act
+        EXPECT_EQ(c().core_reset_strobe | c().full_reset_strobe, 0) << "offset " << offset;
+
+        c().dev2_wr = 1u << kHart;
+        edge();  // latched
+        c().dev2_wr = 0;
+        edge();  // acts
+        EXPECT_EQ(c().core_reset_strobe | c().full_reset_strobe, 1) << "offset " << offset;
+        reset();
+        EXPECT_EQ(c().core_reset_strobe | c().full_reset_strobe, 0) << "offset " << offset;
+    }
+}
+
 // The APB request registers load the selected requester's read code and write strobes whole, with
 // its address and data, and the bridge judges them at its next edge: only the word read (3) and the
 // word write (all four strobes) are taken; a hart's FLD of an APB register (7), its unsigned byte
