@@ -405,4 +405,39 @@ TEST_F(CsrFixture, ApbRequestKeepsTheWholeReadCodeForTheBridge) {
     }
 }
 
+// A system reset drops an APB request loaded before it: with no new request the bridge, at its next
+// edge, starts no transfer and refuses nothing, and the request register counts as free.
+TEST_F(CsrFixture, ASystemResetDropsALoadedApbRequest) {
+    struct Row {
+        const char* what;
+        CData rsize, wstrb;
+    };
+    const Row rows[] = {
+        {"word read", 3, 0},
+        {"word write", 0, 0xF},
+        {"refused doubleword read", 7, 0},
+        {"refused byte write", 0, 0x1},
+    };
+    s_->periph.periph_rstn = 1;
+    for (const Row& r : rows) {
+        Vtestbench_amba_apb0_peripherals& a = s_->apb0;
+        a.apb_bridge_state = 0;
+        a.apb_psel = a.apb_pslverr = a.apb_busy = 0;
+        c().apb_next_addr = 0xE0000E10u;
+        c().apb_next_wdata = 0xA5C3F00Fu;
+        c().apb_next_rsize = r.rsize;
+        c().apb_next_wstrb = r.wstrb;
+        c().apb_req_load = 1;
+        edge();
+        ASSERT_EQ(c().apb_req_loaded, 1) << r.what;
+        c().apb_next_rsize = c().apb_next_wstrb = c().apb_req_load = 0;
+        reset();
+        EXPECT_EQ(c().apb_req_loaded, 0) << r.what;
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__apb_bridge(s_);
+        EXPECT_EQ(a.apb_bridge_state, 0) << r.what;
+        EXPECT_EQ(a.apb_psel, 0) << r.what;
+        EXPECT_EQ(a.apb_pslverr, 0) << r.what;
+    }
+}
+
 }  // namespace
