@@ -271,27 +271,31 @@ TEST(Spi, DisablingAnIdleMasterClearsTheFlagsOfItsLastTransfer) {
 
 // Clearing the enable bit in the middle of a word drops the lines at once: MOSI, high with the
 // word's bit, goes low, SCK goes to CPOL, and both stay there while the master is disabled; the
-// word is abandoned (no done, no received word), also after the master is enabled again. A chip
-// reset in the middle of a word drops them the same way, SCK to 0 whatever the mode was, and holds
-// them there until the reset is released.
+// word is abandoned (no done, no received word), also after the master is enabled again, and also
+// when the disable comes in the word's last bit, after its last bit has gone out. A chip reset in
+// the middle of a word drops them the same way, SCK to 0 whatever the mode was, and holds them
+// there until the reset is released.
 TEST(Spi, DisablingAMasterInTheMiddleOfAWordDropsItsLines) {
     struct Row {
         int spi;
         unsigned mode;  // bit 0 CPHA, bit 1 CPOL
         bool chip_reset;  // the chip held in reset for the 20 clocks instead of the disabling write
+        int clocks;       // from the TX write to the disabling write or the reset (4096 a word)
     };
-    const Row rows[] = {{0, 0, false}, {1, 3, false}, {0, 3, true}, {1, 0, true}};
+    const Row rows[] = {{0, 0, false, 600}, {1, 3, false, 600}, {0, 3, true, 600}, {1, 0, true, 600},
+                        {0, 0, false, 3950}, {1, 3, false, 3950}};
     SerialBench b;
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "SPI " << row.spi << ", mode " << row.mode
-                                        << (row.chip_reset ? ", chip reset" : ", disabled"));
+                                        << (row.chip_reset ? ", chip reset" : ", disabled") << " after "
+                                        << row.clocks << " clocks");
         const int sck_level = row.chip_reset ? 0 : row.mode >> 1;
         const int line = 1 << row.spi;
         b.resetPeripherals();
         const IData control = 0xFF08 | row.mode << 4;  // loop-back, divider 255, 8 bits
         b.spiWrite(row.spi, kControl, control | 1);
         b.spiWrite(row.spi, kTxData, 0xFF);
-        b.cycles(600);
+        b.cycles(row.clocks);
         ASSERT_EQ(b.spiRead(row.spi, kStatus) & 0x10, 0x10u) << "busy with the word";
         ASSERT_EQ(b.top->spi_mosi & line, line);
         if (row.chip_reset) b.top->rstn = 0;
