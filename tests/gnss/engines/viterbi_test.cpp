@@ -481,6 +481,74 @@ TEST(ViterbiDecode, ALengthWrittenAsAFirstWindowEndsTheBlockTakesTheBestStateOfT
     EXPECT_EQ(d.load(0xC) & 0x1FFFFFFu, state0);
 }
 
+// A block shorter than a window (35 steps) ends at its first output, which writes the last 35
+// decisions of the end state ending at buffer bit 511 + length: the block's own decisions from bit
+// 512 (the seventeenth word read back), the older ones below them from the survivors as the block
+// found them. A reset clears the survivors, so after one (also in the middle of a block) those older
+// bits read 0, whatever the block before it left; without the reset they are the earlier block's.
+TEST(ViterbiDecode, ABlockShorterThanAWindowShowsTheSurvivorsTheResetCleared) {
+    constexpr int kLength = 20;
+    constexpr unsigned kStart = 42;
+    std::vector<int> bits;
+    uint32_t lfsr = 0x4D1Fu;
+    for (int i = 0; i < kLength; ++i) {
+        lfsr = (lfsr >> 1) ^ ((lfsr & 1u) ? 0xB400u : 0u);
+        bits.push_back(static_cast<int>(lfsr & 1u));
+    }
+    unsigned end = kStart;
+    for (int u : bits) end = (end >> 1) | (static_cast<unsigned>(u) << 5);
+    const std::vector<int> code = encode(bits, kStart);
+    std::vector<IData> words((code.size() + 31) / 32, 0);
+    for (size_t i = 0; i < code.size(); ++i) words[i / 32] |= static_cast<IData>(code[i]) << (i % 32);
+    IData decoded = 0;
+    for (int i = 0; i < kLength; ++i) decoded |= static_cast<IData>(bits[i]) << i;
+
+    const auto run = [](Decoder& d, IData cfg, const std::vector<IData>& in) {
+        d.store(0x4, cfg);
+        for (IData w : in) d.store(0x8, w);
+        d.store(0x4, 1u << 31);
+        for (int i = 0; i < 2000 && !d.v().vit_done; ++i) d.edge();
+        ASSERT_TRUE(d.v().vit_done);
+        d.edge();
+    };
+    const IData short_cfg = (1u << 19) | (end << 20) | (1u << 18) | (kStart << 12) | kLength;
+    // The earlier block: 100 steps over noisy symbols from state 0.
+    std::vector<IData> noisy(7);
+    uint32_t noise = 0x2F6Bu;
+    for (IData& w : noisy) {
+        noise = noise * 1103515245u + 12345u;
+        w = noise;
+    }
+    for (int reset : {0, 1, 2}) {  // none; a reset between the blocks; one in the middle of the earlier
+        SCOPED_TRACE(reset);
+        for (bool earlier : {false, true}) {
+            SCOPED_TRACE(earlier);
+            Decoder d(1);
+            if (earlier && reset != 2) run(d, (1u << 19) | 100, noisy);
+            if (earlier && reset == 2) {
+                d.store(0x4, (1u << 19) | 100);
+                for (IData w : noisy) d.store(0x8, w);
+                d.store(0x4, 1u << 31);
+                for (int i = 0; i < 60; ++i) d.edge();
+            }
+            if (reset) {
+                d.c.hart_viterbi_rstn[1] = 0;
+                d.edge();
+                d.c.hart_viterbi_rstn[1] = 1;
+            }
+            run(d, short_cfg, words);
+            std::vector<IData> read;
+            for (int i = 0; i < 17; ++i) read.push_back(d.load(0xC));
+            EXPECT_EQ(read[16], decoded);
+            if (!earlier || reset) {
+                EXPECT_EQ(read[15], 0u);
+            } else {
+                EXPECT_NE(read[15], 0u) << "the earlier block left no older bits to see";
+            }
+        }
+    }
+}
+
 TEST(ViterbiDecode, DecodersOfTheHartsAreIndependent) {
     Decoder d(2);
     d.store(0x4, (1u << 31) | (1u << 19) | 40);
