@@ -60,6 +60,29 @@ TEST(Uart, RegistersResetAndReadBackTheirWritableBits) {
     EXPECT_EQ(b.uartRead(2, kStatus), 0x4u);
 }
 
+// Each bit of a register lands in its own field: a word with one bit set reads back as that bit
+// alone where the bit is writable and as 0 elsewhere, on every copy.
+TEST(Uart, EachWritableBitReadsBackAloneInItsPlace) {
+    struct Row {
+        unsigned index;
+        IData writable;
+    };
+    const Row rows[] = {
+        {kBitRate, 0xFFFFF}, {kControl, 0x3F},      {kFormat, 0x7FF}, {kTxData, 0x1FF},
+        {kIrqEnable, 0x1FF}, {kIrqMask, 0xFFFE},    {kTxGaps, 0xF000F},
+    };
+    SerialBench b;
+    for (int k = 0; k < 3; ++k) {
+        for (const Row& row : rows) {
+            for (unsigned i = 0; i < 32; ++i) {
+                b.uartWrite(k, row.index, 1U << i);
+                EXPECT_EQ(b.uartRead(k, row.index), (1U << i) & row.writable)
+                    << "UART " << k << " register " << row.index << " bit " << i;
+            }
+        }
+    }
+}
+
 // Levels of UART k's output in the middle of each bit (16 clocks per bit), from the start bit on.
 std::vector<int> frameBits(SerialBench& b, int k, int nbits) {
     std::vector<int> bits;
