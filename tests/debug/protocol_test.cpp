@@ -520,4 +520,50 @@ TEST(OcdEnable, DroppedAndRestored) {
     EXPECT_EQ(b.transact({0x76}), OcdBench::be(kOcdIdentification));
 }
 
+// A client byte that the channel presents in the clock of an engine reset (the reset command's, or
+// the one that the debug enable's return brings) is dropped, like one presented in the clock
+// before: the engine starts from its reset as if a byte were already on the channel, so only a
+// byte presented after the reset clock is new to it, and one in the very next clock is decoded.
+TEST(OcdProtocol, AByteInTheClockOfAnEngineResetIsDropped) {
+    struct Case {
+        const char* what;
+        std::function<void(OcdBench&)> start;
+    };
+    const Case cases[] = {
+        {"reset command", [](OcdBench& b) { b.send({0x52}); }},
+        {"debug enable restored",
+         [](OcdBench& b) {
+             b.s->tb.dbg_en = 0;
+             b.run(8);
+             b.s->tb.dbg_en = 1;
+         }},
+    };
+    for (const Case& k : cases) {
+        // The clocks from the start until the next edge is the engine's reset.
+        int n = 0;
+        {
+            OcdBench b;
+            k.start(b);
+            for (; n < 400 && !(b.c.ocd_enable && b.c.ocd_soft_reset); ++n) b.clock();
+            ASSERT_LT(n, 400) << k.what;
+        }
+        // Offset of the edge that presents a 'v', from the reset edge.
+        for (int offset = -1; offset <= 1; ++offset) {
+            OcdBench b;
+            k.start(b);
+            b.run(n + offset);
+            b.received.clear();
+            b.top->dbg_tx_data = 0x76;
+            b.top->dbg_tx_request = 1;
+            b.clock();
+            EXPECT_EQ(b.s->tb.dbg_in_valid_n, 0) << k.what << ", offset " << offset;
+            EXPECT_EQ(b.c.ocd_soft_reset, offset == -1 ? 1 : 0) << k.what << ", offset " << offset;
+            b.settle();
+            EXPECT_EQ(b.received, offset == 1 ? id_bytes() : Bytes{}) << k.what << ", offset " << offset;
+            // The engine answers the next command as usual.
+            EXPECT_EQ(b.transact({0x76}), id_bytes()) << k.what << ", offset " << offset;
+        }
+    }
+}
+
 }  // namespace
