@@ -263,21 +263,19 @@ TEST(OcdProtocol, GoChipResetAndEngineReset) {
     EXPECT_EQ(b.transact({0x42}), Bytes{ACK});
 }
 
-// The status dump of harts 0 and 2 running: their records carry the six debug words.
-TEST(OcdProtocol, StatusDumpOfRunningHarts) {
-    OcdBench b;
-    auto& c = b.c;
+// Harts 0 and 2 running, every hart at a stop point, debug word w (1 to 6) of hart k's record
+// 0x100 w + base + k; returns the status dump that shows them.
+Bytes set_running_harts_records(Vtestbench_processor_core& c, unsigned base) {
     c.hart_run = 0x5;
-    c.retire_vec = 0xF;  // every hart at a stop point
+    c.retire_vec = 0xF;
     for (unsigned k = 0; k < 4; ++k) {
-        c.dbg_cm_pc[k] = 0x100 + k;
-        c.dbg_last_instr[k] = 0x200 + k;
-        c.hart_result_words_b[k] = 0x300 + k;
-        c.dbg_cm_data[k] = 0x400 + k;
-        c.hart_addr_words[k] = 0x500 + k;
-        c.ocd_wb_word[k] = 0x600 + k;
+        c.dbg_cm_pc[k] = 0x100 + base + k;
+        c.dbg_last_instr[k] = 0x200 + base + k;
+        c.hart_result_words_b[k] = 0x300 + base + k;
+        c.dbg_cm_data[k] = 0x400 + base + k;
+        c.hart_addr_words[k] = 0x500 + base + k;
+        c.ocd_wb_word[k] = 0x600 + base + k;
     }
-    const Bytes dump = b.transact({0x62});
     Bytes expect;
     for (unsigned k = 0; k < 4; ++k) {
         expect.push_back(0x7E);
@@ -287,10 +285,19 @@ TEST(OcdProtocol, StatusDumpOfRunningHarts) {
         }
         expect.push_back(static_cast<std::uint8_t>(k));
         for (unsigned w = 1; w <= 6; ++w) {
-            const Bytes x = OcdBench::be(0x100 * w + k);
+            const Bytes x = OcdBench::be(0x100 * w + base + k);
             expect.insert(expect.end(), x.begin(), x.end());
         }
     }
+    return expect;
+}
+
+// The status dump of harts 0 and 2 running: their records carry the six debug words.
+TEST(OcdProtocol, StatusDumpOfRunningHarts) {
+    OcdBench b;
+    auto& c = b.c;
+    const Bytes expect = set_running_harts_records(c, 0);
+    const Bytes dump = b.transact({0x62});
     EXPECT_EQ(dump.size(), 56u);
     EXPECT_EQ(dump, expect);
     EXPECT_EQ(c.hart_halted, 0x0);  // the running harts are held
@@ -563,6 +570,38 @@ TEST(OcdProtocol, AByteInTheClockOfAnEngineResetIsDropped) {
             // The engine answers the next command as usual.
             EXPECT_EQ(b.transact({0x76}), id_bytes()) << k.what << ", offset " << offset;
         }
+    }
+}
+
+// The debug enable dropped at any clock of a status dump and restored: the engine starts again from
+// its reset, and the next stop's dump carries every record in full with the words of that stop,
+// the sixth (the write-back word) too, not a word the interrupted dump had staged.
+TEST(OcdEnable, DroppedDuringADumpLeavesTheNextDumpWhole) {
+    // The clocks from the stop's byte to the dump's first clock and to its last byte.
+    int dump_start = -1, dump_end = 0;
+    {
+        OcdBench b;
+        const Bytes expect = set_running_harts_records(b.c, 0);
+        b.send({0x62});
+        for (; dump_end < 2000 && b.received.size() < expect.size(); ++dump_end) {
+            b.clock();
+            if (dump_start < 0 && b.c.ocd_dump_on) dump_start = dump_end;
+        }
+        ASSERT_EQ(b.received, expect);
+        ASSERT_GE(dump_start, 0);
+    }
+    for (int drop = dump_start; drop <= dump_end; ++drop) {
+        OcdBench b;
+        set_running_harts_records(b.c, 0);
+        b.send({0x62});
+        b.run(drop);
+        b.s->tb.dbg_en = 0;
+        b.run(8);
+        b.s->tb.dbg_en = 1;
+        b.run(8);
+        EXPECT_EQ(b.c.hart_halted, 0xF) << "dropped at clock " << drop;
+        const Bytes expect = set_running_harts_records(b.c, 0x10);
+        EXPECT_EQ(b.transact({0x62}), expect) << "dropped at clock " << drop;
     }
 }
 
