@@ -589,6 +589,64 @@ TEST(OcdHartCommands, ReadAndWriteHoldTheHartsForTheirClocks) {
     }
 }
 
+// A client byte that is no command (0xFF) offered at any clock of a hart's read or write command,
+// the clocks that take the command's address among them: the access uses the command's address and
+// word, not the client's byte, the client gets no reply and the harts run again.
+TEST(OcdHartCommands, AClientByteDuringAReadOrWriteCommandLeavesItsAddressAndWord) {
+    struct Row {
+        const char* name;
+        IData addr, data, cmd;
+    };
+    const Row rows[] = {
+        {"read of the identification word", 0xC0000024, 0, 0x6D},
+        {"write of address-match register 2", 0xC0000008, 0x1234, 0x77},
+    };
+    for (const Row& row : rows) {
+        for (int edge = 0; edge < 20; ++edge) {
+            OcdBench b;
+            Hart h{b};
+            b.c.hart_run = 0x1;
+            b.c.retire_vec = 0x1;
+            h.write(1, 0x204, row.addr);
+            h.write(1, 0x208, row.data);
+            h.write(1, 0x200, row.cmd);
+            b.run(edge);
+            b.received.clear();
+            b.top->dbg_tx_data = 0xFF;
+            b.top->dbg_tx_request = 1;
+            EXPECT_GE(h.wait(), 0) << row.name << ", byte at edge " << edge;
+            b.settle();
+            EXPECT_EQ(b.received, Bytes{}) << row.name << ", byte at edge " << edge;
+            EXPECT_EQ(b.c.hart_halted, 0xF) << row.name << ", byte at edge " << edge;
+            if (row.cmd == 0x6D) {
+                EXPECT_EQ(b.c.ocd_hreg_result, kOcdIdentification) << row.name << ", byte at edge " << edge;
+            } else {
+                EXPECT_EQ(b.c.ocd_break_addr[2], 0x1234u) << row.name << ", byte at edge " << edge;
+                EXPECT_EQ(b.c.ocd_break_valid, 0x4) << row.name << ", byte at edge " << edge;
+            }
+        }
+    }
+}
+
+// A hart's select command takes the hart from the data register's two low bits, for the select and
+// its one-hot mask alike.
+TEST(OcdHartCommands, SelectTakesTheHartFromTheDataRegistersLowBits) {
+    struct Row {
+        IData data;
+        CData hart;
+    };
+    const Row rows[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {6, 2}, {0xFFFFFFFD, 1}};
+    for (const Row& row : rows) {
+        OcdBench b;
+        Hart h{b};
+        h.write(2, 0x208, row.data);
+        h.write(2, 0x200, 0xA0);
+        EXPECT_GE(h.wait(), 0) << std::hex << row.data;
+        EXPECT_EQ(b.c.ocd_hart_sel, row.hart) << std::hex << row.data;
+        EXPECT_EQ(b.c.ocd_hart_mask, 1u << row.hart) << std::hex << row.data;
+    }
+}
+
 // A hart's read of the identification word with hart 0 running, and the client's 'v' decoded in the
 // clock the command ends: the identification word then goes out to the client again and again.
 void repeat_the_identification_word(OcdBench& b, Hart& h) {

@@ -263,21 +263,19 @@ TEST(OcdProtocol, GoChipResetAndEngineReset) {
     EXPECT_EQ(b.transact({0x42}), Bytes{ACK});
 }
 
-// The status dump of harts 0 and 2 running: their records carry the six debug words.
-TEST(OcdProtocol, StatusDumpOfRunningHarts) {
-    OcdBench b;
-    auto& c = b.c;
+// Harts 0 and 2 running, every hart at a stop point, debug word w (1 to 6) of hart k's record
+// 0x100 w + base + k; returns the status dump that shows them.
+Bytes set_running_harts_records(Vtestbench_processor_core& c, unsigned base) {
     c.hart_run = 0x5;
-    c.retire_vec = 0xF;  // every hart at a stop point
+    c.retire_vec = 0xF;
     for (unsigned k = 0; k < 4; ++k) {
-        c.dbg_cm_pc[k] = 0x100 + k;
-        c.dbg_last_instr[k] = 0x200 + k;
-        c.hart_result_words_b[k] = 0x300 + k;
-        c.dbg_cm_data[k] = 0x400 + k;
-        c.hart_addr_words[k] = 0x500 + k;
-        c.ocd_wb_word[k] = 0x600 + k;
+        c.dbg_cm_pc[k] = 0x100 + base + k;
+        c.dbg_last_instr[k] = 0x200 + base + k;
+        c.hart_result_words_b[k] = 0x300 + base + k;
+        c.dbg_cm_data[k] = 0x400 + base + k;
+        c.hart_addr_words[k] = 0x500 + base + k;
+        c.ocd_wb_word[k] = 0x600 + base + k;
     }
-    const Bytes dump = b.transact({0x62});
     Bytes expect;
     for (unsigned k = 0; k < 4; ++k) {
         expect.push_back(0x7E);
@@ -287,10 +285,19 @@ TEST(OcdProtocol, StatusDumpOfRunningHarts) {
         }
         expect.push_back(static_cast<std::uint8_t>(k));
         for (unsigned w = 1; w <= 6; ++w) {
-            const Bytes x = OcdBench::be(0x100 * w + k);
+            const Bytes x = OcdBench::be(0x100 * w + base + k);
             expect.insert(expect.end(), x.begin(), x.end());
         }
     }
+    return expect;
+}
+
+// The status dump of harts 0 and 2 running: their records carry the six debug words.
+TEST(OcdProtocol, StatusDumpOfRunningHarts) {
+    OcdBench b;
+    auto& c = b.c;
+    const Bytes expect = set_running_harts_records(c, 0);
+    const Bytes dump = b.transact({0x62});
     EXPECT_EQ(dump.size(), 56u);
     EXPECT_EQ(dump, expect);
     EXPECT_EQ(c.hart_halted, 0x0);  // the running harts are held
@@ -518,6 +525,84 @@ TEST(OcdEnable, DroppedAndRestored) {
     b.run(2);
     EXPECT_EQ(b.c.ocd_break_valid, 0);
     EXPECT_EQ(b.transact({0x76}), OcdBench::be(kOcdIdentification));
+}
+
+// A client byte that the channel presents in the clock of an engine reset (the reset command's, or
+// the one that the debug enable's return brings) is dropped, like one presented in the clock
+// before: the engine starts from its reset as if a byte were already on the channel, so only a
+// byte presented after the reset clock is new to it, and one in the very next clock is decoded.
+TEST(OcdProtocol, AByteInTheClockOfAnEngineResetIsDropped) {
+    struct Case {
+        const char* what;
+        std::function<void(OcdBench&)> start;
+    };
+    const Case cases[] = {
+        {"reset command", [](OcdBench& b) { b.send({0x52}); }},
+        {"debug enable restored",
+         [](OcdBench& b) {
+             b.s->tb.dbg_en = 0;
+             b.run(8);
+             b.s->tb.dbg_en = 1;
+         }},
+    };
+    for (const Case& k : cases) {
+        // The clocks from the start until the next edge is the engine's reset.
+        int n = 0;
+        {
+            OcdBench b;
+            k.start(b);
+            for (; n < 400 && !(b.c.ocd_enable && b.c.ocd_soft_reset); ++n) b.clock();
+            ASSERT_LT(n, 400) << k.what;
+        }
+        // Offset of the edge that presents a 'v', from the reset edge.
+        for (int offset = -1; offset <= 1; ++offset) {
+            OcdBench b;
+            k.start(b);
+            b.run(n + offset);
+            b.received.clear();
+            b.top->dbg_tx_data = 0x76;
+            b.top->dbg_tx_request = 1;
+            b.clock();
+            EXPECT_EQ(b.s->tb.dbg_in_valid_n, 0) << k.what << ", offset " << offset;
+            EXPECT_EQ(b.c.ocd_soft_reset, offset == -1 ? 1 : 0) << k.what << ", offset " << offset;
+            b.settle();
+            EXPECT_EQ(b.received, offset == 1 ? id_bytes() : Bytes{}) << k.what << ", offset " << offset;
+            // The engine answers the next command as usual.
+            EXPECT_EQ(b.transact({0x76}), id_bytes()) << k.what << ", offset " << offset;
+        }
+    }
+}
+
+// The debug enable dropped at any clock of a status dump and restored: the engine starts again from
+// its reset, and the next stop's dump carries every record in full with the words of that stop,
+// the sixth (the write-back word) too, not a word the interrupted dump had staged.
+TEST(OcdEnable, DroppedDuringADumpLeavesTheNextDumpWhole) {
+    // The clocks from the stop's byte to the dump's first clock and to its last byte.
+    int dump_start = -1, dump_end = 0;
+    {
+        OcdBench b;
+        const Bytes expect = set_running_harts_records(b.c, 0);
+        b.send({0x62});
+        for (; dump_end < 2000 && b.received.size() < expect.size(); ++dump_end) {
+            b.clock();
+            if (dump_start < 0 && b.c.ocd_dump_on) dump_start = dump_end;
+        }
+        ASSERT_EQ(b.received, expect);
+        ASSERT_GE(dump_start, 0);
+    }
+    for (int drop = dump_start; drop <= dump_end; ++drop) {
+        OcdBench b;
+        set_running_harts_records(b.c, 0);
+        b.send({0x62});
+        b.run(drop);
+        b.s->tb.dbg_en = 0;
+        b.run(8);
+        b.s->tb.dbg_en = 1;
+        b.run(8);
+        EXPECT_EQ(b.c.hart_halted, 0xF) << "dropped at clock " << drop;
+        const Bytes expect = set_running_harts_records(b.c, 0x10);
+        EXPECT_EQ(b.transact({0x62}), expect) << "dropped at clock " << drop;
+    }
 }
 
 }  // namespace
