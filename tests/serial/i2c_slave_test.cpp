@@ -1144,7 +1144,9 @@ TEST(I2cSlaveBus, AStopSeenInTheAcknowledgeEndsTheTransfer) {
 // address's bits 9:8, and the 7-bit address byte equal to a 10-bit own address's low seven bits,
 // are not acknowledged, for own address 1 as for own address 2; a 7-bit own address 0x78 is never
 // matched by the header bytes that share its seven bits. With both own addresses of 7 bits the
-// status names the one the address byte matched.
+// status names the one the address byte matched. With the general call enabled only the byte 0
+// (address 0, write) is the general call: another address, or address 0 with the read bit, is not
+// acknowledged.
 TEST(I2cSlaveBus, AnAddressByteMatchesOnlyAnOwnAddressOfItsOwnLength) {
     struct Case {
         IData addresses, control;  // own address register, control register
@@ -1168,6 +1170,11 @@ TEST(I2cSlaveBus, AnAddressByteMatchesOnlyAnOwnAddressOfItsOwnLength) {
         {0x50 | (0x51u << 16), 0xAD, 0xA2, 0, 0x88000},  // own address 2
         {0x50 | (0x50u << 16), 0xAD, 0xA0, 0, 0x48000},  // the same address in both: own address 1 only
         {0x50 | (0x50u << 16), 0x8D, 0xA0, 0, 0x88000},  // the same, own address 1 off
+        // the general call enabled (0x10) beside own address 1 (0x50)
+        {0x50, 0x3D, 0x00, 0, 0x28000},  // the general call
+        {0x50, 0x3D, 0xA2, 1, 0},        // another address
+        {0x50, 0x3D, 0x01, 1, 0},        // address 0 with the read bit
+        {0x50, 0x2D, 0x00, 1, 0},        // the general call not enabled
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "addresses 0x" << std::hex << c.addresses << ", control 0x" << c.control
