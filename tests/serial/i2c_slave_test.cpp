@@ -110,7 +110,8 @@ namespace {
 struct Master {
     ApbBench& b;
     int sda = 1, scl = 1;
-    CData sda_line() const { return sda & b.apb0.i2c_slave_sda_out; }
+    bool sda_stuck_high = false;  // the slave's SDA input held high, whatever the slave drives
+    CData sda_line() const { return sda_stuck_high ? 1 : sda & b.apb0.i2c_slave_sda_out; }
     CData scl_line() const { return scl & b.apb0.i2c_slave_scl_out; }
     void run(int n) {
         for (int i = 0; i < n; ++i) {
@@ -672,6 +673,72 @@ TEST(I2cSlaveBus, AClockHighForOneClockReadsTheSlavesOwnBitAsZero) {
             EXPECT_EQ(m.short_bit(1), 0) << "the slave's acknowledge";
         }
         m.run(8);
+        EXPECT_EQ(b.read(reg(0)) & 0x18011, c.status);
+        m.stop();
+    }
+}
+
+// An acknowledge the slave drives low but finds high on its SDA input (the address's, the 10-bit
+// header's, a received byte's) ends its part in the transfer. Found high from before SCL's rise, the
+// slave leaves the bus at the clock's fall; rising while SCL is high, it is a STOP, which ends the
+// transfer at once. Either way the slave lets go of SDA (and leaves SCL free) at the very edge its
+// engine goes idle, and it is no longer addressed; the address and data acknowledges also set the
+// error flag, the header's does not.
+TEST(I2cSlaveBus, AnAcknowledgeFoundHighLetsGoOfSdaAtTheEdgeTheEngineGoesIdle) {
+    struct Case {
+        const char* name;
+        IData address, control;       // own address and control registers
+        std::vector<unsigned> bytes;  // the master's bytes; the last one's acknowledge is found high
+        bool stop;                    // found high only from the middle of SCL's high time on
+        unsigned ack_state;           // the engine's state in that acknowledge
+        IData status;                 // status bits 16, 15, 4 and 0 after it
+    } const cases[] = {
+        {"the address acknowledge", 0x50, 0x2D, {0xA0}, false, 2, 0x1},
+        {"the 10-bit header's acknowledge", 0x2A5, 0x6D, {0xF4}, false, 3, 0x0},
+        {"a received byte's acknowledge", 0x50, 0x2D, {0xA0, 0x3C}, false, 8, 0x1},
+        {"the address acknowledge, a STOP", 0x50, 0x2D, {0xA0}, true, 2, 0x1},
+        {"the 10-bit header's acknowledge, a STOP", 0x2A5, 0x6D, {0xF4}, true, 3, 0x0},
+        {"a received byte's acknowledge, a STOP", 0x50, 0x2D, {0xA0, 0x3C}, true, 8, 0x1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), c.address);
+        b.write(reg(1), c.control);
+        Master m{b};
+        m.run(4);
+        m.start();
+        for (size_t i = 0; i + 1 < c.bytes.size(); ++i) ASSERT_EQ(m.write_byte(c.bytes[i]), 0);
+        const unsigned last = c.bytes.back();
+        for (int i = 7; i >= 0; --i) m.bit((last >> i) & 1);
+        unsigned state = b.apb0.i2c_slave_state;
+        int sda_left = -1, scl_left = -1;  // the outputs at the edge that leaves the acknowledge for idle
+        b.after_edge = [&] {
+            const unsigned now = b.apb0.i2c_slave_state;
+            if (state == c.ack_state && now == 0 && sda_left < 0) {
+                sda_left = b.apb0.i2c_slave_sda_out;
+                scl_left = b.apb0.i2c_slave_scl_out;
+            }
+            state = now;
+        };
+        if (c.stop) {
+            m.sda = 1;
+            m.run(2);
+            m.scl_high();
+            ASSERT_EQ(m.sda_line(), 0) << "the slave's acknowledge on the line";
+            m.sda_stuck_high = true;
+            m.run(8);
+            m.scl_low();
+        } else {
+            m.sda_stuck_high = true;
+            EXPECT_EQ(m.bit(1), 1);
+        }
+        m.sda_stuck_high = false;
+        m.run(8);
+        b.after_edge = nullptr;
+        EXPECT_EQ(sda_left, 1) << "SDA let go at the edge the engine goes idle";
+        EXPECT_EQ(scl_left, 1);
         EXPECT_EQ(b.read(reg(0)) & 0x18011, c.status);
         m.stop();
     }
