@@ -87,6 +87,24 @@ TEST(I2cSlave, ACommandOutsideOneToFiveLeavesThePendingCommandAndZeroCancelsIt) 
     }
 }
 
+// The byte count at 0 is a level source of the interrupt (enable bit 7): the request is up with the
+// count at 0 after the reset, down once a write makes the count non-zero, up again when it is
+// written back to 0.
+TEST(I2cSlave, ByteCountZeroInterruptFollowsTheCount) {
+    ApbBench b;
+    b.write(reg(1), 1);     // enabled
+    b.write(reg(9), 0x80);  // byte count at 0
+    b.edges(3);
+    EXPECT_EQ(b.apb0.i2c_slave_irq, 1);
+    EXPECT_EQ(b.apb0.irq_lines, 0x10);
+    b.write(reg(5), 3);
+    b.edges(3);
+    EXPECT_EQ(b.apb0.i2c_slave_irq, 0);
+    b.write(reg(5), 0);
+    b.edges(3);
+    EXPECT_EQ(b.apb0.i2c_slave_irq, 1);
+}
+
 TEST(I2cSlave, EmptyTransmitRegisterInterruptOnLine5) {
     ApbBench b;
     b.write(reg(1), 1);  // enabled
@@ -1062,6 +1080,7 @@ TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
         bool stop;                    // the break: a STOP, else a repeated START
         IData status;                 // status bits 16, 15, 4, 1, 0 after the break
         bool quick = false;           // the START's SCL fall one clock after its SDA fall
+        IData command = 0;            // a command written after the address bytes, cancelled by the break
     } const cases[] = {
         // enable, auto data and address acknowledge, own address 1 (7 bits)
         {"address byte", 0x50, 0x2D, {}, 0, 3, true, 0},
@@ -1089,6 +1108,10 @@ TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
         {"received byte, SCL falling next", 0x50, 0x2D, {0xA0}, 0, 3, false, 0x11, true},
         {"received byte, eighth bit", 0x50, 0x2D, {0xA0}, 0, 7, false, 0x11},
         {"received byte, eighth bit, SCL falling next", 0x50, 0x2D, {0xA0}, 0, 7, false, 0x11, true},
+        // a command pending (1, acknowledge the byte) when the break comes: the break cancels it
+        {"address byte, a command pending", 0x50, 0x2D, {}, 0, 3, true, 0, false, 1},
+        {"received byte, a command pending", 0x50, 0x2D, {0xA0}, 0, 3, true, 0x3, false, 1},
+        {"received byte, a command pending", 0x50, 0x2D, {0xA0}, 0, 3, false, 0x11, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.where << (c.stop ? ", STOP" : ", START"));
@@ -1101,6 +1124,10 @@ TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
         m.run(4);
         m.start();
         for (unsigned v : c.bytes) ASSERT_EQ(m.write_byte(v), 0);
+        if (c.command) {
+            b.write(reg(2), c.command);
+            ASSERT_EQ(b.read(reg(0)) & 0x3C0, c.command << 6) << "the command pending";
+        }
         for (int i = 0; i < c.read_bits; ++i) EXPECT_EQ(m.bit(1), 1);
         for (int i = 0; i < c.write_bits; ++i) m.bit(0);
         if (c.stop) {
@@ -1116,6 +1143,7 @@ TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
         }
         m.run(4);
         EXPECT_EQ(b.read(reg(0)) & 0x18013, c.status);
+        EXPECT_EQ(b.read(reg(2)), 0u) << "no command pending";
         EXPECT_EQ(b.apb0.i2c_slave_scl_out, 1) << "SCL released";
         EXPECT_EQ(b.apb0.i2c_slave_sda_out, 1) << "SDA released";
         if (c.stop) m.start();
