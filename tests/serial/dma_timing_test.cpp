@@ -518,6 +518,15 @@ const DmaCase kCases[] = {
       {15, kI2cMaster, 0, 1}, {20, kI2cMaster, 5, 1}, {25, kI2cMaster, 6, (0x21 << 1) | 1},
       {230, kI2cMaster, 2, 1 | 1 << 3}, {363, kI2cMasterRead, 0, 0}}, 400,
      {{"i2cm_ready", "0=1 364=0 365=1"}, {"i2cm_word", "0=0 362=255 363=0"}, {"ram", "0=8721 371=255"}}},
+    // The same with the read's first access at 359, as the handshake takes the register port to read
+    // the receive register: the read waits until the handshake has read the word and given the port
+    // back (ready low from 360, up at 364), and the word still reaches memory.
+    {"a read of the I2C master as its receive handshake reads the word",
+     {{0, 0, 0, 4}, {1, kRx0, kPeriph, kFromI2cMaster}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kControl, kRun | kInc}, {5, kI2cMaster, 1, 0x1D}, {10, kI2cMaster, 4, 0x01010101},
+      {15, kI2cMaster, 0, 1}, {20, kI2cMaster, 5, 1}, {25, kI2cMaster, 6, (0x21 << 1) | 1},
+      {230, kI2cMaster, 2, 1 | 1 << 3}, {359, kI2cMasterRead, 0, 0}}, 400,
+     {{"i2cm_ready", "0=1 360=0 364=1"}, {"i2cm_word", "0=0 362=255 363=0"}, {"ram", "0=8721 371=255"}}},
     // A receive half from the I2C slave: a bus master writes the byte 0x3C to the slave's own address
     // 0x50. The handshake's request is up from edge 194, the acknowledge from edge 195, so the
     // handshake waits one edge with the word it took from the receive register (no longer on the

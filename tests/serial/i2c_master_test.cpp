@@ -749,22 +749,30 @@ TEST(I2cMaster, SoftResetClearsTheRegistersAndTheBusState) {
 }
 
 // A soft reset in the hold after an address NACK lets go of SCL, held low there, at the very edge
-// at which it clears the registers, not an edge later.
+// at which it clears the registers, not an edge later. The interrupt request of the empty transmit
+// register, enabled before, is still up at that edge (the request of the edge before) and down
+// from the next edge on.
 TEST(I2cMaster, SoftResetReleasesTheHeldLinesAtTheEdgeItClearsTheRegisters) {
     SerialBench b;
     start_up(b);
+    b.i2cWrite(kIntEnable, 1 << 1);  // transmit register empty
     b.i2cWrite(kAddress, 0x50 << 1);
     b.cycles(200);
     ASSERT_EQ(b.i2cRead(kStatus) & 0x2080, 0x2080u) << "address NACK hold";
     ASSERT_EQ(b.top->i2c_master_scl_out, 0) << "SCL held low";
     int scl_before = -1, scl_at = -1, sda_at = -1;
+    std::vector<IData> irq;  // the request lines from the edge before the soft reset's on
     b.after_rise = [&] {
-        if (scl_at >= 0) return;
+        if (irq.size() >= 4) return;
         if (b.apb.i2cm.i2c_master_enable) {
             scl_before = b.top->i2c_master_scl_out;
+            irq.assign(1, b.apb.i2c_master_irq_lines[0]);
         } else {
-            scl_at = b.top->i2c_master_scl_out;
-            sda_at = b.top->i2c_master_sda_out;
+            if (scl_at < 0) {
+                scl_at = b.top->i2c_master_scl_out;
+                sda_at = b.top->i2c_master_sda_out;
+            }
+            irq.push_back(b.apb.i2c_master_irq_lines[0]);
         }
     };
     b.i2cWrite(kCommand, 3);
@@ -774,6 +782,7 @@ TEST(I2cMaster, SoftResetReleasesTheHeldLinesAtTheEdgeItClearsTheRegisters) {
     EXPECT_EQ(scl_before, 0) << "SCL still held at the edge before the soft reset";
     EXPECT_EQ(scl_at, 1) << "SCL released at the soft reset's edge";
     EXPECT_EQ(sda_at, 1) << "SDA released at the soft reset's edge";
+    EXPECT_EQ(irq, (std::vector<IData>{0x2000, 0x2000, 0, 0})) << "line 14 from the reset mask";
 }
 
 // The acknowledge flags of the status word stay set until software reads the status; a soft reset

@@ -87,6 +87,24 @@ TEST(I2cSlave, ACommandOutsideOneToFiveLeavesThePendingCommandAndZeroCancelsIt) 
     }
 }
 
+// The byte count at 0 is a level source of the interrupt (enable bit 7): the request is up with the
+// count at 0 after the reset, down once a write makes the count non-zero, up again when it is
+// written back to 0.
+TEST(I2cSlave, ByteCountZeroInterruptFollowsTheCount) {
+    ApbBench b;
+    b.write(reg(1), 1);     // enabled
+    b.write(reg(9), 0x80);  // byte count at 0
+    b.edges(3);
+    EXPECT_EQ(b.apb0.i2c_slave_irq, 1);
+    EXPECT_EQ(b.apb0.irq_lines, 0x10);
+    b.write(reg(5), 3);
+    b.edges(3);
+    EXPECT_EQ(b.apb0.i2c_slave_irq, 0);
+    b.write(reg(5), 0);
+    b.edges(3);
+    EXPECT_EQ(b.apb0.i2c_slave_irq, 1);
+}
+
 TEST(I2cSlave, EmptyTransmitRegisterInterruptOnLine5) {
     ApbBench b;
     b.write(reg(1), 1);  // enabled
@@ -110,7 +128,8 @@ namespace {
 struct Master {
     ApbBench& b;
     int sda = 1, scl = 1;
-    CData sda_line() const { return sda & b.apb0.i2c_slave_sda_out; }
+    bool sda_stuck_high = false;  // the slave's SDA input held high, whatever the slave drives
+    CData sda_line() const { return sda_stuck_high ? 1 : sda & b.apb0.i2c_slave_sda_out; }
     CData scl_line() const { return scl & b.apb0.i2c_slave_scl_out; }
     void run(int n) {
         for (int i = 0; i < n; ++i) {
@@ -677,6 +696,72 @@ TEST(I2cSlaveBus, AClockHighForOneClockReadsTheSlavesOwnBitAsZero) {
     }
 }
 
+// An acknowledge the slave drives low but finds high on its SDA input (the address's, the 10-bit
+// header's, a received byte's) ends its part in the transfer. Found high from before SCL's rise, the
+// slave leaves the bus at the clock's fall; rising while SCL is high, it is a STOP, which ends the
+// transfer at once. Either way the slave lets go of SDA (and leaves SCL free) at the very edge its
+// engine goes idle, and it is no longer addressed; the address and data acknowledges also set the
+// error flag, the header's does not.
+TEST(I2cSlaveBus, AnAcknowledgeFoundHighLetsGoOfSdaAtTheEdgeTheEngineGoesIdle) {
+    struct Case {
+        const char* name;
+        IData address, control;       // own address and control registers
+        std::vector<unsigned> bytes;  // the master's bytes; the last one's acknowledge is found high
+        bool stop;                    // found high only from the middle of SCL's high time on
+        unsigned ack_state;           // the engine's state in that acknowledge
+        IData status;                 // status bits 16, 15, 4 and 0 after it
+    } const cases[] = {
+        {"the address acknowledge", 0x50, 0x2D, {0xA0}, false, 2, 0x1},
+        {"the 10-bit header's acknowledge", 0x2A5, 0x6D, {0xF4}, false, 3, 0x0},
+        {"a received byte's acknowledge", 0x50, 0x2D, {0xA0, 0x3C}, false, 8, 0x1},
+        {"the address acknowledge, a STOP", 0x50, 0x2D, {0xA0}, true, 2, 0x1},
+        {"the 10-bit header's acknowledge, a STOP", 0x2A5, 0x6D, {0xF4}, true, 3, 0x0},
+        {"a received byte's acknowledge, a STOP", 0x50, 0x2D, {0xA0, 0x3C}, true, 8, 0x1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApbBench b;
+        b.pad_loop = false;
+        b.write(reg(6), c.address);
+        b.write(reg(1), c.control);
+        Master m{b};
+        m.run(4);
+        m.start();
+        for (size_t i = 0; i + 1 < c.bytes.size(); ++i) ASSERT_EQ(m.write_byte(c.bytes[i]), 0);
+        const unsigned last = c.bytes.back();
+        for (int i = 7; i >= 0; --i) m.bit((last >> i) & 1);
+        unsigned state = b.apb0.i2c_slave_state;
+        int sda_left = -1, scl_left = -1;  // the outputs at the edge that leaves the acknowledge for idle
+        b.after_edge = [&] {
+            const unsigned now = b.apb0.i2c_slave_state;
+            if (state == c.ack_state && now == 0 && sda_left < 0) {
+                sda_left = b.apb0.i2c_slave_sda_out;
+                scl_left = b.apb0.i2c_slave_scl_out;
+            }
+            state = now;
+        };
+        if (c.stop) {
+            m.sda = 1;
+            m.run(2);
+            m.scl_high();
+            ASSERT_EQ(m.sda_line(), 0) << "the slave's acknowledge on the line";
+            m.sda_stuck_high = true;
+            m.run(8);
+            m.scl_low();
+        } else {
+            m.sda_stuck_high = true;
+            EXPECT_EQ(m.bit(1), 1);
+        }
+        m.sda_stuck_high = false;
+        m.run(8);
+        b.after_edge = nullptr;
+        EXPECT_EQ(sda_left, 1) << "SDA let go at the edge the engine goes idle";
+        EXPECT_EQ(scl_left, 1);
+        EXPECT_EQ(b.read(reg(0)) & 0x18011, c.status);
+        m.stop();
+    }
+}
+
 // A write of the transmit register in the clock that the byte engine takes the register's byte
 // (the pop) wins: the register is full again with the new byte, which the master reads next. The
 // write is started at each clock around the first data byte's pop, so that one of them meets it.
@@ -995,6 +1080,7 @@ TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
         bool stop;                    // the break: a STOP, else a repeated START
         IData status;                 // status bits 16, 15, 4, 1, 0 after the break
         bool quick = false;           // the START's SCL fall one clock after its SDA fall
+        IData command = 0;            // a command written after the address bytes, cancelled by the break
     } const cases[] = {
         // enable, auto data and address acknowledge, own address 1 (7 bits)
         {"address byte", 0x50, 0x2D, {}, 0, 3, true, 0},
@@ -1022,6 +1108,10 @@ TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
         {"received byte, SCL falling next", 0x50, 0x2D, {0xA0}, 0, 3, false, 0x11, true},
         {"received byte, eighth bit", 0x50, 0x2D, {0xA0}, 0, 7, false, 0x11},
         {"received byte, eighth bit, SCL falling next", 0x50, 0x2D, {0xA0}, 0, 7, false, 0x11, true},
+        // a command pending (1, acknowledge the byte) when the break comes: the break cancels it
+        {"address byte, a command pending", 0x50, 0x2D, {}, 0, 3, true, 0, false, 1},
+        {"received byte, a command pending", 0x50, 0x2D, {0xA0}, 0, 3, true, 0x3, false, 1},
+        {"received byte, a command pending", 0x50, 0x2D, {0xA0}, 0, 3, false, 0x11, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.where << (c.stop ? ", STOP" : ", START"));
@@ -1034,6 +1124,10 @@ TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
         m.run(4);
         m.start();
         for (unsigned v : c.bytes) ASSERT_EQ(m.write_byte(v), 0);
+        if (c.command) {
+            b.write(reg(2), c.command);
+            ASSERT_EQ(b.read(reg(0)) & 0x3C0, c.command << 6) << "the command pending";
+        }
         for (int i = 0; i < c.read_bits; ++i) EXPECT_EQ(m.bit(1), 1);
         for (int i = 0; i < c.write_bits; ++i) m.bit(0);
         if (c.stop) {
@@ -1049,6 +1143,7 @@ TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
         }
         m.run(4);
         EXPECT_EQ(b.read(reg(0)) & 0x18013, c.status);
+        EXPECT_EQ(b.read(reg(2)), 0u) << "no command pending";
         EXPECT_EQ(b.apb0.i2c_slave_scl_out, 1) << "SCL released";
         EXPECT_EQ(b.apb0.i2c_slave_sda_out, 1) << "SDA released";
         if (c.stop) m.start();
@@ -1144,7 +1239,9 @@ TEST(I2cSlaveBus, AStopSeenInTheAcknowledgeEndsTheTransfer) {
 // address's bits 9:8, and the 7-bit address byte equal to a 10-bit own address's low seven bits,
 // are not acknowledged, for own address 1 as for own address 2; a 7-bit own address 0x78 is never
 // matched by the header bytes that share its seven bits. With both own addresses of 7 bits the
-// status names the one the address byte matched.
+// status names the one the address byte matched. With the general call enabled only the byte 0
+// (address 0, write) is the general call: another address, or address 0 with the read bit, is not
+// acknowledged.
 TEST(I2cSlaveBus, AnAddressByteMatchesOnlyAnOwnAddressOfItsOwnLength) {
     struct Case {
         IData addresses, control;  // own address register, control register
@@ -1168,6 +1265,11 @@ TEST(I2cSlaveBus, AnAddressByteMatchesOnlyAnOwnAddressOfItsOwnLength) {
         {0x50 | (0x51u << 16), 0xAD, 0xA2, 0, 0x88000},  // own address 2
         {0x50 | (0x50u << 16), 0xAD, 0xA0, 0, 0x48000},  // the same address in both: own address 1 only
         {0x50 | (0x50u << 16), 0x8D, 0xA0, 0, 0x88000},  // the same, own address 1 off
+        // the general call enabled (0x10) beside own address 1 (0x50)
+        {0x50, 0x3D, 0x00, 0, 0x28000},  // the general call
+        {0x50, 0x3D, 0xA2, 1, 0},        // another address
+        {0x50, 0x3D, 0x01, 1, 0},        // address 0 with the read bit
+        {0x50, 0x2D, 0x00, 1, 0},        // the general call not enabled
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "addresses 0x" << std::hex << c.addresses << ", control 0x" << c.control
