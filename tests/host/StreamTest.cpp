@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -1260,4 +1261,40 @@ TEST(Stream, StopEndsReadsOfADeviceThatAlwaysHasData)
     EXPECT_EQ(-1, platform::readStream(zero, buffer, sizeof buffer, true));
     platform::clearStop();
     platform::close(zero);
+}
+
+// A wait whose poll fails for a reason other than an interruption (a descriptor limit lowered to
+// one after the pipe and the stop event were made: a poll of two descriptors is then refused)
+// fails with the poll's error rather than trying again: a waiting read of a pipe that holds a byte,
+// and a wait for a pipe that takes data. In a child, whose alarm ends a call that goes on and on.
+TEST(Stream, AWaitWhosePollIsRefusedFailsWithItsError)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(5);
+        platform::clearStop();
+        int fds[2];
+        if (platform::stopDescriptor() < 0 || ::pipe2(fds, O_CLOEXEC) != 0 || ::write(fds[1], "a", 1) != 1)
+            ::_exit(4);
+        rlimit one{};
+        if (::getrlimit(RLIMIT_NOFILE, &one) != 0)
+            ::_exit(4);
+        one.rlim_cur = 1;
+        if (::setrlimit(RLIMIT_NOFILE, &one) != 0)
+            ::_exit(4);
+        char buffer[4] = {};
+        errno = 0;
+        if (platform::readStream(fds[0], buffer, sizeof buffer, true) != -1 || errno != EINVAL || buffer[0] != 0)
+            ::_exit(1);
+        errno = 0;
+        if (platform::waitWritable(fds[1]) || errno != EINVAL)
+            ::_exit(2);
+        ::_exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: the read did not fail with the poll's error, 2: the wait for room did "
+                                         "not, 4: no pipe, event or limit to lower";
 }
