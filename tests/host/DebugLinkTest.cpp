@@ -725,6 +725,48 @@ TEST(NamedPipes, AFifoOpenedToOthersDuringTheRunIsRefusedAtTheConnect)
     }
 }
 
+// A connect that opens the FIFO of the run succeeds whatever errno held before
+// it (a successful call leaves errno as it was): a refusal's reason left over
+// from an earlier call, of the swapped path or of a FIFO open to others, neither
+// refuses the end nor loses it, at either end; the end then carries bytes.
+TEST(NamedPipes, AConnectThatOpensTheFifoIgnoresAnEarlierError)
+{
+    platform::clearStop(); // a run of an earlier test may have ended
+    for (const bool outbound : {false, true}) {
+        for (const int earlier : {ESTALE, EPERM}) {
+            const std::string what =
+                std::string(outbound ? "outbound" : "inbound") + " after " + std::strerror(earlier);
+            TempDir dir;
+            const std::string path = dir / "p";
+            NamedPipe pipe(path.c_str(), outbound);
+            // A client that reads, so that an outbound end opens at once.
+            const int client = outbound ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+            bool connected = false;
+            errno = earlier;
+            try {
+                connected = pipe.connect();
+            } catch (const Error& e) {
+                ADD_FAILURE() << what << ": " << e.what();
+            }
+            EXPECT_TRUE(connected) << what;
+            char byte = 0;
+            if (outbound) {
+                EXPECT_NO_THROW(pipe.write("w", 1)) << what;
+                EXPECT_EQ(1, ::read(client, &byte, 1)) << what;
+                ::close(client);
+            } else {
+                const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+                EXPECT_EQ(1, ::write(writer, "r", 1)) << what;
+                if (connected) {
+                    EXPECT_EQ(1u, pipe.read(&byte, 1)) << what;
+                }
+                ::close(writer);
+            }
+            EXPECT_EQ(outbound ? 'w' : 'r', byte) << what;
+        }
+    }
+}
+
 // A run that runs out of descriptors while it makes an inbound pipe, at the
 // handle that pins the FIFO or at the claim of its name, is refused with the
 // error and its reason. In a child whose only descriptors are the standard

@@ -227,6 +227,37 @@ TEST(StopEvent, ATimedWaitSeesARaisedStopWithoutThePipe)
                                          "3: a stop seen before it was raised";
 }
 
+// A wait whose poll fails for a reason other than an interruption (a process whose descriptor
+// limit was lowered to none after its stop event was made: the poll of one descriptor is then
+// refused) does not try again and again: a timed wait ends with nothing raised, and an endless one
+// sees the raised stop. In a child, whose alarm ends a call that goes on and on.
+TEST(StopEvent, AWaitWhosePollIsRefusedEndsWithTheStopsState)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(5);
+        platform::clearStop();
+        if (platform::stopDescriptor() < 0)
+            ::_exit(4);
+        rlimit none{};
+        if (::getrlimit(RLIMIT_NOFILE, &none) != 0)
+            ::_exit(4);
+        none.rlim_cur = 0;
+        if (::setrlimit(RLIMIT_NOFILE, &none) != 0)
+            ::_exit(4);
+        if (platform::waitForStop(20))
+            ::_exit(1);
+        platform::raiseStop();
+        ::_exit(platform::waitForStop(-1) ? 0 : 2);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: a stop seen before it was raised, 2: the raised stop not seen, "
+                                         "4: no event or no limit to lower";
+}
+
 // The stop event's calls after an interrupted one (EINTR left in errno): a wait that finds nothing
 // raised ends when its time is over, and one that finds the stop raised ends at once; raising the
 // stop and the interrupt each write their wake-up once and return. In a child, whose alarm ends a

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
@@ -20,6 +21,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -62,6 +64,26 @@ extern "C" int poll(struct pollfd* fds, nfds_t count, int timeout)
         errno = error;
     }
     return result;
+}
+
+namespace {
+// Set: the next stream of this program made on its own functions (fopencookie) cannot be made, as
+// when there is no memory for it; the flag is then cleared.
+bool g_nextCookieStreamFails = false;
+} // namespace
+
+// The test program's own fopencookie, which the routing of the standard output calls in place of
+// the C library's: the armed failure, or the C library's own.
+extern "C" FILE* fopencookie(void* cookie, const char* mode, cookie_io_functions_t io) noexcept
+{
+    if (g_nextCookieStreamFails) {
+        g_nextCookieStreamFails = false;
+        errno = ENOMEM;
+        return nullptr;
+    }
+    using Make = FILE* (*)(void*, const char*, cookie_io_functions_t);
+    static const Make make = reinterpret_cast<Make>(::dlsym(RTLD_NEXT, "fopencookie"));
+    return make(cookie, mode, io);
 }
 
 namespace {
@@ -1187,6 +1209,39 @@ TEST(Stream, ClosingTheRoutedStandardOutputEndsItsData)
         testing::ExitedWithCode(0), "^model line\nclosed end\n$");
 }
 
+// A standard output whose stream cannot be made (no memory) is left as the C library's own, and
+// the descriptor opened for it is closed again: the model's line reaches the pipe through the C
+// library, and once the process's own standard output is closed the reader gets the end of the
+// data, no descriptor of the routing holding the pipe open.
+TEST(Stream, AStandardOutputThatCannotBeRoutedKeepsNoDescriptor)
+{
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            int fds[2];
+            if (::pipe(fds) != 0 || ::dup2(fds[1], STDOUT_FILENO) != STDOUT_FILENO)
+                std::_Exit(1);
+            ::close(fds[1]);
+            FILE* const own = stdout;
+            g_nextCookieStreamFails = true;
+            platform::routeStandardOutput();
+            const bool kept = stdout == own && !g_nextCookieStreamFails;
+            std::fputs("model line\n", stdout);
+            std::fflush(stdout);
+            ::close(STDOUT_FILENO);
+            ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+            std::string received;
+            char buffer[64];
+            ssize_t n;
+            while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+                received.append(buffer, static_cast<std::size_t>(n));
+            std::fprintf(stderr, "%s%s %s\n", received.c_str(), kept ? "kept" : "replaced",
+                         n == 0 ? "end" : "still open");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^model line\nkept end\n$");
+}
+
 // The host's own lines and the routed standard output each longer than a pipe
 // holds: the standard output, a pipe opened anew non-blocking, takes each in
 // pieces (a write gives only as many bytes as there is room for), and every
@@ -1260,4 +1315,40 @@ TEST(Stream, StopEndsReadsOfADeviceThatAlwaysHasData)
     EXPECT_EQ(-1, platform::readStream(zero, buffer, sizeof buffer, true));
     platform::clearStop();
     platform::close(zero);
+}
+
+// A wait whose poll fails for a reason other than an interruption (a descriptor limit lowered to
+// one after the pipe and the stop event were made: a poll of two descriptors is then refused)
+// fails with the poll's error rather than trying again: a waiting read of a pipe that holds a byte,
+// and a wait for a pipe that takes data. In a child, whose alarm ends a call that goes on and on.
+TEST(Stream, AWaitWhosePollIsRefusedFailsWithItsError)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(5);
+        platform::clearStop();
+        int fds[2];
+        if (platform::stopDescriptor() < 0 || ::pipe2(fds, O_CLOEXEC) != 0 || ::write(fds[1], "a", 1) != 1)
+            ::_exit(4);
+        rlimit one{};
+        if (::getrlimit(RLIMIT_NOFILE, &one) != 0)
+            ::_exit(4);
+        one.rlim_cur = 1;
+        if (::setrlimit(RLIMIT_NOFILE, &one) != 0)
+            ::_exit(4);
+        char buffer[4] = {};
+        errno = 0;
+        if (platform::readStream(fds[0], buffer, sizeof buffer, true) != -1 || errno != EINVAL || buffer[0] != 0)
+            ::_exit(1);
+        errno = 0;
+        if (platform::waitWritable(fds[1]) || errno != EINVAL)
+            ::_exit(2);
+        ::_exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: the read did not fail with the poll's error, 2: the wait for room did "
+                                         "not, 4: no pipe, event or limit to lower";
 }
