@@ -172,7 +172,8 @@ TEST(ViterbiDecode, ShortBlocksDecodeAndCorrectAnError) {
         for (IData w : words) d.store(0x8, w);
         d.store(0x4, 1u << 31);
         const int edge1 = d.edges;
-        while (!d.v().vit_done) d.edge();
+        for (int i = 0; i < 2000 && !d.v().vit_done; ++i) d.edge();
+        ASSERT_TRUE(d.v().vit_done);
         EXPECT_EQ(d.edges - edge1 + 1, t.done_edge) << t.length;
         EXPECT_EQ(d.load(0x0), 0x012C0003u);  // busy falls at the edge after vit_done
         EXPECT_EQ(d.load(0x0), 0x012C0002u);
@@ -211,7 +212,8 @@ TEST(ViterbiDecode, TheFirstOutputReadAfterBusyFallsHoldsTheLastWindow) {
         d.store(0x4, (1u << 19) | (1u << 18) | static_cast<IData>(length));
         for (IData w : words) d.store(0x8, w);
         d.store(0x4, 1u << 31);
-        while (!d.v().vit_done) d.edge();
+        for (int i = 0; i < 2000 && !d.v().vit_done; ++i) d.edge();
+        ASSERT_TRUE(d.v().vit_done);
         ASSERT_EQ(d.load(0x0), 0x012C0003u);
         IData first = 0, second = 0;
         for (int i = 0; i < 32; ++i) first |= static_cast<IData>(bits[i]) << i;
@@ -305,7 +307,8 @@ TEST(ViterbiDecode, NoisyBlocksDeliverThePathOfTheStateOfLeastMetric) {
         d.store(0x4, (1u << 19) | (t.end << 20) | (1u << 18) | (t.start << 12) | static_cast<IData>(t.length));
         for (IData w : words) d.store(0x8, w);
         d.store(0x4, 1u << 31);
-        while (!d.v().vit_done) d.edge();
+        for (int i = 0; i < 2000 && !d.v().vit_done; ++i) d.edge();
+        ASSERT_TRUE(d.v().vit_done);
         d.edge();
         std::vector<IData> decoded;
         for (int i = 0; i < (t.length + 31) / 32; ++i) decoded.push_back(d.load(0xC));
