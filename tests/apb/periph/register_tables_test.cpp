@@ -99,4 +99,15 @@ TEST(RegisterTable, WatchdogAfterOpeningTheWriteEnable) {
                 [](ApbBench& b) { b.write(kWdtBase, 0xF); });
 }
 
+// The offsets past the six registers read 0 also right after a read of a register that holds a
+// value (the timeout, 0xFFFFF at reset): that read's word is not left on the bus for them.
+TEST(RegisterTable, WatchdogOffsetsPastTheRegistersAfterARead) {
+    const Reg regs[] = {
+        {0x18, 0, 0},
+        {0x1C, 0, 0},
+    };
+    check_table("watchdog", kWdtBase, regs, sizeof regs / sizeof regs[0],
+                [](ApbBench& b) { b.read(kWdtBase + 0x0C); });
+}
+
 }  // namespace
