@@ -692,4 +692,31 @@ TEST(SystemBus, AWaitingMasterIsGrantedAtAFixedClockAfterTheOwnersTransaction) {
     }
 }
 
+// The flag the debugger's stop waits on before it settles (some master in a transaction one clock
+// ago): raised at the edge after a master leaves idle, dropped at the edge after the last master is
+// back in idle.
+TEST(SystemBus, TheBusyFlagFollowsTheTransactionsOneClockBehind) {
+    struct Case {
+        const char* what;
+        int master;
+        Request req;
+        const char* flag;  // sys_bus_flag_a after each of the first edges
+    };
+    const Case cases[] = {
+        {"hart read", 1, single_read(kRam + 0x10), "011111000000"},
+        {"hart write", 2, single_write(kRam + 0x10, 5), "011110000000"},
+        {"debugger burst read", 7, burst_read(kRam + 0x10, 3), "011111110000"},
+    };
+    for (const Case& c : cases) {
+        Chip chip;
+        chip.submit(c.master, c.req);
+        std::string flag;
+        for (size_t i = 0; i < std::strlen(c.flag); ++i) {
+            chip.edge();
+            flag += char('0' + chip.core.sys_bus_flag_a);
+        }
+        EXPECT_EQ(flag, c.flag) << c.what;
+    }
+}
+
 }  // namespace
