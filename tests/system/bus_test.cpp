@@ -440,6 +440,35 @@ TEST(SystemBus, ATrapReturnOnAnIdleBusDropsTheReservation) {
     }
 }
 
+// A system reset ends every hart's reservation: a store-conditional after it fails, to the line the
+// hart had reserved (memory is left as it was) and to line 0, the reservation address the reset
+// leaves, on every hart.
+TEST(SystemBus, ASystemResetEndsTheReservations) {
+    Chip chip;
+    const IData line = kRam + 0x1200;
+    for (int hart = 0; hart < 4; ++hart) {
+        chip.submit(hart, load_reserved(line + 0x40u * hart));
+        chip.run_until_idle(hart);
+    }
+    chip.run(3);
+    ASSERT_EQ(chip.core.resv_valid & 0xF, 0xF);
+    chip.s->simtop.sys_rstn = 0;
+    chip.edge();
+    chip.s->simtop.sys_rstn = 1;
+    chip.run(2);
+    for (int hart = 0; hart < 4; ++hart) {
+        SCOPED_TRACE(hart);
+        const IData reserved = line + 0x40u * hart + 0x4;
+        for (const IData addr : {IData{0x10}, reserved}) {
+            chip.submit(hart, store_conditional(addr, 0x66));
+            chip.run_until_idle(hart);
+            chip.run(3);
+            EXPECT_TRUE((chip.core.sc_fail >> hart) & 1) << std::hex << addr;
+        }
+        EXPECT_EQ(chip.ram[ram_index(reserved)], 0u);
+    }
+}
+
 // A load-reserved once pending stays pending for the rest of its burst: the reservation is set by
 // the last beat even when the master's load-reserved input falls on the way (a hart reset during
 // its line fill).
