@@ -356,6 +356,29 @@ TEST(IrqCtrl, TheSystemResetDropsARaisedExternalLine) {
     chip.s->simtop.sys_rstn = 1;
 }
 
+// A system reset ends a source on its way to the claim register, at each stage of the candidate
+// pipeline: no line and no claim ID come after it.
+TEST(IrqCtrl, TheSystemResetEndsASourceOnItsWayToTheClaimRegister) {
+    for (int stage = 0; stage < 3; ++stage) {
+        SCOPED_TRACE(stage);
+        Chip chip;
+        store(chip, 0, 0x8084, 1U << 4);
+        chip.core.core_irq_lines = 1U << 4;
+        chip.edge();  // the candidate
+        chip.core.core_irq_lines = 0;
+        chip.run(stage);
+        ASSERT_EQ(chip.core.ext_irq_pending, 0);
+        chip.s->simtop.sys_rstn = 0;
+        chip.edge();
+        chip.s->simtop.sys_rstn = 1;
+        for (int i = 0; i < 6; ++i) {
+            chip.edge();
+            EXPECT_EQ(chip.core.ext_irq_pending, 0) << "edge " << i;
+            EXPECT_EQ(chip.core.irq_claim_id[0], 0) << "edge " << i;
+        }
+    }
+}
+
 // An acknowledge clears the named senders once: a later send of the same hart sets its bit again,
 // and the bit stays until the next acknowledge (hart 0 as the target); a send to hart 3 alone
 // reaches hart 3's senders.
