@@ -42,9 +42,11 @@ TEST(ConsoleEvents, CtrlCPrintsTheNoticeAndEndsTheRun)
 }
 
 // A shutdown request, then Ctrl-C twice (the second later than a repeat of
-// the same key press), each handled with its notice (sent to the standard
-// error here, where the death test sees it); then the process hangs.
-[[noreturn]] void shutdownThenInterruptTwiceAndHang()
+// the same key press), then a shutdown request again, each handled with its
+// notice (sent to the standard error here, where the death test sees it); then
+// the process hangs. The last two signals are read in the order sent even when
+// both are pending at once (the lower number first).
+[[noreturn]] void shutdownInterruptTwiceShutdownAgainAndHang()
 {
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
     SignalData sigdata;
@@ -55,18 +57,19 @@ TEST(ConsoleEvents, CtrlCPrintsTheNoticeAndEndsTheRun)
     // Later than a repeat of the same key press.
     std::this_thread::sleep_for(std::chrono::milliseconds(platform::kSameEventMilliseconds + 100));
     ::kill(::getpid(), SIGINT);
+    ::kill(::getpid(), SIGTERM);
     std::this_thread::sleep_for(std::chrono::seconds(60));
     std::exit(0);
 }
 
 // A process that does not end after a second event is ended once the grace
 // period is over, by the signal of that second event (the first event alone
-// starts no grace period); a repeat of Ctrl-C after the same-event time is an
-// event of its own.
+// starts no grace period, and the events after the second do not give it their
+// signal); a repeat of Ctrl-C after the same-event time is an event of its own.
 TEST(ConsoleEvents, SecondEventEndsAStuckProcess)
 {
-    EXPECT_EXIT(shutdownThenInterruptTwiceAndHang(), testing::KilledBySignal(SIGINT),
-                "(user interrupt, cleaning up.*){3}");
+    EXPECT_EXIT(shutdownInterruptTwiceShutdownAgainAndHang(), testing::KilledBySignal(SIGINT),
+                "(user interrupt, cleaning up.*){4}");
 }
 
 [[noreturn]] void interruptAfterTearDown()

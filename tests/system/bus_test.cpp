@@ -440,6 +440,35 @@ TEST(SystemBus, ATrapReturnOnAnIdleBusDropsTheReservation) {
     }
 }
 
+// A system reset ends every hart's reservation: a store-conditional after it fails, to the line the
+// hart had reserved (memory is left as it was) and to line 0, the reservation address the reset
+// leaves, on every hart.
+TEST(SystemBus, ASystemResetEndsTheReservations) {
+    Chip chip;
+    const IData line = kRam + 0x1200;
+    for (int hart = 0; hart < 4; ++hart) {
+        chip.submit(hart, load_reserved(line + 0x40u * hart));
+        chip.run_until_idle(hart);
+    }
+    chip.run(3);
+    ASSERT_EQ(chip.core.resv_valid & 0xF, 0xF);
+    chip.s->simtop.sys_rstn = 0;
+    chip.edge();
+    chip.s->simtop.sys_rstn = 1;
+    chip.run(2);
+    for (int hart = 0; hart < 4; ++hart) {
+        SCOPED_TRACE(hart);
+        const IData reserved = line + 0x40u * hart + 0x4;
+        for (const IData addr : {IData{0x10}, reserved}) {
+            chip.submit(hart, store_conditional(addr, 0x66));
+            chip.run_until_idle(hart);
+            chip.run(3);
+            EXPECT_TRUE((chip.core.sc_fail >> hart) & 1) << std::hex << addr;
+        }
+        EXPECT_EQ(chip.ram[ram_index(reserved)], 0u);
+    }
+}
+
 // A load-reserved once pending stays pending for the rest of its burst: the reservation is set by
 // the last beat even when the master's load-reserved input falls on the way (a hart reset during
 // its line fill).
@@ -689,6 +718,33 @@ TEST(SystemBus, AWaitingMasterIsGrantedAtAFixedClockAfterTheOwnersTransaction) {
         EXPECT_EQ(idle_at, c.owner_idle_at) << c.what;
         EXPECT_EQ(granted_at, c.granted_at) << c.what;
         EXPECT_FALSE(chip.overlapping_owners) << c.what;
+    }
+}
+
+// The flag the debugger's stop waits on before it settles (some master in a transaction one clock
+// ago): raised at the edge after a master leaves idle, dropped at the edge after the last master is
+// back in idle.
+TEST(SystemBus, TheBusyFlagFollowsTheTransactionsOneClockBehind) {
+    struct Case {
+        const char* what;
+        int master;
+        Request req;
+        const char* flag;  // sys_bus_flag_a after each of the first edges
+    };
+    const Case cases[] = {
+        {"hart read", 1, single_read(kRam + 0x10), "011111000000"},
+        {"hart write", 2, single_write(kRam + 0x10, 5), "011110000000"},
+        {"debugger burst read", 7, burst_read(kRam + 0x10, 3), "011111110000"},
+    };
+    for (const Case& c : cases) {
+        Chip chip;
+        chip.submit(c.master, c.req);
+        std::string flag;
+        for (size_t i = 0; i < std::strlen(c.flag); ++i) {
+            chip.edge();
+            flag += char('0' + chip.core.sys_bus_flag_a);
+        }
+        EXPECT_EQ(flag, c.flag) << c.what;
     }
 }
 

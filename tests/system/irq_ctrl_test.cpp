@@ -341,19 +341,45 @@ TEST(Ipi, TheSystemResetClearsARaisedLineAtItsFirstEdge) {
 
 // The system reset drops a raised external line (mip.MEIP) with the claim register behind it at
 // once: a debugger, which the system reset leaves running, reads the hart's mip during the reset.
+// Its first edge also clears the source's pending bit in every context.
 TEST(IrqCtrl, TheSystemResetDropsARaisedExternalLine) {
     Chip chip;
     store(chip, 0, 0x8084, 1U << 4);
     chip.core.core_irq_lines = 1U << 4;
     ASSERT_EQ(wait_line(chip, 0), 4);
     chip.core.core_irq_lines = 0;
+    for (unsigned k = 0; k < 4; ++k) ASSERT_EQ(chip.core.irq_pending[k], 1U << 4) << "hart " << k;
     chip.s->simtop.sys_rstn = 0;
     chip.edge();
     EXPECT_EQ(chip.core.ext_irq_pending, 0);
     EXPECT_EQ(chip.core.irq_claim_id[0], 0);
+    for (unsigned k = 0; k < 4; ++k) EXPECT_EQ(chip.core.irq_pending[k], 0) << "hart " << k;
     chip.edge();  // held in reset
     EXPECT_EQ(chip.core.ext_irq_pending, 0);
     chip.s->simtop.sys_rstn = 1;
+}
+
+// A system reset ends a source on its way to the claim register, at each stage of the candidate
+// pipeline: no line and no claim ID come after it.
+TEST(IrqCtrl, TheSystemResetEndsASourceOnItsWayToTheClaimRegister) {
+    for (int stage = 0; stage < 3; ++stage) {
+        SCOPED_TRACE(stage);
+        Chip chip;
+        store(chip, 0, 0x8084, 1U << 4);
+        chip.core.core_irq_lines = 1U << 4;
+        chip.edge();  // the candidate
+        chip.core.core_irq_lines = 0;
+        chip.run(stage);
+        ASSERT_EQ(chip.core.ext_irq_pending, 0);
+        chip.s->simtop.sys_rstn = 0;
+        chip.edge();
+        chip.s->simtop.sys_rstn = 1;
+        for (int i = 0; i < 6; ++i) {
+            chip.edge();
+            EXPECT_EQ(chip.core.ext_irq_pending, 0) << "edge " << i;
+            EXPECT_EQ(chip.core.irq_claim_id[0], 0) << "edge " << i;
+        }
+    }
 }
 
 // An acknowledge clears the named senders once: a later send of the same hart sets its bit again,

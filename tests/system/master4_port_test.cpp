@@ -1,5 +1,5 @@
 // Master 4's port: the FFT engines take the port in turn, and the sample transfer engine's request
-// takes it over at a master-4 completion.
+// takes it over at a master-4 completion; the port's response bits reach every engine.
 #include <gtest/gtest.h>
 
 #include "fixture.h"
@@ -65,6 +65,30 @@ TEST(Master4Port, TheTransferEnginesRequestTakesThePortOneDecisionLater) {
     c.cap_bus_req = 0;
     chip.run(3);
     EXPECT_EQ(c.port4_owner, 0b10);
+}
+
+// Master 4's completion, error and word-valid bits reach all four FFT engines: a read past the ROM
+// comes back with the error, a read of the last ROM word without it.
+TEST(Master4Port, EveryFftEngineSeesThePortsCompletionErrorAndWord) {
+    struct Case {
+        const char* what;
+        IData addr;
+        CData error;
+    };
+    const Case cases[] = {
+        {"last ROM word", 0x003FFFFC, 0x0},
+        {"just past the ROM", 0x00400000, 0xF},
+    };
+    for (const Case& t : cases) {
+        Chip chip;
+        auto& c = chip.core;
+        chip.submit(4, single_read(t.addr));
+        for (int i = 0; i < 12 && c.fft_bus_resp[2] == 0; ++i) chip.edge();
+        // The word, its error and the completion come at one edge.
+        ASSERT_EQ(c.fft_bus_resp[2], 0xF) << t.what;
+        EXPECT_EQ(c.fft_bus_resp[1], t.error) << t.what;
+        EXPECT_EQ(c.fft_bus_resp[0], 0xF) << t.what;
+    }
 }
 
 }  // namespace
