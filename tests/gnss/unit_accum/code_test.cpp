@@ -437,19 +437,21 @@ TEST_F(UnitAccum, AStartFetchesItsNextWordAheadOnlyAtAStepWithoutACarry) {
     struct Case {
         IData rate, phase;
         int chip;
+        CData lim0;  // samples a chip takes, less one
         IData at45, at70;
     };
     const IData words[3] = {0x11111111, 0x22222222, 0x33333333};
     const Case cases[] = {
-        {0x80000000, 0, 20, words[1], words[2]},           // no carry at the first step: ahead in time
-        {0xFFFFFFFF, 0, 20, words[1], words[2]},           // the same at a chip a sample
-        {0xFFFFFFFF, 0xFFFFFFFF, 20, words[0], words[1]},  // a carry at every step: never ahead
-        {0xFFFFFFFF, 0, 31, words[0], words[1]},           // the boundary before the word arrives
+        {0x80000000, 0, 20, 0, words[1], words[2]},           // no carry at the first step: ahead in time
+        {0xFFFFFFFF, 0, 20, 0, words[1], words[2]},           // the same at a chip a sample
+        {0xFFFFFFFF, 0xFFFFFFFF, 20, 0, words[0], words[1]},  // a carry at every step: never ahead
+        {0xFFFFFFFF, 0xFFFFFFFF, 20, 2, words[0], words[1]},  // also while a chip waits out its samples
+        {0xFFFFFFFF, 0, 31, 0, words[0], words[1]},           // the boundary before the word arrives
     };
     int u = 0;
     for (const Case& t : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << "rate 0x" << t.rate << ", phase 0x" << t.phase << std::dec
-                                          << ", chip " << t.chip);
+                                          << ", chip " << t.chip << ", limit " << int(t.lim0));
         GnssUnitState& g = unit(u);
         const int ch = 4;
         for (int w = 0; w < 3; ++w) {
@@ -460,6 +462,7 @@ TEST_F(UnitAccum, AStartFetchesItsNextWordAheadOnlyAtAStepWithoutACarry) {
         }
         g.mem_wr_req = 0;
         operation(u, &R::cmd_op_0c, ch, 96);
+        operation(u, &R::cmd_op_0e, ch, 0x01010101, t.lim0);
         operation(u, &R::cmd_op_0d, ch, t.rate);
         operation(u, &R::cmd_op_0a, ch, static_cast<IData>(t.chip), t.phase);
         g.chan_step = 1 << ch;
