@@ -427,6 +427,56 @@ TEST_F(UnitAccum, AStartHoldsItsChipUntilItsFirstWordIsLoaded) {
     EXPECT_EQ(g.code_chip_idx[ch], 7);
 }
 
+// After a start the channel fetches its next word ahead at the first step at which its code does
+// not run (the oscillator did not carry), or at its first word step. A word boundary the code reaches
+// before that word has arrived takes the start's word a second time, and the request the boundary
+// makes is dropped while the earlier fetch is being served, so from there on the code is one word
+// behind the unit memory: a start whose every step carries, or one at the last chip of a word. The
+// current word at chip 45 (word 1) and at chip 70 (word 2) of a three-word code, a sample a clock.
+TEST_F(UnitAccum, AStartFetchesItsNextWordAheadOnlyAtAStepWithoutACarry) {
+    struct Case {
+        IData rate, phase;
+        int chip;
+        CData lim0;  // samples a chip takes, less one
+        IData at45, at70;
+    };
+    const IData words[3] = {0x11111111, 0x22222222, 0x33333333};
+    const Case cases[] = {
+        {0x80000000, 0, 20, 0, words[1], words[2]},           // no carry at the first step: ahead in time
+        {0xFFFFFFFF, 0, 20, 0, words[1], words[2]},           // the same at a chip a sample
+        {0xFFFFFFFF, 0xFFFFFFFF, 20, 0, words[0], words[1]},  // a carry at every step: never ahead
+        {0xFFFFFFFF, 0xFFFFFFFF, 20, 2, words[0], words[1]},  // also while a chip waits out its samples
+        {0xFFFFFFFF, 0, 31, 0, words[0], words[1]},           // the boundary before the word arrives
+    };
+    int u = 0;
+    for (const Case& t : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << "rate 0x" << t.rate << ", phase 0x" << t.phase << std::dec
+                                          << ", chip " << t.chip << ", limit " << int(t.lim0));
+        GnssUnitState& g = unit(u);
+        const int ch = 4;
+        for (int w = 0; w < 3; ++w) {
+            g.mem_wr_req = 1;
+            g.mem_wr_addr = static_cast<SData>(w * 8 + ch);
+            g.mem_wr_data = words[w];
+            edge(u);
+        }
+        g.mem_wr_req = 0;
+        operation(u, &R::cmd_op_0c, ch, 96);
+        operation(u, &R::cmd_op_0e, ch, 0x01010101, t.lim0);
+        operation(u, &R::cmd_op_0d, ch, t.rate);
+        operation(u, &R::cmd_op_0a, ch, static_cast<IData>(t.chip), t.phase);
+        g.chan_step = 1 << ch;
+        for (int i = 0; i < 400 && g.code_chip_idx[ch] != 45; ++i) edge(u);
+        EXPECT_EQ(g.code_chip_idx[ch], 45);
+        EXPECT_EQ(g.code_word[ch], t.at45);
+        for (int i = 0; i < 400 && g.code_chip_idx[ch] != 70; ++i) edge(u);
+        g.chan_step = 0;
+        EXPECT_EQ(g.code_chip_idx[ch], 70);
+        EXPECT_EQ(g.code_word[ch], t.at70);
+        ++u;
+    }
+}
+
 // A start on the edge another channel's code steps alone with its toggles off: once the started
 // channel's code runs, its first toggle counter counts on from the start's value; also in a model
 // that takes its short paths (where a channel stepping alone forms only its own increments). The

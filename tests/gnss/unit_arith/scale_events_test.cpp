@@ -96,6 +96,25 @@ TEST_F(ScaleEngine, OverflowKeepsTheSumsAndRaisesTheScaleAtPublication) {
     EXPECT_EQ(g.seq_scale_ovf_seen, 0);
 }
 
+// An overflow at a publication whose kept sum has bits 30 and 29 set raises the scale once and
+// ends the channel's overflow mark: the next publication, of a small sum, takes the scale down.
+TEST_F(ScaleEngine, OverflowAtPublicationOfALargeSumEndsTheMark) {
+    const int ch = 1;
+    g.chan_prompt_scale[ch] = 0;
+    // 20000^2 * 2 fits in 32 bits; the running sum plus it does not.
+    g.seq_prompt_i[ch] = g.seq_prompt_q[ch] = 20000;
+    g.chan_prompt_pow_acc[ch] = 0xE0000000;
+    ready_event(ch, true);
+    computation();
+    EXPECT_EQ(g.chan_prompt_scale[ch], 1);
+    EXPECT_EQ(g.seq_scale_ovf_seen, 0);
+    g.seq_prompt_i[ch] = g.seq_prompt_q[ch] = 0;
+    ready_event(ch, true);
+    computation();
+    EXPECT_EQ(g.chan_prompt_scale[ch], 0);
+    EXPECT_EQ((g.chan_nibble_word >> (4 * ch)) & 0xF, 0U);
+}
+
 // An overflow of either running sum alone, the other staying in range, keeps both sums as they
 // were and marks the channel's overflow.
 TEST_F(ScaleEngine, EitherRunningSumOverflowKeepsBothSums) {
