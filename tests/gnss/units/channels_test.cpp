@@ -974,6 +974,43 @@ TEST_F(Units, SideBScanRunsTheCoefficientEngineAndWritesTheParameterWord) {
     EXPECT_TRUE(ready(2));  // the scans never touch the ready flag
 }
 
+// An engine's done pulse loads its side's post-processing with the scanned channel's own words: its
+// weight, its reference (committed for the second multiply) and its two previous results; the other
+// side's post-processing words are left as they were. Side A's words, then side B's.
+TEST_F(Units, AnEngineDoneLoadsOnlyItsOwnSidesPostProcessingWithTheChannelsWords) {
+    for (const bool side_b : {false, true}) {
+        SCOPED_TRACE(side_b ? "side B" : "side A");
+        const int u = side_b ? 4 : 2;
+        GnssUnitState& g = unit(u);
+        command(u, 0x013, 0x08u << (side_b ? 16 : 0));  // channel 3 in the side's mask
+        (side_b ? g.chan_mac_weight : g.chan_angle_weight)[3] = 0x11;
+        (side_b ? g.chan_mac_ref : g.chan_angle_ref)[3] = 0x22;
+        (side_b ? g.chan_mac_prev : g.chan_angle_prev)[3] = 0x33;
+        (side_b ? g.chan_mac_prev2 : g.chan_angle_prev2)[3] = 0x44;
+        (side_b ? g.chan_angle_weight : g.chan_mac_weight)[3] = 0x55;
+        (side_b ? g.chan_angle_ref : g.chan_mac_ref)[3] = 0x66;
+        (side_b ? g.seq_b_pending : g.seq_a_pending) = 0x08;
+        (side_b ? g.seq_b_auto_chan : g.seq_a_auto_chan) = 3;
+        edge();
+        EXPECT_EQ(side_b ? g.seq_b_scan_state : g.seq_a_scan_state, 1);
+        edge();
+        CData& done_nxt = side_b ? g.seq_mac_done_nxt : g.seq_angle_done_nxt;
+        done_nxt = 1;
+        edge();  // the done pulse reaches the scan
+        done_nxt = 0;
+        edge();  // the scan loads the post-processing
+        EXPECT_EQ(side_b ? g.seq_mac_smooth_weight : g.seq_angle_smooth_weight, 0x11u);
+        EXPECT_EQ(side_b ? g.seq_mac_chan_ref : g.seq_angle_chan_ref, 0x22u);
+        EXPECT_EQ(side_b ? g.seq_mac_prev : g.seq_angle_prev, 0x33u);
+        EXPECT_EQ(side_b ? g.seq_mac_prev2 : g.seq_angle_prev2, 0x44u);
+        EXPECT_EQ(side_b ? g.seq_angle_smooth_weight : g.seq_mac_smooth_weight, 0u);
+        EXPECT_EQ(side_b ? g.seq_angle_chan_ref : g.seq_mac_chan_ref, 0u);
+        edge();
+        EXPECT_EQ(side_b ? g.seq_mac_chan_ref : g.seq_angle_chan_ref, 0x22u);  // held for the second multiply
+        EXPECT_EQ(side_b ? g.seq_angle_chan_ref : g.seq_mac_chan_ref, 0u);
+    }
+}
+
 // Side B's coefficient run takes all seven coefficients (the eight-term run) on the channels of the
 // mode mask (0x012, op1 bits 23:16) and the first three on the others: the scan's start tells the
 // engine by the mode bit of the channel it starts on.
