@@ -287,23 +287,31 @@ TEST_F(Units, SampleValidBitsStepRunningChannelsThreeClocksLater) {
 
 // The test sample (0x002) steps every running channel for the one clock of its strobe, channel 0
 // as well as the top one: their sample strobes and step bits rise whatever their valid bits say,
-// and their samples are the test sample's nibbles. The stopped channels stay quiet.
+// and their samples are the test sample's nibbles, as are those of the stopped channels, which
+// stay quiet. Two test samples, between them setting each bit of both nibbles.
 TEST_F(Units, TestSampleStrobesEveryRunningChannelForOneClock) {
     GnssUnitState& g = unit(4);     // hart 2, side a
     command(4, 0x012, 0x81);        // channels 0 and 7 run; no stream is valid
     edges(4);
     EXPECT_EQ(g.chan_sample_strobe, 0);
     EXPECT_EQ(g.chan_step_mask, 0);
-    command(4, 0x002, 0x000B0007);  // test sample: I 7, Q 0xb
-    EXPECT_EQ(g.chan_sample_strobe, 0x81);
-    EXPECT_EQ(g.chan_step_mask, 0x81);
-    for (int ch : {0, 7}) {
-        EXPECT_EQ(g.chan_sample_i[ch], 0x7) << ch;
-        EXPECT_EQ(g.chan_sample_q[ch], 0xB) << ch;
+    struct Sample {
+        IData op1;
+        CData i, q;
+    };
+    for (const Sample t : {Sample{0x000B0007, 0x7, 0xB}, Sample{0x00040008, 0x8, 0x4}}) {
+        SCOPED_TRACE(t.op1);
+        command(4, 0x002, t.op1);
+        EXPECT_EQ(g.chan_sample_strobe, 0x81);
+        EXPECT_EQ(g.chan_step_mask, 0x81);
+        for (int ch = 0; ch < 8; ++ch) {
+            EXPECT_EQ(g.chan_sample_i[ch], t.i) << ch;
+            EXPECT_EQ(g.chan_sample_q[ch], t.q) << ch;
+        }
+        edge();
+        EXPECT_EQ(g.chan_sample_strobe, 0);
+        EXPECT_EQ(g.chan_step_mask, 0);
     }
-    edge();
-    EXPECT_EQ(g.chan_sample_strobe, 0);
-    EXPECT_EQ(g.chan_step_mask, 0);
 }
 
 TEST_F(Units, SamplesFollowEachChangeOfTheSelectCodes) {
