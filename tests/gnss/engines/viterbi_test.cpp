@@ -190,6 +190,40 @@ TEST(ViterbiDecode, ShortBlocksDecodeAndCorrectAnError) {
     }
 }
 
+// Blocks decoded one after another on one decoder each decode as on a fresh one, whatever the block
+// before left: also where the earlier block's last output, 35 steps before its end, stands at the
+// step of the next block's first window (a block of 70 steps, then one of 61).
+TEST(ViterbiDecode, BlocksDecodedOneAfterAnotherOnOneDecoderEachDecode) {
+    Decoder d(0);
+    uint32_t lfsr = 0x1357u;
+    for (int length : {70, 61, 35, 100, 70, 150}) {
+        SCOPED_TRACE(length);
+        std::vector<int> bits;
+        for (int i = 0; i < length - 6; ++i) {
+            lfsr = (lfsr >> 1) ^ ((lfsr & 1u) ? 0xB400u : 0u);
+            bits.push_back(static_cast<int>(lfsr & 1u));
+        }
+        bits.insert(bits.end(), 6, 0);
+        const std::vector<int> code = encode(bits);
+        std::vector<IData> words((code.size() + 31) / 32, 0);
+        for (size_t i = 0; i < code.size(); ++i) words[i / 32] |= static_cast<IData>(code[i]) << (i % 32);
+        d.store(0x4, (1u << 19) | (1u << 18) | static_cast<IData>(length));
+        for (IData w : words) d.store(0x8, w);
+        d.store(0x4, 1u << 31);
+        for (int i = 0; i < 1000 && !d.v().vit_done; ++i) d.edge();
+        ASSERT_TRUE(d.v().vit_done);
+        d.edge();
+        for (int w = 0; w < (length + 31) / 32; ++w) {
+            IData want = 0, mask = 0;
+            for (int i = 32 * w; i < length && i < 32 * w + 32; ++i) {
+                want |= static_cast<IData>(bits[i]) << (i - 32 * w);
+                mask |= 1u << (i - 32 * w);
+            }
+            EXPECT_EQ(d.load(0xC) & mask, want) << "word " << w;
+        }
+    }
+}
+
 // The block's last window is in the buffer by the time busy falls: the read of the output word
 // at the first access after the status read that still shows busy returns the block's first
 // word, also where that last window writes the first word itself (blocks below 67 steps), and
