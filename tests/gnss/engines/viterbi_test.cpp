@@ -1,5 +1,6 @@
 // The Viterbi decoder: register table, trellis checks and the decode of short encoded blocks.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -350,6 +351,52 @@ TEST(ViterbiDecode, NoisyBlocksDeliverThePathOfTheStateOfLeastMetric) {
         }
         EXPECT_GT(wrong, 0) << "the noise left the block decodable";
     }
+}
+
+// A block kept running by rewriting its length before the step reaches it: the steps go on past 512
+// with no new start, so the path metrics keep growing, past 511 too. At every window the search
+// picks the state of least metric (of equal metrics the higher state), also where the metrics lie
+// on both sides of 512.
+TEST(ViterbiDecode, TheSearchPicksTheLeastMetricAlsoWhereMetricsPass511) {
+    int across = 0;
+    for (const uint32_t seed : {0x9E37u, 0x51A7u, 0xC0DEu, 0x2B1Du}) {
+        SCOPED_TRACE(seed);
+        Decoder d(0);
+        uint32_t lfsr = seed;
+        const auto next_word = [&lfsr] {
+            lfsr = lfsr * 1103515245u + 12345u;
+            return static_cast<IData>(lfsr);
+        };
+        d.store(0x4, (1u << 19) | 400);
+        for (int i = 0; i < 19; ++i) d.store(0x8, next_word());
+        d.store(0x4, 1u << 31);
+        int searches = 0;
+        unsigned least = 0;
+        for (int e = 0; e < 20000 && least < 0x220; ++e) {
+            const bool found_before = d.v().vit_best_valid;
+            const ViterbiDecoder& v = d.v();
+            if (v.vit_state == 4 && v.vit_win < 20 && ((v.vit_len - v.vit_step) & 0x1FF) < 128) {
+                d.store(0x4, (1u << 19) | ((v.vit_step + 256u) & 0x1FF));  // the end stays ahead
+            } else if (v.vit_state == 4 && v.vit_win < 20 && e % 8 == 0) {
+                d.store(0x8, next_word());  // fresh symbols for the steps below 300
+            } else {
+                d.edge();
+            }
+            ASSERT_FALSE(d.v().vit_done) << "edge " << e;
+            if (found_before || !d.v().vit_best_valid) continue;
+            unsigned best = 0, highest = 0;
+            for (unsigned s = 0; s < 64; ++s) {
+                if (d.v().vit_pm[s] <= d.v().vit_pm[best]) best = s;
+                highest = std::max<unsigned>(highest, d.v().vit_pm[s]);
+            }
+            least = d.v().vit_pm[best];
+            ++searches;
+            across += least < 0x200 && highest >= 0x200;
+            EXPECT_EQ(d.v().vit_best_state, best) << "search " << searches << ", least metric 0x" << std::hex << least;
+        }
+        EXPECT_GE(least, 0x220u) << "the metrics did not grow past 511";
+    }
+    EXPECT_GT(across, 0) << "no search met metrics on both sides of 512";
 }
 
 // A block longer than the buffer holds in words (more than 304 steps, one word per 16 steps; also
