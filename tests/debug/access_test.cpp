@@ -1010,4 +1010,36 @@ TEST(OcdHartCommands, OnlyReadWriteAndSelectAreTaken) {
     EXPECT_EQ(b.c.ocd_hcmd, 0xA0);
 }
 
+// A hart writes its data register at every clock while the client's command is decoded and answered
+// in run mode: each write is in the register from the clock after it, the write in the clock that
+// decodes the command byte too, and the client's reply is the command's own.
+TEST(OcdHartCommands, RegisterWritesAtEveryClockOfAClientsCommandAllLand) {
+    struct Row {
+        std::uint8_t cmd;
+        Bytes reply;
+    };
+    const Row rows[] = {{0x76, OcdBench::be(kOcdIdentification)}, {0x42, Bytes{ACK}}, {0x49, Bytes{ACK}},
+                        {0xA2, Bytes{ACK}}};
+    for (const Row& row : rows) {
+        OcdBench b;
+        const long first = b.clocks;
+        long last = -1;
+        b.before_edge = [&b, &row, first, &last] {
+            last = b.clocks - first;
+            if (last >= 2) {
+                EXPECT_EQ(b.c.ocd_hreg_data, 0x5000u + last - 2) << std::hex << int(row.cmd) << ", clock " << std::dec << last;
+            }
+            b.c.dev11_wr = 0x2;
+            b.c.local_bus_addr[1] = 0xF00B0208;
+            b.c.local_bus_wdata[1] = static_cast<IData>(0x5000 + last);
+        };
+        EXPECT_EQ(b.transact({row.cmd}), row.reply) << std::hex << int(row.cmd);
+        b.before_edge = nullptr;
+        b.c.dev11_wr = 0;
+        b.clock();
+        EXPECT_EQ(b.c.ocd_hreg_data, 0x5000u + last) << std::hex << int(row.cmd);
+        EXPECT_GE(last, 80) << std::hex << int(row.cmd);
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The Viterbi decoder: register table, trellis checks and the decode of short encoded blocks.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -191,6 +192,40 @@ TEST(ViterbiDecode, ShortBlocksDecodeAndCorrectAnError) {
     }
 }
 
+// Blocks decoded one after another on one decoder each decode as on a fresh one, whatever the block
+// before left: also where the earlier block's last output, 35 steps before its end, stands at the
+// step of the next block's first window (a block of 70 steps, then one of 61).
+TEST(ViterbiDecode, BlocksDecodedOneAfterAnotherOnOneDecoderEachDecode) {
+    Decoder d(0);
+    uint32_t lfsr = 0x1357u;
+    for (int length : {70, 61, 35, 100, 70, 150}) {
+        SCOPED_TRACE(length);
+        std::vector<int> bits;
+        for (int i = 0; i < length - 6; ++i) {
+            lfsr = (lfsr >> 1) ^ ((lfsr & 1u) ? 0xB400u : 0u);
+            bits.push_back(static_cast<int>(lfsr & 1u));
+        }
+        bits.insert(bits.end(), 6, 0);
+        const std::vector<int> code = encode(bits);
+        std::vector<IData> words((code.size() + 31) / 32, 0);
+        for (size_t i = 0; i < code.size(); ++i) words[i / 32] |= static_cast<IData>(code[i]) << (i % 32);
+        d.store(0x4, (1u << 19) | (1u << 18) | static_cast<IData>(length));
+        for (IData w : words) d.store(0x8, w);
+        d.store(0x4, 1u << 31);
+        for (int i = 0; i < 1000 && !d.v().vit_done; ++i) d.edge();
+        ASSERT_TRUE(d.v().vit_done);
+        d.edge();
+        for (int w = 0; w < (length + 31) / 32; ++w) {
+            IData want = 0, mask = 0;
+            for (int i = 32 * w; i < length && i < 32 * w + 32; ++i) {
+                want |= static_cast<IData>(bits[i]) << (i - 32 * w);
+                mask |= 1u << (i - 32 * w);
+            }
+            EXPECT_EQ(d.load(0xC) & mask, want) << "word " << w;
+        }
+    }
+}
+
 // The block's last window is in the buffer by the time busy falls: the read of the output word
 // at the first access after the status read that still shows busy returns the block's first
 // word, also where that last window writes the first word itself (blocks below 67 steps), and
@@ -319,6 +354,52 @@ TEST(ViterbiDecode, NoisyBlocksDeliverThePathOfTheStateOfLeastMetric) {
         }
         EXPECT_GT(wrong, 0) << "the noise left the block decodable";
     }
+}
+
+// A block kept running by rewriting its length before the step reaches it: the steps go on past 512
+// with no new start, so the path metrics keep growing, past 511 too. At every window the search
+// picks the state of least metric (of equal metrics the higher state), also where the metrics lie
+// on both sides of 512.
+TEST(ViterbiDecode, TheSearchPicksTheLeastMetricAlsoWhereMetricsPass511) {
+    int across = 0;
+    for (const uint32_t seed : {0x9E37u, 0x51A7u, 0xC0DEu, 0x2B1Du}) {
+        SCOPED_TRACE(seed);
+        Decoder d(0);
+        uint32_t lfsr = seed;
+        const auto next_word = [&lfsr] {
+            lfsr = lfsr * 1103515245u + 12345u;
+            return static_cast<IData>(lfsr);
+        };
+        d.store(0x4, (1u << 19) | 400);
+        for (int i = 0; i < 19; ++i) d.store(0x8, next_word());
+        d.store(0x4, 1u << 31);
+        int searches = 0;
+        unsigned least = 0;
+        for (int e = 0; e < 20000 && least < 0x220; ++e) {
+            const bool found_before = d.v().vit_best_valid;
+            const ViterbiDecoder& v = d.v();
+            if (v.vit_state == 4 && v.vit_win < 20 && ((v.vit_len - v.vit_step) & 0x1FF) < 128) {
+                d.store(0x4, (1u << 19) | ((v.vit_step + 256u) & 0x1FF));  // the end stays ahead
+            } else if (v.vit_state == 4 && v.vit_win < 20 && e % 8 == 0) {
+                d.store(0x8, next_word());  // fresh symbols for the steps below 300
+            } else {
+                d.edge();
+            }
+            ASSERT_FALSE(d.v().vit_done) << "edge " << e;
+            if (found_before || !d.v().vit_best_valid) continue;
+            unsigned best = 0, highest = 0;
+            for (unsigned s = 0; s < 64; ++s) {
+                if (d.v().vit_pm[s] <= d.v().vit_pm[best]) best = s;
+                highest = std::max<unsigned>(highest, d.v().vit_pm[s]);
+            }
+            least = d.v().vit_pm[best];
+            ++searches;
+            across += least < 0x200 && highest >= 0x200;
+            EXPECT_EQ(d.v().vit_best_state, best) << "search " << searches << ", least metric 0x" << std::hex << least;
+        }
+        EXPECT_GE(least, 0x220u) << "the metrics did not grow past 511";
+    }
+    EXPECT_GT(across, 0) << "no search met metrics on both sides of 512";
 }
 
 // A block longer than the buffer holds in words (more than 304 steps, one word per 16 steps; also

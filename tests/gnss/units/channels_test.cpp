@@ -287,23 +287,31 @@ TEST_F(Units, SampleValidBitsStepRunningChannelsThreeClocksLater) {
 
 // The test sample (0x002) steps every running channel for the one clock of its strobe, channel 0
 // as well as the top one: their sample strobes and step bits rise whatever their valid bits say,
-// and their samples are the test sample's nibbles. The stopped channels stay quiet.
+// and their samples are the test sample's nibbles, as are those of the stopped channels, which
+// stay quiet. Two test samples, between them setting each bit of both nibbles.
 TEST_F(Units, TestSampleStrobesEveryRunningChannelForOneClock) {
     GnssUnitState& g = unit(4);     // hart 2, side a
     command(4, 0x012, 0x81);        // channels 0 and 7 run; no stream is valid
     edges(4);
     EXPECT_EQ(g.chan_sample_strobe, 0);
     EXPECT_EQ(g.chan_step_mask, 0);
-    command(4, 0x002, 0x000B0007);  // test sample: I 7, Q 0xb
-    EXPECT_EQ(g.chan_sample_strobe, 0x81);
-    EXPECT_EQ(g.chan_step_mask, 0x81);
-    for (int ch : {0, 7}) {
-        EXPECT_EQ(g.chan_sample_i[ch], 0x7) << ch;
-        EXPECT_EQ(g.chan_sample_q[ch], 0xB) << ch;
+    struct Sample {
+        IData op1;
+        CData i, q;
+    };
+    for (const Sample t : {Sample{0x000B0007, 0x7, 0xB}, Sample{0x00040008, 0x8, 0x4}}) {
+        SCOPED_TRACE(t.op1);
+        command(4, 0x002, t.op1);
+        EXPECT_EQ(g.chan_sample_strobe, 0x81);
+        EXPECT_EQ(g.chan_step_mask, 0x81);
+        for (int ch = 0; ch < 8; ++ch) {
+            EXPECT_EQ(g.chan_sample_i[ch], t.i) << ch;
+            EXPECT_EQ(g.chan_sample_q[ch], t.q) << ch;
+        }
+        edge();
+        EXPECT_EQ(g.chan_sample_strobe, 0);
+        EXPECT_EQ(g.chan_step_mask, 0);
     }
-    edge();
-    EXPECT_EQ(g.chan_sample_strobe, 0);
-    EXPECT_EQ(g.chan_step_mask, 0);
 }
 
 TEST_F(Units, SamplesFollowEachChangeOfTheSelectCodes) {
@@ -972,6 +980,43 @@ TEST_F(Units, SideBScanRunsTheCoefficientEngineAndWritesTheParameterWord) {
     EXPECT_EQ(g.cmd_op_8b, 1);
     EXPECT_EQ(g.chan_param_word[2], 0u);
     EXPECT_TRUE(ready(2));  // the scans never touch the ready flag
+}
+
+// An engine's done pulse loads its side's post-processing with the scanned channel's own words: its
+// weight, its reference (committed for the second multiply) and its two previous results; the other
+// side's post-processing words are left as they were. Side A's words, then side B's.
+TEST_F(Units, AnEngineDoneLoadsOnlyItsOwnSidesPostProcessingWithTheChannelsWords) {
+    for (const bool side_b : {false, true}) {
+        SCOPED_TRACE(side_b ? "side B" : "side A");
+        const int u = side_b ? 4 : 2;
+        GnssUnitState& g = unit(u);
+        command(u, 0x013, 0x08u << (side_b ? 16 : 0));  // channel 3 in the side's mask
+        (side_b ? g.chan_mac_weight : g.chan_angle_weight)[3] = 0x11;
+        (side_b ? g.chan_mac_ref : g.chan_angle_ref)[3] = 0x22;
+        (side_b ? g.chan_mac_prev : g.chan_angle_prev)[3] = 0x33;
+        (side_b ? g.chan_mac_prev2 : g.chan_angle_prev2)[3] = 0x44;
+        (side_b ? g.chan_angle_weight : g.chan_mac_weight)[3] = 0x55;
+        (side_b ? g.chan_angle_ref : g.chan_mac_ref)[3] = 0x66;
+        (side_b ? g.seq_b_pending : g.seq_a_pending) = 0x08;
+        (side_b ? g.seq_b_auto_chan : g.seq_a_auto_chan) = 3;
+        edge();
+        EXPECT_EQ(side_b ? g.seq_b_scan_state : g.seq_a_scan_state, 1);
+        edge();
+        CData& done_nxt = side_b ? g.seq_mac_done_nxt : g.seq_angle_done_nxt;
+        done_nxt = 1;
+        edge();  // the done pulse reaches the scan
+        done_nxt = 0;
+        edge();  // the scan loads the post-processing
+        EXPECT_EQ(side_b ? g.seq_mac_smooth_weight : g.seq_angle_smooth_weight, 0x11u);
+        EXPECT_EQ(side_b ? g.seq_mac_chan_ref : g.seq_angle_chan_ref, 0x22u);
+        EXPECT_EQ(side_b ? g.seq_mac_prev : g.seq_angle_prev, 0x33u);
+        EXPECT_EQ(side_b ? g.seq_mac_prev2 : g.seq_angle_prev2, 0x44u);
+        EXPECT_EQ(side_b ? g.seq_angle_smooth_weight : g.seq_mac_smooth_weight, 0u);
+        EXPECT_EQ(side_b ? g.seq_angle_chan_ref : g.seq_mac_chan_ref, 0u);
+        edge();
+        EXPECT_EQ(side_b ? g.seq_mac_chan_ref : g.seq_angle_chan_ref, 0x22u);  // held for the second multiply
+        EXPECT_EQ(side_b ? g.seq_angle_chan_ref : g.seq_mac_chan_ref, 0u);
+    }
 }
 
 // Side B's coefficient run takes all seven coefficients (the eight-term run) on the channels of the

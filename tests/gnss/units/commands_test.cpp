@@ -202,6 +202,14 @@ const Case kCases[] = {
          EXPECT_EQ(g.chan_loop_mode[0], 3);
          EXPECT_EQ(g.chan_code_class[0], 2);
      }},
+    {"0x00c at index 6: that channel's scale shift and loop mode, channel 0's left", none,
+     {{0x089, 6}, {0x00c, 0, 0x35}}, 0,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.chan_scale_shift[6], 5);
+         EXPECT_EQ(g.chan_loop_mode[6], 3);
+         EXPECT_EQ(g.chan_scale_shift[0], 10);
+         EXPECT_EQ(g.chan_loop_mode[0], 1);
+     }},
     // The code class of every loop mode: 1 and 2 class 1, 3 and 4 class 2, the others 0.
     {"0x00c loop mode 0: code class 0", none, {{0x00c, 0, 0x01}}, 0,
      [](const GnssUnitState& g) { EXPECT_EQ(g.chan_code_class[0], 0); }},
