@@ -1198,6 +1198,7 @@ TEST(I2cMaster, ReceiveRegisterFreedOnTheBytesLastClockTakesItAsFreedBefore) {
         IData count;
         unsigned next;  // the engine's state from the second byte's end on, when the read frees the register on the clock before
         int sda;        // SDA from that clock on
+        IData last = 1 << 3;  // the commands' last acknowledge (bit 3): NACK
     };
     const Row rows[] = {
         {1, 0, 4, 1},                              // no automatic acknowledge (a go-on after each byte): the hold
@@ -1206,6 +1207,7 @@ TEST(I2cMaster, ReceiveRegisterFreedOnTheBytesLastClockTakesItAsFreedBefore) {
         {1 | 1 << 2 | 1 << 3, 2, 4, 1},            // count down, the last byte: the hold
         {1 | 1 << 2 | 1 << 3, 3, 13, 0},           // count down, more to come
         {1 | 1 << 2 | 1 << 3 | 1 << 4, 2, 14, 1},  // automatic STOP, the last byte: NACK and STOP
+        {1 | 1 << 2 | 1 << 3 | 1 << 4, 2, 14, 0, 0},  // the same with the last acknowledge named ACK
         {1 | 1 << 2 | 1 << 3 | 1 << 4, 3, 13, 0},  // automatic STOP, more to come
     };
     constexpr unsigned kRxByteState = 12;  // the engine receiving a byte
@@ -1222,7 +1224,7 @@ TEST(I2cMaster, ReceiveRegisterFreedOnTheBytesLastClockTakesItAsFreedBefore) {
         Result r;
         SerialBench b;
         start_up(b, row.control);
-        b.i2cWrite(kCommand, 1 << 3);  // no command (taken at once while idle), last acknowledge NACK
+        b.i2cWrite(kCommand, row.last);  // no command (taken at once while idle), the last acknowledge
         b.i2cWrite(kByteCount, row.count);
         b.i2cWrite(kAddress, (0x21 << 1) | 1);
         b.cycles(200);
@@ -1240,10 +1242,10 @@ TEST(I2cMaster, ReceiveRegisterFreedOnTheBytesLastClockTakesItAsFreedBefore) {
             if (ends >= 2 && !scl && b.top->i2c_master_scl_out && !r.rises++) r.ack = b.top->i2c_master_sda_out;
             scl = b.top->i2c_master_scl_out;
         };
-        b.i2cWrite(kCommand, 1 | 1 << 3);  // go on reading
+        b.i2cWrite(kCommand, 1 | row.last);  // go on reading
         if (!(row.control & 1 << 3)) {
-            b.cycles(250);                     // the first byte, then the hold
-            b.i2cWrite(kCommand, 1 | 1 << 3);  // go on to the second
+            b.cycles(250);                       // the first byte, then the hold
+            b.i2cWrite(kCommand, 1 | row.last);  // go on to the second
         }
         if (read_at >= 0) {
             EXPECT_LT(clock + 1, read_at);
