@@ -324,6 +324,43 @@ TEST(DataCache, BusErrorOnAFillBeatIsReportedAndLeavesTheLineUncached) {
     EXPECT_FALSE(MacHarness::get(c.mac_error_out, 0));
 }
 
+// A reset of the controller in a fill whose beat had a bus error ends that fill and its error: the
+// next fill after the reset (the cache is off then, so the load fills again), with clean beats,
+// completes without one.
+TEST(DataCache, ResetInAFillAfterABusErrorLeavesTheNextFillClean) {
+    Cache h(1);
+    Vtestbench_processor_core& c = h.c;
+    h.present_load(kLineA);
+    h.edge();
+    h.idle();
+    for (int guard = 0; h.beat_addrs.size() < 3 && guard < 20; ++guard) h.edge();
+    MacHarness::set(c.sys_bus_err, 1, true);  // the fourth beat answers with an error
+    h.edge();
+    MacHarness::set(c.sys_bus_err, 1, false);
+    h.edges(2);
+    ASSERT_EQ(c.mac_state[1], 2);  // still filling
+    c.hart_mem_rstn[1] = 0;
+    h.eval_blocks();
+    c.hart_mem_rstn[1] = 1;
+    h.edges(16);  // the bus's last beats of the burst pass
+    ASSERT_FALSE(MacHarness::get(c.mac_error_out, 1));
+
+    const int bursts = h.bursts;
+    h.present_load(kLineB);
+    h.edge();
+    h.idle();
+    int load_done = 0, error_at_done = 0;
+    for (int edges = 0; !h.ready_out() && edges < 60; ++edges) {
+        h.edge();
+        load_done += h.load_done();
+        error_at_done += h.load_done() && MacHarness::get(c.mac_error_out, 1);
+    }
+    EXPECT_EQ(h.bursts, bursts + 1);
+    EXPECT_EQ(load_done, 1);
+    EXPECT_EQ(error_at_done, 0);
+    EXPECT_FALSE(MacHarness::get(c.mac_error_out, 1));
+}
+
 TEST(DataCache, WayChoiceFollowsTheGeneratorAcrossFills) {
     Cache h(1);
     h.load(kLineA);  // generator's first way: 1 (way 0)
