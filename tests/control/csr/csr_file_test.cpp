@@ -316,6 +316,8 @@ TEST_F(CsrFixture, GuardedResetRequests) {
         {"guard with bit 6 set", 0xC, kGuardByte | 0x40u, false, false},
         {"guard in the wrong byte", 0x8, static_cast<IData>(kGuardByte) << 24, false, false},
         {"offset 4 is latched, nothing more", 0x4, kGuardByte, false, false},
+        // The whole 16-bit offset is compared: 0x2008 is not the core reset's 0x8.
+        {"offset 0x2008 is latched, nothing more", 0x2008, kGuardByte, false, false},
     };
     for (unsigned k = 0; k < 4; ++k) {  // each hart's own write
         for (const Row& r : rows) {
