@@ -88,6 +88,14 @@ const UartCase kCases[] = {
     {"break and mark after break", {{kBitRate, 1}, {kControl, kTxEn}},
      {{0, kControl, kTxEn | kBreak}, {300, kControl, kTxEn}, {310, kTxData, 0x00}}, 800,
      {{"txd", "0=1 4=0 304=1 467=0 611=1"}, {"done", "0=0 628=1"}}},
+    // The transmitter disabled within the data bits of a frame of 0x00 (the line low from 5) and
+    // enabled again 20 edges later: the disable ends the frame (the line high, the state idle at
+    // once), so a word written right after the enable goes out whole, from its start bit, as on a
+    // transmitter that never ran.
+    {"transmitter disabled within a frame", {{kBitRate, 1}, {kControl, kTxEn}},
+     {{0, kTxData, 0x00}, {60, kControl, 0}, {80, kControl, kTxEn}, {84, kTxData, 0x55}}, 300,
+     {{"txd", "0=1 5=0 63=1 89=0 105=1 121=0 137=1 153=0 169=1 185=0 201=1 217=0 233=1"},
+      {"state", "0=0 4=1 20=2 63=0 88=1 104=2 232=4 248=0"}, {"done", "0=0 250=1"}}},
     // A break written with gaps and pre-gap 2 waits through the pre-gap (48 clocks), then holds the
     // line low until it is cleared, as without gaps: a break (state 5), not a frame of the holding
     // register's word, then the hold, the mark after it and idle.

@@ -465,6 +465,42 @@ TEST(DmaTransmitSide, AStoppedHalfFetchesAgainAfterARestart) {
     EXPECT_EQ(reads, (std::vector<IData>{0x40000200, 0x40000204}));
 }
 
+// A half stopped at the edge after its fetch went out leaves that read to finish on the memory
+// port: channel 1, waiting behind channel 0, fetches only once the read slot is free again, so
+// both reads go out, each from its own half's address. Channels 0 and 1 on no peripheral, both
+// running; channel 0's stop takes effect at the edge after its first fetch request.
+TEST(DmaTransmitSide, AFetchOfAHalfStoppedAtOnceStillGoesOutBeforeTheNextChannelsFetch) {
+    ApbBench b;
+    b.core.dma_mem_grant = 1;
+    b.write(dma(0x00), 1);  // transmit enabled, fixed priority
+    for (unsigned c : {0u, 1u}) {
+        const unsigned base = 0x08 + 8 * c;
+        b.write(dma(base + 2), 7);  // no peripheral: no item leaves the buffer
+        b.write(dma(base + 3), 0x40000100 + 0x100 * c);
+        b.write(dma(base + 5), 16);
+    }
+    for (unsigned c : {0u, 1u}) {  // as a write of run, words up, taken by both halves at one edge
+        b.apb0.dma_tx[c].run = b.apb0.dma_tx[c].inc = 1;
+        b.apb0.dma_tx[c].start_req = 1;
+    }
+    std::vector<IData> reads;
+    bool stopped = false;
+    b.after_edge = [&] {
+        if (b.apb0.dma_mem_req & 1) reads.push_back(b.apb0.dma_mem_addr);
+        if (!stopped && (b.apb0.dma_ch_rd_req & 1)) {  // as a write of run 0 at this edge
+            b.apb0.dma_tx[0].run = 0;
+            b.apb0.dma_tx[0].stop_req = 1;
+            vt_layer::invalidate(b.s->layer);
+            stopped = true;
+        }
+    };
+    vt_layer::invalidate(b.s->layer);  // written outside the pass
+    b.edges(40);
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(reads, (std::vector<IData>{0x40000100, 0x40000200, 0x40000204}));
+    EXPECT_EQ(b.read(dma(0x08)) & 1, 0u);
+}
+
 }  // namespace
 
 namespace {
