@@ -144,6 +144,25 @@ std::vector<int> encode(const std::vector<int>& bits, unsigned state = 0) {
     return out;
 }
 
+// The input of a block of `length` steps: bits of the generator `lfsr`, then six 0 that bring the
+// encoder back to state 0.
+std::vector<int> tailed_message(int length, uint32_t& lfsr) {
+    std::vector<int> bits;
+    for (int i = 0; i < length - 6; ++i) {
+        lfsr = (lfsr >> 1) ^ ((lfsr & 1u) ? 0xB400u : 0u);
+        bits.push_back(static_cast<int>(lfsr & 1u));
+    }
+    bits.insert(bits.end(), 6, 0);
+    return bits;
+}
+
+// Symbols packed as the input register takes them: 32 a word, the first in bit 0 of word 0.
+std::vector<IData> pack_symbols(const std::vector<int>& code) {
+    std::vector<IData> words((code.size() + 31) / 32, 0);
+    for (size_t i = 0; i < code.size(); ++i) words[i / 32] |= static_cast<IData>(code[i]) << (i % 32);
+    return words;
+}
+
 TEST(ViterbiDecode, ShortBlocksDecodeAndCorrectAnError) {
     struct Case {
         int length;
@@ -156,17 +175,11 @@ TEST(ViterbiDecode, ShortBlocksDecodeAndCorrectAnError) {
     for (const Case& t : cases) {
         SCOPED_TRACE(t.stale_words);
         Decoder d(1);
-        std::vector<int> bits;
         uint32_t lfsr = 0xACE1u;
-        for (int i = 0; i < t.length - 6; ++i) {
-            lfsr = (lfsr >> 1) ^ ((lfsr & 1u) ? 0xB400u : 0u);
-            bits.push_back(static_cast<int>(lfsr & 1u));
-        }
-        bits.insert(bits.end(), 6, 0);  // the tail brings the encoder back to state 0
+        const std::vector<int> bits = tailed_message(t.length, lfsr);
         std::vector<int> code = encode(bits);
         if (t.flipped_symbol_bit >= 0) code[t.flipped_symbol_bit] ^= 1;
-        std::vector<IData> words((code.size() + 31) / 32, 0);
-        for (size_t i = 0; i < code.size(); ++i) words[i / 32] |= static_cast<IData>(code[i]) << (i % 32);
+        const std::vector<IData> words = pack_symbols(code);
 
         d.store(0x4, (1u << 19) | (1u << 18) | static_cast<IData>(t.length));  // start and end state 0
         for (int i = 0; i < t.stale_words; ++i) d.store(0x8, 0xC3A50000u | static_cast<IData>(i));
@@ -200,15 +213,8 @@ TEST(ViterbiDecode, BlocksDecodedOneAfterAnotherOnOneDecoderEachDecode) {
     uint32_t lfsr = 0x1357u;
     for (int length : {70, 61, 35, 100, 70, 150}) {
         SCOPED_TRACE(length);
-        std::vector<int> bits;
-        for (int i = 0; i < length - 6; ++i) {
-            lfsr = (lfsr >> 1) ^ ((lfsr & 1u) ? 0xB400u : 0u);
-            bits.push_back(static_cast<int>(lfsr & 1u));
-        }
-        bits.insert(bits.end(), 6, 0);
-        const std::vector<int> code = encode(bits);
-        std::vector<IData> words((code.size() + 31) / 32, 0);
-        for (size_t i = 0; i < code.size(); ++i) words[i / 32] |= static_cast<IData>(code[i]) << (i % 32);
+        const std::vector<int> bits = tailed_message(length, lfsr);
+        const std::vector<IData> words = pack_symbols(encode(bits));
         d.store(0x4, (1u << 19) | (1u << 18) | static_cast<IData>(length));
         for (IData w : words) d.store(0x8, w);
         d.store(0x4, 1u << 31);
@@ -234,16 +240,9 @@ TEST(ViterbiDecode, TheFirstOutputReadAfterBusyFallsHoldsTheLastWindow) {
     for (int length : {35, 50, 61}) {
         SCOPED_TRACE(length);
         Decoder d(0);
-        std::vector<int> bits;
         uint32_t lfsr = 0x5EEDu;
-        for (int i = 0; i < length - 6; ++i) {
-            lfsr = (lfsr >> 1) ^ ((lfsr & 1u) ? 0xB400u : 0u);
-            bits.push_back(static_cast<int>(lfsr & 1u));
-        }
-        bits.insert(bits.end(), 6, 0);
-        const std::vector<int> code = encode(bits);
-        std::vector<IData> words((code.size() + 31) / 32, 0);
-        for (size_t i = 0; i < code.size(); ++i) words[i / 32] |= static_cast<IData>(code[i]) << (i % 32);
+        const std::vector<int> bits = tailed_message(length, lfsr);
+        const std::vector<IData> words = pack_symbols(encode(bits));
         d.store(0x4, (1u << 19) | (1u << 18) | static_cast<IData>(length));
         for (IData w : words) d.store(0x8, w);
         d.store(0x4, 1u << 31);
