@@ -2,6 +2,8 @@
 // claim and completion with preemption, and the inter-hart interrupts.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "fixture.h"
 
 namespace {
@@ -295,6 +297,45 @@ TEST(IrqCtrl, ACompletionOfNoIdAtTheEdgeOfAClaimLeavesTheClaimedIdCurrent) {
     store(chip, 1, kClaim, 4);
     EXPECT_EQ(chip.core.irq_current[1], 0);
     EXPECT_EQ(chip.core.irq_in_service[1], 0);
+}
+
+// The debugger's request on a hart's port to the interrupt registers (and to the CSR window and
+// device 1, whose acknowledges the same reset clears) is acknowledged every second edge while it is
+// held. A system reset of one edge taken while every hart's acknowledge is up clears them all: the
+// held request is acknowledged again at the first edge after the reset, as at the start.
+TEST(IrqRegisters, TheSystemResetClearsTheDebuggersHeldAcknowledges) {
+    struct Port {
+        const char* what;
+        CData Core::*ack;
+        CData Core::*req_new;
+        CData Core::*req_busy;
+    };
+    const Port ports[] = {
+        {"interrupt registers", &Core::dev3_ack, &Core::dev3_req_new, &Core::dev3_req_busy},
+        {"CSR window", &Core::csr_win_ack, &Core::csr_win_req_new, &Core::csr_win_req_busy},
+        {"device 1", &Core::dev1_ack, &Core::dev1_req_new, &Core::dev1_req_busy},
+    };
+    for (const Port& p : ports) {
+        Chip chip;
+        Core& c = chip.core;
+        const auto held_edge = [&] {  // all four harts' requests held
+            c.*p.req_new = static_cast<CData>(0xF & ~(c.*p.ack));
+            c.*p.req_busy = 0xF;
+            chip.edge();
+        };
+        held_edge();
+        ASSERT_EQ(c.*p.ack, 0xF) << p.what;
+        chip.s->simtop.sys_rstn = 0;
+        chip.edge();
+        chip.s->simtop.sys_rstn = 1;
+        EXPECT_EQ(c.*p.ack, 0) << p.what;
+        std::vector<int> acks;
+        for (int i = 0; i < 3; ++i) {
+            held_edge();
+            acks.push_back(c.*p.ack);
+        }
+        EXPECT_EQ(acks, (std::vector<int>{0xF, 0, 0xF})) << p.what;
+    }
 }
 
 TEST(Ipi, SendsReachTheTargetsSenderMaskAndAcknowledgesClearIt) {
