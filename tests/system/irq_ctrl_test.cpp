@@ -400,6 +400,53 @@ TEST(IrqCtrl, TheSystemResetDropsARaisedExternalLine) {
     chip.s->simtop.sys_rstn = 1;
 }
 
+// A system reset empties a context that serves a preempting ID: priorities back at 1, enable,
+// threshold, the ID in service, the stack and the pending bits cleared in every context, the
+// inter-hart source select back at source 15 and the device-4 sources dropped; after it the
+// source that was in service is taken again at priority 1 once enabled.
+TEST(IrqCtrl, TheSystemResetEmptiesAServingContext) {
+    Chip chip;
+    present(chip, 0, 0x800C, 1);  // source 3, priority 1
+    present(chip, 1, 0x8014, 5);  // source 5, priority 5
+    present(chip, 2, 0x8084, (1U << 3) | (1U << 5));
+    perform(chip);
+    chip.core.core_irq_lines = 1U << 3;
+    ASSERT_EQ(wait_line(chip, 2), 3);
+    ASSERT_EQ(claim(chip, 2), 3);
+    chip.core.core_irq_lines = 1U << 5;
+    ASSERT_EQ(wait_line(chip, 2), 5);
+    ASSERT_EQ(claim(chip, 2), 5);
+    chip.core.core_irq_lines = 0;
+    store(chip, 2, 0x8088, 4);
+    store(chip, 3, 0x8200, 0x10);
+    chip.core.dev4_irq_copy[1] = 1U << 6;
+    chip.edge();
+    chip.core.dev4_irq_copy[1] = 0;
+    ASSERT_EQ(chip.core.dev4_irq_src[1], 1U << 7);
+    ASSERT_EQ(chip.core.irq_current[2], 5);
+    ASSERT_EQ(chip.core.irq_stack[2][0], 3);
+    ASSERT_EQ(chip.core.ipi_src_sel, 0x8);
+    chip.s->simtop.sys_rstn = 0;
+    chip.edge();
+    chip.s->simtop.sys_rstn = 1;
+    for (unsigned k = 0; k < 4; ++k) {
+        EXPECT_EQ(chip.core.irq_enable[k], 0) << "hart " << k;
+        EXPECT_EQ(chip.core.irq_threshold[k], 0) << "hart " << k;
+        EXPECT_EQ(chip.core.irq_in_service[k], 0) << "hart " << k;
+        EXPECT_EQ(chip.core.irq_current[k], 0) << "hart " << k;
+        EXPECT_EQ(chip.core.dev4_irq_src[k], 0) << "hart " << k;
+        for (unsigned j = 0; j < 7; ++j) EXPECT_EQ(chip.core.irq_stack[k][j], 0) << "hart " << k << " entry " << j;
+    }
+    EXPECT_EQ(priorities_moved(chip.core), 0);
+    EXPECT_EQ(chip.core.irq_prio[0], 0);
+    EXPECT_EQ(chip.core.ipi_src_sel, 0x4000);
+    chip.edge();
+    for (unsigned k = 0; k < 4; ++k) EXPECT_EQ(chip.core.irq_pending[k], 0) << "hart " << k;
+    store(chip, 2, 0x8084, 1U << 5);
+    chip.core.core_irq_lines = 1U << 5;
+    EXPECT_EQ(wait_line(chip, 2), 5);
+}
+
 // A system reset ends a source on its way to the claim register, at each stage of the candidate
 // pipeline: no line and no claim ID come after it.
 TEST(IrqCtrl, TheSystemResetEndsASourceOnItsWayToTheClaimRegister) {
