@@ -2,6 +2,8 @@
 // claim and completion with preemption, and the inter-hart interrupts.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "fixture.h"
 
 namespace {
@@ -297,6 +299,45 @@ TEST(IrqCtrl, ACompletionOfNoIdAtTheEdgeOfAClaimLeavesTheClaimedIdCurrent) {
     EXPECT_EQ(chip.core.irq_in_service[1], 0);
 }
 
+// The debugger's request on a hart's port to the interrupt registers (and to the CSR window and
+// device 1, whose acknowledges the same reset clears) is acknowledged every second edge while it is
+// held. A system reset of one edge taken while every hart's acknowledge is up clears them all: the
+// held request is acknowledged again at the first edge after the reset, as at the start.
+TEST(IrqRegisters, TheSystemResetClearsTheDebuggersHeldAcknowledges) {
+    struct Port {
+        const char* what;
+        CData Core::*ack;
+        CData Core::*req_new;
+        CData Core::*req_busy;
+    };
+    const Port ports[] = {
+        {"interrupt registers", &Core::dev3_ack, &Core::dev3_req_new, &Core::dev3_req_busy},
+        {"CSR window", &Core::csr_win_ack, &Core::csr_win_req_new, &Core::csr_win_req_busy},
+        {"device 1", &Core::dev1_ack, &Core::dev1_req_new, &Core::dev1_req_busy},
+    };
+    for (const Port& p : ports) {
+        Chip chip;
+        Core& c = chip.core;
+        const auto held_edge = [&] {  // all four harts' requests held
+            c.*p.req_new = static_cast<CData>(0xF & ~(c.*p.ack));
+            c.*p.req_busy = 0xF;
+            chip.edge();
+        };
+        held_edge();
+        ASSERT_EQ(c.*p.ack, 0xF) << p.what;
+        chip.s->simtop.sys_rstn = 0;
+        chip.edge();
+        chip.s->simtop.sys_rstn = 1;
+        EXPECT_EQ(c.*p.ack, 0) << p.what;
+        std::vector<int> acks;
+        for (int i = 0; i < 3; ++i) {
+            held_edge();
+            acks.push_back(c.*p.ack);
+        }
+        EXPECT_EQ(acks, (std::vector<int>{0xF, 0, 0xF})) << p.what;
+    }
+}
+
 TEST(Ipi, SendsReachTheTargetsSenderMaskAndAcknowledgesClearIt) {
     Chip chip;
     store(chip, 1, 0x8084, 1U << 15);
@@ -357,6 +398,53 @@ TEST(IrqCtrl, TheSystemResetDropsARaisedExternalLine) {
     chip.edge();  // held in reset
     EXPECT_EQ(chip.core.ext_irq_pending, 0);
     chip.s->simtop.sys_rstn = 1;
+}
+
+// A system reset empties a context that serves a preempting ID: priorities back at 1, enable,
+// threshold, the ID in service, the stack and the pending bits cleared in every context, the
+// inter-hart source select back at source 15 and the device-4 sources dropped; after it the
+// source that was in service is taken again at priority 1 once enabled.
+TEST(IrqCtrl, TheSystemResetEmptiesAServingContext) {
+    Chip chip;
+    present(chip, 0, 0x800C, 1);  // source 3, priority 1
+    present(chip, 1, 0x8014, 5);  // source 5, priority 5
+    present(chip, 2, 0x8084, (1U << 3) | (1U << 5));
+    perform(chip);
+    chip.core.core_irq_lines = 1U << 3;
+    ASSERT_EQ(wait_line(chip, 2), 3);
+    ASSERT_EQ(claim(chip, 2), 3);
+    chip.core.core_irq_lines = 1U << 5;
+    ASSERT_EQ(wait_line(chip, 2), 5);
+    ASSERT_EQ(claim(chip, 2), 5);
+    chip.core.core_irq_lines = 0;
+    store(chip, 2, 0x8088, 4);
+    store(chip, 3, 0x8200, 0x10);
+    chip.core.dev4_irq_copy[1] = 1U << 6;
+    chip.edge();
+    chip.core.dev4_irq_copy[1] = 0;
+    ASSERT_EQ(chip.core.dev4_irq_src[1], 1U << 7);
+    ASSERT_EQ(chip.core.irq_current[2], 5);
+    ASSERT_EQ(chip.core.irq_stack[2][0], 3);
+    ASSERT_EQ(chip.core.ipi_src_sel, 0x8);
+    chip.s->simtop.sys_rstn = 0;
+    chip.edge();
+    chip.s->simtop.sys_rstn = 1;
+    for (unsigned k = 0; k < 4; ++k) {
+        EXPECT_EQ(chip.core.irq_enable[k], 0) << "hart " << k;
+        EXPECT_EQ(chip.core.irq_threshold[k], 0) << "hart " << k;
+        EXPECT_EQ(chip.core.irq_in_service[k], 0) << "hart " << k;
+        EXPECT_EQ(chip.core.irq_current[k], 0) << "hart " << k;
+        EXPECT_EQ(chip.core.dev4_irq_src[k], 0) << "hart " << k;
+        for (unsigned j = 0; j < 7; ++j) EXPECT_EQ(chip.core.irq_stack[k][j], 0) << "hart " << k << " entry " << j;
+    }
+    EXPECT_EQ(priorities_moved(chip.core), 0);
+    EXPECT_EQ(chip.core.irq_prio[0], 0);
+    EXPECT_EQ(chip.core.ipi_src_sel, 0x4000);
+    chip.edge();
+    for (unsigned k = 0; k < 4; ++k) EXPECT_EQ(chip.core.irq_pending[k], 0) << "hart " << k;
+    store(chip, 2, 0x8084, 1U << 5);
+    chip.core.core_irq_lines = 1U << 5;
+    EXPECT_EQ(wait_line(chip, 2), 5);
 }
 
 // A system reset ends a source on its way to the claim register, at each stage of the candidate
