@@ -407,15 +407,16 @@ TEST(ViterbiDecode, TheSearchPicksTheLeastMetricAlsoWhereMetricsPass511) {
 // whole buffer, so whatever was written before it the decoder runs over stored symbols that are all
 // 0, and its windows deliver the paths of the reference decoder over that block. A start with no
 // configuration written since the reset runs such a block: the reset's length 0 with start and end
-// state 0.
+// state 0, also where the start is the first access after the reset, at the first edge out of it.
 TEST(ViterbiDecode, ABlockLongerThanTheBufferDecodesTheClearedBuffer) {
     struct Case {
         int length;  // 0: 512 steps
         unsigned start, end;
         bool configured;  // false: no configuration write before the start
+        bool written;     // false: no input word either, the start is the first access after the reset
     };
-    const Case cases[] = {{305, 0, 0, true}, {320, 21, 42, true}, {511, 0, 5, true}, {0, 0, 0, true},
-                          {0, 0, 0, false}};
+    const Case cases[] = {{305, 0, 0, true, true}, {320, 21, 42, true, true}, {511, 0, 5, true, true},
+                          {0, 0, 0, true, true},   {0, 0, 0, false, true},    {0, 0, 0, false, false}};
     for (const Case& t : cases) {
         SCOPED_TRACE(t.length);
         const int steps = t.length == 0 ? 512 : t.length;
@@ -436,15 +437,18 @@ TEST(ViterbiDecode, ABlockLongerThanTheBufferDecodesTheClearedBuffer) {
         if (t.configured) {
             d.store(0x4, (1u << 19) | (t.end << 20) | (1u << 18) | (t.start << 12) | static_cast<IData>(t.length));
         }
+        SCOPED_TRACE(t.written);
         uint32_t lfsr = 0x9E37u;
-        for (int i = 0; i < 19; ++i) {
+        for (int i = 0; t.written && i < 19; ++i) {
             lfsr = lfsr * 1103515245u + 12345u;
             d.store(0x8, lfsr | 1u);  // every word nonzero, the last one too
         }
         d.store(0x4, 1u << 31);
+        EXPECT_EQ(d.load(0x0), 0x012C0003u);
         for (int i = 0; i < 2000 && !d.v().vit_done; ++i) d.edge();
         ASSERT_TRUE(d.v().vit_done);
         d.edge();
+        EXPECT_EQ(d.load(0x0), 0x012C0002u);
         for (int w = 0; w < (steps + 31) / 32; ++w) {
             IData want = 0;
             for (int i = 32 * w; i < steps && i < 32 * w + 32; ++i)
