@@ -229,33 +229,43 @@ TEST(ViterbiDecode, BlocksDecodedOneAfterAnotherOnOneDecoderEachDecode) {
 // The block's last window is in the buffer by the time busy falls: the read of the output word
 // at the first access after the status read that still shows busy returns the block's first
 // word, also where that last window writes the first word itself (blocks below 67 steps), and
-// the next read the second.
+// the next read the second. An output read in place of that status read still sees busy: it reads
+// 0, and its acknowledge takes the first word away all the same, so the next read returns the second.
 TEST(ViterbiDecode, TheFirstOutputReadAfterBusyFallsHoldsTheLastWindow) {
     for (int length : {35, 50, 61}) {
-        SCOPED_TRACE(length);
-        Decoder d(0);
-        std::vector<int> bits;
-        uint32_t lfsr = 0x5EEDu;
-        for (int i = 0; i < length - 6; ++i) {
-            lfsr = (lfsr >> 1) ^ ((lfsr & 1u) ? 0xB400u : 0u);
-            bits.push_back(static_cast<int>(lfsr & 1u));
+        for (bool status_first : {true, false}) {
+            SCOPED_TRACE(length);
+            SCOPED_TRACE(status_first);
+            Decoder d(0);
+            std::vector<int> bits;
+            uint32_t lfsr = 0x5EEDu;
+            for (int i = 0; i < length - 6; ++i) {
+                lfsr = (lfsr >> 1) ^ ((lfsr & 1u) ? 0xB400u : 0u);
+                bits.push_back(static_cast<int>(lfsr & 1u));
+            }
+            bits.insert(bits.end(), 6, 0);
+            const std::vector<int> code = encode(bits);
+            std::vector<IData> words((code.size() + 31) / 32, 0);
+            for (size_t i = 0; i < code.size(); ++i) words[i / 32] |= static_cast<IData>(code[i]) << (i % 32);
+            d.store(0x4, (1u << 19) | (1u << 18) | static_cast<IData>(length));
+            for (IData w : words) d.store(0x8, w);
+            d.store(0x4, 1u << 31);
+            for (int i = 0; i < 2000 && !d.v().vit_done; ++i) d.edge();
+            ASSERT_TRUE(d.v().vit_done);
+            IData first = 0, second = 0;
+            for (int i = 0; i < 32; ++i) first |= static_cast<IData>(bits[i]) << i;
+            for (int i = 32; i < length; ++i) second |= static_cast<IData>(bits[i]) << (i - 32);
+            ASSERT_NE(first, 0u);
+            if (status_first) {
+                ASSERT_EQ(d.load(0x0), 0x012C0003u);
+                EXPECT_EQ(d.load(0xC), first);
+            } else {
+                EXPECT_EQ(d.load(0xC), 0u);
+                EXPECT_EQ(d.load(0x0), 0x012C0002u);
+            }
+            // The buffer's bits past the block's length still hold received symbols.
+            EXPECT_EQ(d.load(0xC) & ((1u << (length - 32)) - 1), second);
         }
-        bits.insert(bits.end(), 6, 0);
-        const std::vector<int> code = encode(bits);
-        std::vector<IData> words((code.size() + 31) / 32, 0);
-        for (size_t i = 0; i < code.size(); ++i) words[i / 32] |= static_cast<IData>(code[i]) << (i % 32);
-        d.store(0x4, (1u << 19) | (1u << 18) | static_cast<IData>(length));
-        for (IData w : words) d.store(0x8, w);
-        d.store(0x4, 1u << 31);
-        for (int i = 0; i < 2000 && !d.v().vit_done; ++i) d.edge();
-        ASSERT_TRUE(d.v().vit_done);
-        ASSERT_EQ(d.load(0x0), 0x012C0003u);
-        IData first = 0, second = 0;
-        for (int i = 0; i < 32; ++i) first |= static_cast<IData>(bits[i]) << i;
-        for (int i = 32; i < length; ++i) second |= static_cast<IData>(bits[i]) << (i - 32);
-        EXPECT_EQ(d.load(0xC), first);
-        // The buffer's bits past the block's length still hold received symbols.
-        EXPECT_EQ(d.load(0xC) & ((1u << (length - 32)) - 1), second);
     }
 }
 
