@@ -67,6 +67,12 @@ TEST(ViterbiRegisters, ReadsAndWrites) {
     EXPECT_EQ(d.v().vit_nwords, 19);
     d.store(0x4, 0x00000123);  // without bit 19 the fields stay
     EXPECT_EQ(d.load(0x4), 0x02A55123u);
+    d.store(0x4, 0x7FFFFFFF);  // bits 19 and 26-30 are not kept, bit 18 reads the inversion
+    EXPECT_EQ(d.load(0x4), 0x03F7FFFFu);
+    d.edge();
+    EXPECT_EQ(d.v().vit_len, 511);
+    EXPECT_EQ(d.v().vit_start_state, 63);
+    EXPECT_EQ(d.v().vit_end_state, 63);
 
     struct Case {
         IData written;
@@ -577,6 +583,42 @@ TEST(ViterbiDecode, ALengthWrittenAsAFirstWindowEndsTheBlockTakesTheBestStateOfT
     ASSERT_TRUE(d.v().vit_done);
     d.edge();
     EXPECT_EQ(d.load(0xC) & 0x1FFFFFFu, state0);
+}
+
+// A length written during a run counts from the edge that takes it (the second edge after the
+// write): a step edge that reaches the new length ends the stepping there, and a window edge whose
+// step is the new length goes on to the output without waiting for the search; at the edge before,
+// the old length still rules (a step edge reaching the new length one edge early goes on stepping).
+TEST(ViterbiDecode, ALengthWrittenDuringARunCountsFromTheEdgeThatTakesIt) {
+    struct Case {
+        CData state;    // the state at the write
+        int step;       // and its step
+        int length;     // the length written
+        CData taken;    // the state after the edge that takes it
+        CData after;    // and after the next edge
+    };
+    const Case cases[] = {
+        {4, 18, 20, 8, 0x10},   // the step reaching 20 as the length is taken: the window, its output
+        {4, 18, 19, 4, 4},      // 19 reached at the edge before it is taken: stepping goes on
+        {8, 35, 35, 0x10, 0x20},  // the window's step is the length taken: output, then the finish
+        {8, 35, 60, 8, 0x10},   // a window with the length ahead waits for its search, found next
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.length);
+        Decoder d(1);
+        d.store(0x4, (1u << 19) | 100);
+        d.store(0x4, 1u << 31);
+        for (int i = 0; i < 200 && !(d.v().vit_state == t.state && d.v().vit_step == t.step); ++i) d.edge();
+        ASSERT_EQ(d.v().vit_state, t.state);
+        ASSERT_EQ(d.v().vit_step, t.step);
+        d.store(0x4, (1u << 19) | static_cast<IData>(t.length));
+        EXPECT_EQ(d.v().vit_len, 100);
+        d.edge();
+        EXPECT_EQ(d.v().vit_len, t.length);
+        EXPECT_EQ(d.v().vit_state, t.taken);
+        d.edge();
+        EXPECT_EQ(d.v().vit_state, t.after);
+    }
 }
 
 // A block shorter than a window (35 steps) ends at its first output, which writes the last 35
