@@ -67,6 +67,12 @@ TEST(ViterbiRegisters, ReadsAndWrites) {
     EXPECT_EQ(d.v().vit_nwords, 19);
     d.store(0x4, 0x00000123);  // without bit 19 the fields stay
     EXPECT_EQ(d.load(0x4), 0x02A55123u);
+    d.store(0x4, 0x7FFFFFFF);  // bits 19 and 26-30 are not kept, bit 18 reads the inversion
+    EXPECT_EQ(d.load(0x4), 0x03F7FFFFu);
+    d.edge();
+    EXPECT_EQ(d.v().vit_len, 511);
+    EXPECT_EQ(d.v().vit_start_state, 63);
+    EXPECT_EQ(d.v().vit_end_state, 63);
 
     struct Case {
         IData written;
@@ -235,26 +241,36 @@ TEST(ViterbiDecode, BlocksDecodedOneAfterAnotherOnOneDecoderEachDecode) {
 // The block's last window is in the buffer by the time busy falls: the read of the output word
 // at the first access after the status read that still shows busy returns the block's first
 // word, also where that last window writes the first word itself (blocks below 67 steps), and
-// the next read the second.
+// the next read the second. An output read in place of that status read still sees busy: it reads
+// 0, and its acknowledge takes the first word away all the same, so the next read returns the second.
 TEST(ViterbiDecode, TheFirstOutputReadAfterBusyFallsHoldsTheLastWindow) {
     for (int length : {35, 50, 61}) {
-        SCOPED_TRACE(length);
-        Decoder d(0);
-        uint32_t lfsr = 0x5EEDu;
-        const std::vector<int> bits = tailed_message(length, lfsr);
-        const std::vector<IData> words = pack_symbols(encode(bits));
-        d.store(0x4, (1u << 19) | (1u << 18) | static_cast<IData>(length));
-        for (IData w : words) d.store(0x8, w);
-        d.store(0x4, 1u << 31);
-        for (int i = 0; i < 2000 && !d.v().vit_done; ++i) d.edge();
-        ASSERT_TRUE(d.v().vit_done);
-        ASSERT_EQ(d.load(0x0), 0x012C0003u);
-        IData first = 0, second = 0;
-        for (int i = 0; i < 32; ++i) first |= static_cast<IData>(bits[i]) << i;
-        for (int i = 32; i < length; ++i) second |= static_cast<IData>(bits[i]) << (i - 32);
-        EXPECT_EQ(d.load(0xC), first);
-        // The buffer's bits past the block's length still hold received symbols.
-        EXPECT_EQ(d.load(0xC) & ((1u << (length - 32)) - 1), second);
+        for (bool status_first : {true, false}) {
+            SCOPED_TRACE(length);
+            SCOPED_TRACE(status_first);
+            Decoder d(0);
+            uint32_t lfsr = 0x5EEDu;
+            const std::vector<int> bits = tailed_message(length, lfsr);
+            const std::vector<IData> words = pack_symbols(encode(bits));
+            d.store(0x4, (1u << 19) | (1u << 18) | static_cast<IData>(length));
+            for (IData w : words) d.store(0x8, w);
+            d.store(0x4, 1u << 31);
+            for (int i = 0; i < 2000 && !d.v().vit_done; ++i) d.edge();
+            ASSERT_TRUE(d.v().vit_done);
+            IData first = 0, second = 0;
+            for (int i = 0; i < 32; ++i) first |= static_cast<IData>(bits[i]) << i;
+            for (int i = 32; i < length; ++i) second |= static_cast<IData>(bits[i]) << (i - 32);
+            ASSERT_NE(first, 0u);
+            if (status_first) {
+                ASSERT_EQ(d.load(0x0), 0x012C0003u);
+                EXPECT_EQ(d.load(0xC), first);
+            } else {
+                EXPECT_EQ(d.load(0xC), 0u);
+                EXPECT_EQ(d.load(0x0), 0x012C0002u);
+            }
+            // The buffer's bits past the block's length still hold received symbols.
+            EXPECT_EQ(d.load(0xC) & ((1u << (length - 32)) - 1), second);
+        }
     }
 }
 
@@ -406,15 +422,16 @@ TEST(ViterbiDecode, TheSearchPicksTheLeastMetricAlsoWhereMetricsPass511) {
 // whole buffer, so whatever was written before it the decoder runs over stored symbols that are all
 // 0, and its windows deliver the paths of the reference decoder over that block. A start with no
 // configuration written since the reset runs such a block: the reset's length 0 with start and end
-// state 0.
+// state 0, also where the start is the first access after the reset, at the first edge out of it.
 TEST(ViterbiDecode, ABlockLongerThanTheBufferDecodesTheClearedBuffer) {
     struct Case {
         int length;  // 0: 512 steps
         unsigned start, end;
         bool configured;  // false: no configuration write before the start
+        bool written;     // false: no input word either, the start is the first access after the reset
     };
-    const Case cases[] = {{305, 0, 0, true}, {320, 21, 42, true}, {511, 0, 5, true}, {0, 0, 0, true},
-                          {0, 0, 0, false}};
+    const Case cases[] = {{305, 0, 0, true, true}, {320, 21, 42, true, true}, {511, 0, 5, true, true},
+                          {0, 0, 0, true, true},   {0, 0, 0, false, true},    {0, 0, 0, false, false}};
     for (const Case& t : cases) {
         SCOPED_TRACE(t.length);
         const int steps = t.length == 0 ? 512 : t.length;
@@ -435,15 +452,18 @@ TEST(ViterbiDecode, ABlockLongerThanTheBufferDecodesTheClearedBuffer) {
         if (t.configured) {
             d.store(0x4, (1u << 19) | (t.end << 20) | (1u << 18) | (t.start << 12) | static_cast<IData>(t.length));
         }
+        SCOPED_TRACE(t.written);
         uint32_t lfsr = 0x9E37u;
-        for (int i = 0; i < 19; ++i) {
+        for (int i = 0; t.written && i < 19; ++i) {
             lfsr = lfsr * 1103515245u + 12345u;
             d.store(0x8, lfsr | 1u);  // every word nonzero, the last one too
         }
         d.store(0x4, 1u << 31);
+        EXPECT_EQ(d.load(0x0), 0x012C0003u);
         for (int i = 0; i < 2000 && !d.v().vit_done; ++i) d.edge();
         ASSERT_TRUE(d.v().vit_done);
         d.edge();
+        EXPECT_EQ(d.load(0x0), 0x012C0002u);
         for (int w = 0; w < (steps + 31) / 32; ++w) {
             IData want = 0;
             for (int i = 32 * w; i < steps && i < 32 * w + 32; ++i)
@@ -562,6 +582,42 @@ TEST(ViterbiDecode, ALengthWrittenAsAFirstWindowEndsTheBlockTakesTheBestStateOfT
     ASSERT_TRUE(d.v().vit_done);
     d.edge();
     EXPECT_EQ(d.load(0xC) & 0x1FFFFFFu, state0);
+}
+
+// A length written during a run counts from the edge that takes it (the second edge after the
+// write): a step edge that reaches the new length ends the stepping there, and a window edge whose
+// step is the new length goes on to the output without waiting for the search; at the edge before,
+// the old length still rules (a step edge reaching the new length one edge early goes on stepping).
+TEST(ViterbiDecode, ALengthWrittenDuringARunCountsFromTheEdgeThatTakesIt) {
+    struct Case {
+        CData state;    // the state at the write
+        int step;       // and its step
+        int length;     // the length written
+        CData taken;    // the state after the edge that takes it
+        CData after;    // and after the next edge
+    };
+    const Case cases[] = {
+        {4, 18, 20, 8, 0x10},   // the step reaching 20 as the length is taken: the window, its output
+        {4, 18, 19, 4, 4},      // 19 reached at the edge before it is taken: stepping goes on
+        {8, 35, 35, 0x10, 0x20},  // the window's step is the length taken: output, then the finish
+        {8, 35, 60, 8, 0x10},   // a window with the length ahead waits for its search, found next
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.length);
+        Decoder d(1);
+        d.store(0x4, (1u << 19) | 100);
+        d.store(0x4, 1u << 31);
+        for (int i = 0; i < 200 && !(d.v().vit_state == t.state && d.v().vit_step == t.step); ++i) d.edge();
+        ASSERT_EQ(d.v().vit_state, t.state);
+        ASSERT_EQ(d.v().vit_step, t.step);
+        d.store(0x4, (1u << 19) | static_cast<IData>(t.length));
+        EXPECT_EQ(d.v().vit_len, 100);
+        d.edge();
+        EXPECT_EQ(d.v().vit_len, t.length);
+        EXPECT_EQ(d.v().vit_state, t.taken);
+        d.edge();
+        EXPECT_EQ(d.v().vit_state, t.after);
+    }
 }
 
 // A block shorter than a window (35 steps) ends at its first output, which writes the last 35
