@@ -166,8 +166,9 @@ TEST(IrqCtrl, SelectionTakesTheHighestNumberedEligibleSource) {
     }
 }
 
-TEST(IrqCtrl, PreemptionNestsAndCompletionsMustMatchTheCurrentId) {
-    Chip chip;
+// Context 2 claims source 3 (priority 1), then source 5 (priority 5) preempts it and is claimed:
+// 5 in service, 3 on the stack, both lines low again.
+void serve_preempting_pair(Chip& chip) {
     present(chip, 0, 0x800C, 1);  // source 3, priority 1
     present(chip, 1, 0x8014, 5);  // source 5, priority 5
     present(chip, 2, 0x8084, (1U << 3) | (1U << 5));
@@ -179,6 +180,11 @@ TEST(IrqCtrl, PreemptionNestsAndCompletionsMustMatchTheCurrentId) {
     ASSERT_EQ(wait_line(chip, 2), 5);
     ASSERT_EQ(claim(chip, 2), 5);
     chip.core.core_irq_lines = 0;
+}
+
+TEST(IrqCtrl, PreemptionNestsAndCompletionsMustMatchTheCurrentId) {
+    Chip chip;
+    ASSERT_NO_FATAL_FAILURE(serve_preempting_pair(chip));
     EXPECT_EQ(chip.core.irq_current[2], 5);
     EXPECT_EQ(chip.core.irq_stack[2][0], 3);
     store(chip, 2, kClaim, 3);  // not the current ID: ignored
@@ -406,17 +412,7 @@ TEST(IrqCtrl, TheSystemResetDropsARaisedExternalLine) {
 // source that was in service is taken again at priority 1 once enabled.
 TEST(IrqCtrl, TheSystemResetEmptiesAServingContext) {
     Chip chip;
-    present(chip, 0, 0x800C, 1);  // source 3, priority 1
-    present(chip, 1, 0x8014, 5);  // source 5, priority 5
-    present(chip, 2, 0x8084, (1U << 3) | (1U << 5));
-    perform(chip);
-    chip.core.core_irq_lines = 1U << 3;
-    ASSERT_EQ(wait_line(chip, 2), 3);
-    ASSERT_EQ(claim(chip, 2), 3);
-    chip.core.core_irq_lines = 1U << 5;
-    ASSERT_EQ(wait_line(chip, 2), 5);
-    ASSERT_EQ(claim(chip, 2), 5);
-    chip.core.core_irq_lines = 0;
+    ASSERT_NO_FATAL_FAILURE(serve_preempting_pair(chip));
     store(chip, 2, 0x8088, 4);
     store(chip, 3, 0x8200, 0x10);
     chip.core.dev4_irq_copy[1] = 1U << 6;
