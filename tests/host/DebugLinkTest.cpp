@@ -788,11 +788,7 @@ TEST(NamedPipes, NoDescriptorForThePinOrTheClaimIsAnError)
                 ensureStandardInput();
                 for (int fd = 3; fd < 1024; ++fd)
                     ::close(fd);
-                rlimit limit{};
-                if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
-                    std::_Exit(1);
-                limit.rlim_cur = c.limit;
-                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+                if (!limitDescriptors(c.limit))
                     std::_Exit(1);
                 std::string message;
                 try {

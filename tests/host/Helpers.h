@@ -15,6 +15,7 @@
 #include <sstream>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -152,6 +153,17 @@ inline void ensureStandardInput()
 {
     if (::fcntl(0, F_GETFD) < 0)
         ::open("/dev/null", O_RDONLY);
+}
+
+// Lowers this process's limit of open descriptors to `count`, so that its
+// later opens fail (a child's); false when the limit cannot be read or set.
+inline bool limitDescriptors(rlim_t count)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return false;
+    limit.rlim_cur = count;
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
 // A ROM image whose program jumps to itself for ever, so that a run lasts

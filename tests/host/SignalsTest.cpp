@@ -102,11 +102,7 @@ TEST(ConsoleEvents, AFailedInstallGivesBackItsDescriptors)
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(STDIN_FILENO);
-        rlimit one{};
-        if (::getrlimit(RLIMIT_NOFILE, &one) != 0)
-            ::_exit(4);
-        one.rlim_cur = 1;
-        if (::setrlimit(RLIMIT_NOFILE, &one) != 0)
+        if (!limitDescriptors(1))
             ::_exit(4);
         platform::installConsoleHandler(handleNothing);
         if (::fcntl(STDIN_FILENO, F_GETFD) != -1)
@@ -242,11 +238,7 @@ TEST(StopEvent, AWaitWhosePollIsRefusedEndsWithTheStopsState)
         platform::clearStop();
         if (platform::stopDescriptor() < 0)
             ::_exit(4);
-        rlimit none{};
-        if (::getrlimit(RLIMIT_NOFILE, &none) != 0)
-            ::_exit(4);
-        none.rlim_cur = 0;
-        if (::setrlimit(RLIMIT_NOFILE, &none) != 0)
+        if (!limitDescriptors(0))
             ::_exit(4);
         if (platform::waitForStop(20))
             ::_exit(1);

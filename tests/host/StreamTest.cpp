@@ -392,11 +392,7 @@ TEST(Stream, AStreamOnADescriptorWithNoneFreeIsRefused)
             for (int fd = 3; fd < 1024; ++fd)
                 ::close(fd);
             const int fd = ::open(path.c_str(), O_RDWR);
-            rlimit limit{};
-            if (fd != 3 || ::getrlimit(RLIMIT_NOFILE, &limit) != 0)
-                std::_Exit(1);
-            limit.rlim_cur = 4;
-            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            if (fd != 3 || !limitDescriptors(4))
                 std::_Exit(1);
             Stream stream;
             const bool refused = !stream.openDescriptor(fd, path, true, false);
@@ -1330,11 +1326,7 @@ TEST(Stream, AWaitWhosePollIsRefusedFailsWithItsError)
         int fds[2];
         if (platform::stopDescriptor() < 0 || ::pipe2(fds, O_CLOEXEC) != 0 || ::write(fds[1], "a", 1) != 1)
             ::_exit(4);
-        rlimit one{};
-        if (::getrlimit(RLIMIT_NOFILE, &one) != 0)
-            ::_exit(4);
-        one.rlim_cur = 1;
-        if (::setrlimit(RLIMIT_NOFILE, &one) != 0)
+        if (!limitDescriptors(1))
             ::_exit(4);
         char buffer[4] = {};
         errno = 0;
