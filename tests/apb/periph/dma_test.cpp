@@ -348,6 +348,45 @@ TEST(DmaMemoryMaster, AResetDuringAnIssuedWriteClearsThePort) {
     EXPECT_EQ(b.s->sim.dma_bus_wdata, 0u);
 }
 
+// A reset while a loaded read or write still waits for the system bus's grant drops it: once the
+// grant comes, nothing goes out on the memory port and both slots are free.
+TEST(DmaMemoryMaster, AResetDropsAnAccessWaitingForTheBusGrant) {
+    struct Row {
+        const char* name;
+        bool read, write;
+    };
+    const Row rows[] = {{"a read", true, false}, {"a write", false, true}, {"a read and a write", true, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ApbBench b;
+        auto& a = b.apb0;
+        b.core.dma_mem_grant = 0;
+        a.dma_rd_pending = row.read;
+        a.dma_mm_rd_addr = 0x40000100;
+        a.dma_mm_wr_be = row.write ? 0x6 : 0;
+        a.dma_mm_wr_addr = 0x40000300;
+        a.dma_mm_wr_data = 0xCAFEF00D;
+        for (int e = 0; e < 3; ++e) {
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(b.s);
+            a.dma_rd_pending = 0;
+            a.dma_mm_wr_be = 0;
+        }
+        ASSERT_EQ(a.dma_mem_req | a.dma_mem_be, 0) << "held back by the withheld grant";
+        ASSERT_NE(a.dma_mm_free, 3) << "loaded";
+        b.s->periph.periph_rstn = 0;
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(b.s);
+        b.s->periph.periph_rstn = 1;
+        b.core.dma_mem_grant = 1;
+        for (int e = 0; e < 10; ++e) {
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(b.s);
+            EXPECT_EQ(a.dma_mem_req, 0) << "edge " << e;
+            EXPECT_EQ(a.dma_mem_be, 0) << "edge " << e;
+        }
+        EXPECT_EQ(a.dma_mm_free, 3);
+        EXPECT_EQ(a.dma_mm_state, 0);
+    }
+}
+
 // A running transmit half with no peripheral fills its two-word buffer: the memory port carries the
 // word address of each fetch (the item's address with bits 1:0 cleared), the first word from the
 // start address, the next one after the items that word holds, in the direction of the steps, and
