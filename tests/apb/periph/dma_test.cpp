@@ -723,6 +723,34 @@ TEST(DmaStatus, TheControllerIsAtRestOnlyOutOfItsReset) {
     }
 }
 
+// The rest flag waits for the memory write side's return to its idle state only with both the
+// receive side and the freeze enabled (the receive side then parks): with either one off, a write
+// in flight leaves an otherwise unused controller at rest for the debugger.
+TEST(DmaStatus, OnlyAFrozenReceiveSideWaitsForItsWriteInFlight) {
+    struct Row {
+        CData rx_enable, freeze_enable;
+        CData wr_state;  // the write side's state, 4 while it is idle
+        bool parked;     // each receive channel and the sequencer in their parked state
+        CData idle;
+    } const rows[] = {
+        {1, 0, 1, false, 1}, {0, 1, 3, false, 1}, {1, 1, 4, true, 1},
+        {1, 1, 1, true, 0},  {1, 1, 4, false, 0}, {0, 0, 1, false, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "receive " << int(r.rx_enable) << " freeze " << int(r.freeze_enable)
+                                        << " write state " << int(r.wr_state) << " parked " << r.parked);
+        ApbBench b;
+        auto& a = b.apb0;
+        a.dma_rx_enable_next = r.rx_enable;
+        a.dma_freeze_enable_next = r.freeze_enable;
+        a.dma_wr_state_next = r.wr_state;
+        a.dma_rx_seq_state = r.parked ? 6 : 0;
+        for (unsigned c = 0; c < 3; ++c) a.dma_ch_mem_state[c] = r.parked ? 6 : 0;
+        for (int e = 0; e < 3; ++e) P::_sequent__apb0__dma_status(b.s);
+        EXPECT_EQ(a.dma_idle, r.idle);
+    }
+}
+
 // The DMA's reset clears the four arbiters' grants, valid flags and served masks at its first edge.
 TEST(DmaArbiter, TheResetClearsEveryArbiterAtItsFirstEdge) {
     struct Arbiter {
