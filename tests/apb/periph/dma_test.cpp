@@ -1290,4 +1290,23 @@ TEST(DmaStatus, TheRegisterPortIsReadyThroughTheReset) {
     EXPECT_EQ(b.read(dma(0x00)), 0u);
 }
 
+// A DMA reset from the edge a read's word is on the register port takes the word off the port: a
+// read while the reset is held returns 0, not the word of the read before it.
+TEST(DmaStatus, AReadThroughTheResetReturnsZeroAfterAReadsWord) {
+    ApbBench b;
+    bool in_reset = false;
+    b.after_edge = [&] {
+        if (b.apb0.dma_prdata != 0) in_reset = true;
+        if (in_reset) {  // held in reset from the edge the word is on the port
+            b.apb0.dma_rst_sync = 0;
+            b.apb0.dma_rstn = 0;
+            vt_layer::invalidate(b.s->layer);  // written outside the pass
+        }
+    };
+    const IData id = b.read(dma(0x02));
+    ASSERT_TRUE(in_reset);
+    EXPECT_EQ(b.read(dma(0x02)), 0u) << "the identification word 0x" << std::hex << id << " left on the port";
+    EXPECT_EQ(b.apb0.dma_rstn, 0);
+}
+
 }  // namespace
