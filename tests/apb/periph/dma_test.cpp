@@ -725,27 +725,45 @@ TEST(DmaStatus, TheControllerIsAtRestOnlyOutOfItsReset) {
 
 // The rest flag waits for the memory write side's return to its idle state only with both the
 // receive side and the freeze enabled (the receive side then parks): with either one off, a write
-// in flight leaves an otherwise unused controller at rest for the debugger.
-TEST(DmaStatus, OnlyAFrozenReceiveSideWaitsForItsWriteInFlight) {
+// in flight leaves an otherwise unused controller at rest for the debugger. With the receive side and
+// the freeze enabled it also waits for the sequencer and every receive channel to park; with the
+// transmit side enabled, for every transmit channel to be idle, or parked with the freeze enabled.
+TEST(DmaStatus, TheRestFlagWaitsForEachEnabledSideToStopOrPark) {
     struct Row {
         CData rx_enable, freeze_enable;
-        CData wr_state;  // the write side's state, 4 while it is idle
-        bool parked;     // each receive channel and the sequencer in their parked state
+        CData wr_state;          // the write side's state, 4 while it is idle
+        bool seq_parked;         // the receive sequencer in its parked state
+        bool mem_parked;         // each receive channel's memory side in its parked state
+        CData tx_enable;
+        CData tx_a, tx_b;        // transmit channel 1's two states (the others idle or parked alike)
         CData idle;
     } const rows[] = {
-        {1, 0, 1, false, 1}, {0, 1, 3, false, 1}, {1, 1, 4, true, 1},
-        {1, 1, 1, true, 0},  {1, 1, 4, false, 0}, {0, 0, 1, false, 1},
+        {1, 0, 1, false, false, 0, 0, 0, 1}, {0, 1, 3, false, false, 0, 0, 0, 1},
+        {1, 1, 4, true, true, 0, 0, 0, 1},   {1, 1, 1, true, true, 0, 0, 0, 0},
+        {1, 1, 4, false, false, 0, 0, 0, 0}, {0, 0, 1, false, false, 0, 0, 0, 1},
+        {1, 1, 4, true, false, 0, 0, 0, 0},  {1, 1, 4, false, true, 0, 0, 0, 0},
+        {0, 0, 4, false, false, 1, 0, 0, 1}, {0, 0, 4, false, false, 1, 1, 0, 0},
+        {0, 1, 4, false, false, 1, 0, 0, 0}, {0, 1, 4, false, false, 1, 6, 1, 1},
+        {0, 0, 4, false, false, 1, 6, 1, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "receive " << int(r.rx_enable) << " freeze " << int(r.freeze_enable)
-                                        << " write state " << int(r.wr_state) << " parked " << r.parked);
+                                        << " write state " << int(r.wr_state) << " parked " << r.seq_parked
+                                        << r.mem_parked << " transmit " << int(r.tx_enable) << " states "
+                                        << int(r.tx_a) << int(r.tx_b));
         ApbBench b;
         auto& a = b.apb0;
         a.dma_rx_enable_next = r.rx_enable;
         a.dma_freeze_enable_next = r.freeze_enable;
         a.dma_wr_state_next = r.wr_state;
-        a.dma_rx_seq_state = r.parked ? 6 : 0;
-        for (unsigned c = 0; c < 3; ++c) a.dma_ch_mem_state[c] = r.parked ? 6 : 0;
+        a.dma_rx_seq_state = r.seq_parked ? 6 : 0;
+        a.dma_tx_enable = r.tx_enable;
+        for (unsigned c = 0; c < 3; ++c) {
+            a.dma_ch_mem_state[c] = r.mem_parked ? 6 : 0;
+            const bool parked = r.freeze_enable && r.tx_enable;
+            a.dma_ch_st_a[c] = c == 1 ? r.tx_a : parked ? 6 : 0;
+            a.dma_ch_st_b[c] = c == 1 ? r.tx_b : parked ? 1 : 0;
+        }
         for (int e = 0; e < 3; ++e) P::_sequent__apb0__dma_status(b.s);
         EXPECT_EQ(a.dma_idle, r.idle);
     }
