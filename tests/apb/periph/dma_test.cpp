@@ -348,6 +348,45 @@ TEST(DmaMemoryMaster, AResetDuringAnIssuedWriteClearsThePort) {
     EXPECT_EQ(b.s->sim.dma_bus_wdata, 0u);
 }
 
+// A reset while a loaded read or write still waits for the system bus's grant drops it: once the
+// grant comes, nothing goes out on the memory port and both slots are free.
+TEST(DmaMemoryMaster, AResetDropsAnAccessWaitingForTheBusGrant) {
+    struct Row {
+        const char* name;
+        bool read, write;
+    };
+    const Row rows[] = {{"a read", true, false}, {"a write", false, true}, {"a read and a write", true, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ApbBench b;
+        auto& a = b.apb0;
+        b.core.dma_mem_grant = 0;
+        a.dma_rd_pending = row.read;
+        a.dma_mm_rd_addr = 0x40000100;
+        a.dma_mm_wr_be = row.write ? 0x6 : 0;
+        a.dma_mm_wr_addr = 0x40000300;
+        a.dma_mm_wr_data = 0xCAFEF00D;
+        for (int e = 0; e < 3; ++e) {
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(b.s);
+            a.dma_rd_pending = 0;
+            a.dma_mm_wr_be = 0;
+        }
+        ASSERT_EQ(a.dma_mem_req | a.dma_mem_be, 0) << "held back by the withheld grant";
+        ASSERT_NE(a.dma_mm_free, 3) << "loaded";
+        b.s->periph.periph_rstn = 0;
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(b.s);
+        b.s->periph.periph_rstn = 1;
+        b.core.dma_mem_grant = 1;
+        for (int e = 0; e < 10; ++e) {
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(b.s);
+            EXPECT_EQ(a.dma_mem_req, 0) << "edge " << e;
+            EXPECT_EQ(a.dma_mem_be, 0) << "edge " << e;
+        }
+        EXPECT_EQ(a.dma_mm_free, 3);
+        EXPECT_EQ(a.dma_mm_state, 0);
+    }
+}
+
 // A running transmit half with no peripheral fills its two-word buffer: the memory port carries the
 // word address of each fetch (the item's address with bits 1:0 cleared), the first word from the
 // start address, the next one after the items that word holds, in the direction of the steps, and
@@ -681,6 +720,52 @@ TEST(DmaStatus, TheControllerIsAtRestOnlyOutOfItsReset) {
         EXPECT_EQ(a.dma_idle, e.idle) << "edge " << i;
         EXPECT_EQ(a.dma_ch_tx_rest, 7) << "edge " << i << ": every transmit side at rest";
         ++i;
+    }
+}
+
+// The rest flag waits for the memory write side's return to its idle state only with both the
+// receive side and the freeze enabled (the receive side then parks): with either one off, a write
+// in flight leaves an otherwise unused controller at rest for the debugger. With the receive side and
+// the freeze enabled it also waits for the sequencer and every receive channel to park; with the
+// transmit side enabled, for every transmit channel to be idle, or parked with the freeze enabled.
+TEST(DmaStatus, TheRestFlagWaitsForEachEnabledSideToStopOrPark) {
+    struct Row {
+        CData rx_enable, freeze_enable;
+        CData wr_state;          // the write side's state, 4 while it is idle
+        bool seq_parked;         // the receive sequencer in its parked state
+        bool mem_parked;         // each receive channel's memory side in its parked state
+        CData tx_enable;
+        CData tx_a, tx_b;        // transmit channel 1's two states (the others idle or parked alike)
+        CData idle;
+    } const rows[] = {
+        {1, 0, 1, false, false, 0, 0, 0, 1}, {0, 1, 3, false, false, 0, 0, 0, 1},
+        {1, 1, 4, true, true, 0, 0, 0, 1},   {1, 1, 1, true, true, 0, 0, 0, 0},
+        {1, 1, 4, false, false, 0, 0, 0, 0}, {0, 0, 1, false, false, 0, 0, 0, 1},
+        {1, 1, 4, true, false, 0, 0, 0, 0},  {1, 1, 4, false, true, 0, 0, 0, 0},
+        {0, 0, 4, false, false, 1, 0, 0, 1}, {0, 0, 4, false, false, 1, 1, 0, 0},
+        {0, 1, 4, false, false, 1, 0, 0, 0}, {0, 1, 4, false, false, 1, 6, 1, 1},
+        {0, 0, 4, false, false, 1, 6, 1, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "receive " << int(r.rx_enable) << " freeze " << int(r.freeze_enable)
+                                        << " write state " << int(r.wr_state) << " parked " << r.seq_parked
+                                        << r.mem_parked << " transmit " << int(r.tx_enable) << " states "
+                                        << int(r.tx_a) << int(r.tx_b));
+        ApbBench b;
+        auto& a = b.apb0;
+        a.dma_rx_enable_next = r.rx_enable;
+        a.dma_freeze_enable_next = r.freeze_enable;
+        a.dma_wr_state_next = r.wr_state;
+        a.dma_rx_seq_state = r.seq_parked ? 6 : 0;
+        a.dma_tx_enable = r.tx_enable;
+        for (unsigned c = 0; c < 3; ++c) {
+            a.dma_ch_mem_state[c] = r.mem_parked ? 6 : 0;
+            const bool parked = r.freeze_enable && r.tx_enable;
+            a.dma_ch_st_a[c] = c == 1 ? r.tx_a : parked ? 6 : 0;
+            a.dma_ch_st_b[c] = c == 1 ? r.tx_b : parked ? 1 : 0;
+        }
+        for (int e = 0; e < 3; ++e) P::_sequent__apb0__dma_status(b.s);
+        EXPECT_EQ(a.dma_idle, r.idle);
     }
 }
 
@@ -1221,6 +1306,25 @@ TEST(DmaStatus, TheRegisterPortIsReadyThroughTheReset) {
     EXPECT_GE(reset_edges, 2);
     EXPECT_EQ(b.apb0.dma_rstn, 1);
     EXPECT_EQ(b.read(dma(0x00)), 0u);
+}
+
+// A DMA reset from the edge a read's word is on the register port takes the word off the port: a
+// read while the reset is held returns 0, not the word of the read before it.
+TEST(DmaStatus, AReadThroughTheResetReturnsZeroAfterAReadsWord) {
+    ApbBench b;
+    bool in_reset = false;
+    b.after_edge = [&] {
+        if (b.apb0.dma_prdata != 0) in_reset = true;
+        if (in_reset) {  // held in reset from the edge the word is on the port
+            b.apb0.dma_rst_sync = 0;
+            b.apb0.dma_rstn = 0;
+            vt_layer::invalidate(b.s->layer);  // written outside the pass
+        }
+    };
+    const IData id = b.read(dma(0x02));
+    ASSERT_TRUE(in_reset);
+    EXPECT_EQ(b.read(dma(0x02)), 0u) << "the identification word 0x" << std::hex << id << " left on the port";
+    EXPECT_EQ(b.apb0.dma_rstn, 0);
 }
 
 }  // namespace
