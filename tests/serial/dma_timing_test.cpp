@@ -85,14 +85,17 @@ std::vector<DmaWrite> with_write(std::vector<DmaWrite> script, DmaWrite w) {
 // once, again as soon as the transmitter has taken the word, then once every frame.
 const DmaCase kCases[] = {
     // Four words, word items, address increment: two reads from memory ahead, the count stepping
-    // 4, 3, 2, 1, 0 as each item is handed over, the half ending with the last one.
+    // 4, 3, 2, 1, 0 as each item is handed over, the half ending with the last one. The UART's
+    // transmit handshake is active from each request to the edge its word lands in the holding
+    // register.
     {"four words to the UART",
      {{0, 0, 0, 1}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 4}, {4, kTx0, kControl, kRun | kInc}},
      700,
      {{"count", "0=0 3=4 23=3 36=2 195=1 358=0"},
       {"active", "0=0 5=1 358=0"},
       {"hold", "0=0 28=17 41=85 200=153 363=221"},
-      {"reads", "0=0 9=1 10=0 24=1 25=0 37=1 38=0 50=1 51=0"}}},
+      {"reads", "0=0 9=1 10=0 24=1 25=0 37=1 38=0 50=1 51=0"},
+      {"uart_tx_active", "0=0 22=1 28=0 35=1 41=0 194=1 200=0 357=1 363=0"}}},
     // Both address steps set: the address stays, and every item is the first word again.
     {"four words from one address",
      {{0, 0, 0, 1}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 4},
@@ -648,6 +651,7 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("spi_rx_active", [&] { return a.spi_dma_rx_active & 1; });  // SPI 0's receive handshake under way
         tr.probe("spi_mosi", [&] { return b.top->spi_mosi & 1; });  // SPI 0's MOSI pin
         tr.probe("uart_rx_active", [&] { return a.uart_dma_rx_active & 1; });  // UART 0's receive handshake under way
+        tr.probe("uart_tx_active", [&] { return a.uart_dma_tx_active & 1; });  // UART 0's transmit handshake under way
         tr.probe("spi_ready", [&] { return a.spi_pready_vec & 1; });
         tr.probe("spi_rdata", [&] { return a.spi_prdata_vec[0]; });
         tr.probe("ram_rx", [&] {  // the buffer's third word
