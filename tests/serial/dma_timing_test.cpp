@@ -85,14 +85,17 @@ std::vector<DmaWrite> with_write(std::vector<DmaWrite> script, DmaWrite w) {
 // once, again as soon as the transmitter has taken the word, then once every frame.
 const DmaCase kCases[] = {
     // Four words, word items, address increment: two reads from memory ahead, the count stepping
-    // 4, 3, 2, 1, 0 as each item is handed over, the half ending with the last one.
+    // 4, 3, 2, 1, 0 as each item is handed over, the half ending with the last one. The UART's
+    // transmit handshake is active from each request to the edge its word lands in the holding
+    // register.
     {"four words to the UART",
      {{0, 0, 0, 1}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 4}, {4, kTx0, kControl, kRun | kInc}},
      700,
      {{"count", "0=0 3=4 23=3 36=2 195=1 358=0"},
       {"active", "0=0 5=1 358=0"},
       {"hold", "0=0 28=17 41=85 200=153 363=221"},
-      {"reads", "0=0 9=1 10=0 24=1 25=0 37=1 38=0 50=1 51=0"}}},
+      {"reads", "0=0 9=1 10=0 24=1 25=0 37=1 38=0 50=1 51=0"},
+      {"uart_tx_active", "0=0 22=1 28=0 35=1 41=0 194=1 200=0 357=1 363=0"}}},
     // Both address steps set: the address stays, and every item is the first word again.
     {"four words from one address",
      {{0, 0, 0, 1}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 4},
@@ -223,14 +226,15 @@ const DmaCase kCases[] = {
      {{"count", "0=0 11=3 31=2 51=1 69=0"}, {"spi_tx_req", "0=0 30=1 33=0 50=1 53=0 68=1 71=0"},
       {"spi_tx", "0=0 30=90 36=1144201745 56=2289526357 74=3434850969"}}},
     // One item to SPI 0: the transmit handshake owns SPI 0's register port from edge 34 and writes
-    // the word into the transmit register at 36, where the port returns to the bus. A read of SPI 0's
+    // the word into the transmit register at 36, where the port returns to the bus and the
+    // handshake's active line, up since its request (30), drops. A read of SPI 0's
     // control register whose first access comes in the clock after that edge waits only its own
     // clock, as any read: ready and the control word at 38.
     {"a read of SPI 0 in the clock after its transmit handshake's write",
      {{0, 0, 0, 1}, {1, kSpi0, 1, 0x0009}, {9, kTx0, kPeriph, 3}, {10, kTx0, kAddr, kBuffer}, {11, kTx0, kCount, 1},
       {12, kTx0, kControl, kRun | kInc}, {36, kSpi0Read, 1, 0}}, 80,
      {{"spi_ready", "0=1 37=0 38=1"}, {"spi_rdata", "0=0 38=9 39=0"}, {"spi_tx", "0=0 36=1144201745"},
-      {"count", "0=0 11=1 31=0"}}},
+      {"count", "0=0 11=1 31=0"}, {"spi_tx_active", "0=0 30=1 36=0"}}},
     // Two words to SPI 0's transmit register with SPI 0 in slave mode (control 0x3): the slave's empty
     // transmit register asks for the first word, which lands in it; with no master clocking it out,
     // the register stays full and the second item waits. Control reads back 0x3 throughout: the
@@ -377,20 +381,24 @@ const DmaCase kCases[] = {
       {400, kI2cMaster, 2, 1}}, 700,
      {{"i2cm_select", "0=0 21=1 44=0 71=1 410=0"}, {"count", "0=0 3=2 73=1 406=0"}, {"i2cm_tx", "0=0 78=17 411=85"}}},
     // A receive half from UART 0 in loop-back: the handshake's word is on the DMA's side only in
-    // the clock of its acknowledge; the memory write follows, the half ends when it is done.
+    // the clock of its acknowledge, where the UART's handshake also drops its active line; the
+    // memory write follows, the half ends when it is done.
     {"one word received into memory",
      {{0, 0, 0, 4}, {1, kRx0, kPeriph, 0}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
       {4, kRx0, kControl, kRun | kInc}, {5, kUart0, 2, 0x23}, {10, kUart0, 4, 0x5A}}, 260,
-     {{"rx_count", "0=0 3=1 192=0"}, {"rx_active", "0=0 5=1 192=0"}, {"uart_word", "0=0 180=90 181=0"}, {"ram", "0=8721 189=90"}}},
+     {{"rx_count", "0=0 3=1 192=0"}, {"rx_active", "0=0 5=1 192=0"}, {"uart_word", "0=0 180=90 181=0"},
+      {"uart_rx_active", "0=0 175=1 180=0"}, {"ram", "0=8721 189=90"}}},
     // The same from SPI 0 in loop-back (peripheral 3): its word is on the DMA's side in the clocks
     // after the edges that see the acknowledge (up for two clocks here), not while the selected
-    // half waits for the acknowledge with the word already latched. Its request drops at the first
-    // edge that sees the acknowledge.
+    // half waits for the acknowledge with the word already latched. Its request and its handshake's
+    // active line drop at the first edge that sees the acknowledge, and MOSI, which carried the
+    // word's bits (0x5A, LSB first), stays low through the handshake.
     {"one word received from SPI 0 into memory",
      {{0, 0, 0, 4}, {1, kRx0, kPeriph, 3}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
       {4, kRx0, kControl, kRun | kInc}, {5, kSpi0, 1, 0x0009}, {10, kSpi0, 2, 0x5A}}, 120,
      {{"rx_count", "0=0 3=1 48=0"}, {"spi_ack", "0=0 35=1 37=0"}, {"spi_word", "0=0 36=90 38=0"},
-      {"spi_req", "0=0 34=1 36=0"}, {"ram", "0=8721 45=90"}}},
+      {"spi_req", "0=0 34=1 36=0"}, {"spi_rx_active", "0=0 31=1 36=0"},
+      {"spi_mosi", "0=0 15=1 17=0 19=1 23=0 25=1 27=0"}, {"ram", "0=8721 45=90"}}},
     // The same with a write to UART 1 on the bus in the clock before the handshake takes SPI 0's
     // register port: the handshake's access is a read of the receive register whatever the bus last
     // did, and the word reaches memory.
@@ -637,8 +645,13 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         });
         tr.probe("spi_tx_req", [&] { return a.spi_dma_tx_req & 1; });
         tr.probe("spi_tx_sel", [&] { return a.spi_dma_sel & 1; });  // the DMA's select of SPI 0's transmit side
+        tr.probe("spi_tx_active", [&] { return a.spi_dma_tx_active & 1; });  // SPI 0's transmit handshake under way
         tr.probe("spi_ack", [&] { return a.spi_dma_rx_ack & 1; });
         tr.probe("spi_req", [&] { return a.spi_dma_rx_req & 1; });
+        tr.probe("spi_rx_active", [&] { return a.spi_dma_rx_active & 1; });  // SPI 0's receive handshake under way
+        tr.probe("spi_mosi", [&] { return b.top->spi_mosi & 1; });  // SPI 0's MOSI pin
+        tr.probe("uart_rx_active", [&] { return a.uart_dma_rx_active & 1; });  // UART 0's receive handshake under way
+        tr.probe("uart_tx_active", [&] { return a.uart_dma_tx_active & 1; });  // UART 0's transmit handshake under way
         tr.probe("spi_ready", [&] { return a.spi_pready_vec & 1; });
         tr.probe("spi_rdata", [&] { return a.spi_prdata_vec[0]; });
         tr.probe("ram_rx", [&] {  // the buffer's third word
