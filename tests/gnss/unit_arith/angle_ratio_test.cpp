@@ -225,6 +225,14 @@ TEST_F(UnitArith, ResetInTheMiddleOfARatioRunClearsResultAndDone) {
     EXPECT_EQ(g.seq_mac_done, 0);
     EXPECT_EQ(g.seq_mac_idle, 1);
     EXPECT_EQ(g.seq_mac_step, 0);
+    // A reset at the edge after the one that raises the done pulse ends the pulse there.
+    c.unit_rstn[0] = 1;
+    pulse(g.seq_mac_go_105);
+    ASSERT_GT(edges_until([&] { return g.seq_mac_done_nxt == 1; }), 0);
+    c.unit_rstn[0] = 0;
+    edge();
+    EXPECT_EQ(g.seq_mac_done_nxt, 0);
+    EXPECT_EQ(g.seq_mac_result, 0U);
 }
 
 // A reset at the edge after the division's start (the start still up) leaves no division behind:
