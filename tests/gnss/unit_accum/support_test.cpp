@@ -76,6 +76,22 @@ TEST_F(UnitAccum, EpochCounterCountsActiveEdgesModuloTheLoadedLimit) {
     g.chan_aux_enable[4] = 0;
     edge();
     EXPECT_EQ(g.chan_epoch_cnt[4], 0);
+    // The operand's whole low byte loads: a limit above 127 is counted up to.
+    g.chan_aux_enable[4] = 1;
+    g.chan_active_gated[4] = 0;
+    g.cmd_param1 = 0x2C1;
+    g.chan_aux_strobe = 0x10;
+    edge();
+    g.chan_aux_strobe = 0;
+    EXPECT_EQ(g.chan_epoch_lim[4], 0xC1);
+    g.chan_epoch_cnt[4] = 0xBF;
+    g.chan_epoch_cnt_inc[4] = 0xC0;
+    g.chan_active_gated[4] = 1;
+    edge();
+    EXPECT_EQ(g.chan_epoch_cnt[4], 0xC0);
+    EXPECT_EQ(g.chan_epoch_cnt_inc[4], 0xC1);
+    edge();
+    EXPECT_EQ(g.chan_epoch_cnt[4], 0);
 }
 
 TEST_F(UnitAccum, ArrayCommitAppliesClearThenWritesThenStateMoves) {

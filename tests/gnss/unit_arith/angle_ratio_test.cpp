@@ -116,12 +116,15 @@ TEST_F(UnitArith, AResetDuringARunLeavesTheAngleEngineAsAResetWhileIdle) {
         if (cut < 0) ASSERT_GT(edges_until([&] { return g.seq_angle_done_nxt == 1; }), 0);
         else edges(cut);
         c.unit_rstn[0] = c.unit_rstn[1] = 0;
-        edges(2);
-        const auto* a = reinterpret_cast<const unsigned char*>(static_cast<const GnssUnitArithState*>(&g));
-        const auto* b = reinterpret_cast<const unsigned char*>(static_cast<const GnssUnitArithState*>(&idle));
-        std::size_t at = from;
-        while (at < to && a[at] == b[at]) ++at;
-        EXPECT_EQ(at, to) << "byte " << at - from << " of the angle engine differs";
+        // Already the first reset edge leaves the engine (its done pulse too) as the idle one's.
+        for (int r = 1; r <= 2; ++r) {
+            edge();
+            const auto* a = reinterpret_cast<const unsigned char*>(static_cast<const GnssUnitArithState*>(&g));
+            const auto* b = reinterpret_cast<const unsigned char*>(static_cast<const GnssUnitArithState*>(&idle));
+            std::size_t at = from;
+            while (at < to && a[at] == b[at]) ++at;
+            EXPECT_EQ(at, to) << "byte " << at - from << " of the angle engine differs after reset edge " << r;
+        }
         EXPECT_EQ(g.seq_angle_div_idle, 1);
         EXPECT_EQ(g.seq_angle_idle, 1);
         EXPECT_EQ(g.seq_angle_done, 0);
@@ -222,6 +225,14 @@ TEST_F(UnitArith, ResetInTheMiddleOfARatioRunClearsResultAndDone) {
     EXPECT_EQ(g.seq_mac_done, 0);
     EXPECT_EQ(g.seq_mac_idle, 1);
     EXPECT_EQ(g.seq_mac_step, 0);
+    // A reset at the edge after the one that raises the done pulse ends the pulse there.
+    c.unit_rstn[0] = 1;
+    pulse(g.seq_mac_go_105);
+    ASSERT_GT(edges_until([&] { return g.seq_mac_done_nxt == 1; }), 0);
+    c.unit_rstn[0] = 0;
+    edge();
+    EXPECT_EQ(g.seq_mac_done_nxt, 0);
+    EXPECT_EQ(g.seq_mac_result, 0U);
 }
 
 // A reset at the edge after the division's start (the start still up) leaves no division behind:

@@ -222,6 +222,23 @@ TEST_F(WordEngines, ClearPortsAndResetOfTheWords) {
     EXPECT_EQ(g.seq_wa_w0_zero, 0);
 }
 
+// A reset at the edge after the one that raises a side's done pulse ends the pulse there.
+TEST_F(WordEngines, AResetRightAfterARunFinishesEndsItsDonePulse) {
+    for (const bool side_b : {false, true}) {
+        SCOPED_TRACE(side_b ? "side B" : "side A");
+        const CData& done_nxt = side_b ? g.seq_wb_done_nxt : g.seq_wa_done_nxt;
+        c.unit_rstn[0] = 1;
+        g.seq_a_sw_mode = g.seq_b_sw_mode = 1;
+        g.chan_idx = 2;
+        g.cmd_param1 = 16;
+        pulse(side_b ? g.seq_wb_start : g.seq_wa_start);
+        ASSERT_GT(edges_until([&] { return done_nxt == 1; }), 0);
+        c.unit_rstn[0] = 0;
+        edge();
+        EXPECT_EQ(done_nxt, 0);
+    }
+}
+
 // A clear written alone (commands 0x007 and 0x009) clears the channel selected with it, not the
 // channel of the port's last word 0/1 write.
 TEST_F(WordEngines, ClearsWrittenAloneTakeTheirOwnChannel) {
