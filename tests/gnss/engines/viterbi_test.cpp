@@ -417,6 +417,43 @@ TEST(ViterbiDecode, TheSearchPicksTheLeastMetricAlsoWhereMetricsPass511) {
     EXPECT_GT(across, 0) << "no search met metrics on both sides of 512";
 }
 
+// The window count wraps at 64: an output that sends the decoder back to stepping from a window
+// entered below count 25 leaves the count 39 above it, and a length met 25 steps on opens a window at
+// count 0. A length written then (not at the edge after the output, whose write of the output word
+// cancels a configuration taken with it) keeps that window open, and its search picks the state of
+// least metric as every other search does.
+TEST(ViterbiDecode, ASearchInAWindowAtCountZeroPicksTheLeastMetric) {
+    Decoder d(0);
+    d.store(0x4, (1u << 19) | (1u << 18) | 100);
+    uint32_t lfsr = 0x7A11u;
+    for (int i = 0; i < 7; ++i) {
+        lfsr = lfsr * 1103515245u + 12345u;
+        d.store(0x8, lfsr);
+    }
+    d.store(0x4, 1u << 31);
+    for (int i = 0; i < 200 && !(d.v().vit_state == 4 && d.v().vit_step == 22); ++i) d.edge();
+    d.store(0x4, (1u << 19) | 24);
+    d.edge();  // takes 24 as the step reaches it
+    ASSERT_EQ(d.v().vit_state, 8);
+    ASSERT_EQ(d.v().vit_win, 24);
+    d.store(0x4, (1u << 19) | 25);  // the window ends with no search
+    ASSERT_EQ(d.v().vit_state, 0x10);
+    d.edge();  // the output takes 25 and goes back to stepping
+    ASSERT_EQ(d.v().vit_state, 4);
+    ASSERT_EQ(d.v().vit_win, 63);
+    d.store(0x4, (1u << 19) | 100);  // step 25 opens a window at count 0, the next edge takes 100
+    ASSERT_EQ(d.v().vit_state, 8);
+    ASSERT_EQ(d.v().vit_win, 0);
+    ASSERT_EQ(d.v().vit_step, 25);
+    for (int i = 0; i < 10 && !d.v().vit_best_valid; ++i) d.edge();
+    ASSERT_TRUE(d.v().vit_best_valid);
+    unsigned best = 0;
+    for (unsigned s = 0; s < 64; ++s)
+        if (d.v().vit_pm[s] <= d.v().vit_pm[best]) best = s;
+    ASSERT_NE(best, 0u) << "the symbols leave state 0 the least metric";
+    EXPECT_EQ(d.v().vit_best_state, best);
+}
+
 // A block longer than the buffer holds in words (more than 304 steps, one word per 16 steps; also
 // 497-511 steps and length 0, 512 steps, where the 5-bit word count wraps to 0): the start clears the
 // whole buffer, so whatever was written before it the decoder runs over stored symbols that are all
