@@ -417,6 +417,43 @@ TEST(ViterbiDecode, TheSearchPicksTheLeastMetricAlsoWhereMetricsPass511) {
     EXPECT_GT(across, 0) << "no search met metrics on both sides of 512";
 }
 
+// The window count wraps at 64: an output that sends the decoder back to stepping from a window
+// entered below count 25 leaves the count 39 above it, and a length met 25 steps on opens a window at
+// count 0. A length written then (not at the edge after the output, whose write of the output word
+// cancels a configuration taken with it) keeps that window open, and its search picks the state of
+// least metric as every other search does.
+TEST(ViterbiDecode, ASearchInAWindowAtCountZeroPicksTheLeastMetric) {
+    Decoder d(0);
+    d.store(0x4, (1u << 19) | (1u << 18) | 100);
+    uint32_t lfsr = 0x7A11u;
+    for (int i = 0; i < 7; ++i) {
+        lfsr = lfsr * 1103515245u + 12345u;
+        d.store(0x8, lfsr);
+    }
+    d.store(0x4, 1u << 31);
+    for (int i = 0; i < 200 && !(d.v().vit_state == 4 && d.v().vit_step == 22); ++i) d.edge();
+    d.store(0x4, (1u << 19) | 24);
+    d.edge();  // takes 24 as the step reaches it
+    ASSERT_EQ(d.v().vit_state, 8);
+    ASSERT_EQ(d.v().vit_win, 24);
+    d.store(0x4, (1u << 19) | 25);  // the window ends with no search
+    ASSERT_EQ(d.v().vit_state, 0x10);
+    d.edge();  // the output takes 25 and goes back to stepping
+    ASSERT_EQ(d.v().vit_state, 4);
+    ASSERT_EQ(d.v().vit_win, 63);
+    d.store(0x4, (1u << 19) | 100);  // step 25 opens a window at count 0, the next edge takes 100
+    ASSERT_EQ(d.v().vit_state, 8);
+    ASSERT_EQ(d.v().vit_win, 0);
+    ASSERT_EQ(d.v().vit_step, 25);
+    for (int i = 0; i < 10 && !d.v().vit_best_valid; ++i) d.edge();
+    ASSERT_TRUE(d.v().vit_best_valid);
+    unsigned best = 0;
+    for (unsigned s = 0; s < 64; ++s)
+        if (d.v().vit_pm[s] <= d.v().vit_pm[best]) best = s;
+    ASSERT_NE(best, 0u) << "the symbols leave state 0 the least metric";
+    EXPECT_EQ(d.v().vit_best_state, best);
+}
+
 // A block longer than the buffer holds in words (more than 304 steps, one word per 16 steps; also
 // 497-511 steps and length 0, 512 steps, where the 5-bit word count wraps to 0): the start clears the
 // whole buffer, so whatever was written before it the decoder runs over stored symbols that are all
@@ -542,10 +579,11 @@ TEST(ViterbiDecode, StepsPastTheThreeHundredthTakeAStoredZeroPairWhateverTheBuff
 // write of a longer length applied at the edge that leaves the output state sends the decoder on
 // to the new length instead of the finish, and that output writes the oldest 25 bits of the state
 // the last search chose, which after a reset (no search since) is state 0: the first 25 bits read
-// back are state 0's survivor path after 35 steps.
+// back are state 0's survivor path after 35 steps. So it is too after an earlier block whose length
+// was cut to its step at its first window edge: the search that window had begun ends with the block
+// and chooses no state.
 TEST(ViterbiDecode, ALengthWrittenAsAFirstWindowEndsTheBlockTakesTheBestStateOfTheReset) {
     constexpr int kLength = 35;
-    Decoder d(2);
     std::vector<int> bits;
     uint32_t lfsr = 0x3C5Au, noise = 0x2B1Du;
     for (int i = 0; i < kLength; ++i) {
@@ -559,29 +597,61 @@ TEST(ViterbiDecode, ALengthWrittenAsAFirstWindowEndsTheBlockTakesTheBestStateOfT
     }
     ReferenceDecoder ref(0);
     for (int step = 0; step < kLength; ++step) ref.step(code[2 * step], code[2 * step + 1]);
-    IData state0 = 0, state1 = 0;  // the oldest 25 decisions of states 0 and 1
-    for (int i = 0; i < 25; ++i) {
-        state0 |= static_cast<IData>(ref.path[0][i]) << i;
-        state1 |= static_cast<IData>(ref.path[1][i]) << i;
+    const auto oldest25 = [&ref](unsigned s) {
+        IData bits25 = 0;
+        for (int i = 0; i < 25; ++i) bits25 |= static_cast<IData>(ref.path[s][i]) << i;
+        return bits25;
+    };
+    const IData state0 = oldest25(0);
+    ASSERT_NE(state0, oldest25(1)) << "the block does not tell states 0 and 1 apart";
+
+    // The earlier block: 100 steps over noisy words, cut to 35 steps at its first window edge.
+    std::vector<IData> earlier_words(7);
+    uint32_t seed = 0x6D2Bu;
+    for (IData& w : earlier_words) {
+        seed = seed * 1103515245u + 12345u;
+        w = seed;
     }
-    ASSERT_NE(state0, state1) << "the block does not tell states 0 and 1 apart";
+    ReferenceDecoder earlier_ref(0);
+    for (int i = 0; i < kLength; ++i)
+        earlier_ref.step((earlier_words[i / 16] >> (2 * i % 32)) & 1, (earlier_words[i / 16] >> (2 * i % 32 + 1)) & 1);
+    const unsigned earlier_best = earlier_ref.best();
+    ASSERT_NE(oldest25(earlier_best), state0) << "the earlier block's least-metric state reads as state 0";
 
     std::vector<IData> words((code.size() + 31) / 32, 0);
     for (size_t i = 0; i < code.size(); ++i) words[i / 32] |= static_cast<IData>(code[i]) << (i % 32);
-    d.store(0x4, (1u << 19) | (1u << 18) | kLength);
-    for (IData w : words) d.store(0x8, w);
-    d.store(0x4, 1u << 31);
-    for (int i = 0; i < 200 && d.v().vit_state != 8; ++i) d.edge();  // the window state
-    ASSERT_EQ(d.v().vit_state, 8);
-    d.store(0x4, (1u << 19) | 100);  // applied two edges on, as the output state ends
-    EXPECT_EQ(d.v().vit_state, 0x10);
-    d.edge();
-    EXPECT_EQ(d.v().vit_state, 4) << "the decoder goes on stepping";
-    EXPECT_EQ(d.v().vit_len, 100);
-    for (int i = 0; i < 1000 && !d.v().vit_done; ++i) d.edge();
-    ASSERT_TRUE(d.v().vit_done);
-    d.edge();
-    EXPECT_EQ(d.load(0xC) & 0x1FFFFFFu, state0);
+    for (bool cut_block_before : {false, true}) {
+        SCOPED_TRACE(cut_block_before);
+        Decoder d(2);
+        if (cut_block_before) {
+            d.store(0x4, (1u << 19) | (1u << 18) | 100);
+            for (IData w : earlier_words) d.store(0x8, w);
+            d.store(0x4, 1u << 31);
+            for (int i = 0; i < 200 && !(d.v().vit_state == 4 && d.v().vit_step == kLength - 1); ++i) d.edge();
+            d.store(0x4, (1u << 19) | (1u << 18) | kLength);  // this edge enters the window, the next takes it
+            EXPECT_EQ(d.v().vit_state, 8);
+            d.edge();
+            EXPECT_EQ(d.v().vit_state, 0x10) << "the window ends at once";
+            for (int i = 0; i < 200 && !d.v().vit_done; ++i) d.edge();
+            ASSERT_TRUE(d.v().vit_done);
+            d.edge();
+            EXPECT_EQ(d.load(0x0), 0x012C0002u);
+        }
+        d.store(0x4, (1u << 19) | (1u << 18) | kLength);
+        for (IData w : words) d.store(0x8, w);
+        d.store(0x4, 1u << 31);
+        for (int i = 0; i < 200 && d.v().vit_state != 8; ++i) d.edge();  // the window state
+        ASSERT_EQ(d.v().vit_state, 8);
+        d.store(0x4, (1u << 19) | 100);  // applied two edges on, as the output state ends
+        EXPECT_EQ(d.v().vit_state, 0x10);
+        d.edge();
+        EXPECT_EQ(d.v().vit_state, 4) << "the decoder goes on stepping";
+        EXPECT_EQ(d.v().vit_len, 100);
+        for (int i = 0; i < 1000 && !d.v().vit_done; ++i) d.edge();
+        ASSERT_TRUE(d.v().vit_done);
+        d.edge();
+        EXPECT_EQ(d.load(0xC) & 0x1FFFFFFu, state0);
+    }
 }
 
 // A length written during a run counts from the edge that takes it (the second edge after the
