@@ -34,6 +34,34 @@ TEST(SystemBus, TwoHartsAndTheDebuggerAreServedOneAtATimeDebuggerFirst) {
     }
 }
 
+// After the debugger (master 7) the round-robin search wraps to master 0 and goes up from there:
+// masters that asked while the debugger held the bus are served from master 0 on, whatever their
+// order of asking.
+TEST(SystemBus, AfterTheDebuggerTheSearchStartsAtMasterZero) {
+    struct Case {
+        std::vector<int> waiting;  // in the order they ask
+        std::vector<int> order;    // the grants that follow
+    };
+    const Case cases[] = {
+        {{3, 0}, {7, 0, 3}},
+        {{6, 5}, {7, 5, 6}},
+        {{4, 1, 2}, {7, 1, 2, 4}},
+    };
+    for (const Case& c : cases) {
+        Chip chip;
+        chip.submit(7, single_read(0x100));
+        chip.run(2);
+        ASSERT_NE(chip.core.sys_bus_mst_state[7], 0);
+        for (int m : c.waiting) {
+            chip.submit(m, single_read(kRam + 0x40u * m));
+            chip.edge();
+        }
+        chip.run(40);
+        EXPECT_EQ(chip.grant_order, c.order) << c.waiting[0];
+        EXPECT_FALSE(chip.overlapping_owners);
+    }
+}
+
 TEST(SystemBus, TheOwnerKeepsTheBusWhileNobodyWaits) {
     Chip chip;
     chip.submit(3, single_read(0x0));
