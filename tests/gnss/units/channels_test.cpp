@@ -573,10 +573,12 @@ TEST_F(Units, PostProcessingScaledValueIsBits47To16OfTheProduct) {
 }
 
 // A whole post-processing run on either side, from a result arriving to the done pulse, with the
-// smoothing sequencer's multiplier played by hand (answering at once): both smoothing passes and
-// both multiplies run before the done, which brings the scaled value (bits 47:16 of the second
+// smoothing sequencer's multiplier played by hand (answering at once, with a product of its own
+// for each pass) and the multiply's operands changed for the second pass: both smoothing passes
+// and both multiplies run before the done, which brings the scaled value (bits 47:16 of the second
 // multiply's product) and the two smoothed words (the smoothing sums, here twice the multiplier's
-// scaled product).
+// scaled product of each pass). The first pass smooths the result against the first previous
+// word, the second the first multiply's high word against the second previous word.
 TEST_F(Units, PostProcessingRunsBothPassesBeforeItsDone) {
     for (const bool side_b : {false, true}) {
         SCOPED_TRACE(side_b ? "side B" : "side A");
@@ -584,19 +586,48 @@ TEST_F(Units, PostProcessingRunsBothPassesBeforeItsDone) {
         CData& ok = side_b ? g.seq_mac_post_ok : g.seq_angle_post_ok;
         CData& valid = side_b ? g.seq_mac_result_valid : g.seq_angle_result_valid;
         const CData& done = side_b ? g.seq_mac_post_done : g.seq_angle_post_done;
-        (side_b ? g.seq_mac_mul32_in_a : g.seq_angle_mul32_in_a) = 0x012345678ULL;
-        (side_b ? g.seq_mac_mul32_in_b : g.seq_angle_mul32_in_b) = 0x1FEDCBA98ULL;
+        const CData& go = side_b ? g.seq_mac_smooth_go : g.seq_angle_smooth_go;
+        const IData& smooth_new = side_b ? g.seq_mac_smooth_new : g.seq_angle_smooth_new;
+        const IData& smooth_old = side_b ? g.seq_mac_smooth_old : g.seq_angle_smooth_old;
+        IData& prod_lo = side_b ? g.seq_mac_mul_prod_lo : g.seq_angle_mul_prod_lo;
+        QData& in_a = side_b ? g.seq_mac_mul32_in_a : g.seq_angle_mul32_in_a;
+        QData& in_b = side_b ? g.seq_mac_mul32_in_b : g.seq_angle_mul32_in_b;
         (side_b ? g.seq_mac_mul_done_nxt : g.seq_angle_mul_done_nxt) = 1;
         (side_b ? g.seq_mac_mul_prod_hi : g.seq_angle_mul_prod_hi) = 0x1;
-        (side_b ? g.seq_mac_mul_prod_lo : g.seq_angle_mul_prod_lo) = 0x23450000;  // scaled 0x12345
+        (side_b ? g.seq_mac_result_nxt : g.seq_angle_result_nxt) = 0x00ABCDEF;
+        (side_b ? g.seq_mac_prev : g.seq_angle_prev) = 0x13579;
+        (side_b ? g.seq_mac_prev2 : g.seq_angle_prev2) = 0x2468A0;
+        const IData pass_lo[2] = {0x23450000, 0x11110000};  // scaled 0x12345, then 0x11111
+        const QData pass_a[2] = {0x012345678ULL, 0x07FFFFFFFULL}, pass_b[2] = {0x1FEDCBA98ULL, 0x000010000ULL};
+        prod_lo = pass_lo[0];
+        in_a = pass_a[0];
+        in_b = pass_b[0];
         edge();
         ok = valid = 1;
-        edge();
-        for (int i = 0; i < 60 && !done; ++i) edge();
+        IData news[2] = {0, 0}, olds[2] = {0, 0};
+        int passes = 0;
+        for (int i = 0; i < 60 && !done; ++i) {
+            edge();
+            if (go) {
+                if (passes < 2) {
+                    news[passes] = smooth_new;
+                    olds[passes] = smooth_old;
+                    prod_lo = pass_lo[passes];
+                    in_a = pass_a[passes];  // the operands of the pass's own multiply
+                    in_b = pass_b[passes];
+                }
+                ++passes;
+            }
+        }
         ASSERT_EQ(done, 1);
-        EXPECT_EQ(side_b ? g.seq_mac_scaled : g.seq_angle_scaled, 0x49923506u);
+        EXPECT_EQ(passes, 2);
+        EXPECT_EQ(news[0], 0x00ABCDEFu);  // the result
+        EXPECT_EQ(olds[0], 0x13579u);
+        EXPECT_EQ(news[1], 0xFFEB4992u);  // the high word of the first multiply's product
+        EXPECT_EQ(olds[1], 0x2468A0u);
+        EXPECT_EQ(side_b ? g.seq_mac_scaled : g.seq_angle_scaled, 0x7FFFFFFFu);
         EXPECT_EQ(side_b ? g.seq_mac_prev_new : g.seq_angle_prev_new, 0x2468Au);
-        EXPECT_EQ(side_b ? g.seq_mac_prev2_new : g.seq_angle_prev2_new, 0x2468Au);
+        EXPECT_EQ(side_b ? g.seq_mac_prev2_new : g.seq_angle_prev2_new, 0x22222u);
         EXPECT_EQ(side_b ? g.seq_mac_post_idle : g.seq_angle_post_idle, 1);
     }
 }
