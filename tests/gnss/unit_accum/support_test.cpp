@@ -37,11 +37,15 @@ TEST_F(UnitAccum, FetchSelectGrantsTheLowestPendingChannelOnly) {
 TEST_F(UnitAccum, EpochCounterCountsActiveEdgesModuloTheLoadedLimit) {
     GnssUnitState& g = unit(6);
     auto edge = [&] { kFetchSelect[6](syms); };
-    // Load limit 3 on channel 4; the enable comes from the command block.
-    g.cmd_param1 = 0x103;
-    g.chan_aux_strobe = 0x10;
-    edge();
-    g.chan_aux_strobe = 0;
+    // A limit load on channel 4: the operand's low byte, taken at one strobed edge.
+    auto load_limit = [&](uint32_t operand) {
+        g.cmd_param1 = operand;
+        g.chan_aux_strobe = 0x10;
+        edge();
+        g.chan_aux_strobe = 0;
+    };
+    // Load limit 3; the enable comes from the command block.
+    load_limit(0x103);
     EXPECT_EQ(g.chan_epoch_lim[4], 3);
     g.chan_aux_enable[4] = 1;
     g.chan_active_gated[4] = 1;
@@ -79,10 +83,7 @@ TEST_F(UnitAccum, EpochCounterCountsActiveEdgesModuloTheLoadedLimit) {
     // The operand's whole low byte loads: a limit above 127 is counted up to.
     g.chan_aux_enable[4] = 1;
     g.chan_active_gated[4] = 0;
-    g.cmd_param1 = 0x2C1;
-    g.chan_aux_strobe = 0x10;
-    edge();
-    g.chan_aux_strobe = 0;
+    load_limit(0x2C1);
     EXPECT_EQ(g.chan_epoch_lim[4], 0xC1);
     g.chan_epoch_cnt[4] = 0xBF;
     g.chan_epoch_cnt_inc[4] = 0xC0;
