@@ -944,6 +944,30 @@ std::string readToEnd(int readEnd)
     }
 }
 
+// A child's standard output made the write end of a new pipe; gives its read end.
+int pipeAsStandardOutput()
+{
+    int fds[2];
+    if (::pipe(fds) != 0 || ::dup2(fds[1], STDOUT_FILENO) != STDOUT_FILENO)
+        std::_Exit(1);
+    ::close(fds[1]);
+    return fds[0];
+}
+
+// What a pipe holds, read without waiting; ended tells whether every writer had closed it
+// (rather than its bytes merely running out).
+std::string readWhatItHolds(int readEnd, bool& ended)
+{
+    ::fcntl(readEnd, F_SETFL, O_NONBLOCK);
+    std::string received;
+    char buffer[64];
+    ssize_t n;
+    while ((n = ::read(readEnd, buffer, sizeof buffer)) > 0)
+        received.append(buffer, static_cast<std::size_t>(n));
+    ended = n == 0;
+    return received;
+}
+
 // A console event ends a write to a full shared blocking console: it reports
 // nothing written instead of waiting for a reader that never reads again. In a
 // child, whose alarm ends a wait.
@@ -1184,22 +1208,15 @@ TEST(Stream, ClosingTheRoutedStandardOutputEndsItsData)
     EXPECT_EXIT(
         {
             ::alarm(5);
-            int fds[2];
-            if (::pipe(fds) != 0 || ::dup2(fds[1], STDOUT_FILENO) != STDOUT_FILENO)
-                std::_Exit(1);
-            ::close(fds[1]);
+            const int readEnd = pipeAsStandardOutput();
             platform::routeStandardOutput();
             std::fputs("model line\n", stdout);
             const bool closed = std::fclose(stdout) == 0;
             ::close(STDOUT_FILENO);
-            ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
-            std::string received;
-            char buffer[64];
-            ssize_t n;
-            while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-                received.append(buffer, static_cast<std::size_t>(n));
+            bool ended = false;
+            const std::string received = readWhatItHolds(readEnd, ended);
             std::fprintf(stderr, "%s%s %s\n", received.c_str(), closed ? "closed" : "failed",
-                         n == 0 ? "end" : "still open");
+                         ended ? "end" : "still open");
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "^model line\nclosed end\n$");
@@ -1214,10 +1231,7 @@ TEST(Stream, AStandardOutputThatCannotBeRoutedKeepsNoDescriptor)
     EXPECT_EXIT(
         {
             ::alarm(5);
-            int fds[2];
-            if (::pipe(fds) != 0 || ::dup2(fds[1], STDOUT_FILENO) != STDOUT_FILENO)
-                std::_Exit(1);
-            ::close(fds[1]);
+            const int readEnd = pipeAsStandardOutput();
             FILE* const own = stdout;
             g_nextCookieStreamFails = true;
             platform::routeStandardOutput();
@@ -1225,14 +1239,10 @@ TEST(Stream, AStandardOutputThatCannotBeRoutedKeepsNoDescriptor)
             std::fputs("model line\n", stdout);
             std::fflush(stdout);
             ::close(STDOUT_FILENO);
-            ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
-            std::string received;
-            char buffer[64];
-            ssize_t n;
-            while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-                received.append(buffer, static_cast<std::size_t>(n));
+            bool ended = false;
+            const std::string received = readWhatItHolds(readEnd, ended);
             std::fprintf(stderr, "%s%s %s\n", received.c_str(), kept ? "kept" : "replaced",
-                         n == 0 ? "end" : "still open");
+                         ended ? "end" : "still open");
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "^model line\nkept end\n$");
