@@ -386,23 +386,14 @@ TEST_F(CsrFixture, ApbRequestKeepsTheWholeReadCodeForTheBridge) {
     s_->periph.periph_rstn = 1;
     for (const Row& r : rows) {
         Vtestbench_amba_apb0_peripherals& a = s_->apb0;
-        a.apb_bridge_state = 0;
-        a.apb_psel = a.apb_pslverr = a.apb_busy = 0;
-        a.apb_paddr = a.apb_pwdata = 0;
-        a.apb_pwrite_next = 0;
-        c().apb_next_addr = 0xE0000E10u;
-        c().apb_next_wdata = 0xA5C3F00Fu;
-        c().apb_next_rsize = r.rsize;
-        c().apb_next_wstrb = r.wstrb;
-        c().apb_req_load = 1;
-        edge();
+        load_apb_request(r.rsize, r.wstrb);
         Vtestbench_amba_apb0_peripherals::_sequent__apb0__apb_bridge(s_);
         EXPECT_EQ(a.apb_bridge_state, r.state) << r.what;
         EXPECT_EQ(a.apb_psel, r.psel) << r.what;
         EXPECT_EQ(a.apb_pslverr, r.pslverr) << r.what;
         EXPECT_EQ(a.apb_pwrite_next, r.pwrite) << r.what;
-        EXPECT_EQ(a.apb_paddr, r.psel ? 0xE0000E10u : 0u) << r.what;
-        EXPECT_EQ(a.apb_pwdata, r.pwrite ? 0xA5C3F00Fu : 0u) << r.what;
+        EXPECT_EQ(a.apb_paddr, r.psel ? kApbAddr : 0u) << r.what;
+        EXPECT_EQ(a.apb_pwdata, r.pwrite ? kApbData : 0u) << r.what;
         EXPECT_EQ(c().apb_req_loaded, 1) << r.what;
     }
 }
@@ -423,14 +414,7 @@ TEST_F(CsrFixture, ASystemResetDropsALoadedApbRequest) {
     s_->periph.periph_rstn = 1;
     for (const Row& r : rows) {
         Vtestbench_amba_apb0_peripherals& a = s_->apb0;
-        a.apb_bridge_state = 0;
-        a.apb_psel = a.apb_pslverr = a.apb_busy = 0;
-        c().apb_next_addr = 0xE0000E10u;
-        c().apb_next_wdata = 0xA5C3F00Fu;
-        c().apb_next_rsize = r.rsize;
-        c().apb_next_wstrb = r.wstrb;
-        c().apb_req_load = 1;
-        edge();
+        load_apb_request(r.rsize, r.wstrb);
         ASSERT_EQ(c().apb_req_loaded, 1) << r.what;
         c().apb_next_rsize = c().apb_next_wstrb = c().apb_req_load = 0;
         reset();

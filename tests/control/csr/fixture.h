@@ -34,6 +34,23 @@ protected:
         s_->simtop.sys_rstn = 1;
     }
 
+    // The APB bridge idle and the CSR file's APB request register loaded at one edge: a request to
+    // kApbAddr carrying kApbData, of the given read size and write strobes.
+    static constexpr IData kApbAddr = 0xE0000E10u, kApbData = 0xA5C3F00Fu;
+    void load_apb_request(CData rsize, CData wstrb) {
+        Vtestbench_amba_apb0_peripherals& a = s_->apb0;
+        a.apb_bridge_state = 0;
+        a.apb_psel = a.apb_pslverr = a.apb_busy = 0;
+        a.apb_paddr = a.apb_pwdata = 0;
+        a.apb_pwrite_next = 0;
+        c().apb_next_addr = kApbAddr;
+        c().apb_next_wdata = kApbData;
+        c().apb_next_rsize = rsize;
+        c().apb_next_wstrb = wstrb;
+        c().apb_req_load = 1;
+        edge();
+    }
+
     static IData csr_addr(unsigned n) { return 0xF0030000u | (n << 2); }
 
     // Hart k writes d to CSR n at one edge.
