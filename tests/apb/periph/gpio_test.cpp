@@ -55,25 +55,37 @@ TEST(Gpio, TheInputRegisterShowsAPinAtTheThirdEdge) {
 
 // The peripheral reset empties both synchroniser stages: pins held high through it reach the input
 // register again as a fresh rise would, read 0 at the second edge after the reset (the first at
-// which a read can be strobed) and their level from the third on.
+// which a read can be strobed) and their level from the third on. So too for pins that rose at the
+// last edge before the reset, held by the first stage alone when the reset comes.
 TEST(Gpio, ThePeripheralResetEmptiesTheInputSynchroniser) {
     constexpr IData kHigh = 0x800001;
-    ApbBench b;
-    b.pad_loop = false;
-    b.top.gpio_in = kHigh;
-    b.edges(4);
-    ASSERT_EQ(b.read(gpio(8)), kHigh);
-    peripheralReset(b, true);
-    b.edges(3);
-    peripheralReset(b, false);
-    b.edge();  // the first edge out of the reset
-    std::string seen;
-    for (int e = 1; e < 6; ++e) {
-        b.strobe_access(b.apb0.gpio_reg_strobe, gpio(8), false, 0);
-        b.edge();
-        seen += b.apb0.gpio_prdata == kHigh ? '1' : b.apb0.gpio_prdata == 0 ? '0' : '?';
+    for (const bool rose_at_the_last_edge : {false, true}) {
+        ApbBench b;
+        b.pad_loop = false;
+        if (rose_at_the_last_edge) {
+            b.top.gpio_in = 0;
+            b.edges(4);
+            b.top.gpio_in = kHigh;
+            b.edge();
+            ASSERT_EQ(b.apb0.pin_sync1, kHigh);
+            ASSERT_EQ(b.apb0.pin_sync2, 0u);
+        } else {
+            b.top.gpio_in = kHigh;
+            b.edges(4);
+            ASSERT_EQ(b.read(gpio(8)), kHigh);
+        }
+        peripheralReset(b, true);
+        b.edges(3);
+        peripheralReset(b, false);
+        b.edge();  // the first edge out of the reset
+        std::string seen;
+        for (int e = 1; e < 6; ++e) {
+            b.strobe_access(b.apb0.gpio_reg_strobe, gpio(8), false, 0);
+            b.edge();
+            seen += b.apb0.gpio_prdata == kHigh ? '1' : b.apb0.gpio_prdata == 0 ? '0' : '?';
+        }
+        EXPECT_EQ(seen, "01111") << (rose_at_the_last_edge ? "rose at the last edge" : "held high");
     }
-    EXPECT_EQ(seen, "01111");
 }
 
 // Only a pin in function 0 takes the output enable and data registers: pins 0-3 in functions 0-3,
