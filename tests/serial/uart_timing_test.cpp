@@ -183,6 +183,15 @@ const UartCase kCases[] = {
     {"receiver: one wrong clock", {{kBitRate, 1}, {kControl, kRxEn}},
      {{20, kLine, 0}, {36, kLine, 1}, {45, kLine, 0}, {46, kLine, 1}, {52, kLine, 0}, {164, kLine, 1}}, 220,
      {{"full", "0=0 181=1"}, {"rxdata", "0=0 181=1"}}},
+    // Eight phases a bit (format bit 0) at divisor 1: a bit lasts eight clocks and is decided by
+    // the samples 4, 5 and 6 clocks after its nominal start (the fall at 20 plus 8 clocks per
+    // bit): data bit 0 (from 28) raised at 33 reads 1, raised at 34 reads 0.
+    {"receiver, eight phases: bit 0 high from its sixth clock", {{kBitRate, 1}, {kControl, kRxEn}, {kFormat, 1}},
+     {{20, kLine, 0}, {33, kLine, 1}, {36, kLine, 0}, {92, kLine, 1}}, 140,
+     {{"full", "0=0 105=1"}, {"rxdata", "0=0 105=1"}, {"rxstate", "0=1 8=0 22=1 28=2 92=4 100=0"}}},
+    {"receiver, eight phases: bit 0 high from its seventh clock", {{kBitRate, 1}, {kControl, kRxEn}, {kFormat, 1}},
+     {{20, kLine, 0}, {34, kLine, 1}, {36, kLine, 0}, {92, kLine, 1}}, 140,
+     {{"full", "0=0 105=1"}, {"rxdata", "0=0"}}},
     // A frame of 0xA5 whose stop bit is low: the word is kept with the framing error, flag 4 set
     // with flag 0. The line still low after the stop bit begins a start bit, rejected at its
     // samples once the line is high again: no second word.

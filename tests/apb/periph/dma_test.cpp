@@ -1328,3 +1328,27 @@ TEST(DmaStatus, AReadThroughTheResetReturnsZeroAfterAReadsWord) {
 }
 
 }  // namespace
+
+namespace {
+
+// A DMA reset returns every register of both halves of each channel to its reset value: a setup
+// written with all ones (the halves' sides disabled, so no run request starts them) reads as after
+// power-on once the reset is released.
+TEST(DmaRegisters, ADmaResetReturnsEveryHalfOfEachChannelToItsResetValues) {
+    ApbBench b;
+    for (unsigned base : {0x08u, 0x10u, 0x18u, 0x20u, 0x28u, 0x30u}) {
+        for (unsigned j = 1; j < 8; ++j) b.write(dma(base + j), 0xFFFFFFFF);
+        ASSERT_EQ(b.read(dma(base + 3)), 0xFFFFFFFFu) << "half 0x" << std::hex << base;
+    }
+    b.apb0.dma_rst_sync = 0;
+    b.apb0.dma_rstn = 0;
+    vt_layer::invalidate(b.s->layer);  // written outside the pass
+    b.edges(8);
+    ASSERT_EQ(b.apb0.dma_rstn, 1);
+    for (unsigned base : {0x08u, 0x10u, 0x18u, 0x20u, 0x28u, 0x30u}) {
+        EXPECT_EQ(b.read(dma(base)), 0x6u) << "status of half 0x" << std::hex << base;  // both counts 0
+        for (unsigned j = 1; j < 8; ++j) EXPECT_EQ(b.read(dma(base + j)), 0u) << "index 0x" << std::hex << base + j;
+    }
+}
+
+}  // namespace
