@@ -262,6 +262,28 @@ TEST(FileParserLines, ALongLineIsKeptToItsLimit)
     }
 }
 
+// The line reader ends the input as std::getline does: a read that finds the
+// input's end at once takes no line and sets failbit with eofbit, one that
+// reads a last line without a line feed sets eofbit alone.
+TEST(FileParserLines, TheEndOfTheInputSetsTheStreamsFlagsAsGetlineDoes)
+{
+    for (const char* text : {"", "\n", "S9\n", "S9", "S1\nS9", "S1\n\nS9\n"}) {
+        std::istringstream in(text);
+        std::istringstream reference(text);
+        std::string line;
+        std::string expected;
+        for (int read = 0; read < 4; ++read) {
+            fileparser_detail::readLine(in, line);
+            expected.clear(); // std::getline leaves it as it was on a stream failed already
+            std::getline(reference, expected);
+            EXPECT_EQ(expected, line) << '"' << text << "\" read " << read;
+            EXPECT_EQ(reference.eof(), in.eof()) << '"' << text << "\" read " << read;
+            EXPECT_EQ(reference.fail(), in.fail()) << '"' << text << "\" read " << read;
+        }
+        EXPECT_TRUE(in.fail()) << '"' << text << '"';
+    }
+}
+
 TEST(FileParserLines, AnEmptyDataRecordStillWidensTheImageBounds)
 {
     MemoryImage image;

@@ -1000,6 +1000,35 @@ TEST(NamedPipes, PairOfFilesReadsItsInputInReadsOfAnySize)
     EXPECT_EQ("efg", readFile(dir / "out"));
 }
 
+// A pair of files named "stdin" and "stdout" is the process's standard input and output: it reads
+// what the input holds and what it writes lands where the output goes.
+TEST(NamedPipes, PairOfFilesOnTheStandardStreams)
+{
+    TempDir dir;
+    writeFile(dir / "in", "ab");
+    // Runs in a child process whose standard streams are the two files.
+    const auto copyStandardInput = [&dir] {
+        const int input = ::open((dir / "in").c_str(), O_RDONLY);
+        const int output = ::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (input < 0 || output < 0 || ::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0)
+            std::_Exit(2);
+        try {
+            NamedPipePair pair("stdin", "stdout", true);
+            char bytes[2] = {0, 0};
+            if (pair.read(bytes, 2) != 2)
+                std::_Exit(3);
+            pair.write(bytes, 2);
+            pair.write("c", 1);
+        } catch (const Error& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            std::_Exit(4);
+        }
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(copyStandardInput(), testing::ExitedWithCode(0), "");
+    EXPECT_EQ("abc", readFile(dir / "out"));
+}
+
 // A pair of files creates its output file: one that is there already is refused
 // at once with its error (the open is not tried again) and keeps its bytes.
 TEST(NamedPipes, PairOfFilesRefusesAnOutputFileThatExists)

@@ -749,6 +749,49 @@ TEST(SystemBus, AWaitingMasterIsGrantedAtAFixedClockAfterTheOwnersTransaction) {
     }
 }
 
+// A master's second read that waits behind another master's read gets its word: the other master
+// asks one edge after the first read and waits for the bus; the first master asks again in the
+// clock after its read has ended, and waits while the other's read holds the bus. Each of the three
+// reads goes to the port once and brings its own word to its own master.
+TEST(SystemBus, ASecondReadWaitingBehindAnotherMastersReadGetsItsWord) {
+    struct Case {
+        const char* what;
+        int first;  // reads twice
+        int other;
+    };
+    const Case cases[] = {
+        {"hart 1 around hart 2", 1, 2},
+        {"hart 2 around hart 1", 2, 1},
+        {"debugger around hart 1", 7, 1},
+        {"DMA slot around hart 3", 5, 3},
+    };
+    for (const Case& c : cases) {
+        Chip chip;
+        chip.ram[ram_index(kRam + 0x10)] = 0x1111;
+        chip.ram[ram_index(kRam + 0x20)] = 0x2222;
+        chip.ram[ram_index(kRam + 0x40)] = 0x3333;
+        int reads = 0;
+        const auto edges = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                chip.edge();
+                reads += chip.core.ram_rd_req;
+            }
+        };
+        chip.submit(c.first, single_read(kRam + 0x10));
+        edges(1);
+        chip.submit(c.other, single_read(kRam + 0x40));
+        edges(5);
+        ASSERT_EQ(chip.core.sys_bus_mst_state[c.first], 0) << c.what;
+        ASSERT_EQ(chip.core.sys_bus_mst_state[c.other], 1) << c.what;
+        chip.submit(c.first, single_read(kRam + 0x20));
+        edges(30);
+        EXPECT_EQ(reads, 3) << c.what;
+        EXPECT_EQ(chip.words(c.first), (std::vector<IData>{0x1111, 0x2222})) << c.what;
+        EXPECT_EQ(chip.words(c.other), (std::vector<IData>{0x3333})) << c.what;
+        EXPECT_FALSE(chip.overlapping_owners) << c.what;
+    }
+}
+
 // The flag the debugger's stop waits on before it settles (some master in a transaction one clock
 // ago): raised at the edge after a master leaves idle, dropped at the edge after the last master is
 // back in idle.
