@@ -554,25 +554,37 @@ TEST(OcdHartCommands, AReadOrWriteEndsTheClientsTransferLength) {
 // word (0x0CD0B001) or the written register (0x1234) is loaded at edge 16 and the harts run again
 // at once (the read) or a clock later (the write), and the command register reads 0 one clock
 // after that. The engine takes the word's address: the command's two low address bits are dropped.
+// The selected hart (hart 0, or the one a select command named before) is requested to run from
+// edge 2 until two clocks after the command register reads 0 (the request enables it and counts it
+// as running, whether or not it was started).
 TEST(OcdHartCommands, ReadAndWriteHoldTheHartsForTheirClocks) {
     struct Row {
         const char* name;
         IData addr, data, cmd;
+        unsigned hart;  // selected before the command
         TimingExpect expect;
     };
     const Row rows[] = {
-        {"read of the identification word", 0xC0000024, 0, 0x6D,
+        {"read of the identification word", 0xC0000024, 0, 0x6D, 0,
+         {{"hcmd", "0=109 17=0"}, {"run", "0=15 2=0 16=15"}, {"result", "0=0 16=215003137"}, {"request", "0=0 2=1 19=0"}}},
+        {"write of address-match register 2", 0xC0000008, 0x1234, 0x77, 0,
+         {{"hcmd", "0=119 18=0"}, {"run", "0=15 2=0 17=15"}, {"match", "0=4294967295 16=4660"}, {"request", "0=0 2=1 20=0"}}},
+        {"read with the address's two low bits set: the word's address", 0xC0000027, 0, 0x6D, 0,
          {{"hcmd", "0=109 17=0"}, {"run", "0=15 2=0 16=15"}, {"result", "0=0 16=215003137"}}},
-        {"write of address-match register 2", 0xC0000008, 0x1234, 0x77,
-         {{"hcmd", "0=119 18=0"}, {"run", "0=15 2=0 17=15"}, {"match", "0=4294967295 16=4660"}}},
-        {"read with the address's two low bits set: the word's address", 0xC0000027, 0, 0x6D,
-         {{"hcmd", "0=109 17=0"}, {"run", "0=15 2=0 16=15"}, {"result", "0=0 16=215003137"}}},
+        {"read of the identification word for hart 2", 0xC0000024, 0, 0x6D, 2,
+         {{"hcmd", "0=109 17=0"}, {"run", "0=15 2=0 16=15"}, {"result", "0=0 16=215003137"}, {"request", "0=0 2=4 19=0"}}},
     };
     for (const Row& row : rows) {
         OcdBench b;
         Hart h{b};
         b.c.hart_run = 0x1;
         b.c.retire_vec = 0x1;
+        if (row.hart != 0) {
+            h.write(1, 0x208, row.hart);
+            h.write(1, 0x200, 0xA0);
+            ASSERT_GE(h.wait(), 0) << row.name;
+            b.run(4);
+        }
         h.write(1, 0x204, row.addr);
         h.write(1, 0x208, row.data);
         h.write(1, 0x200, row.cmd);
@@ -581,6 +593,7 @@ TEST(OcdHartCommands, ReadAndWriteHoldTheHartsForTheirClocks) {
         tr.probe("run", [&b] { return b.c.hart_halted; });
         tr.probe("result", [&b] { return b.c.ocd_hreg_result; });
         tr.probe("match", [&b] { return b.c.ocd_break_addr[2]; });
+        tr.probe("request", [&b] { return b.c.ocd_hart_vec; });
         for (int edge = 0; edge < 40; ++edge) {
             b.clock();
             tr.sample(edge);
