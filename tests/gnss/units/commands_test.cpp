@@ -544,6 +544,22 @@ TEST_F(Units, ParameterWriteRaisesTheCodeRateLoadForOneClock) {
     }
 }
 
+// 0x01c raises the unit memory's write request for the one clock after it executes, with op1 bits
+// 11:0 as the address and op2 as the word, and so does every later 0x01c (the first one as well).
+TEST_F(Units, MemoryWriteRaisesItsRequestForOneClock) {
+    GnssUnitState& g = unit(3);  // hart 1, side b
+    const Cmd writes[] = {{0x01c, 0x0123, 0xCAFEF00D}, {0x01c, 0xFABC, 0x5EED0002}};
+    for (const Cmd& w : writes) {
+        SCOPED_TRACE(w.op2);
+        command(3, w.word, w.op1, w.op2);
+        EXPECT_EQ(g.mem_wr_req, 1);
+        EXPECT_EQ(g.mem_wr_addr, w.op1 & 0xFFF);
+        EXPECT_EQ(g.mem_wr_data, w.op2);
+        edge();
+        EXPECT_EQ(g.mem_wr_req, 0);
+    }
+}
+
 // Side A's scan at a pending channel starts the angle engine only on the channel that leads its
 // group (any single channel, the even channel of a pair, channel 0 or 4 of a four); at any other
 // channel it starts nothing and moves on to the next channel.
