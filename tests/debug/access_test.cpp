@@ -413,16 +413,19 @@ TEST(OcdAccess, BankWriteOfThe128EntryArraysPassesTheWordsLowBits) {
 
 // A bank write: the pair selects follow address bits 12, 11, 9 and 7 for one clock, with the
 // write word on the addressed array's port; the 512-entry data array takes the byte lanes of the
-// way bit 11 selects (bits 3:0 for way 0, 7:4 for way 1) and no lane of the other way.
+// way bit 11 selects (bits 3:0 for way 0, 7:4 for way 1) and no lane of the other way; the
+// 128-entry tag array takes the way bit 9 selects.
 TEST(OcdAccess, BankWritePairSelects) {
+    enum Array { kIcacheData, kDcacheData, kIcacheTag };
     struct Row {
         const char* what;
         IData addr;
         CData sel1024, sel512, sel128, sel32, lanes;
-        bool icache_data;  // else the 512-entry data array
+        Array array;
     } const rows[] = {
-        {"1024-entry array, bits 12, 11, 9, 7 = 1, 0, 1, 0", 0xC2001200, 2, 1, 2, 1, 0x0F, true},
-        {"512-entry data array, bits 12, 11, 9, 7 = 0, 1, 0, 1", 0xC2200880, 1, 2, 1, 2, 0xF0, false},
+        {"1024-entry array, bits 12, 11, 9, 7 = 1, 0, 1, 0", 0xC2001200, 2, 1, 2, 1, 0x0F, kIcacheData},
+        {"512-entry data array, bits 12, 11, 9, 7 = 0, 1, 0, 1", 0xC2200880, 1, 2, 1, 2, 0xF0, kDcacheData},
+        {"128-entry tag array, bits 12, 11, 9, 7 = 0, 0, 1, 0", 0xC2100200, 1, 1, 2, 1, 0x0F, kIcacheTag},
     };
     for (const Row& t : rows) {
         Fixture f;
@@ -442,16 +445,21 @@ TEST(OcdAccess, BankWritePairSelects) {
             EXPECT_EQ(c.ocd_sel32, t.sel32) << t.what;
             EXPECT_EQ(c.ocd_lane512, t.lanes) << t.what;
             EXPECT_EQ(c.ocd_port_addr, t.addr) << t.what;
-            if (t.icache_data) {
+            if (t.array == kIcacheData) {
                 EXPECT_EQ(c.ocd_bsel_w1024, 0x4) << t.what;
                 EXPECT_EQ(c.ocd_take_icache_data, 0x4) << t.what;
                 EXPECT_EQ(c.ocd_icache_data_ways, 2) << t.what;
                 EXPECT_EQ(c.bank_1024w_wdata[2], 0x00ABCDEF00ABCDEFull) << t.what;
                 EXPECT_EQ(c.bank_1024w_wdata[0], 0u) << t.what;  // the refill word elsewhere
-            } else {
+            } else if (t.array == kDcacheData) {
                 EXPECT_EQ(c.ocd_bsel_w512, 0x4) << t.what;
                 EXPECT_EQ(c.ocd_take_dcache_data, 0x4) << t.what;
                 EXPECT_EQ(c.ocd_dcache_lanes, t.lanes) << t.what;
+            } else {
+                EXPECT_EQ(c.ocd_bsel_w128, 0x4) << t.what;
+                EXPECT_EQ(c.ocd_take_icache_tag, 0x4) << t.what;
+                EXPECT_EQ(c.ocd_icache_tag_ways, 2) << t.what;
+                EXPECT_EQ(c.ocd_take_icache_data, 0) << t.what;
             }
         }
         EXPECT_EQ(strobes, 1) << t.what;
