@@ -210,6 +210,14 @@ const Case kCases[] = {
          EXPECT_EQ(g.chan_scale_shift[0], 10);
          EXPECT_EQ(g.chan_loop_mode[0], 1);
      }},
+    {"0x00c at index 5: that channel's scale shift and loop mode, channel 4's left", none,
+     {{0x089, 5}, {0x00c, 0, 0x35}}, 0,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.chan_scale_shift[5], 5);
+         EXPECT_EQ(g.chan_loop_mode[5], 3);
+         EXPECT_EQ(g.chan_scale_shift[4], 10);
+         EXPECT_EQ(g.chan_loop_mode[4], 1);
+     }},
     // The code class of every loop mode: 1 and 2 class 1, 3 and 4 class 2, the others 0.
     {"0x00c loop mode 0: code class 0", none, {{0x00c, 0, 0x01}}, 0,
      [](const GnssUnitState& g) { EXPECT_EQ(g.chan_code_class[0], 0); }},
