@@ -413,16 +413,19 @@ TEST(OcdAccess, BankWriteOfThe128EntryArraysPassesTheWordsLowBits) {
 
 // A bank write: the pair selects follow address bits 12, 11, 9 and 7 for one clock, with the
 // write word on the addressed array's port; the 512-entry data array takes the byte lanes of the
-// way bit 11 selects (bits 3:0 for way 0, 7:4 for way 1) and no lane of the other way.
+// way bit 11 selects (bits 3:0 for way 0, 7:4 for way 1) and no lane of the other way; the
+// 128-entry tag array takes the way bit 9 selects.
 TEST(OcdAccess, BankWritePairSelects) {
+    enum Array { kIcacheData, kDcacheData, kIcacheTag };
     struct Row {
         const char* what;
         IData addr;
         CData sel1024, sel512, sel128, sel32, lanes;
-        bool icache_data;  // else the 512-entry data array
+        Array array;
     } const rows[] = {
-        {"1024-entry array, bits 12, 11, 9, 7 = 1, 0, 1, 0", 0xC2001200, 2, 1, 2, 1, 0x0F, true},
-        {"512-entry data array, bits 12, 11, 9, 7 = 0, 1, 0, 1", 0xC2200880, 1, 2, 1, 2, 0xF0, false},
+        {"1024-entry array, bits 12, 11, 9, 7 = 1, 0, 1, 0", 0xC2001200, 2, 1, 2, 1, 0x0F, kIcacheData},
+        {"512-entry data array, bits 12, 11, 9, 7 = 0, 1, 0, 1", 0xC2200880, 1, 2, 1, 2, 0xF0, kDcacheData},
+        {"128-entry tag array, bits 12, 11, 9, 7 = 0, 0, 1, 0", 0xC2100200, 1, 1, 2, 1, 0x0F, kIcacheTag},
     };
     for (const Row& t : rows) {
         Fixture f;
@@ -442,16 +445,21 @@ TEST(OcdAccess, BankWritePairSelects) {
             EXPECT_EQ(c.ocd_sel32, t.sel32) << t.what;
             EXPECT_EQ(c.ocd_lane512, t.lanes) << t.what;
             EXPECT_EQ(c.ocd_port_addr, t.addr) << t.what;
-            if (t.icache_data) {
+            if (t.array == kIcacheData) {
                 EXPECT_EQ(c.ocd_bsel_w1024, 0x4) << t.what;
                 EXPECT_EQ(c.ocd_take_icache_data, 0x4) << t.what;
                 EXPECT_EQ(c.ocd_icache_data_ways, 2) << t.what;
                 EXPECT_EQ(c.bank_1024w_wdata[2], 0x00ABCDEF00ABCDEFull) << t.what;
                 EXPECT_EQ(c.bank_1024w_wdata[0], 0u) << t.what;  // the refill word elsewhere
-            } else {
+            } else if (t.array == kDcacheData) {
                 EXPECT_EQ(c.ocd_bsel_w512, 0x4) << t.what;
                 EXPECT_EQ(c.ocd_take_dcache_data, 0x4) << t.what;
                 EXPECT_EQ(c.ocd_dcache_lanes, t.lanes) << t.what;
+            } else {
+                EXPECT_EQ(c.ocd_bsel_w128, 0x4) << t.what;
+                EXPECT_EQ(c.ocd_take_icache_tag, 0x4) << t.what;
+                EXPECT_EQ(c.ocd_icache_tag_ways, 2) << t.what;
+                EXPECT_EQ(c.ocd_take_icache_data, 0) << t.what;
             }
         }
         EXPECT_EQ(strobes, 1) << t.what;
@@ -554,25 +562,37 @@ TEST(OcdHartCommands, AReadOrWriteEndsTheClientsTransferLength) {
 // word (0x0CD0B001) or the written register (0x1234) is loaded at edge 16 and the harts run again
 // at once (the read) or a clock later (the write), and the command register reads 0 one clock
 // after that. The engine takes the word's address: the command's two low address bits are dropped.
+// The selected hart (hart 0, or the one a select command named before) is requested to run from
+// edge 2 until two clocks after the command register reads 0 (the request enables it and counts it
+// as running, whether or not it was started).
 TEST(OcdHartCommands, ReadAndWriteHoldTheHartsForTheirClocks) {
     struct Row {
         const char* name;
         IData addr, data, cmd;
+        unsigned hart;  // selected before the command
         TimingExpect expect;
     };
     const Row rows[] = {
-        {"read of the identification word", 0xC0000024, 0, 0x6D,
+        {"read of the identification word", 0xC0000024, 0, 0x6D, 0,
+         {{"hcmd", "0=109 17=0"}, {"run", "0=15 2=0 16=15"}, {"result", "0=0 16=215003137"}, {"request", "0=0 2=1 19=0"}}},
+        {"write of address-match register 2", 0xC0000008, 0x1234, 0x77, 0,
+         {{"hcmd", "0=119 18=0"}, {"run", "0=15 2=0 17=15"}, {"match", "0=4294967295 16=4660"}, {"request", "0=0 2=1 20=0"}}},
+        {"read with the address's two low bits set: the word's address", 0xC0000027, 0, 0x6D, 0,
          {{"hcmd", "0=109 17=0"}, {"run", "0=15 2=0 16=15"}, {"result", "0=0 16=215003137"}}},
-        {"write of address-match register 2", 0xC0000008, 0x1234, 0x77,
-         {{"hcmd", "0=119 18=0"}, {"run", "0=15 2=0 17=15"}, {"match", "0=4294967295 16=4660"}}},
-        {"read with the address's two low bits set: the word's address", 0xC0000027, 0, 0x6D,
-         {{"hcmd", "0=109 17=0"}, {"run", "0=15 2=0 16=15"}, {"result", "0=0 16=215003137"}}},
+        {"read of the identification word for hart 2", 0xC0000024, 0, 0x6D, 2,
+         {{"hcmd", "0=109 17=0"}, {"run", "0=15 2=0 16=15"}, {"result", "0=0 16=215003137"}, {"request", "0=0 2=4 19=0"}}},
     };
     for (const Row& row : rows) {
         OcdBench b;
         Hart h{b};
         b.c.hart_run = 0x1;
         b.c.retire_vec = 0x1;
+        if (row.hart != 0) {
+            h.write(1, 0x208, row.hart);
+            h.write(1, 0x200, 0xA0);
+            ASSERT_GE(h.wait(), 0) << row.name;
+            b.run(4);
+        }
         h.write(1, 0x204, row.addr);
         h.write(1, 0x208, row.data);
         h.write(1, 0x200, row.cmd);
@@ -581,6 +601,7 @@ TEST(OcdHartCommands, ReadAndWriteHoldTheHartsForTheirClocks) {
         tr.probe("run", [&b] { return b.c.hart_halted; });
         tr.probe("result", [&b] { return b.c.ocd_hreg_result; });
         tr.probe("match", [&b] { return b.c.ocd_break_addr[2]; });
+        tr.probe("request", [&b] { return b.c.ocd_hart_vec; });
         for (int edge = 0; edge < 40; ++edge) {
             b.clock();
             tr.sample(edge);

@@ -92,6 +92,9 @@ public:
     // its response (the done line of master 4, shared by the four engines) reaches this engine too.
     // Set for one cycle.
     bool other_done = false;
+    // That transfer fails: its error line, shared as well, comes with the response. Set with
+    // other_done, for the same cycle.
+    bool other_error = false;
 
 private:
     // The bus for the cycle that has just begun: responses to what it accepted in the cycle before,
@@ -100,9 +103,9 @@ private:
         const CData bit_k = 1u << k;
         const bool owed = resp_next || rvalid_next || burst_writes > 0 || (in_burst && c.fft[k].fft_mburst);
         c.fft_bus_resp[0] = (resp_next || other_done) ? bit_k : 0;
-        other_done = false;
         c.fft_bus_resp[2] = rvalid_next ? bit_k : 0;
-        c.fft_bus_resp[1] = (err_next || error_left) ? bit_k : 0;
+        c.fft_bus_resp[1] = (err_next || error_left || (other_done && other_error)) ? bit_k : 0;
+        other_done = other_error = false;
         c.sys_bus_rdata[4] = rdata_next;
         resp_next = rvalid_next = err_next = false;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -715,6 +716,54 @@ TEST(FftTransfers, AnErrorFlagLeftFromAnEarlierReadDoesNotEndALoadFromTheBank) {
         unsigned wrong = 0;
         for (unsigned i = 0; i < 512; ++i) wrong += h.ram(i) != 0xE0000000 + i;
         EXPECT_EQ(wrong, 0u) << what;
+    }
+}
+
+// Another engine's transfer on the shared port that ends with a bus error, while this engine's
+// store writes a half to its bank: the response and the error line reach this engine too, but a
+// bank half takes no bus response, whichever edge of its word the two come in (the bank write or
+// the read of the next word), in the first half or in the second. The command ends done (0x14
+// reads 1, bit 13 of 0x00 clear), every word stored once.
+TEST(FftTransfers, AnotherEnginesFailedTransferDoesNotEndAStoreToTheBank) {
+    const Place bank{true, 0}, bus{false, 0};
+    const std::pair<Place, Place> cases[] = {{bank, bus}, {bus, bank}};
+    for (const auto& [p0, p1] : cases) {
+        const unsigned half = p0.bank ? 0 : 1;
+        for (const unsigned phase : {1u, 2u}) {
+            FftHart h;
+            const FftEngine& e = h.c.fft[FftHart::k];
+            for (unsigned i = 0; i < 512; ++i) h.write_ram(i, 0xC0000000 + i);
+            set_addresses(h, 0, 0, place_addr(p0, 0), place_addr(p1, 1));
+            h.store(kDev + 0x00, (1u << 7) | (1u << 12) | 2);
+            const unsigned before = phase == 1 ? 2 : 1;
+            for (int n = 0; n < 5000 && !(e.fft_dma_half == half && e.fft_dma_state == before
+                                          && (e.fft_ram_ptr & 0xFF) >= 0x40); ++n) {
+                h.edge();
+            }
+            ASSERT_EQ(e.fft_dma_half, half);
+            h.other_done = h.other_error = true;
+            h.edge();  // the response and the error on the lines
+            ASSERT_EQ(e.fft_dma_state, phase);
+            h.edge();
+            h.run_command();
+            h.edge();
+            h.edge();
+            const std::string what = std::string(half == 0 ? "first" : "second") + " half in the bank, phase "
+                                     + std::to_string(phase);
+            EXPECT_EQ(reg(h, 0x14), 1u) << what;
+            EXPECT_EQ(reg(h, 0x00) & (1u << 13), 0u) << what;
+            EXPECT_EQ(h.bank_writes, 256) << what;
+            EXPECT_EQ(h.bus_writes, 256) << what;
+            const Place places[2] = {p0, p1};
+            unsigned wrong = 0;
+            for (unsigned hh = 0; hh < 2; ++hh) {
+                const IData a = place_addr(places[hh], hh);
+                const std::vector<IData>& m = places[hh].bank ? h.bank : h.mem;
+                const unsigned base = places[hh].bank ? (a >> 2) & 0x1FFF : (a >> 2) & 0xFFFF;
+                for (unsigned j = 0; j < 256; ++j) wrong += m[base + j] != 0xC0000000 + 256 * hh + j;
+            }
+            EXPECT_EQ(wrong, 0u) << what;
+        }
     }
 }
 

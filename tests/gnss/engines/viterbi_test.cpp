@@ -654,6 +654,56 @@ TEST(ViterbiDecode, ALengthWrittenAsAFirstWindowEndsTheBlockTakesTheBestStateOfT
     }
 }
 
+// A block cut to its step at its first window edge (the length taken as the window opens) ends with
+// the search that window had begun, its first stage loaded: that search leaves nothing behind, and
+// the next block decodes as on a fresh decoder, its first search run whole (the same edges to the
+// block's end, the same words read back).
+TEST(ViterbiDecode, ASearchEndedWithItsBlockLeavesTheNextBlocksFirstSearchWhole) {
+    constexpr int kLength = 70;
+    std::vector<IData> words(5);  // 140 noisy symbols
+    uint32_t seed = 0x51A7u;
+    for (IData& w : words) {
+        seed = seed * 1103515245u + 12345u;
+        w = seed;
+    }
+    // Edges from the start to the block's end, then the words read back (the block's bits only).
+    const auto decode = [&words](Decoder& d) {
+        d.store(0x4, (1u << 19) | (1u << 18) | kLength);
+        for (IData w : words) d.store(0x8, w);
+        d.store(0x4, 1u << 31);
+        const int first = d.edges;
+        for (int i = 0; i < 1000 && !d.v().vit_done; ++i) d.edge();
+        EXPECT_TRUE(d.v().vit_done);
+        d.edge();
+        std::vector<IData> out{static_cast<IData>(d.edges - first)};
+        out.push_back(d.load(0xC));
+        out.push_back(d.load(0xC));
+        out.push_back(d.load(0xC) & ((1u << (kLength - 64)) - 1));
+        return out;
+    };
+    Decoder fresh(3);
+    const std::vector<IData> want = decode(fresh);
+
+    Decoder d(3);
+    d.store(0x4, (1u << 19) | (1u << 18) | 100);
+    uint32_t lfsr = 0x6D2Bu;
+    for (int i = 0; i < 7; ++i) {
+        lfsr = lfsr * 1103515245u + 12345u;
+        d.store(0x8, lfsr);
+    }
+    d.store(0x4, 1u << 31);
+    for (int i = 0; i < 200 && !(d.v().vit_state == 4 && d.v().vit_step == 34); ++i) d.edge();
+    d.store(0x4, (1u << 19) | (1u << 18) | 35);  // this edge enters the window, the next takes it
+    ASSERT_EQ(d.v().vit_state, 8);
+    d.edge();
+    ASSERT_EQ(d.v().vit_state, 0x10) << "the window ends at once";
+    for (int i = 0; i < 200 && !d.v().vit_done; ++i) d.edge();
+    ASSERT_TRUE(d.v().vit_done);
+    d.edge();
+    ASSERT_EQ(d.load(0x0), 0x012C0002u);
+    EXPECT_EQ(decode(d), want);
+}
+
 // A length written during a run counts from the edge that takes it (the second edge after the
 // write): a step edge that reaches the new length ends the stepping there, and a window edge whose
 // step is the new length goes on to the output without waiting for the search; at the edge before,

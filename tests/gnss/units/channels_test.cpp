@@ -345,7 +345,7 @@ TEST_F(Units, SamplesFollowEachChangeOfTheSelectCodes) {
 }
 
 TEST_F(Units, ScaledLockLevelFollowsEachChangeOfTheLevelOrTheShiftAndAReset) {
-    // Channel 3 of unit 5 (hart 2, side b); channel 0 keeps a level of 0 throughout.
+    // Channel 3 of unit 5 (hart 2, side b), then channel 0; the other one keeps a level of 0.
     GnssUnitState& g = unit(5);
     struct Step {
         QData level;  // 36 bits
@@ -361,22 +361,28 @@ TEST_F(Units, ScaledLockLevelFollowsEachChangeOfTheLevelOrTheShiftAndAReset) {
         {0x123456789, 4, false, 0x12345678},    // back to the first values
         {0x123456789, 10, false, 0x48D159},
         {0x123456789, 10, true, 0x48D159},      // the reset clears the register and forms it again
+        {0x123456789, 11, false, 0x2468AC},     // the shift's low bit only
+        {0x123456789, 10, false, 0x48D159},
     };
-    for (const Step& st : steps) {
-        g.chan_lock_level[3] = st.level;
-        g.chan_scale_shift[3] = st.shift;
-        if (st.reset) {
-            c.ise_unit_en[2] = 1;
-            edge();  // the reset rises at the end of this edge
-        }
-        edge();
-        EXPECT_EQ(g.chan_scaled_level[3], st.scaled) << std::hex << st.level << " >> " << int{st.shift};
-        EXPECT_EQ(g.chan_scaled_level[0], 0u);
-        if (st.reset) {
-            EXPECT_EQ(g.chan_scale_shift[3], 10);
-            c.ise_unit_en[2] = 3;
-            edges(2);
-            EXPECT_EQ(g.chan_scaled_level[3], st.scaled);
+    for (const int ch : {3, 0}) {
+        const int other = 3 - ch;
+        g.chan_lock_level[other] = 0;
+        for (const Step& st : steps) {
+            g.chan_lock_level[ch] = st.level;
+            g.chan_scale_shift[ch] = st.shift;
+            if (st.reset) {
+                c.ise_unit_en[2] = 1;
+                edge();  // the reset rises at the end of this edge
+            }
+            edge();
+            EXPECT_EQ(g.chan_scaled_level[ch], st.scaled) << "channel " << ch << ": " << std::hex << st.level << " >> " << int{st.shift};
+            EXPECT_EQ(g.chan_scaled_level[other], 0u) << "channel " << ch;
+            if (st.reset) {
+                EXPECT_EQ(g.chan_scale_shift[ch], 10);
+                c.ise_unit_en[2] = 3;
+                edges(2);
+                EXPECT_EQ(g.chan_scaled_level[ch], st.scaled) << "channel " << ch;
+            }
         }
     }
 }

@@ -210,6 +210,14 @@ const Case kCases[] = {
          EXPECT_EQ(g.chan_scale_shift[0], 10);
          EXPECT_EQ(g.chan_loop_mode[0], 1);
      }},
+    {"0x00c at index 5: that channel's scale shift and loop mode, channel 4's left", none,
+     {{0x089, 5}, {0x00c, 0, 0x35}}, 0,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.chan_scale_shift[5], 5);
+         EXPECT_EQ(g.chan_loop_mode[5], 3);
+         EXPECT_EQ(g.chan_scale_shift[4], 10);
+         EXPECT_EQ(g.chan_loop_mode[4], 1);
+     }},
     // The code class of every loop mode: 1 and 2 class 1, 3 and 4 class 2, the others 0.
     {"0x00c loop mode 0: code class 0", none, {{0x00c, 0, 0x01}}, 0,
      [](const GnssUnitState& g) { EXPECT_EQ(g.chan_code_class[0], 0); }},
@@ -541,6 +549,22 @@ TEST_F(Units, ParameterWriteRaisesTheCodeRateLoadForOneClock) {
         edge();
         c.ise_unit_en[3] = 3;
         edge();
+    }
+}
+
+// 0x01c raises the unit memory's write request for the one clock after it executes, with op1 bits
+// 11:0 as the address and op2 as the word, and so does every later 0x01c (the first one as well).
+TEST_F(Units, MemoryWriteRaisesItsRequestForOneClock) {
+    GnssUnitState& g = unit(3);  // hart 1, side b
+    const Cmd writes[] = {{0x01c, 0x0123, 0xCAFEF00D}, {0x01c, 0xFABC, 0x5EED0002}};
+    for (const Cmd& w : writes) {
+        SCOPED_TRACE(w.op2);
+        command(3, w.word, w.op1, w.op2);
+        EXPECT_EQ(g.mem_wr_req, 1);
+        EXPECT_EQ(g.mem_wr_addr, w.op1 & 0xFFF);
+        EXPECT_EQ(g.mem_wr_data, w.op2);
+        edge();
+        EXPECT_EQ(g.mem_wr_req, 0);
     }
 }
 
