@@ -521,6 +521,44 @@ TEST(I2cMaster, RepeatedStartLosesArbitrationToSdaLowWhileSclIsHigh) {
     }
 }
 
+// Before a repeated START that follows an acknowledge clock (a new address written while the
+// master waits after a received byte, then a go-on command), the master holds SCL low for the
+// low timing field (bits 7:0) before it releases the lines; there is no arbitration to lose while
+// it drives SCL low. SCL's input held high by another device inside that time, and SDA pulled low
+// while it is, loses nothing (both let go, SCL first, before the master releases SCL): the repeated
+// START and the new address go out, and the master waits after the address NACK, owner of the bus.
+TEST(I2cMaster, SdaLowWhileTheMasterHoldsSclLowBeforeARepeatedStartLosesNoArbitration) {
+    SerialBench b;
+    start_up(b);
+    b.i2cWrite(kAddress, (0x21 << 1) | 1);
+    b.cycles(200);
+    ASSERT_EQ(b.i2cRead(kStatus) & 0x20A3, 0x20A2u) << "address NACK hold, bus owned";
+    b.i2cWrite(kCommand, 1);  // read on
+    b.cycles(300);
+    ASSERT_EQ(b.i2cRead(kStatus) & 0xB3, 0xB2u) << "the byte in, waiting, bus owned";
+    b.i2cWrite(kTiming, 0x01010140);  // 64 ticks of SCL low before the repeated START's release
+    b.i2cWrite(kAddress, 0x22 << 1);
+    int edge = 0, fall = -1, scl = b.top->i2c_master_scl_out, sda_falls = 0, sda = b.top->i2c_master_sda_out;
+    b.after_rise = [&] {
+        ++edge;
+        const int new_scl = b.top->i2c_master_scl_out, new_sda = b.top->i2c_master_sda_out;
+        if (fall < 0 && scl && !new_scl) fall = edge;  // the acknowledge clock's end
+        if (fall >= 0 && edge == fall + 20) b.force_scl_in = 1;
+        if (fall >= 0 && edge == fall + 24) b.force_sda_in = 0;
+        if (fall >= 0 && edge == fall + 32) b.force_scl_in = -1;
+        if (fall >= 0 && edge == fall + 40) b.force_sda_in = -1;
+        if (fall >= 0 && sda && !new_sda && new_scl) ++sda_falls;
+        scl = new_scl;
+        sda = new_sda;
+    };
+    b.i2cWrite(kCommand, 1);  // go on, acknowledge 0
+    b.cycles(1500);
+    b.after_rise = nullptr;
+    ASSERT_GE(fall, 0) << "the acknowledge clock";
+    EXPECT_EQ(sda_falls, 1) << "the master's repeated START";
+    EXPECT_EQ(b.i2cRead(kStatus) & 0x20E3, 0x20A2u) << "address NACK hold, owner, bus owned, no arbitration lost";
+}
+
 // The NACK the master sends for a received byte is a 1 it drives like any data bit: another device
 // that holds SDA low through that acknowledge clock wins the bus, whether the NACK comes from a
 // go-on command (its "next" field) or a STOP command (its "last" field). The master loses
@@ -1057,18 +1095,25 @@ TEST(I2cMaster, SclPulledLowByAnotherDeviceEndsTheHighTimeEarly) {
 
 // SCL's high time in a bit is the middle timing field (bits 15:8) in ticks of the prescaler,
 // every one of its eight bits counted, plus the clocks the engine takes to see its own rise
-// through the synchronisers; its low time does not depend on it. Every bit of the address byte
-// after the first has the same times.
-TEST(I2cMaster, SclHighTimeCountsEveryBitOfItsTimingField) {
+// through the synchronisers; its low time does not depend on it. The low field (bits 7:0), the
+// time from SCL's fall to SDA's setup for the next bit, lengthens the low time the same way, every
+// one of its bits counted, and leaves the high time alone. Every bit of the address byte after the
+// first has the same times.
+TEST(I2cMaster, SclHighAndLowTimesCountEveryBitOfTheirTimingFields) {
     struct Row {
-        unsigned high_ticks;  // bits 15:8 of the timing register
-        int high;             // clocks SCL is high
+        IData timing;
+        int high;  // clocks SCL is high
+        int low;   // clocks SCL is low
     };
-    const Row rows[] = {{1, 6}, {0x20, 37}, {0x5F, 100}, {0xA0, 165}, {0xFF, 260}};
+    const Row rows[] = {
+        {0x01010101, 6, 10},   {0x01012001, 37, 10}, {0x01015F01, 100, 10}, {0x0101A001, 165, 10},
+        {0x0101FF01, 260, 10}, {0x01010120, 6, 41}, {0x0101015F, 6, 104}, {0x010101A0, 6, 169},
+        {0x010101FF, 6, 264},
+    };
     for (const Row& row : rows) {
         SerialBench b;
         start_up(b);
-        b.i2cWrite(kTiming, 0x01010001 | row.high_ticks << 8);
+        b.i2cWrite(kTiming, row.timing);
         int edge = 0, rises = 0, scl = 1, rise = 0, fall = 0;
         std::vector<int> highs, lows;
         b.after_rise = [&] {
@@ -1087,9 +1132,10 @@ TEST(I2cMaster, SclHighTimeCountsEveryBitOfItsTimingField) {
         b.i2cWrite(kAddress, 0x50 << 1);
         b.cycles(3000);
         b.after_rise = nullptr;
-        const std::string what = "high field " + std::to_string(row.high_ticks);
+        char what[32];
+        std::snprintf(what, sizeof what, "timing 0x%08X", row.timing);
         EXPECT_EQ(highs, std::vector<int>(7, row.high)) << what;
-        EXPECT_EQ(lows, std::vector<int>(7, 10)) << what;
+        EXPECT_EQ(lows, std::vector<int>(7, row.low)) << what;
     }
 }
 
