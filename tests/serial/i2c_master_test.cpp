@@ -208,6 +208,68 @@ TEST(I2cMaster, StartWaitsForBothLinesLowBeforeTheAddressByte) {
     }
 }
 
+// The START's SDA fall is held for the hold field (bits 31:24) of the timing register as it stands
+// while the engine waits to see that fall on the bus, for the first START as for the repeated START
+// a 10-bit read makes by itself after its two address bytes (which another device acknowledges):
+// another device holds SDA's input high from the master's fall on, a new field is written while it
+// does, and the time from the release of SDA's input to the master's SCL fall follows the new field.
+TEST(I2cMaster, StartHoldsSdaLowForTheTimingFieldAsItStandsWhenItsFallIsSeen) {
+    struct Row {
+        bool ten_bit_read;
+        IData timing;  // written while SDA's input is held high
+        int clocks;    // from the release of SDA's input to SCL's fall
+    };
+    const Row rows[] = {
+        {false, 0x08010101, 14}, {false, 0x40010101, 70}, {true, 0x08010101, 14}, {true, 0x40010101, 70},
+    };
+    for (const Row& row : rows) {
+        SerialBench b;
+        start_up(b, row.ten_bit_read ? 3 : 1);
+        b.i2cWrite(kTiming, 0x08010101);
+        const std::string what = std::string(row.ten_bit_read ? "10-bit read" : "first START") + ", timing " +
+                                 std::to_string(row.timing >> 24);
+        if (row.ten_bit_read) {
+            b.i2cWrite(kAddress, (0x2A5 << 1) | 1);
+            int falls = 0, scl = b.top->i2c_master_scl_out;
+            for (int i = 0; i < 2000 && falls < 19; ++i) {
+                b.cycle();
+                const int now = b.top->i2c_master_scl_out;
+                if (scl && !now) {
+                    ++falls;
+                    b.force_sda_in = falls == 9 || falls == 18 ? 0 : -1;  // low for the two acknowledge clocks
+                }
+                scl = now;
+            }
+            ASSERT_EQ(falls, 19) << what << ": the two address bytes and their acknowledges";
+        }
+        // Held high from the rise at which the master pulls SDA low with SCL high.
+        int sda = b.top->i2c_master_sda_out;
+        bool held = false;
+        b.after_rise = [&] {
+            const int now = b.top->i2c_master_sda_out;
+            if (!held && sda && !now && b.top->i2c_master_scl_out) {
+                b.force_sda_in = 1;
+                held = true;
+            }
+            sda = now;
+        };
+        if (!row.ten_bit_read) b.i2cWrite(kAddress, 0x50 << 1);
+        b.cycles(200);
+        ASSERT_TRUE(held) << what << ": the START's SDA fall";
+        b.i2cWrite(kTiming, row.timing);
+        b.cycles(20);
+        b.after_rise = nullptr;
+        ASSERT_EQ(b.top->i2c_master_scl_out, 1) << what << ": SCL high while SDA is held";
+        b.force_sda_in = -1;
+        int clocks = 0;
+        while (clocks < 1000 && b.top->i2c_master_scl_out) {
+            b.cycle();
+            ++clocks;
+        }
+        EXPECT_EQ(clocks, row.clocks) << what;
+    }
+}
+
 TEST(I2cMaster, ReadAfterTheNackClocksInOnesAndCountsTheBytes) {
     SerialBench b;
     start_up(b, 1 | (1 << 2) | (1 << 3) | (1 << 4));  // count down, auto acknowledge, auto stop
