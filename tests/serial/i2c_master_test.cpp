@@ -208,6 +208,68 @@ TEST(I2cMaster, StartWaitsForBothLinesLowBeforeTheAddressByte) {
     }
 }
 
+// The START's SDA fall is held for the hold field (bits 31:24) of the timing register as it stands
+// while the engine waits to see that fall on the bus, for the first START as for the repeated START
+// a 10-bit read makes by itself after its two address bytes (which another device acknowledges):
+// another device holds SDA's input high from the master's fall on, a new field is written while it
+// does, and the time from the release of SDA's input to the master's SCL fall follows the new field.
+TEST(I2cMaster, StartHoldsSdaLowForTheTimingFieldAsItStandsWhenItsFallIsSeen) {
+    struct Row {
+        bool ten_bit_read;
+        IData timing;  // written while SDA's input is held high
+        int clocks;    // from the release of SDA's input to SCL's fall
+    };
+    const Row rows[] = {
+        {false, 0x08010101, 14}, {false, 0x40010101, 70}, {true, 0x08010101, 14}, {true, 0x40010101, 70},
+    };
+    for (const Row& row : rows) {
+        SerialBench b;
+        start_up(b, row.ten_bit_read ? 3 : 1);
+        b.i2cWrite(kTiming, 0x08010101);
+        const std::string what = std::string(row.ten_bit_read ? "10-bit read" : "first START") + ", timing " +
+                                 std::to_string(row.timing >> 24);
+        if (row.ten_bit_read) {
+            b.i2cWrite(kAddress, (0x2A5 << 1) | 1);
+            int falls = 0, scl = b.top->i2c_master_scl_out;
+            for (int i = 0; i < 2000 && falls < 19; ++i) {
+                b.cycle();
+                const int now = b.top->i2c_master_scl_out;
+                if (scl && !now) {
+                    ++falls;
+                    b.force_sda_in = falls == 9 || falls == 18 ? 0 : -1;  // low for the two acknowledge clocks
+                }
+                scl = now;
+            }
+            ASSERT_EQ(falls, 19) << what << ": the two address bytes and their acknowledges";
+        }
+        // Held high from the rise at which the master pulls SDA low with SCL high.
+        int sda = b.top->i2c_master_sda_out;
+        bool held = false;
+        b.after_rise = [&] {
+            const int now = b.top->i2c_master_sda_out;
+            if (!held && sda && !now && b.top->i2c_master_scl_out) {
+                b.force_sda_in = 1;
+                held = true;
+            }
+            sda = now;
+        };
+        if (!row.ten_bit_read) b.i2cWrite(kAddress, 0x50 << 1);
+        b.cycles(200);
+        ASSERT_TRUE(held) << what << ": the START's SDA fall";
+        b.i2cWrite(kTiming, row.timing);
+        b.cycles(20);
+        b.after_rise = nullptr;
+        ASSERT_EQ(b.top->i2c_master_scl_out, 1) << what << ": SCL high while SDA is held";
+        b.force_sda_in = -1;
+        int clocks = 0;
+        while (clocks < 1000 && b.top->i2c_master_scl_out) {
+            b.cycle();
+            ++clocks;
+        }
+        EXPECT_EQ(clocks, row.clocks) << what;
+    }
+}
+
 TEST(I2cMaster, ReadAfterTheNackClocksInOnesAndCountsTheBytes) {
     SerialBench b;
     start_up(b, 1 | (1 << 2) | (1 << 3) | (1 << 4));  // count down, auto acknowledge, auto stop
@@ -519,6 +581,44 @@ TEST(I2cMaster, RepeatedStartLosesArbitrationToSdaLowWhileSclIsHigh) {
         }
         EXPECT_EQ(b.i2cRead(kStatus) & 0x63, row.state) << row.pull;
     }
+}
+
+// Before a repeated START that follows an acknowledge clock (a new address written while the
+// master waits after a received byte, then a go-on command), the master holds SCL low for the
+// low timing field (bits 7:0) before it releases the lines; there is no arbitration to lose while
+// it drives SCL low. SCL's input held high by another device inside that time, and SDA pulled low
+// while it is, loses nothing (both let go, SCL first, before the master releases SCL): the repeated
+// START and the new address go out, and the master waits after the address NACK, owner of the bus.
+TEST(I2cMaster, SdaLowWhileTheMasterHoldsSclLowBeforeARepeatedStartLosesNoArbitration) {
+    SerialBench b;
+    start_up(b);
+    b.i2cWrite(kAddress, (0x21 << 1) | 1);
+    b.cycles(200);
+    ASSERT_EQ(b.i2cRead(kStatus) & 0x20A3, 0x20A2u) << "address NACK hold, bus owned";
+    b.i2cWrite(kCommand, 1);  // read on
+    b.cycles(300);
+    ASSERT_EQ(b.i2cRead(kStatus) & 0xB3, 0xB2u) << "the byte in, waiting, bus owned";
+    b.i2cWrite(kTiming, 0x01010140);  // 64 ticks of SCL low before the repeated START's release
+    b.i2cWrite(kAddress, 0x22 << 1);
+    int edge = 0, fall = -1, scl = b.top->i2c_master_scl_out, sda_falls = 0, sda = b.top->i2c_master_sda_out;
+    b.after_rise = [&] {
+        ++edge;
+        const int new_scl = b.top->i2c_master_scl_out, new_sda = b.top->i2c_master_sda_out;
+        if (fall < 0 && scl && !new_scl) fall = edge;  // the acknowledge clock's end
+        if (fall >= 0 && edge == fall + 20) b.force_scl_in = 1;
+        if (fall >= 0 && edge == fall + 24) b.force_sda_in = 0;
+        if (fall >= 0 && edge == fall + 32) b.force_scl_in = -1;
+        if (fall >= 0 && edge == fall + 40) b.force_sda_in = -1;
+        if (fall >= 0 && sda && !new_sda && new_scl) ++sda_falls;
+        scl = new_scl;
+        sda = new_sda;
+    };
+    b.i2cWrite(kCommand, 1);  // go on, acknowledge 0
+    b.cycles(1500);
+    b.after_rise = nullptr;
+    ASSERT_GE(fall, 0) << "the acknowledge clock";
+    EXPECT_EQ(sda_falls, 1) << "the master's repeated START";
+    EXPECT_EQ(b.i2cRead(kStatus) & 0x20E3, 0x20A2u) << "address NACK hold, owner, bus owned, no arbitration lost";
 }
 
 // The NACK the master sends for a received byte is a 1 it drives like any data bit: another device
@@ -1057,18 +1157,25 @@ TEST(I2cMaster, SclPulledLowByAnotherDeviceEndsTheHighTimeEarly) {
 
 // SCL's high time in a bit is the middle timing field (bits 15:8) in ticks of the prescaler,
 // every one of its eight bits counted, plus the clocks the engine takes to see its own rise
-// through the synchronisers; its low time does not depend on it. Every bit of the address byte
-// after the first has the same times.
-TEST(I2cMaster, SclHighTimeCountsEveryBitOfItsTimingField) {
+// through the synchronisers; its low time does not depend on it. The low field (bits 7:0), the
+// time from SCL's fall to SDA's setup for the next bit, lengthens the low time the same way, every
+// one of its bits counted, and leaves the high time alone. Every bit of the address byte after the
+// first has the same times.
+TEST(I2cMaster, SclHighAndLowTimesCountEveryBitOfTheirTimingFields) {
     struct Row {
-        unsigned high_ticks;  // bits 15:8 of the timing register
-        int high;             // clocks SCL is high
+        IData timing;
+        int high;  // clocks SCL is high
+        int low;   // clocks SCL is low
     };
-    const Row rows[] = {{1, 6}, {0x20, 37}, {0x5F, 100}, {0xA0, 165}, {0xFF, 260}};
+    const Row rows[] = {
+        {0x01010101, 6, 10},   {0x01012001, 37, 10}, {0x01015F01, 100, 10}, {0x0101A001, 165, 10},
+        {0x0101FF01, 260, 10}, {0x01010120, 6, 41}, {0x0101015F, 6, 104}, {0x010101A0, 6, 169},
+        {0x010101FF, 6, 264},
+    };
     for (const Row& row : rows) {
         SerialBench b;
         start_up(b);
-        b.i2cWrite(kTiming, 0x01010001 | row.high_ticks << 8);
+        b.i2cWrite(kTiming, row.timing);
         int edge = 0, rises = 0, scl = 1, rise = 0, fall = 0;
         std::vector<int> highs, lows;
         b.after_rise = [&] {
@@ -1087,9 +1194,10 @@ TEST(I2cMaster, SclHighTimeCountsEveryBitOfItsTimingField) {
         b.i2cWrite(kAddress, 0x50 << 1);
         b.cycles(3000);
         b.after_rise = nullptr;
-        const std::string what = "high field " + std::to_string(row.high_ticks);
+        char what[32];
+        std::snprintf(what, sizeof what, "timing 0x%08X", row.timing);
         EXPECT_EQ(highs, std::vector<int>(7, row.high)) << what;
-        EXPECT_EQ(lows, std::vector<int>(7, 10)) << what;
+        EXPECT_EQ(lows, std::vector<int>(7, row.low)) << what;
     }
 }
 

@@ -139,6 +139,14 @@ const SlaveCase kCases[] = {
      write_one_byte(0x50, 0xC3), 184,
      {{"scl_o", "0=1 72=0 79=1 88=0 92=1 160=0 167=1 176=0 180=1"},
       {"sda_o", "0=1 76=0 92=1 164=0 180=1"}, {"rx", "0=0 162=195"}, {"wait", "0=0 160=1 161=0"}}},
+    // A 10-bit own address 0x2A5 (control 0x6D) with the same counts: the header byte (0xF4, sent
+    // where the address byte is above) and the low byte (0xA5, where the data byte is) are each
+    // acknowledged with the address acknowledge's timing: SDA low hold count + 1 edges after SCL is
+    // seen low, SCL released setup count + 1 edges after that.
+    {"10-bit address with setup 2, hold 3", {{kAddress, 0x2A5}, {kTiming, 0x0302}, {kControl, 0x6D}},
+     write_one_byte(0xF4 >> 1, 0xA5), 184,
+     {{"scl_o", "0=1 72=0 79=1 88=0 92=1 160=0 167=1 176=0 180=1"},
+      {"sda_o", "0=1 76=0 92=1 164=0 180=1"}}},
     // The same with the count limit (control 0x2F) and the counter at 5: the count that decides the
     // data byte's acknowledge is the one the push edge (161) finds. A count of 1 that takes effect at
     // the edge the byte's last bit comes in (160, written at 158) already counts: the byte is not
