@@ -783,9 +783,10 @@ TEST_F(DatapathTest, DecodeValidFlagFollowsTheStartAndTheStartUp) {
 TEST_F(DatapathTest, DeviceHandshakeRepeatsEveryOtherCycle) {
     // A debugger access held on a device's select: the new-request flag rises at the select's first
     // clock, the busy flop behind it (loaded with the flag while the request is active) holds it off
-    // at the next, and the two alternate while the select stays up. Both devices' pairs: the control
-    // registers (device 7) and the FFT engine (device 8, whose busy flop is its acknowledge), each
-    // hart's own copy of them.
+    // at the next, and the two alternate while the select stays up. A select that drops with the flop
+    // set still keeps the request active for one clock, which clears the flop, so the next access
+    // raises the flag at its first clock again. Both devices' pairs: the control registers (device 7)
+    // and the FFT engine (device 8, whose busy flop is its acknowledge), each hart's own copy of them.
     using Flags = CData (Core::*)[4];
     struct Pair {
         const char* name;
@@ -816,6 +817,15 @@ TEST_F(DatapathTest, DeviceHandshakeRepeatsEveryOtherCycle) {
             EXPECT_EQ(seen[0], 1);
             EXPECT_EQ(seen[1], 0);
             EXPECT_EQ(seen[2], 1);
+            (c.*p.sel)[k] = 0;  // dropped after three clocks, the flop set by the last
+            p.step[k](syms());
+            EXPECT_EQ((c.*p.fresh)[k], 0);
+            EXPECT_EQ((c.*p.active)[k], 1);
+            if ((c.*p.active)[k]) (c.*p.busy)[k] = (c.*p.fresh)[k];
+            EXPECT_EQ((c.*p.busy)[k], 0);
+            (c.*p.sel)[k] = 1;  // the next access
+            p.step[k](syms());
+            EXPECT_EQ((c.*p.fresh)[k], 1);
             (c.*p.sel)[k] = 0;
         }
     }

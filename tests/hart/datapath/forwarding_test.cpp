@@ -293,6 +293,45 @@ TEST_F(ForwardingTest, FirstFloatingPointOperandWaitsAndConversionsFromAnInteger
     }
 }
 
+// A reset that falls between clocks (another hart's memory-access reset, an FPU reset) makes the pass
+// evaluate the operand bypass and the execute stage again without the pipeline registers before
+// them: the floating-point operands wait for the memory stage's pending result exactly as at the
+// clock, whatever address the execute stage's sum forms.
+TEST_F(ForwardingTest, FloatingPointWaitsHoldWhenTheExecuteStageIsEvaluatedAgainBetweenClocks) {
+    struct Row {
+        const char* what;
+        CData mem_fp_wr;
+        IData rs1;  // the integer source, the address sum with an immediate of 0
+        CData ready;
+    };
+    const Row rows[] = {
+        {"pending result, aligned sum", 1, 0x1000, 0},
+        {"pending result, unaligned sum", 1, 0x1003, 0},
+        {"no FP write in the memory stage, aligned sum", 0, 0x1000, 1},
+        {"no FP write in the memory stage, unaligned sum", 0, 0x1003, 1},
+    };
+    for (const Row& r : rows) {
+        setProducers({"", false, false, false, false, 5, 0});
+        Core& c = core();
+        c.rf_rs1_wt[kHart] = r.rs1;
+        c.ex_imm[kHart] = 0;
+        c.ex_rs1_port_idx[kHart] = 7;
+        c.ex_rs2_port_idx[kHart] = 7;
+        c.alu_fp_rd[kHart] = 7;
+        c.mem_fp_wr[kHart] = r.mem_fp_wr;
+        c.ex_fpu[kHart] = 1;
+        c.ex_fp_src[kHart] = 0;
+        c.ex_fstore_data[kHart] = 0;
+        c.ex_fpu_op[kHart] = decode::fpu_word(decode::kFpuAdd, 0);
+        for (int evaluation = 0; evaluation < 2; ++evaluation) {
+            Core::_multiclk__core__hart2_fp_operand_bypass(syms());
+            Core::_multiclk__core__hart2_execute(syms());
+            EXPECT_EQ(c.ex_frs1_ready[kHart], r.ready) << r.what << ", evaluation " << evaluation;
+            EXPECT_EQ(c.ex_frs2_ready[kHart], r.ready) << r.what << ", evaluation " << evaluation;
+        }
+    }
+}
+
 // Each hart's copy of the floating-point operand bypass works on its own hart's operand alone.
 TEST_F(ForwardingTest, EachHartsFloatingPointBypassTakesItsOwnOperand) {
     Core& c = core();

@@ -676,6 +676,37 @@ TEST(DataCache, ForeignWriteInvalidatesOnlyTheWayHoldingItsLine) {
     }
 }
 
+// A way whose tag names a line but is not valid (written by fills with the cache off) holds nothing
+// for a snoop: another master's write to that line, once the cache is on, rewrites neither way's tag
+// and leaves no invalidation for the lookup path to forward; the next load of the line refills it.
+TEST(DataCache, ForeignWriteLeavesAnInvalidWayThatNamesItsLine) {
+    Cache h(0);
+    Vtestbench_processor_core& c = h.c;
+    h.dev7_write(0x2000, 0);
+    h.edge();
+    for (int i = 0; i < 4; ++i) h.load(kLineA);
+    const IData invalid = tag_of(kLineA) & ~1u;
+    ASSERT_EQ(h.tags[0][kSet], invalid);
+    ASSERT_EQ(h.tags[1][kSet], invalid);
+    h.dev7_write(0x2000, 1);
+    h.edge();
+    c.sys_req_grant = 1u << 6;
+    c.ram_port_write = 1;
+    c.ram_addr = kLineA;
+    h.edge();
+    c.ram_port_write = 0;
+    for (int i = 0; i < 6; ++i) {
+        h.edge();
+        EXPECT_EQ(c.mac_tag_inval_we_out[0], 0) << "edge " << i;
+    }
+    EXPECT_EQ(h.tags[0][kSet], invalid);
+    EXPECT_EQ(h.tags[1][kSet], invalid);
+    EXPECT_EQ(c.mac_tag_fwd_ways[0], 0);
+    const int bursts = h.bursts;
+    h.load(kLineA);
+    EXPECT_EQ(h.bursts, bursts + 1);
+}
+
 // The lookup path's block tags while the bank's lookup port may still show a tag that a snoop has
 // just invalidated: the controller forwards the invalidation (the way reads invalid in that set)
 // until a fill writes a tag, and a reset of the controller drops it, so that after the reset every
