@@ -3,6 +3,7 @@
 // debugger are modelled beside the bench, loaded at the edge from their inputs before it.
 #include <algorithm>
 
+#include "memory/packed_bits.h"
 #include "ocd_bench.h"
 #include "ocd_peers.h"
 #include "timing_trace.h"
@@ -414,9 +415,10 @@ TEST(OcdAccess, BankWriteOfThe128EntryArraysPassesTheWordsLowBits) {
 // A bank write: the pair selects follow address bits 12, 11, 9 and 7 for one clock, with the
 // write word on the addressed array's port; the 512-entry data array takes the byte lanes of the
 // way bit 11 selects (bits 3:0 for way 0, 7:4 for way 1) and no lane of the other way; the
-// 128-entry tag array takes the way bit 9 selects.
+// 128-entry tag array takes the way bit 9 selects, the 32-entry tag array the way bit 7 selects and
+// the word's 22 low bits.
 TEST(OcdAccess, BankWritePairSelects) {
-    enum Array { kIcacheData, kDcacheData, kIcacheTag };
+    enum Array { kIcacheData, kDcacheData, kIcacheTag, kDcacheTag };
     struct Row {
         const char* what;
         IData addr;
@@ -426,6 +428,7 @@ TEST(OcdAccess, BankWritePairSelects) {
         {"1024-entry array, bits 12, 11, 9, 7 = 1, 0, 1, 0", 0xC2001200, 2, 1, 2, 1, 0x0F, kIcacheData},
         {"512-entry data array, bits 12, 11, 9, 7 = 0, 1, 0, 1", 0xC2200880, 1, 2, 1, 2, 0xF0, kDcacheData},
         {"128-entry tag array, bits 12, 11, 9, 7 = 0, 0, 1, 0", 0xC2100200, 1, 1, 2, 1, 0x0F, kIcacheTag},
+        {"32-entry tag array, bits 12, 11, 9, 7 = 0, 0, 0, 1", 0xC2300080, 1, 1, 1, 2, 0x0F, kDcacheTag},
     };
     for (const Row& t : rows) {
         Fixture f;
@@ -455,11 +458,17 @@ TEST(OcdAccess, BankWritePairSelects) {
                 EXPECT_EQ(c.ocd_bsel_w512, 0x4) << t.what;
                 EXPECT_EQ(c.ocd_take_dcache_data, 0x4) << t.what;
                 EXPECT_EQ(c.ocd_dcache_lanes, t.lanes) << t.what;
-            } else {
+            } else if (t.array == kIcacheTag) {
                 EXPECT_EQ(c.ocd_bsel_w128, 0x4) << t.what;
                 EXPECT_EQ(c.ocd_take_icache_tag, 0x4) << t.what;
                 EXPECT_EQ(c.ocd_icache_tag_ways, 2) << t.what;
                 EXPECT_EQ(c.ocd_take_icache_data, 0) << t.what;
+            } else {
+                EXPECT_EQ(c.ocd_bsel_w22, 0x4) << t.what;
+                EXPECT_EQ(c.ocd_take_dcache_tag, 0x4) << t.what;
+                EXPECT_EQ(c.ocd_dtag_a_ways, 2) << t.what;
+                EXPECT_EQ(packed::get(c.bank_22b_b_wdata, 22 * 2, 22), 0x2BCDEFu) << t.what;  // bits 21:0
+                EXPECT_EQ(packed::get(c.bank_22b_b_wdata, 0, 22), 0u) << t.what;
             }
         }
         EXPECT_EQ(strobes, 1) << t.what;
@@ -666,6 +675,31 @@ TEST(OcdHartCommands, SelectTakesTheHartFromTheDataRegistersLowBits) {
         EXPECT_EQ(b.c.ocd_hart_sel, row.hart) << std::hex << row.data;
         EXPECT_EQ(b.c.ocd_hart_mask, 1u << row.hart) << std::hex << row.data;
     }
+}
+
+// The external reset clears the harts' address, data and result registers of device 11: a select
+// command after it, with no data written since, selects hart 0.
+TEST(OcdHartCommands, AnExternalResetClearsTheCommandRegisters) {
+    OcdBench b;
+    Hart h{b};
+    b.c.hart_run = 0x1;
+    b.c.retire_vec = 0x1;
+    h.write(1, 0x204, 0xC0000024);
+    h.write(1, 0x208, 0x12345677);
+    h.write(1, 0x200, 0x6D);
+    ASSERT_GE(h.wait(), 0);
+    ASSERT_EQ(b.c.ocd_hreg_result, kOcdIdentification);
+    b.s->simtop.ext_rstn = 0;
+    b.clock();
+    b.s->simtop.ext_rstn = 1;
+    b.run(4);
+    EXPECT_EQ(b.c.ocd_hreg_addr, 0u);
+    EXPECT_EQ(b.c.ocd_hreg_data, 0u);
+    EXPECT_EQ(b.c.ocd_hreg_result, 0u);
+    h.write(1, 0x200, 0xA0);
+    EXPECT_GE(h.wait(), 0);
+    EXPECT_EQ(b.c.ocd_hart_sel, 0);
+    EXPECT_EQ(b.c.ocd_hart_mask, 1);
 }
 
 // A hart's read of the identification word with hart 0 running, and the client's 'v' decoded in the
