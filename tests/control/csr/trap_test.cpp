@@ -69,6 +69,20 @@ TEST_F(Trap, EntryFields) {
     }
 }
 
+// A trap entry moves only its own hart's interrupt-enable bits: the other harts keep MIE and MPIE
+// as they were, whether they run or not.
+TEST_F(Trap, EntryLeavesTheOtherHartsInterruptEnables) {
+    c().mstatus_mie = 0b1011;
+    c().mstatus_mpie = 0b0001;
+    c().hart_run = 0b1110;
+    request(true, false, 2, 0, 0x100);
+    edge();
+    EXPECT_EQ(read(0, kMstatus), 0x3888u);
+    EXPECT_EQ(read(kHart, kMstatus), 0x3880u);  // MPIE from MIE, MIE cleared
+    EXPECT_EQ(read(2, kMstatus), 0x3800u);
+    EXPECT_EQ(read(3, kMstatus), 0x3808u);
+}
+
 // mepc takes the trap's PC with only bit 0 dropped, the top bit too (a trap in the upper half of
 // the address space, a fetch there for instance).
 TEST_F(Trap, EntryKeepsEveryBitOfTheTrapPcButBitZero) {
