@@ -45,6 +45,24 @@ void start_up(SerialBench& b, IData control = 1) {
     b.i2cWrite(kStatus, 1);
 }
 
+// Starts a 10-bit read of 0x2A5 whose header and low byte another device acknowledges, up to the
+// low byte's acknowledge clock's fall (the 19th SCL fall, the START's own the first), which leaves
+// SCL low before the repeated START; gives the falls counted (19 unless the clock stopped).
+int read_ten_bit_header_acknowledged(SerialBench& b) {
+    b.i2cWrite(kAddress, (0x2A5 << 1) | 1);
+    int falls = 0, scl = b.top->i2c_master_scl_out;
+    for (int i = 0; i < 2000 && falls < 19; ++i) {
+        b.cycle();
+        const int now = b.top->i2c_master_scl_out;
+        if (scl && !now) {
+            ++falls;
+            b.force_sda_in = falls == 9 || falls == 18 ? 0 : -1;  // low for the two acknowledge clocks
+        }
+        scl = now;
+    }
+    return falls;
+}
+
 TEST(I2cMaster, NothingStartsBeforeTheBusIsDeclaredFree) {
     SerialBench b;
     b.i2cWrite(kControl, 1);
@@ -229,17 +247,7 @@ TEST(I2cMaster, StartHoldsSdaLowForTheTimingFieldAsItStandsWhenItsFallIsSeen) {
         const std::string what = std::string(row.ten_bit_read ? "10-bit read" : "first START") + ", timing " +
                                  std::to_string(row.timing >> 24);
         if (row.ten_bit_read) {
-            b.i2cWrite(kAddress, (0x2A5 << 1) | 1);
-            int falls = 0, scl = b.top->i2c_master_scl_out;
-            for (int i = 0; i < 2000 && falls < 19; ++i) {
-                b.cycle();
-                const int now = b.top->i2c_master_scl_out;
-                if (scl && !now) {
-                    ++falls;
-                    b.force_sda_in = falls == 9 || falls == 18 ? 0 : -1;  // low for the two acknowledge clocks
-                }
-                scl = now;
-            }
+            const int falls = read_ten_bit_header_acknowledged(b);
             ASSERT_EQ(falls, 19) << what << ": the two address bytes and their acknowledges";
         }
         // Held high from the rise at which the master pulls SDA low with SCL high.
@@ -531,20 +539,7 @@ TEST(I2cMaster, RepeatedStartLosesArbitrationToSdaLowWhileSclIsHigh) {
         start_up(b, row.ten_bit_read ? 3 : 1);
         b.i2cWrite(kTiming, 0x08010101);  // the repeated START's SDA fall 8 ticks after SCL is seen high
         if (row.ten_bit_read) {
-            // Header and low byte acknowledged by another device, up to the low byte's acknowledge
-            // clock's fall (the 19th, the START's own the first), which leaves SCL low before the
-            // repeated START.
-            b.i2cWrite(kAddress, (0x2A5 << 1) | 1);
-            int falls = 0, scl = b.top->i2c_master_scl_out;
-            for (int i = 0; i < 2000 && falls < 19; ++i) {
-                b.cycle();
-                const int now = b.top->i2c_master_scl_out;
-                if (scl && !now) {
-                    ++falls;
-                    b.force_sda_in = falls == 9 || falls == 18 ? 0 : -1;  // low for the two acknowledge clocks
-                }
-                scl = now;
-            }
+            const int falls = read_ten_bit_header_acknowledged(b);
             ASSERT_EQ(falls, 19) << row.pull << ": the two address bytes and their acknowledges";
         } else {
             b.i2cWrite(kAddress, 0x50 << 1);
