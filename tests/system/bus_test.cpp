@@ -119,8 +119,9 @@ Request atomic_add(IData addr, IData operand, int beats = 4, CData word = 0) {
 // edges from the request, twice): the accept and done bits drop when the bus takes the request; a
 // read's accept returns in its read state, a write's at its grant, and done follows one clock later;
 // an atomic's accept stays low through its read and write-back and returns with done; a burst read's
-// accept returns at its grant, like a write's, and its done comes one clock later than a single
-// read's for every further beat. The second transfer is granted at once (its master still owns the
+// accept returns at its grant, like a write's, and its done comes two clocks later than a single
+// read's (its first port read waits for the beat the master presents in the clock after the grant,
+// and its read ends one clock after its last port read) and one more for every further beat. The second transfer is granted at once (its master still owns the
 // bus). The same for a hart, the transfer engine and the debugger.
 TEST(SystemBus, AcceptAndDoneOfSingleTransfersClockByClock) {
     struct Case {
@@ -135,9 +136,9 @@ TEST(SystemBus, AcceptAndDoneOfSingleTransfersClockByClock) {
         {"hart write", 2, single_write(kRam + 0x10, 5), "0001111101111111", "0000111100111111"},
         {"transfer engine read", 4, single_read(kRam + 0x10), "0000111100111111", "0000011100011111"},
         {"debugger read", 7, single_read(0x100), "0000111100111111", "0000011100011111"},
-        {"hart atomic add", 1, atomic_add(kRam + 0x10, 5), "00000000000111110000000001111111",
-         "00000000000111110000000001111111"},
-        {"hart burst read", 1, burst_read(kRam + 0x10, 4), "000111111111011111111111", "000000001111000000111111"},
+        {"hart atomic add", 1, atomic_add(kRam + 0x10, 5), "00000000000001110000000000011111",
+         "00000000000001110000000000011111"},
+        {"hart burst read", 1, burst_read(kRam + 0x10, 4), "000111111111011111111111", "000000000011000000001111"},
     };
     for (const Case& c : cases) {
         Chip chip;
@@ -179,31 +180,39 @@ TEST(SystemBus, AddressesChooseThePortByTheirTopNibble) {
     }
 }
 
+// A burst read goes to the port once per beat, in the beats' order from the first address on, one
+// read per clock, and brings each beat's word to its master two clocks after its port read: every
+// word of the burst, none left out. Bursts of 2, 4, 6 and 16 beats (a hart's line fill).
 TEST(SystemBus, BurstReadReturnsOneWordPerClockTwoClocksAfterItsAddress) {
-    Chip chip;
-    for (IData i = 0; i < 16; ++i) chip.ram[0x100 + i] = 0x5000 + i;
-    chip.submit(2, burst_read(kRam + 0x400, 6));
-    std::vector<std::pair<int, IData>> reads;  // clock and address of each port read
-    std::vector<int> word_clocks;
-    bool done_cleared = false;
-    for (int i = 0; i < 20; ++i) {
-        chip.edge();
-        if (chip.core.ram_rd_req) reads.emplace_back(i, chip.core.ram_addr);
-        if (chip.core.sys_bus_resp_valid & 0x04) word_clocks.push_back(i);
-        if (!(chip.core.sys_bus_done & 0x04)) done_cleared = true;
-    }
-    EXPECT_TRUE(done_cleared);
-    EXPECT_TRUE(chip.core.sys_bus_done & 0x04);
-    ASSERT_GE(reads.size(), 2u);
-    ASSERT_EQ(word_clocks.size(), reads.size());
-    ASSERT_EQ(chip.words(2).size(), reads.size());
-    for (size_t i = 0; i < reads.size(); ++i) {
-        EXPECT_EQ(word_clocks[i], reads[i].first + 2);
-        if (i > 0) {
-            EXPECT_EQ(reads[i].first, reads[i - 1].first + 1);
-            EXPECT_EQ(reads[i].second, reads[i - 1].second + 4);
+    for (const int beats : {2, 4, 6, 16}) {
+        SCOPED_TRACE(beats);
+        Chip chip;
+        const IData base = kRam + 0x400;
+        for (IData i = 0; i < 16; ++i) chip.ram[ram_index(base) + i] = 0x5000 + i;
+        chip.submit(2, burst_read(base, beats));
+        std::vector<std::pair<int, IData>> reads;  // clock and address of each port read
+        std::vector<int> word_clocks;
+        bool done_cleared = false;
+        for (int i = 0; i < 40; ++i) {
+            chip.edge();
+            if (chip.core.ram_rd_req) reads.emplace_back(i, chip.core.ram_addr);
+            if (chip.core.sys_bus_resp_valid & 0x04) word_clocks.push_back(i);
+            if (!(chip.core.sys_bus_done & 0x04)) done_cleared = true;
         }
-        EXPECT_EQ(chip.words(2)[i], chip.ram[ram_index(reads[i].second)]);
+        EXPECT_TRUE(done_cleared);
+        EXPECT_TRUE(chip.core.sys_bus_done & 0x04);
+        ASSERT_EQ(reads.size(), static_cast<size_t>(beats));
+        ASSERT_EQ(word_clocks.size(), reads.size());
+        std::vector<IData> expected;
+        for (int i = 0; i < beats; ++i) expected.push_back(0x5000u + static_cast<IData>(i));
+        EXPECT_EQ(chip.words(2), expected);
+        for (size_t i = 0; i < reads.size(); ++i) {
+            EXPECT_EQ(reads[i].second, base + 4 * static_cast<IData>(i)) << i;
+            EXPECT_EQ(word_clocks[i], reads[i].first + 2) << i;
+            if (i > 0) {
+                EXPECT_EQ(reads[i].first, reads[i - 1].first + 1) << i;
+            }
+        }
     }
 }
 
@@ -285,7 +294,7 @@ TEST(SystemBus, AtomicAddReadsTheWordAndWritesBackOneFullWord) {
 // The clock of an atomic's write-back to the RAM, counted from the edge that ends its read: the
 // write-back state waits one clock, and then until the bus has taken the kept word, so a word taken
 // during a long read does not bring the write forward. Of a 16-beat read, the bus has taken the
-// words of beats 0 to 11 when the read ends, beat 12's one clock and beat 13's two clocks later; a
+// words of beats 0 to 13 when the read ends, beat 14's one clock and beat 15's two clocks later; a
 // single read's word two clocks later.
 TEST(SystemBus, AnAtomicsWriteBackWaitsAClockAndForItsWord) {
     struct Case {
@@ -293,7 +302,7 @@ TEST(SystemBus, AnAtomicsWriteBackWaitsAClockAndForItsWord) {
         CData word;  // the beat whose word the bus keeps
         int write_at;
     };
-    const Case cases[] = {{1, 0, 3}, {4, 0, 2}, {16, 0, 2}, {16, 11, 2}, {16, 12, 2}, {16, 13, 3}};
+    const Case cases[] = {{1, 0, 3}, {4, 0, 2}, {16, 0, 2}, {16, 13, 2}, {16, 14, 2}, {16, 15, 3}};
     for (const Case& c : cases) {
         Chip chip;
         const IData target = kRam + 0x200;
@@ -725,9 +734,9 @@ TEST(SystemBus, AWaitingMasterIsGrantedAtAFixedClockAfterTheOwnersTransaction) {
     const Case cases[] = {
         {"single read", single_read(kRam + 0x10), 5, 7},
         {"single write", single_write(kRam + 0x10, 5), 4, 6},
-        {"atomic add", atomic_add(kRam + 0x10, 5), 11, 13},
+        {"atomic add", atomic_add(kRam + 0x10, 5), 13, 15},
         {"atomic add of one beat", atomic_add(kRam + 0x10, 5, 1), 9, 11},
-        {"burst read", burst_read(kRam + 0x10, 4), 8, 10},
+        {"burst read", burst_read(kRam + 0x10, 4), 10, 12},
     };
     for (const Case& c : cases) {
         Chip chip;
@@ -805,7 +814,7 @@ TEST(SystemBus, TheBusyFlagFollowsTheTransactionsOneClockBehind) {
     const Case cases[] = {
         {"hart read", 1, single_read(kRam + 0x10), "011111000000"},
         {"hart write", 2, single_write(kRam + 0x10, 5), "011110000000"},
-        {"debugger burst read", 7, burst_read(kRam + 0x10, 3), "011111110000"},
+        {"debugger burst read", 7, burst_read(kRam + 0x10, 3), "011111111100"},
     };
     for (const Case& c : cases) {
         Chip chip;

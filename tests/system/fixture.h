@@ -1,6 +1,10 @@
 // A small fixture around the core system block: the chip model with the blocks of one rising clk
 // edge called in pass order (the register stage among them), the memories' ports modelled beside
-// them, and a driver per bus master that presents a queue of beats.
+// them, and a driver per bus master that presents a queue of beats. A single transfer is presented
+// until the bus takes it (the master leaves idle). A burst is presented as the harts' line fills and
+// the FFT engines present one: the burst flag high with every beat, each beat held until the bus
+// acknowledges it (the master active before the edge, from the clock after the grant on), and the
+// request and the flag dropped once the last beat is acknowledged.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +52,7 @@ public:
                                        core.sys_bus_mst_state[2], core.sys_bus_mst_state[3],
                                        core.sys_bus_mst_state[4], core.sys_bus_mst_state[5],
                                        core.sys_bus_mst_state[6], core.sys_bus_mst_state[7]};
-        const CData burst_before = core.sys_bus_mst_burst;
+        const CData active_before = core.sys_bus_active;
         both_rom_reads |= core.rom_rd_req && core.rom_rd_req_b;
 
         // Register stage at the top of the pass.
@@ -87,8 +91,10 @@ public:
         for (int m = 0; m < 8; ++m) {
             Driver& d = drivers[m];
             const CData now = core.sys_bus_mst_state[m];
-            if (state_before[m] == 0 && now == 1) ++d.next;
-            if ((state_before[m] == 2 || state_before[m] == 4) && ((burst_before >> m) & 1)) ++d.next;
+            const bool burst = d.req.beats.size() > 1;
+            if (!burst && state_before[m] == 0 && now == 1) ++d.next;
+            const bool in_transfer = state_before[m] > 1;
+            if (burst && in_transfer && ((active_before >> m) & 1) && d.next < d.req.beats.size()) ++d.next;
             if ((core.sys_bus_active >> m) & 1 && !d.granted) {
                 d.granted = true;
                 grant_order.push_back(m);
@@ -157,14 +163,22 @@ private:
             core.sys_bus_master_addr[m] = 0;
             core.sys_bus_master_wdata[m] = 0;
             if (m < 4) core.mac_bus_amo_out[m] = core.mac_bus_word_out[m] = 0;
-            if (d.next >= d.req.beats.size()) continue;
-            const Beat& b = d.req.beats[d.next];
-            const bool more = d.next + 1 < d.req.beats.size();
-            core.sys_bus_req |= static_cast<CData>(b.read << m);
-            core.sys_bus_burst_req |= static_cast<CData>(more << m);
-            core.sys_bus_master_be[m] = b.be;
-            core.sys_bus_master_addr[m] = b.addr;
-            core.sys_bus_master_wdata[m] = b.wdata;
+            const bool burst = d.req.beats.size() > 1;
+            const bool used_up = d.next >= d.req.beats.size();
+            if (used_up && !burst) continue;
+            if (used_up) {
+                // After a burst's last beat a hart goes back to presenting its access's own
+                // address (the bus takes the reservation's line and an atomic's write-back address
+                // from it) and its attributes, with neither request nor burst flag.
+                core.sys_bus_master_addr[m] = d.req.beats[0].addr;
+            } else {
+                const Beat& b = d.req.beats[d.next];
+                core.sys_bus_req |= static_cast<CData>(b.read << m);
+                core.sys_bus_burst_req |= static_cast<CData>(burst << m);
+                core.sys_bus_master_be[m] = b.be;
+                core.sys_bus_master_addr[m] = b.addr;
+                core.sys_bus_master_wdata[m] = b.wdata;
+            }
             if (m < 4) {
                 core.mac_bus_amo_out[m] = d.req.amo;
                 core.mac_bus_word_out[m] = d.req.beat;
