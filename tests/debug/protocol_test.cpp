@@ -527,6 +527,38 @@ TEST(OcdEnable, DroppedAndRestored) {
     EXPECT_EQ(b.transact({0x76}), OcdBench::be(kOcdIdentification));
 }
 
+// The debug enable dropped at any clock between an address command's last byte and its acknowledge
+// going out, and restored: the engine reset that the enable's return brings drops the acknowledge it
+// still owed, so the client sees it at most once (before the drop) and nothing after the return.
+TEST(OcdEnable, DroppedWithAnAcknowledgeOwedSendsNoStaleOne) {
+    const Bytes command = OcdBench::word_bytes(0x61, 0xC0000000);
+    // The clocks from the start until the acknowledge has gone out.
+    int acked = 0;
+    {
+        OcdBench b;
+        b.send(command);
+        for (; acked < 2000 && b.received.empty(); ++acked) b.clock();
+        ASSERT_EQ(b.received, Bytes{ACK});
+    }
+    int owed_at_drop = 0;
+    for (int drop = acked - 40; drop <= acked; ++drop) {
+        OcdBench b;
+        b.send(command);
+        b.run(drop);
+        owed_at_drop += b.c.ocd_ack_pend;
+        const Bytes before = b.received;
+        EXPECT_LE(before.size(), 1u) << "dropped at clock " << drop;
+        b.s->tb.dbg_en = 0;
+        b.run(8);
+        b.received.clear();
+        b.s->tb.dbg_en = 1;
+        b.settle();
+        EXPECT_EQ(b.received, Bytes{}) << "dropped at clock " << drop;
+        EXPECT_EQ(b.transact({0x76}), id_bytes()) << "dropped at clock " << drop;
+    }
+    EXPECT_GT(owed_at_drop, 0) << "some drop falls while the acknowledge is owed";
+}
+
 // A client byte that the channel presents in the clock of an engine reset (the reset command's, or
 // the one that the debug enable's return brings) is dropped, like one presented in the clock
 // before: the engine starts from its reset as if a byte were already on the channel, so only a

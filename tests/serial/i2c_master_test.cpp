@@ -1569,6 +1569,67 @@ TEST(I2cMaster, AByteWrittenAtTheTakeOfTheOneBeforeFollowsIt) {
     }
 }
 
+// An address written while the master sends the one before it waits for a repeated START only if
+// its write lands at the edge after the address acknowledge (where the acknowledge's pulse ends the
+// address sent) or later: one that lands before that, at the acknowledge's own edge too, is taken
+// as the address already sent. Another
+// device acknowledges every byte; no automatic STOP, so the master holds after the acknowledge and
+// starts again for a waiting address. Edges are counted from the first address write.
+TEST(I2cMaster, AnAddressWrittenAtTheAcknowledgeOfTheOneBeforeRepeatsTheStart) {
+    struct Run {
+        int done = -1;    // the edge of the first address's acknowledge pulse
+        int landed = -1;  // the edge at which the address register first holds the second address
+        std::vector<unsigned> bytes;  // the bytes on the wires, acknowledge bit left out
+        int starts = 0;               // STARTs on the wires (SDA falling while SCL is high)
+    };
+    auto run = [](int write_at) {
+        Run r;
+        SerialBench b;
+        start_up(b);
+        int edge = 0, rises = 0, scl = 1, sda = 1;
+        unsigned value = 0;
+        b.after_rise = [&] {
+            ++edge;
+            const I2cMasterRegs& m = b.apb.i2cm;
+            if (r.done < 0 && m.i2c_master_addr_done) r.done = edge;
+            if (r.landed < 0 && m.i2c_master_addr == 0x33) r.landed = edge;
+            const int now_scl = b.top->i2c_master_scl_out, now_sda = b.top->i2c_master_sda_out;
+            if (scl && now_scl && sda && !now_sda) ++r.starts, rises = 0, value = 0;
+            if (!scl && now_scl) {
+                ++rises;
+                if (rises % 9 != 0) value = value << 1 | now_sda;
+                else r.bytes.push_back(value & 0xFF), value = 0;
+            }
+            if (scl && !now_scl) b.force_sda_in = rises % 9 == 8 ? 0 : -1;
+            scl = now_scl;
+            sda = now_sda;
+        };
+        b.i2cWrite(kAddress, 0x21 << 1);
+        if (write_at >= 0) {
+            while (edge < write_at) b.cycle();
+            b.i2cWrite(kAddress, 0x33 << 1);
+        }
+        b.cycles(3000);
+        b.after_rise = nullptr;
+        return r;
+    };
+    const int done = run(-1).done;
+    ASSERT_GT(done, 10);
+    for (int at = done - 4; at <= done - 1; ++at) {
+        const Run r = run(at);
+        ASSERT_EQ(r.done, done);
+        ASSERT_GE(r.landed, 0);
+        const std::string what = "the write lands " + std::to_string(r.landed - done) + " edges after the acknowledge";
+        if (r.landed > done) {
+            EXPECT_EQ(r.starts, 2) << what;
+            EXPECT_EQ(r.bytes, (std::vector<unsigned>{0x42, 0x66})) << what;
+        } else {
+            EXPECT_EQ(r.starts, 1) << what;
+            EXPECT_EQ(r.bytes, (std::vector<unsigned>{0x42})) << what;
+        }
+    }
+}
+
 // Each interrupt enable bit raises the interrupt line while its own condition holds, and no other
 // bit's: the byte count at 0 (bit 8), the transmit register empty (bit 1), the address NACK
 // (bit 4) and STOP done (bit 0) follow a write with an address NACK and a STOP command; the others
