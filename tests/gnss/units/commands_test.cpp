@@ -1,6 +1,7 @@
 // The command and register block, command class by command class: one table of cases, each
 // run on its own unit through the one design (the rows cycle over the eight units).
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "gnss/gnss_fixture.h"
@@ -426,29 +427,44 @@ TEST_F(Units, IndexLoadWinsOverThePostIncrementOfTheSameEdge) {
 
 namespace {
 
+// The post-increment of a completed software run steps the index over all eight channels: from 0,
+// from 3 (into bit 2) and from 7 (wrapping to 0); each row on a unit of its own.
 TEST_F(Units, SoftwareRunHoldsReadyLowUntilItsDonePulse) {
-    GnssUnitState& g = unit(2);
-    present(2, 0x301, 1, 0);  // angle run, variant, with post-increment
-    edge();
-    withdraw(2);
-    edge();
-    EXPECT_FALSE(ready(2));
-    EXPECT_EQ(g.seq_angle_go_100, 1);
-    EXPECT_EQ(g.seq_angle_go_101, 1);
-    EXPECT_EQ(g.cmd_param1, 1u);
-    edge();
-    EXPECT_EQ(g.seq_angle_go_100, 0);
-    // The engine finishes: its done pulse and result as next values at one edge ...
-    g.seq_angle_done_nxt = 1;
-    g.seq_angle_result_nxt = 0x2D000000;
-    edge();
-    g.seq_angle_done_nxt = 0;
-    EXPECT_FALSE(ready(2));
-    // ... complete the command at the edge after; the word still presented has bit 9 set.
-    edge();
-    EXPECT_TRUE(ready(2));
-    EXPECT_EQ(c.unit_result[2], 0x2D000000u);
-    EXPECT_EQ(g.chan_idx, 1);
+    const struct {
+        int unit;
+        unsigned index, stepped;
+    } rows[] = {{2, 0, 1}, {4, 3, 4}, {6, 7, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE("channel index " + std::to_string(row.index));
+        const int u = row.unit;
+        GnssUnitState& g = unit(u);
+        if (row.index) {
+            command(u, 0x089, row.index);
+            edge();  // the load
+        }
+        ASSERT_EQ(g.chan_idx, row.index);
+        present(u, 0x301, 1, 0);  // angle run, variant, with post-increment
+        edge();
+        withdraw(u);
+        edge();
+        EXPECT_FALSE(ready(u));
+        EXPECT_EQ(g.seq_angle_go_100, 1);
+        EXPECT_EQ(g.seq_angle_go_101, 1);
+        EXPECT_EQ(g.cmd_param1, 1u);
+        edge();
+        EXPECT_EQ(g.seq_angle_go_100, 0);
+        // The engine finishes: its done pulse and result as next values at one edge ...
+        g.seq_angle_done_nxt = 1;
+        g.seq_angle_result_nxt = 0x2D000000;
+        edge();
+        g.seq_angle_done_nxt = 0;
+        EXPECT_FALSE(ready(u));
+        // ... complete the command at the edge after; the word still presented has bit 9 set.
+        edge();
+        EXPECT_TRUE(ready(u));
+        EXPECT_EQ(c.unit_result[u], 0x2D000000u);
+        EXPECT_EQ(g.chan_idx, row.stepped);
+    }
 }
 
 // A word with bits 9, 8 and 7 set (0x380: no command of its own) steps the index when it is taken;
