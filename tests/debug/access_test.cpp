@@ -2,6 +2,7 @@
 // the harts' own commands through device 11. The other areas' registers that answer the
 // debugger are modelled beside the bench, loaded at the edge from their inputs before it.
 #include <algorithm>
+#include <string>
 
 #include "memory/packed_bits.h"
 #include "ocd_bench.h"
@@ -116,6 +117,32 @@ TEST(OcdAccess, AThreeWordWriteOnTheBusesAnswersOnceAfterItsLastWord) {
             EXPECT_EQ(f.bus.mem[base + 4], 0x22222222u);
             EXPECT_EQ(f.bus.mem[base + 8], 0x33333333u);
         }
+    }
+}
+
+// A read of three words (length register 12) on the system bus or the APB: three transfers, one per
+// word, and the three words in order, each the one its own address gave.
+TEST(OcdAccess, AThreeWordReadOnTheBusesGivesEachWordOnce) {
+    for (const IData base : {0x40000200u, 0xE0001000u}) {
+        Fixture f;
+        const bool sysbus = base < 0xE0000000u;
+        for (IData k = 0; k < 4; ++k) f.bus.mem[base + 4 * k] = 0xB0000000u | (base + 4 * k);
+        const auto peers = f.b.before_edge;
+        f.b.before_edge = [&f, peers] {
+            f.apb_word = 0xA0000000u | f.b.c.ocd_addr;  // the APB word of the address asked for
+            peers();
+        };
+        f.b.address(0xC0000020);
+        EXPECT_EQ(f.b.write(3 * 4), Bytes{ACK});
+        f.b.address(base);
+        Bytes expect;
+        for (IData k = 0; k < 3; ++k) {
+            const Bytes x = OcdBench::be((sysbus ? 0xB0000000u : 0xA0000000u) | (base + 4 * k));
+            expect.insert(expect.end(), x.begin(), x.end());
+        }
+        EXPECT_EQ(f.b.transact({0x6D}), expect) << std::hex << base;
+        EXPECT_EQ(sysbus ? f.bus.transfers : f.apb_reads, 3) << std::hex << base;
+        EXPECT_EQ(f.b.c.ocd_addr_word, base + 12) << std::hex << base;
     }
 }
 
@@ -929,6 +956,52 @@ TEST(OcdHartCommands, AWriteToTheApbEndsWhenTheRequesterIsReadyAgain) {
     EXPECT_EQ(p.apb_reads, 0);
     EXPECT_EQ(ended_early, 0);
     EXPECT_EQ(b.c.hart_halted, 0xF);
+}
+
+// A hart's read command to the APB clock by clock, counted from the clock after the command's
+// write: requester 4 is asked once, with the command's word address; the word is loaded into the
+// command's result register and the harts run again at the second edge after the requester is ready
+// again, and the command register reads 0 one clock after that, however long the transfer took.
+TEST(OcdHartCommands, AReadFromTheApbEndsThreeClocksAfterTheRequesterIsReadyAgain) {
+    for (const int latency : {3, 20}) {
+        SCOPED_TRACE("transfer of " + std::to_string(latency) + " clocks");
+        OcdPeers p;
+        OcdBench& b = p.b;
+        Hart h{b};
+        b.c.hart_run = 0x1;
+        b.c.retire_vec = 0x1;
+        p.apb_latency = latency;
+        p.apb_word = 0x00C0FFEE;
+        int requests = 0;
+        const auto peers = p.b.before_edge;
+        b.before_edge = [&] {
+            if (b.c.ocd_apb_rd_req && p.apb_count == 0) {
+                ++requests;
+                EXPECT_EQ(b.c.ocd_addr, 0xE0001010u);
+            }
+            peers();
+        };
+        h.write(1, 0x204, 0xE0001013);  // the word's address: the two low bits are dropped
+        h.write(1, 0x200, 0x6D);
+        TimingTrace tr;
+        tr.probe("hcmd", [&b] { return b.c.ocd_hcmd; });
+        tr.probe("run", [&b] { return b.c.hart_halted; });
+        tr.probe("result", [&b] { return b.c.ocd_hreg_result; });
+        int ready = -1;  // the edge after which requester 4 is ready again
+        for (int edge = 0; edge < 80; ++edge) {
+            const bool busy = !(b.c.apb_req_ready & 0x10);
+            b.clock();
+            if (busy && (b.c.apb_req_ready & 0x10)) ready = edge;
+            tr.sample(edge);
+        }
+        ASSERT_GT(ready, 0);
+        EXPECT_EQ(requests, 1);
+        EXPECT_EQ(p.apb_reads, 1);
+        const auto at = [ready](int k) { return std::to_string(ready + k); };
+        EXPECT_EQ(tr.of("result"), "0=0 " + at(2) + "=12648430");
+        EXPECT_EQ(tr.of("run"), "0=15 2=0 " + at(2) + "=15");
+        EXPECT_EQ(tr.of("hcmd"), "0=109 " + at(3) + "=0");
+    }
 }
 
 // A hart's write command steps the current address past the written word when auto-increment is on
