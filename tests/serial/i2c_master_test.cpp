@@ -63,6 +63,19 @@ int read_ten_bit_header_acknowledged(SerialBench& b) {
     return falls;
 }
 
+// A read of the transmit register is no write of it: an empty register stays empty, and a byte
+// waiting in it (no address written, so nothing goes out) reads back as written, again and again.
+TEST(I2cMaster, AReadOfTheTransmitRegisterLeavesIt) {
+    SerialBench b;
+    start_up(b);
+    EXPECT_EQ(b.i2cRead(kTxData), 0u);
+    EXPECT_EQ(b.i2cRead(kStatus) & 0x8, 0x8u) << "still empty after a read";
+    b.i2cWrite(kTxData, 0x5A);
+    EXPECT_EQ(b.i2cRead(kStatus) & 0x8, 0u) << "a byte waits";
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(b.i2cRead(kTxData), 0x5Au) << "read " << k;
+    EXPECT_EQ(b.i2cRead(kStatus) & 0x8, 0u) << "the byte still waits";
+}
+
 TEST(I2cMaster, NothingStartsBeforeTheBusIsDeclaredFree) {
     SerialBench b;
     b.i2cWrite(kControl, 1);
