@@ -579,6 +579,19 @@ const DmaCase kCases[] = {
      {{"rx_active", "0=0 5=1 191=0"}, {"i2cs_sel", "0=0 6=1 192=0"}, {"i2cs_step", "0=0 191=1 193=0"},
       {"slave_port", "0=0 192=1 194=0"}, {"slave_ready", "0=1 194=0 197=1"}, {"slave_word", "0=0 197=60 198=0"},
       {"i2cs_req", "0=0"}, {"ram", "0=8721"}}},
+    // The slave disabled by a write that lands at the edge its byte lands in the receive register
+    // (190): the DMA's receive condition needs the slave enabled as it stands after that edge, so
+    // the handshake stays at rest, the byte stays in the receive register and nothing reaches the
+    // DMA's side or the memory.
+    {"the I2C slave disabled at the edge its byte reaches the receive register",
+     with_write(then_slave_write({{0, 0, 0, 4}, {1, kRx0, kPeriph, kFromI2cSlave}, {2, kRx0, kAddr, kBuffer},
+                                  {3, kRx0, kCount, 1}, {4, kRx0, kControl, kRun | kInc}, {5, kI2cSlave, 6, 0x50},
+                                  {10, kI2cSlave, 1, 0x2D}},
+                                 20, 0x50, 0x3C),
+                {188, kI2cSlave, 1, 0x2C}),
+     260,
+     {{"i2cs_en", "0=0 12=1 190=0"}, {"i2cs_rx_full", "0=0 190=1"}, {"i2cs_rx_ready", "0=0 190=1 191=0"},
+      {"i2cs_step", "0=0"}, {"i2cs_req", "0=0"}, {"rx_count", "0=0 3=1"}, {"ram", "0=8721"}}},
 };
 
 using P = Vtestbench_amba_apb0_peripherals;
@@ -678,6 +691,9 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("i2cs_sel", [&] { return (a.dma_rx_sel >> 6) & 1; });
         tr.probe("i2cs_step", [&] { return a.i2c_slave_dma_rx_state; });
         tr.probe("i2cs_held", [&] { return a.i2c_slave_dma_rx_word; });
+        tr.probe("i2cs_en", [&] { return a.i2c_slave_en; });
+        tr.probe("i2cs_rx_ready", [&] { return a.i2c_slave_dma_rx_ready; });  // a received byte not yet taken
+        tr.probe("i2cs_rx_full", [&] { return a.i2c_slave_rx_full; });
         tr.probe("select", [&] { return (a.dma_sel >> 6) & 1; });  // the DMA's select of the I2C slave's transmit side
         tr.probe("slave_tx", [&] { return a.i2c_slave_tx_data; });
         tr.probe("slave_word", [&] { return a.i2c_slave_prdata; });
