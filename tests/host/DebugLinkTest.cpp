@@ -306,6 +306,30 @@ TEST(NamedPipes, ReleasingAFifoClosesItsPin)
     platform::removeFifo(dir / "dbg.in", id);
 }
 
+// A run whose standard input is closed gets descriptor 0 for the FIFO's pin; releasing the FIFO
+// closes that one too, so nothing of the run's pipe stays open under the standard input's number.
+TEST(NamedPipes, ReleasingAFifoPinnedOnDescriptorZeroClosesIt)
+{
+    TempDir dir;
+    const std::string path = dir / "dbg.in";
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            ::close(STDIN_FILENO);
+            platform::FifoId id;
+            bool created = false;
+            if (platform::createFifo(path, id, created) != 0)
+                std::_Exit(1);
+            const platform::Handle pin = id.pin;
+            platform::releaseFifo(id);
+            errno = 0;
+            const bool closed = ::fcntl(pin, F_GETFD) == -1 && errno == EBADF;
+            std::fprintf(stderr, "[%d %s]\n", pin, closed ? "closed" : "open");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^\\[0 closed\\]\n$");
+}
+
 // An inbound pipe claims a FIFO it found for its own life only: while it lives a second pipe on
 // the name is refused, and once it is gone the FIFO (which stays) can be claimed again.
 TEST(NamedPipes, AFoundFifoIsFreeAgainOnceThePipeThatClaimedItIsGone)
