@@ -146,6 +146,64 @@ TEST(OcdAccess, AThreeWordReadOnTheBusesGivesEachWordOnce) {
     }
 }
 
+// The debug enable dropped at any clock from a system-bus read's byte to the fall of its request,
+// and restored. A drop at the clock the read raises its request leaves the request up while the
+// enable is low; the engine reset that the enable's return brings takes it down (and leaves the debug
+// mode), so once the client has stopped the harts again and moved the address, master 7 requests
+// nothing until the next read, which takes one transfer and gives the word of its own address.
+TEST(OcdAccess, AReadCutByTheDebugEnableLeavesNoRequestAfterItsReturn) {
+    constexpr IData kFirst = 0x40000000, kNext = 0x40000100;
+    // The clocks from the read's byte until its request has risen and fallen again.
+    int fell = 0;
+    {
+        Fixture f;
+        f.bus.mem[kFirst] = 0x11112222;
+        f.b.address(kFirst);
+        f.b.received.clear();
+        f.b.send({0x6D});
+        bool rose = false;
+        for (; fell < 2000 && !(rose && !f.b.c.ocd_read_req); ++fell) {
+            f.b.clock();
+            rose = rose || f.b.c.ocd_read_req;
+        }
+        ASSERT_TRUE(rose);
+        f.b.settle();
+        ASSERT_EQ(f.b.received, OcdBench::be(0x11112222));
+    }
+    int held = 0;  // drops after which the request stood while the enable was low
+    for (int drop = 0; drop <= fell; ++drop) {
+        Fixture f;
+        auto& c = f.b.c;
+        f.bus.mem[kFirst] = 0x11112222;
+        f.bus.mem[kNext] = 0x33334444;
+        bool watch = false, requested = false;  // master 7's request on a clock after the return
+        const auto peers = f.b.before_edge;
+        f.b.before_edge = [&] {
+            Vtestbench_processor_core::_multiclk__core__sys_bus_masters(f.b.s);
+            if (watch && ((c.sys_bus_req >> 7) & 1)) requested = true;
+            peers();
+        };
+        f.b.address(kFirst);
+        f.b.send({0x6D});
+        f.b.run(drop);
+        f.b.s->tb.dbg_en = 0;
+        f.b.run(8);
+        held += c.ocd_read_req;
+        f.b.s->tb.dbg_en = 1;
+        f.b.settle();
+        watch = true;
+        EXPECT_EQ(f.b.transact({0x62}).size(), 8u) << "dropped at clock " << drop;
+        EXPECT_EQ(f.b.address(kNext), Bytes{ACK}) << "dropped at clock " << drop;
+        f.b.run(50);
+        EXPECT_FALSE(requested) << "dropped at clock " << drop;
+        watch = false;
+        const int transfers = f.bus.transfers;
+        EXPECT_EQ(f.b.transact({0x6D}), OcdBench::be(0x33334444)) << "dropped at clock " << drop;
+        EXPECT_EQ(f.bus.transfers, transfers + 1) << "dropped at clock " << drop;
+    }
+    EXPECT_GT(held, 0) << "some drop falls at the clock of the read's request";
+}
+
 // A core-local read returns the selected hart's word of the addressed device.
 TEST(OcdAccess, CoreLocalReadOfTheSelectedHart) {
     Fixture f;
