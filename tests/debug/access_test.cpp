@@ -763,7 +763,9 @@ TEST(OcdHartCommands, SelectTakesTheHartFromTheDataRegistersLowBits) {
 }
 
 // The external reset clears the harts' address, data and result registers of device 11: a select
-// command after it, with no data written since, selects hart 0.
+// command after it, with no data written since, selects hart 0. It clears the engine's read word
+// too: a write command's end loads the result register with the word the engine read last, and a
+// write after the reset, with no read since, leaves 0 there (not the word read before the reset).
 TEST(OcdHartCommands, AnExternalResetClearsTheCommandRegisters) {
     OcdBench b;
     Hart h{b};
@@ -785,6 +787,12 @@ TEST(OcdHartCommands, AnExternalResetClearsTheCommandRegisters) {
     EXPECT_GE(h.wait(), 0);
     EXPECT_EQ(b.c.ocd_hart_sel, 0);
     EXPECT_EQ(b.c.ocd_hart_mask, 1);
+    h.write(1, 0x204, 0xC0000008);
+    h.write(1, 0x208, 0x1234);
+    h.write(1, 0x200, 0x77);
+    ASSERT_GE(h.wait(), 0);
+    EXPECT_EQ(b.c.ocd_break_addr[2], 0x1234u);
+    EXPECT_EQ(b.c.ocd_hreg_result, 0u);
 }
 
 // A hart's read of the identification word with hart 0 running, and the client's 'v' decoded in the
