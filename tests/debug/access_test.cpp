@@ -237,33 +237,48 @@ TEST(OcdAccess, CoreLocalReadOfTheSelectedHart) {
     EXPECT_EQ(strobes, 1);
 }
 
-// A write finishes its request whatever region it went to: once the address moves to a system-bus
-// word, master 7 presents no byte enables and the bus sees no write of the old word.
-TEST(OcdAccess, AWriteLeavesNoRequestForTheNextAddress) {
+// A read or a write finishes its request whatever region it went to: once the address moves to a
+// system-bus word, master 7 presents no byte enables and no read request, and the bus sees no
+// transfer of the old access.
+TEST(OcdAccess, AnAccessLeavesNoRequestForTheNextAddress) {
     struct Case {
         const char* what;
         IData addr;
+        bool read;
     } const cases[] = {
-        {"core-local", 0xF0070010}, {"APB", 0xE0001000}, {"bank memory", 0xD0000040}, {"1024 array", 0xC2000040},
+        {"core-local write", 0xF0070010, false}, {"APB write", 0xE0001000, false},
+        {"bank memory write", 0xD0000040, false}, {"1024 array write", 0xC2000040, false},
+        {"core-local read", 0xF0070010, true},   {"APB read", 0xE0001000, true},
+        {"bank memory read", 0xD0000040, true},  {"1024 array read", 0xC2000040, true},
     };
     for (const Case& t : cases) {
         Fixture f;
         auto& c = f.b.c;
-        unsigned enables = 0;  // master 7's byte enables seen on any clock after the write
+        unsigned enables = 0;  // master 7's byte enables seen on any clock after the access
+        bool read_req = false;  // master 7's read request seen on any clock after the access
         bool watch = false;
         const auto peers = f.b.before_edge;
         f.b.before_edge = [&] {
             Vtestbench_processor_core::_multiclk__core__sys_bus_masters(f.b.s);
-            if (watch) enables |= c.sys_bus_master_be[7];
+            if (watch) {
+                enables |= c.sys_bus_master_be[7];
+                read_req = read_req || (c.sys_bus_req & 0x80);
+            }
             peers();
         };
         EXPECT_EQ(f.b.address(t.addr), Bytes{ACK}) << t.what;
-        EXPECT_EQ(f.b.write(0x5AA5C33C), Bytes{ACK}) << t.what;
+        if (t.read) {
+            EXPECT_EQ(f.b.transact({0x6D}).size(), 4u) << t.what;
+        } else {
+            EXPECT_EQ(f.b.write(0x5AA5C33C), Bytes{ACK}) << t.what;
+        }
+        f.b.run(10);
         const int transfers = f.bus.transfers;
         watch = true;
         EXPECT_EQ(f.b.address(0x40000100), Bytes{ACK}) << t.what;
         f.b.run(50);
         EXPECT_EQ(enables, 0u) << t.what;
+        EXPECT_FALSE(read_req) << t.what;
         EXPECT_EQ(f.bus.transfers, transfers) << t.what;
         EXPECT_EQ(f.bus.mem.count(0x40000100), 0u) << t.what;
     }
