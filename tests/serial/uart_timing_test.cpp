@@ -238,6 +238,13 @@ const UartCase kCases[] = {
     {"receiver: mark parity, parity bit low", {{kBitRate, 1}, {kControl, kRxEn}, {kFormat, 4 << 7}, {kIrqEnable, 9}},
      {{20, kLine, 0}, {36, kLine, 1}, {164, kLine, 0}, {180, kLine, 1}}, 240,
      {{"full", "0=0 197=1"}, {"rxdata", "0=0 197=255"}, {"perr", "0=0 197=1"}, {"flags", "0=0 197=9"}}},
+    // The same frame with its stop bit low too (the line low from 164 to 196): the word is kept
+    // with both errors, flags 3 and 4 set with flag 0.
+    {"receiver: mark parity, parity bit and stop bit low", {{kBitRate, 1}, {kControl, kRxEn}, {kFormat, 4 << 7},
+                                                            {kIrqEnable, 0x19}},
+     {{20, kLine, 0}, {36, kLine, 1}, {164, kLine, 0}, {196, kLine, 1}}, 240,
+     {{"full", "0=0 197=1"}, {"rxdata", "0=0 197=255"}, {"perr", "0=0 197=1"}, {"ferr", "0=0 197=1"},
+      {"flags", "0=0 197=25"}}},
     // Space parity (format 3 << 7) the other way round: a parity bit of 1 is the error, one of 0 is
     // none.
     {"receiver: space parity, parity bit high", {{kBitRate, 1}, {kControl, kRxEn}, {kFormat, 3 << 7}, {kIrqEnable, 9}},

@@ -469,6 +469,11 @@ const TimerCase kCases[] = {
     {"soft reset with a capture input high", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
      {{0, kCtl, true, kEn | kCapture}, {4, kPin, false, 1}, {10, kCtl, true, kEn | kSoftReset}}, -1, 14,
      {{"en", "0=1 11=0"}, {"spend", "0=0"}, {"ppend", "0=0"}}, true},
+    // The same with the channel capturing on both edges (mode 2): the channel's mode is back at 0
+    // from the reset's edge on, whatever level its input had.
+    {"soft reset clears a channel's mode, its input high", 2, {{0x2C, 1 | 2 << 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture}, {4, kPin, false, 1}, {10, kCtl, true, kEn | kSoftReset}}, -1, 14,
+     {{"en", "0=1 11=0"}, {"chmode", "0=2 11=0"}}, true},
     {"soft reset lowers the output", 0, {}, {{0, 0x28, true, 0x4}, {3, kCtl, true, kSoftReset}}, -1, 6,
      {{"out", "0=0 1=1 4=0"}}},
 };
@@ -511,6 +516,7 @@ TEST(TimerTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("a", [&] { return t.ch_a[0]; });
         tr.probe("b", [&] { return t.ch_b[0]; });
         tr.probe("bpend", [&] { return t.ch_b_pend & 1; });
+        tr.probe("chmode", [&] { return t.ch_mode[0]; });
         tr.probe("chstat", [&] { return t.ch_status & 1; });
         tr.probe("chflag", [&] { return t.ch_irq_flags & 1; });
         tr.probe("out", [&] { return t.ch_out & 1; });

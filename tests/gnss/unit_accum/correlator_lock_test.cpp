@@ -147,6 +147,44 @@ TEST_F(UnitAccum, AnOverflowedSumBlocksTheCommitUntilItClears) {
     EXPECT_EQ(g.chan_acc_ovf[1], 0);
 }
 
+// Every running sum flags its own overflow, each of the five taps of I and Q of every channel, both
+// in a model run in full (all sums formed at once) and on the short paths (one busy channel's sums):
+// the flag lands in the channel's bit for that tap, blocks the channel's commit and shows in the
+// overflow vector at the next edge, and a clear of the channel drops it.
+TEST_F(UnitAccum, EveryTapOfEveryChannelFlagsItsOwnOverflow) {
+    for (const bool full : {true, false}) {
+        syms->runAllBlocks = full;
+        const int u = full ? 4 : 5;
+        GnssUnitState& g = unit(u);
+        g.chan_mode_mask = 0xFF;  // wide: all five taps take their products
+        for (int ch = 0; ch < 8; ++ch) {
+            for (int k = 0; k < 10; ++k) {
+                SCOPED_TRACE(testing::Message() << (full ? "in full" : "short paths") << ", channel " << ch
+                                                << (k < 5 ? ", I tap " : ", Q tap ") << k % 5);
+                IData* reg = k < 5 ? g.chan_acc_reg_i[ch] : g.chan_acc_reg_q[ch];
+                CData* prod = k < 5 ? g.chan_tap_prod_i[ch] : g.chan_tap_prod_q[ch];
+                reg[k % 5] = 0x7FFF0;
+                prod[k % 5] = 0x1F;  // +31: past the top
+                g.chan_sample_strobe = static_cast<CData>(1 << ch);
+                edge(u);
+                g.chan_sample_strobe = 0;
+                prod[k % 5] = 0;
+                EXPECT_EQ(g.chan_acc_ovf_bits[ch], 1 << k);
+                edge(u);
+                EXPECT_EQ(g.chan_acc_ovf[ch], 1);
+                EXPECT_EQ(g.acc_ovf_vec, 1 << ch);
+                EXPECT_EQ(reg[k % 5], 0x7FFF0u);  // the commit blocked
+                g.chan_clear[ch] = 1;
+                edge(u);
+                g.chan_clear[ch] = 0;
+                EXPECT_EQ(g.chan_acc_ovf_bits[ch], 0);
+                edge(u);
+                EXPECT_EQ(g.acc_ovf_vec, 0);
+            }
+        }
+    }
+}
+
 // The simulator's edge forms the running sums and their overflow flags only for the channels the
 // edge keeps busy (the others' stand as they were): two channels summing on different taps, I and
 // Q, each get their sum and their own flag, and the flag clears once the sum is back in range; a
