@@ -1308,6 +1308,29 @@ TEST(DmaStatus, TheRegisterPortIsReadyThroughTheReset) {
     EXPECT_EQ(b.read(dma(0x00)), 0u);
 }
 
+// A DMA reset while the receive side's acknowledge sequencer holds a peripheral's acknowledge
+// (either of its two steps before the word is taken) takes the acknowledge down with the sequencer:
+// out of the reset no peripheral sees an acknowledge, which would hand the DMA a word no half asked
+// for.
+TEST(DmaStatus, AResetDuringAReceiveAcknowledgeLeavesNoneUp) {
+    for (const CData step : {1, 2}) {
+        ApbBench b;
+        auto& a = b.apb0;
+        b.write(dma(0x00), 4);  // receive enabled
+        a.dma_rx_seq_ch = 0;
+        a.dma_rx_seq_state = step;
+        a.dma_rx_ack_next = 1;  // UART 0's bit
+        a.dma_rst_sync = 0;
+        a.dma_rstn = 0;
+        vt_layer::invalidate(b.s->layer);  // written outside the pass
+        for (int e = 0; e < 8; ++e) b.edge();
+        ASSERT_EQ(a.dma_rstn, 1) << "step " << int(step);
+        EXPECT_EQ(a.dma_rx_seq_state, 0) << "step " << int(step);
+        EXPECT_EQ(a.dma_rx_ack, 0) << "step " << int(step);
+        EXPECT_EQ(a.uart_dma_rx_ack & 1, 0) << "step " << int(step);
+    }
+}
+
 // A DMA reset from the edge a read's word is on the register port takes the word off the port: a
 // read while the reset is held returns 0, not the word of the read before it.
 TEST(DmaStatus, AReadThroughTheResetReturnsZeroAfterAReadsWord) {
