@@ -149,6 +149,27 @@ TEST(ChunkOperations, AppendEndAndSwap)
     EXPECT_EQ(partial.data() + 1024, partial.word(300));
 }
 
+// A cleared chunk is an empty one at address 0: it ends there, holds no byte and reads back zeros.
+TEST(ChunkOperations, ClearLeavesAnEmptyChunkAtZero)
+{
+    const std::uint8_t bytes[4] = {0xDE, 0xAD, 0xBE, 0xEF};
+    Chunk chunk(0x2000'0040, 4, bytes);
+    chunk.clear();
+    EXPECT_EQ(0u, chunk.address());
+    EXPECT_EQ(0u, chunk.length());
+    EXPECT_EQ(0u, chunk.end());
+    EXPECT_EQ(0u, chunk.words());
+    EXPECT_FALSE(chunk.contains(0x2000'0040));
+    const std::uint8_t zeros[4] = {};
+    EXPECT_EQ(0, std::memcmp(zeros, chunk.data(), 4));
+
+    // Appending to it starts a run at address 0.
+    EXPECT_EQ(4u, chunk.append(bytes, 4));
+    EXPECT_EQ(4u, chunk.end());
+    EXPECT_TRUE(chunk.contains(0));
+    EXPECT_FALSE(chunk.contains(0x2000'0040));
+}
+
 TEST(ByteOrder, SwapsAndConverts)
 {
     EXPECT_EQ(0x44332211u, byteSwap32(0x11223344u));
