@@ -645,26 +645,34 @@ TEST(DataCache, ForeignWriteInvalidatesTheLineButOwnWritesDoNot) {
 
 // Another master's write invalidates only a way whose valid tag names the written line: with two
 // lines of one set cached, a write to either clears that line's way alone, and a write to a third
-// line of the set, or to the same tag in another set, clears neither.
+// line of the set (among them each line whose tag differs from the first line's in one bit alone),
+// or to the same tag in another set, clears neither. Each way's tag is compared in full: with the
+// second way holding a line one tag bit above the first's, a write to the first clears its way alone.
 TEST(DataCache, ForeignWriteInvalidatesOnlyTheWayHoldingItsLine) {
-    const struct {
+    constexpr IData kLineD = kLineA ^ 0x2000;  // the same set, tag bit 2 set where the first line's is clear
+    struct Case {
         IData addr;
         IData way0, way1;  // the tags left
-    } cases[] = {
+        IData first = kLineA, second = kLineB;  // the lines cached, in ways 0 and 1
+    };
+    std::vector<Case> cases = {
         {kLineA - 0x10, 0, tag_of(kLineB)},
         {kLineB - 0x30, tag_of(kLineA), 0},
         {kLineC, tag_of(kLineA), tag_of(kLineB)},
         {kLineA + 0x40, tag_of(kLineA), tag_of(kLineB)},
         {kLineB - 0x40, tag_of(kLineA), tag_of(kLineB)},
     };
-    for (const auto& t : cases) {
+    for (int b = 12; b < 32; ++b) cases.push_back({kLineA ^ (1u << b), tag_of(kLineA), tag_of(kLineB)});
+    cases.push_back({kLineA + 8, 0, tag_of(kLineD), kLineA, kLineD});
+    cases.push_back({kLineD - 8, tag_of(kLineA), 0, kLineA, kLineD});
+    for (const Case& t : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << t.addr);
         Cache h(3);
         Vtestbench_processor_core& c = h.c;
-        h.load(kLineA);
-        h.load(kLineB);
-        ASSERT_EQ(h.tags[0][kSet], tag_of(kLineA));
-        ASSERT_EQ(h.tags[1][kSet], tag_of(kLineB));
+        h.load(t.first);
+        h.load(t.second);
+        ASSERT_EQ(h.tags[0][kSet], tag_of(t.first));
+        ASSERT_EQ(h.tags[1][kSet], tag_of(t.second));
         c.sys_req_grant = 1u << 5;
         c.ram_port_write = 1;
         c.ram_addr = t.addr;
