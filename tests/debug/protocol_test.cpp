@@ -209,9 +209,12 @@ TEST(OcdProtocol, SingleWordWriteTurnsLengthZeroIntoOne) {
 }
 
 // Regions that are neither memory nor devices answer 0 and take writes without effect; so do
-// the addresses between the bank arrays, which must not wedge the engine.
+// the addresses between the bank arrays, which must not wedge the engine, and the 0xC region's
+// addresses whose bits 27:24 are 8 or more, which lie above its own registers, the register
+// files and the arrays (0xC8000024 is not the identification word).
 TEST(OcdProtocol, InvalidRegionsAnswer) {
-    for (std::uint32_t a : {0x20000000u, 0x9000000Cu, 0xC3000000u, 0xC2400000u, 0xC2F00010u}) {
+    for (std::uint32_t a : {0x20000000u, 0x9000000Cu, 0xC3000000u, 0xC2400000u, 0xC2F00010u, 0xC8000024u,
+                            0xC9000014u, 0xCA000040u, 0xCF000000u}) {
         OcdBench b;
         break_in(b);
         EXPECT_EQ(b.address(a), Bytes{ACK}) << std::hex << a;
