@@ -47,7 +47,8 @@ public:
     int beat = 0;
     std::vector<MacWrite> writes;  // writes presented by the controller, in order
     std::vector<bool> write_sc;    // the store-conditional bit presented with each of them
-    std::vector<bool> burst_lr;    // the load-reserved bit presented with each burst request
+    std::vector<bool> burst_lr;    // per burst request: the load-reserved bit seen in any of its clocks
+                                   // (the bus takes it again at every beat)
     std::vector<IData> beat_addrs; // the address the controller presented at each beat taken
 
     explicit MacHarness(int hart) : k(hart) {
@@ -163,6 +164,8 @@ public:
             beats_left = 16;
             gap_left = burst_gap;
             burst_pending = true;
+        } else if (req && type == 7 && get(c.mac_bus_lr_out, k)) {
+            burst_lr.back() = true;
         }
         if (!req) burst_pending = false;
         // Like the bus, the accept vector is a level that reads 1 whenever the master has no
