@@ -699,15 +699,20 @@ TEST(Stream, APauseAsksForItsSecondsAndMilliseconds)
 // The standard output as the console writes it: a pipe or a terminal-like
 // character device is opened anew, non-blocking, as this process's own open
 // file (the user's stays as it was); a file keeps the shared open file, its
-// position and flags with it. Each kind in a child, whose standard output it
-// replaces.
+// position and flags with it. The same after an earlier interrupted call
+// (EINTR left in errno): an open that succeeds is not retried, which would
+// open descriptors until none is free (the table is kept small here so that
+// such a loop ends soon) and leave only a shared copy. Each kind in a child,
+// whose standard output it replaces.
 TEST(Stream, TheStandardOutputIsOpenedAnewOnlyWhenItIsAPipeOrADevice)
 {
     struct Row {
         const char* kind;
+        bool interrupted;
         bool anew;
     };
-    for (const Row row : {Row{"pipe", true}, Row{"device", true}, Row{"file", false}}) {
+    for (const Row row : {Row{"pipe", false, true}, Row{"device", false, true}, Row{"file", false, false},
+                          Row{"pipe", true, true}, Row{"device", true, true}, Row{"file", true, false}}) {
         TempDir dir;
         const std::string file = dir / "out.txt";
         EXPECT_EXIT(
@@ -722,8 +727,10 @@ TEST(Stream, TheStandardOutputIsOpenedAnewOnlyWhenItIsAPipeOrADevice)
                 } else {
                     target = ::open(file.c_str(), O_WRONLY | O_CREAT, 0600);
                 }
-                if (target < 0 || ::dup2(target, STDOUT_FILENO) != STDOUT_FILENO)
+                if (target < 0 || ::dup2(target, STDOUT_FILENO) != STDOUT_FILENO || !limitDescriptors(256))
                     std::_Exit(1);
+                if (row.interrupted)
+                    errno = EINTR;
                 const platform::Handle h = platform::duplicateStandardOutput();
                 const int own = ::fcntl(h, F_GETFL);
                 const int user = ::fcntl(STDOUT_FILENO, F_GETFL);
@@ -737,7 +744,7 @@ TEST(Stream, TheStandardOutputIsOpenedAnewOnlyWhenItIsAPipeOrADevice)
             },
             testing::ExitedWithCode(0),
             row.anew ? "^anew user blocking\n$" : "^shared user blocking one position\n$")
-            << row.kind;
+            << row.kind << (row.interrupted ? " after EINTR" : "");
     }
 }
 
