@@ -646,8 +646,8 @@ TEST(DataCache, ForeignWriteInvalidatesTheLineButOwnWritesDoNot) {
 // Another master's write invalidates only a way whose valid tag names the written line: with two
 // lines of one set cached, a write to either clears that line's way alone, and a write to a third
 // line of the set (among them each line whose tag differs from the first line's in one bit alone),
-// or to the same tag in another set, clears neither. Each way's tag is compared in full: with the
-// second way holding a line one tag bit above the first's, a write to the first clears its way alone.
+// or to the same tag in another set, clears neither. Each way's tag is compared in full: with one way
+// holding a line one tag bit above the other's, a write to either line clears its own way alone.
 TEST(DataCache, ForeignWriteInvalidatesOnlyTheWayHoldingItsLine) {
     constexpr IData kLineD = kLineA ^ 0x2000;  // the same set, tag bit 2 set where the first line's is clear
     struct Case {
@@ -665,6 +665,8 @@ TEST(DataCache, ForeignWriteInvalidatesOnlyTheWayHoldingItsLine) {
     for (int b = 12; b < 32; ++b) cases.push_back({kLineA ^ (1u << b), tag_of(kLineA), tag_of(kLineB)});
     cases.push_back({kLineA + 8, 0, tag_of(kLineD), kLineA, kLineD});
     cases.push_back({kLineD - 8, tag_of(kLineA), 0, kLineA, kLineD});
+    cases.push_back({kLineA + 8, tag_of(kLineD), 0, kLineD, kLineA});
+    cases.push_back({kLineD - 8, 0, tag_of(kLineA), kLineD, kLineA});
     for (const Case& t : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << t.addr);
         Cache h(3);
