@@ -696,6 +696,32 @@ TEST(I2cSlaveBus, AClockHighForOneClockReadsTheSlavesOwnBitAsZero) {
     }
 }
 
+// A byte the slave receives takes each bit from the samples of SDA while SCL is high, the first of
+// them taken at SCL's rising clock: a clock high for a single clock still gives one sample, so an
+// address and data bytes clocked that way arrive whole (each acknowledged, the data in the receive
+// register), ones and zeros alike.
+TEST(I2cSlaveBus, BytesClockedHighForOneClockAreReceivedWhole) {
+    ApbBench b;
+    b.pad_loop = false;
+    b.write(reg(6), 0x50);
+    b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
+    Master m{b};
+    auto short_byte = [&](unsigned v) {
+        for (int i = 7; i >= 0; --i) m.short_bit((v >> i) & 1);
+        return m.bit(1);
+    };
+    m.run(4);
+    m.start();
+    ASSERT_EQ(short_byte(0xA0), 0) << "address acknowledged";
+    for (const unsigned data : {0xFFu, 0x5Au, 0x81u, 0x00u}) {
+        EXPECT_EQ(short_byte(data), 0) << std::hex << "data " << data;
+        EXPECT_EQ(b.read(reg(8)), data);
+    }
+    m.stop();
+    m.run(4);
+    EXPECT_EQ(b.read(reg(5)), 4u) << "bytes counted";
+}
+
 // An acknowledge the slave drives low but finds high on its SDA input (the address's, the 10-bit
 // header's, a received byte's) ends its part in the transfer. Found high from before SCL's rise, the
 // slave leaves the bus at the clock's fall; rising while SCL is high, it is a STOP, which ends the
