@@ -535,17 +535,26 @@ TEST_F(Units, PostProcessingScaledValueIsBits47To16OfTheProduct) {
         {0xFFFFFFFF, 0xFFFF0000, 0xFFFFFFFF},
         {0x0000FFFF, 0x0000FFFF, 0xFFFF0000},
     };
-    // It waits while the smoothing sequencer is busy, and while the multiply has not armed it.
-    for (const int wait : {0, 1}) {
-        GnssUnitState& g = unit(3);
-        g.seq_angle_post_ok = 1;
-        g.seq_angle_post_state = 4;
-        g.seq_angle_smooth_idle = wait == 1;
-        g.seq_angle_post_arm = wait == 0;
-        g.seq_angle_mul32_hi = 0x00010002;
-        edge();
-        EXPECT_EQ(g.seq_angle_post_done, 0) << wait;
-        EXPECT_EQ(g.seq_angle_scaled, 0u) << wait;
+    // It waits while the smoothing sequencer is busy, and while the multiply has not armed it; so
+    // does the step before, which takes the first smoothed word and starts the second pass (the
+    // multiply, of fixed length, arms it there well before the smoothing's two products are in).
+    for (const int state : {2, 4}) {
+        for (const int wait : {0, 1}) {
+            GnssUnitState& g = unit(3);
+            g.seq_angle_post_ok = 1;
+            g.seq_angle_post_state = static_cast<CData>(state);
+            g.seq_angle_smooth_idle = wait == 1;
+            g.seq_angle_post_arm = wait == 0;
+            g.seq_angle_smooth_sum = 0x2222;
+            g.seq_angle_mul32_hi = 0x00010002;
+            edge();
+            EXPECT_EQ(g.seq_angle_post_state, state) << state << " " << wait;
+            EXPECT_EQ(g.seq_angle_post_strobe, 0) << state << " " << wait;
+            EXPECT_EQ(g.seq_angle_smooth_go, 0) << state << " " << wait;
+            EXPECT_EQ(g.seq_angle_prev_new, 0u) << state << " " << wait;
+            EXPECT_EQ(g.seq_angle_post_done, 0) << state << " " << wait;
+            EXPECT_EQ(g.seq_angle_scaled, 0u) << state << " " << wait;
+        }
     }
     for (const bool side_b : {false, true}) {
         for (const Case& k : cases) {
