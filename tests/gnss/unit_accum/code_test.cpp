@@ -1,5 +1,7 @@
 // The code NCO and tap timing, the code-word fetch through the unit memory, the secondary code,
 // the epoch enable counter and the rate loader.
+#include <vector>
+
 #include "gnss/gnss_fixture.h"
 
 namespace {
@@ -206,6 +208,39 @@ TEST_F(UnitAccum, RateSecondWordPicksHowTheTogglesShapeTheTapWord) {
         g.chan_step = 0;
         EXPECT_EQ(g.code_tap_word[ch], t.word) << std::hex << "modes " << t.toggles << ", " << t.later
                                                << (t.after ? ", an operation after" : "");
+    }
+}
+
+// A unit reset (the accumulators' clear with the channel reset) leaves the stages a channel's toggles
+// switched off as they stand: the channel's first step after it still forms its tap word with them
+// off; the mode went to 0 with the reset, so from the second step on every stage is on (at chip 0,
+// the delay line cleared). The tap word after each of three steps, for each channel stepping alone.
+TEST_F(UnitAccum, AUnitResetKeepsTheSwitchedOffStagesForTheFirstStepAfterIt) {
+    GnssUnitState& g = unit(7);
+    for (int ch = 0; ch < 8; ++ch) {
+        SCOPED_TRACE(testing::Message() << "channel " << ch);
+        g.chan_rst_active = 1;
+        edge(7);
+        g.chan_rst_active = 0;
+        operation(7, &R::cmd_op_0d, ch, 0, 0x40);  // mode 2: the stages whose first toggle is clear off
+        g.tap_toggle_a_reg[ch] = 0x03;
+        g.chan_step = static_cast<CData>(1U << ch);
+        edges(7, 4);
+        g.chan_step = 0;
+        ASSERT_EQ(g.code_tap_word[ch], 0x0CC) << std::hex << "stages 2 to 4 off before the reset";
+        std::memset(g.chan_clear, 1, sizeof g.chan_clear);
+        g.chan_rst_active = 1;
+        edge(7);
+        std::memset(g.chan_clear, 0, sizeof g.chan_clear);
+        g.chan_rst_active = 0;
+        g.chan_step = static_cast<CData>(1U << ch);
+        std::vector<SData> words;
+        for (int i = 0; i < 3; ++i) {
+            edge(7);
+            words.push_back(g.code_tap_word[ch]);
+        }
+        g.chan_step = 0;
+        EXPECT_EQ(words, (std::vector<SData>{0x0CC, 0x3FF, 0x3FF})) << std::hex << words[0];
     }
 }
 
