@@ -10,6 +10,9 @@
 
 Vtestbench::Vtestbench(const char* name) : VerilatedModule(name) {
     void* mem = ::operator new(sizeof(Vtestbench__Syms), std::align_val_t(128));
+    // Padding too starts at 0, whatever the memory held before: the state is compared and digested
+    // byte by byte, padding included.
+    std::memset(mem, 0, sizeof(Vtestbench__Syms));
     try {
         __VlSymsp = new (mem) Vtestbench__Syms(this, name);
     } catch (...) {

@@ -3,8 +3,6 @@
 // bytes at the same ticks, and their whole states must be equal after every tick.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -28,7 +26,6 @@ using Bytes = std::vector<std::uint8_t>;
 class DebugPair {
 public:
     explicit DebugPair(const std::string& image) {
-        mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // both symbol tables start as zero pages
         fast_ = std::make_unique<Vtestbench>("FAST");
         reference_ = std::make_unique<Vtestbench>("REFERENCE");
         reference_->__VlSymsp->runAllBlocks = true;

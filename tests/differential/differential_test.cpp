@@ -13,8 +13,6 @@
 //   TLSIM_DIFF_IMAGE=<S-record or Intel HEX image> TLSIM_DIFF_TICKS=<ticks after reset>
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -67,9 +65,6 @@ bool isSkipCounter(const std::string& name) {
 class ModelPair {
 public:
     ModelPair() {
-        // Every large allocation straight from the system, so both symbol tables start as zero pages
-        // (padding bytes included) whatever was allocated and freed before.
-        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
         fast_ = std::make_unique<Vtestbench>("FAST");
         reference_ = std::make_unique<Vtestbench>("REFERENCE");
         reference_->__VlSymsp->runAllBlocks = true;

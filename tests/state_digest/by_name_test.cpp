@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +16,23 @@
 #include "by_name.h"
 #include "member_table.h"
 #include "state_layout.h"
+
+// Every aligned allocation of this program (the models' symbol tables among them) starts filled with a
+// byte that differs from the one before, as memory that held other data does.
+namespace {
+unsigned char nextFill = 0xA5;
+}  // namespace
+
+void* operator new(std::size_t n, std::align_val_t align) {
+    const auto a = static_cast<std::size_t>(align);
+    void* p = std::aligned_alloc(a, (n + a - 1) / a * a);
+    if (!p) throw std::bad_alloc();
+    std::memset(p, nextFill, n);
+    nextFill = static_cast<unsigned char>(nextFill * 5 + 1);
+    return p;
+}
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -121,6 +141,17 @@ TEST(ByName, LeavesOutTheNamedMembersOnly) {
         EXPECT_NE(line.rfind("apb0.dma_tx ", 0), 0u) << line;
         EXPECT_NE(line.rfind("apb0.dma_tx[", 0), 0u) << line;
     }
+}
+
+// Two models built in memory that held different bytes start with the same state, padding included:
+// the state is compared byte by byte, so what the process allocated and freed before must not show
+// (as it did when a test program ran all its tests in one process).
+TEST(ByName, ModelsBuiltInUsedMemoryStartAlike) {
+    auto first = std::make_unique<Vtestbench>("TOP");
+    auto second = std::make_unique<Vtestbench>("TOP");
+    const vt_state::StateLayout layout(*first, *second);
+    vt_state::Difference d;
+    EXPECT_FALSE(layout.firstDifference(*first, *second, d)) << d.where << " at byte offset " << d.offset << d.part;
 }
 
 }  // namespace
