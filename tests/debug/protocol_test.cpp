@@ -336,16 +336,46 @@ TEST(OcdProtocol, BreakpointStopsAllHarts) {
     EXPECT_TRUE(c.ocd_debug_mode);
 }
 
-// The stop sequence waits for the DMA controller and the system bus.
+// The stop sequence waits for the DMA controller and the system bus: while either is busy the engine
+// stays in its stop state with the settling not begun, and once the chip is quiet the dump comes as
+// many clocks later as it comes after the stop's first clock on a chip quiet all along.
 TEST(OcdProtocol, StopWaitsForQuietChip) {
-    OcdBench b;
-    b.s->apb0.dma_idle = 0;
-    EXPECT_EQ(b.transact({0x62}), Bytes{});
-    EXPECT_EQ(b.c.ocd_state, kOcdStop);
-    EXPECT_TRUE(b.c.ocd_freeze);
-    b.s->apb0.dma_idle = 1;
-    b.settle();
-    EXPECT_EQ(b.received, empty_dump());
+    // Clocks from here to the dump's first byte.
+    auto dump_delay = [](OcdBench& b) {
+        const long start = b.clocks;
+        while (b.received.empty() && b.clocks - start < 2000) b.clock();
+        return b.clocks - start;
+    };
+    long expected = 0;
+    {
+        OcdBench b;
+        b.send({0x62});
+        for (int i = 0; i < 2000 && b.c.ocd_state != kOcdStop; ++i) b.clock();
+        ASSERT_EQ(b.c.ocd_state, kOcdStop);
+        expected = dump_delay(b);
+    }
+    struct Case {
+        const char* what;
+        std::function<void(OcdBench&, bool)> busy;
+    };
+    const Case cases[] = {
+        {"DMA controller busy", [](OcdBench& b, bool busy) { b.s->apb0.dma_idle = !busy; }},
+        {"system-bus transaction", [](OcdBench& b, bool busy) { b.c.sys_bus_flag_a = busy; }},
+    };
+    for (const Case& k : cases) {
+        OcdBench b;
+        k.busy(b, true);
+        EXPECT_EQ(b.transact({0x62}), Bytes{}) << k.what;
+        EXPECT_EQ(b.c.ocd_state, kOcdStop) << k.what;
+        EXPECT_TRUE(b.c.ocd_freeze) << k.what;
+        EXPECT_EQ(b.c.ocd_settle, 0) << k.what;
+        EXPECT_FALSE(b.c.ocd_debug_mode) << k.what;
+        k.busy(b, false);
+        EXPECT_EQ(dump_delay(b), expected) << k.what;
+        b.settle();
+        EXPECT_EQ(b.received, empty_dump()) << k.what;
+        EXPECT_TRUE(b.c.ocd_debug_mode) << k.what;
+    }
 }
 
 // An external reset during the stop's settling starts the next stop's settling afresh: its dump
