@@ -204,6 +204,45 @@ TEST(OcdAccess, AReadCutByTheDebugEnableLeavesNoRequestAfterItsReturn) {
     EXPECT_GT(held, 0) << "some drop falls at the clock of the read's request";
 }
 
+// An array read cut by the debug enable in its read-back clock, and the enable restored. The engine
+// reset keeps the bank read's second phase (only the external reset ends it), so the read leaves
+// the port on its own entry: once the client has stopped the harts again and addressed an array,
+// the selected hart's port of that array is the debugger's, at the cut read's entry, not at the
+// new address. A write to an address between the arrays (the invalid region) leaves that entry
+// alone; the next array read presents its own entry and ends the second phase.
+TEST(OcdAccess, AnArrayReadCutByTheDebugEnableLeavesThePortOnItsEntry) {
+    constexpr IData kCut = 0xC2000040, kInvalid = 0xC2400080, kNext = 0xC2000100;
+    Fixture f;
+    auto& c = f.b.c;
+    c.ocd_cap_w1024[0] = 0x10241024;
+    f.b.address(kCut);
+    f.b.send({0x6D});
+    for (int i = 0; i < 200 && c.ocd_acc_state != 5; ++i) f.b.clock();
+    ASSERT_EQ(c.ocd_acc_state, 5);  // the clock that decoded 'm'
+    f.b.s->tb.dbg_en = 0;
+    f.b.run(8);
+    ASSERT_TRUE(c.ocd_bank_rd);  // the read-back began; its last step never came
+    ASSERT_EQ(c.ocd_enable, 0);
+    f.b.s->tb.dbg_en = 1;
+    f.b.received.clear();
+    f.b.settle();
+    EXPECT_EQ(f.b.received, Bytes{});  // the cut read sends no word
+    EXPECT_TRUE(c.ocd_bank_rd);
+    EXPECT_EQ(c.ocd_take_icache_data, 0);  // the reset's invalid region takes no port
+    EXPECT_EQ(f.b.transact({0x62}).size(), 8u);
+    EXPECT_EQ(f.b.address(kInvalid), Bytes{ACK});
+    EXPECT_EQ(f.b.write(0x55AA55AA), Bytes{ACK});
+    EXPECT_EQ(f.b.address(kNext), Bytes{ACK});
+    EXPECT_EQ(c.ocd_take_icache_data, 0x1);
+    EXPECT_EQ(c.ocd_port_addr, kCut);
+    // The next read: its own entry in both phases, then the port goes back to the harts.
+    c.ocd_cap_w1024[0] = 0x01000100;
+    EXPECT_EQ(f.b.transact({0x6D}), OcdBench::be(0x01000100));
+    EXPECT_FALSE(c.ocd_bank_rd);
+    EXPECT_EQ(c.ocd_take_icache_data, 0);
+    EXPECT_EQ(c.ocd_bank_index_d, kNext);
+}
+
 // A core-local read returns the selected hart's word of the addressed device.
 TEST(OcdAccess, CoreLocalReadOfTheSelectedHart) {
     Fixture f;
