@@ -90,6 +90,28 @@ TEST(DebugChannel, RegisterFileWriteReachesTheBank) {
     EXPECT_EQ(m.transact({0x6D}), OcdBench::be(0xABCD));
 }
 
+// A read of the data-cache tag array returns the entry that address bits 6:2 index in the way bit 7
+// selects, from the selected hart's bank: the request clock reads the entry on the tag port that the
+// debugger takes, and the word comes back from that read, not from one left in the port before.
+TEST(DebugChannel, TagArrayReadReturnsTheAddressedEntryOfTheSelectedHart) {
+    struct Case {
+        IData addr;
+        unsigned way, index;
+    } const cases[] = {{0xC2300000, 0, 0}, {0xC2300014, 0, 5}, {0xC230007C, 0, 31},
+                       {0xC2300094, 1, 5}, {0xC23000FC, 1, 31}};
+    ChipSchedule m;
+    ASSERT_EQ(m.transact({0x62}).size(), 2u + 24u + 6u);  // debug mode
+    ASSERT_EQ(m.transact({0xA2}), Bytes{0x06});            // hart 2
+    auto& tags = m.s->sim.bank_dcache_tag;
+    for (unsigned k = 0; k < 4; ++k)
+        for (unsigned w = 0; w < 2; ++w)
+            for (unsigned i = 0; i < 32; ++i) tags[k][w][i] = (k << 18) | (w << 17) | (i << 8) | 0xA5;
+    for (const Case& t : cases) {
+        ASSERT_EQ(m.transact(ChipSchedule::word(0x61, t.addr)), Bytes{0x06}) << std::hex << t.addr;
+        EXPECT_EQ(m.transact({0x6D}), OcdBench::be(tags[2][t.way][t.index])) << std::hex << t.addr;
+    }
+}
+
 // The external reset releases every hart, whatever the debugger held.
 TEST(DebugChannel, ExternalResetReleasesTheHarts) {
     OcdBench b;
