@@ -353,7 +353,8 @@ TEST(OcdAccess, ReadMuxByDevice) {
 }
 
 // A read of the 1024-entry arrays of hart 0, clock by clock after the one that decoded 'm'. Both
-// phases present the requested entry, whatever entry the hart used last.
+// phases present the requested entry, whatever entry the hart used last; the first capture strobe
+// lasts one clock.
 TEST(OcdAccess, BankReadSequence) {
     Fixture f;
     auto& c = f.b.c;
@@ -373,10 +374,12 @@ TEST(OcdAccess, BankReadSequence) {
     EXPECT_EQ(c.ocd_bank_index, a);
     f.b.clock();
     EXPECT_TRUE(c.ocd_bank_rd);
+    EXPECT_FALSE(c.ocd_capture_req);
     EXPECT_EQ(c.ocd_bsel_w1024, 1);
     EXPECT_EQ(c.ocd_port_addr, a);
     f.b.clock();
     EXPECT_TRUE(c.ocd_capture);
+    EXPECT_FALSE(c.ocd_capture_req);
     EXPECT_EQ(c.ocd_acc_state, 0);
     f.b.received.clear();
     f.b.settle();
