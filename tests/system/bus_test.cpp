@@ -405,6 +405,9 @@ TEST(SystemBus, LoadReservedStoreConditional) {
          true, 0},
         {"a single read of the line reserves nothing", {{0, single_read(line)}, {0, store_conditional(line + 0x8, 0x55)}},
          true, 0},
+        {"a plain read after the load-reserved leaves the reservation on its line",
+         {{0, load_reserved(line)}, {0, burst_read(line + 0x40, 2)}, {0, store_conditional(line + 0x8, 0x55)}},
+         false, 0x55},
     };
     for (const Case& c : cases) {
         Chip chip;
