@@ -183,6 +183,10 @@ TEST(Convert, Table) {
         {"0xFFFFFFFF u to f32", 12, true, 0xFFFFFFFF, 0, 0, FMT_F32, 0, B | 0x4F800000, 0x01},
         {"16777217 RNE", 12, false, 16777217, 0, 0, FMT_F32, 0, B | 0x4B800000, 0x01},
         {"16777217 RUP", 12, false, 16777217, 0, 0, FMT_F32, 3, B | 0x4B800001, 0x01},
+        // Two bits below the kept ones: the lower is the sticky bit by itself.
+        {"33554433 RNE", 12, false, 33554433, 0, 0, FMT_F32, 0, B | 0x4C000000, 0x01},
+        {"33554433 RUP", 12, false, 33554433, 0, 0, FMT_F32, 3, B | 0x4C000001, 0x01},
+        {"33554435 RNE", 12, false, 33554435, 0, 0, FMT_F32, 0, B | 0x4C000001, 0x01},
         {"-2^31 to f32", 12, false, 0x80000000, 0, 0, FMT_F32, 0, B | 0xCF000000, 0},
     };
     for (const Row& r : rows) {
