@@ -497,7 +497,24 @@ const DmaCase kCases[] = {
       {15, kI2cMaster, 0, 1}, {20, kI2cMaster, 5, 1}, {25, kI2cMaster, 6, (0x21 << 1) | 1},
       {230, kI2cMaster, 2, 1 | 1 << 3}}, 400,
      {{"rx_count", "0=0 3=1 374=0"}, {"i2cm_req", "0=0 360=1 362=0"}, {"i2cm_ack", "0=0 361=1 363=0"},
-      {"i2cm_word", "0=0 362=255 363=0"}, {"ram", "0=8721 371=255"}}},
+      {"i2cm_word", "0=0 362=255 363=0"}, {"i2cm_rx_active", "0=0 357=1 362=0"}, {"ram", "0=8721 371=255"}}},
+    // The same byte into the buffer's byte 0, with channel 1's receive half taking a byte from UART 0
+    // (in loop-back) into byte 1, its word ready so that the acknowledge sequencer takes it at edges
+    // 357 and 358, just as the I2C master's receive handshake sees its byte (357). While the
+    // sequencer is busy the DMA keeps its select of a peripheral only for a handshake under way:
+    // the I2C master's active line, up from the edge its handshake saw the byte, keeps it (up to
+    // 363), so the handshake goes on at once, the sequencer takes its word as soon as
+    // it is done with UART 0's (361, 362), and both bytes reach memory.
+    {"the I2C master's receive handshake starting as the sequencer takes another channel's word",
+     {{0, 0, 0, 4}, {1, kRx0, kPeriph, kFromI2cMaster}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kControl, kRun | kInc | kBytes}, {5, kI2cMaster, 1, 0x1D}, {10, kI2cMaster, 4, 0x01010101},
+      {15, kI2cMaster, 0, 1}, {20, kI2cMaster, 5, 1}, {25, kI2cMaster, 6, (0x21 << 1) | 1},
+      {30, kRx0 + 0x20, kPeriph, 0}, {31, kRx0 + 0x20, kAddr, kBuffer + 1}, {32, kRx0 + 0x20, kCount, 1},
+      {33, kRx0 + 0x20, kControl, kRun | kInc | kBytes}, {35, kUart0, 2, 0x23}, {188, kUart0, 4, 0x5A},
+      {230, kI2cMaster, 2, 1 | 1 << 3}}, 420,
+     {{"rx_seq", "0=0 357=1 358=2 359=0 361=1 362=2 363=0"}, {"i2cm_rx_active", "0=0 357=1 362=0"},
+      {"i2cm_rx_sel", "0=0 6=1 363=0"}, {"i2cm_step", "0=0 357=1 359=2 360=3 361=4 362=0"},
+      {"ram", "0=8721 367=23057 377=23295"}, {"rx_count", "0=0 3=1 380=0"}}},
     // The same with the master disabled (control 0x1C from edge 357) just after the edge at which the
     // handshake saw the byte in the receive register (357): the handshake has started and goes on at
     // its pace, and the byte still reaches memory. Disabled one edge earlier (from 356), the handshake
@@ -684,6 +701,8 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("i2cm_req", [&] { return a.i2c_master_dma_rx_req & 1; });
         tr.probe("i2cm_step", [&] { return a.i2cm.i2c_master_dma_rx_state; });  // the receive handshake's step
         tr.probe("i2cm_ack", [&] { return a.i2c_master_dma_rx_ack & 1; });
+        tr.probe("i2cm_rx_active", [&] { return a.i2c_master_dma_rx_active & 1; });  // its receive handshake under way
+        tr.probe("i2cm_rx_sel", [&] { return (a.dma_rx_sel >> 5) & 1; });  // the DMA's select of its receive side
         tr.probe("i2cm_ready", [&] { return a.i2c_master_pready_vec & 1; });
         tr.probe("i2cs_word", [&] { return a.i2c_slave_dma_rdata; });
         tr.probe("i2cs_req", [&] { return a.i2c_slave_dma_rx_req & 1; });

@@ -161,25 +161,32 @@ struct SclWatch {
 // high, not the level at SCL's fall: another device pulls SDA low through an acknowledge bit (the
 // address's, or the data byte's after it acknowledged the whole address bit) from a clock counted
 // back from the end of SCL's high time (measured on the bit before). Pulled low while SCL is high
-// it is a START on the bus, which leaves an owned bus owned.
+// it is a START on the bus, which leaves an owned bus owned. In some rows another device also ends
+// the high time early, pulling SCL low as it lets SDA go, so that SDA is high at the end (and no
+// STOP is seen, SCL being low by then).
 TEST(I2cMaster, AcknowledgeIsTheVoteOfTheSamplesWhileSclIsHigh) {
     constexpr int kWhileLow = 1000;
     struct Row {
         int ack_bit;  // the SCL rise of the acknowledge: 9 the address's, 18 the data byte's
         int before;   // clocks before SCL falls at which SDA is pulled low (kWhileLow: before SCL rises)
+        int cut;      // clocks before SCL falls at which SCL is pulled low and SDA let go (0: neither)
         IData acks;   // status bits 14:10 (data NACK, address NACK, data ACK, address ACK, NACK) after the bit
     };
     // Prescaler 1 takes a sample every second clock, eight in all; the engine sees SDA low three
     // clocks after it is pulled. A level low at the end reads as NACK only with two more high
-    // samples than low.
+    // samples than low, a level high at the end with at least as many high samples as low.
     const Row rows[] = {
-        {9, kWhileLow, 0x800},   // eight low samples: ACK
-        {9, 11, 0x800},          // four high, four low: ACK
-        {9, 10, 0x2400},         // five high, three low: NACK
-        {9, 5, 0x2400},          // seven high, one low: NACK
-        {18, kWhileLow, 0x1800}, // the data byte's, eight low samples: ACK
-        {18, 11, 0x1800},        // four high, four low: ACK
-        {18, 10, 0x4C00},        // five high, three low: NACK
+        {9, kWhileLow, 0, 0x800},   // eight low samples: ACK
+        {9, 11, 0, 0x800},          // four high, four low: ACK
+        {9, 10, 0, 0x2400},         // five high, three low: NACK
+        {9, 5, 0, 0x2400},          // seven high, one low: NACK
+        {9, 13, 8, 0x2400},         // three high, three low, high at the end: NACK
+        {9, 11, 4, 0x2400},         // four high, four low, high at the end: NACK
+        {9, 13, 6, 0x800},          // three high, four low, high at the end: ACK
+        {18, kWhileLow, 0, 0x1800}, // the data byte's, eight low samples: ACK
+        {18, 11, 0, 0x1800},        // four high, four low: ACK
+        {18, 10, 0, 0x4C00},        // five high, three low: NACK
+        {18, 13, 8, 0x4C00},        // three high, three low, high at the end: NACK
     };
     for (const Row& row : rows) {
         SerialBench b;
@@ -199,12 +206,16 @@ TEST(I2cMaster, AcknowledgeIsTheVoteOfTheSamplesWhileSclIsHigh) {
                 if (w.rises == row.ack_bit) break;
             }
             if (w.rises == row.ack_bit && w.high_and_before_fall(row.before)) b.force_sda_in = 0;
+            if (row.cut && w.rises == row.ack_bit && w.high_and_before_fall(row.cut)) {
+                b.force_scl_in = 0;
+                b.force_sda_in = -1;
+            }
         }
-        b.force_sda_in = -1;
+        b.force_sda_in = b.force_scl_in = -1;
         ASSERT_EQ(w.rises, row.ack_bit) << row.before;
         b.cycles(40);
-        EXPECT_EQ(b.i2cRead(kStatus) & 0x7C00, row.acks)
-            << "bit " << row.ack_bit << ": SDA pulled low " << row.before << " clocks before SCL falls";
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x7C00, row.acks) << "bit " << row.ack_bit << ": SDA pulled low " << row.before
+                                                         << " clocks before SCL falls, cut " << row.cut;
     }
 }
 
@@ -1691,19 +1702,25 @@ TEST(I2cMaster, EachInterruptEnableFollowsItsOwnCondition) {
 // STOP done (status bit 2) clears at a status read or at a write of the transmit register, the
 // next transfer's data; the acknowledge flags clear only at a status read. After an address NACK
 // and a STOP command (no status read on the way) both STOP done and the address NACK are set; one
-// register access follows, then a status read shows what it left.
+// register access follows, then a status read shows what it left. An access made while the STOP
+// still runs (right after the command, SDA still held low) clears only what is set by then: the
+// bus resting on the register's address afterwards is no access, and STOP done, set after it,
+// stays.
 TEST(I2cMaster, StopDoneClearsAtATransmitWriteOrStatusReadTheAcknowledgeFlagsOnlyAtTheStatusRead) {
     struct Row {
         const char* access;
         unsigned index;
         bool write;
-        IData left;  // status bits 13 and 2 (address NACK, STOP done) after it
+        bool while_stopping;  // the access right after the STOP command, before STOP done
+        IData left;           // status bits 13 and 2 (address NACK, STOP done) after it
     };
     const Row rows[] = {
-        {"transmit register write", kTxData, true, 0x2000},
-        {"status read", kStatus, false, 0},
-        {"byte count write", kByteCount, true, 0x2004},
-        {"receive register read", kRxData, false, 0x2004},
+        {"transmit register write", kTxData, true, false, 0x2000},
+        {"status read", kStatus, false, false, 0},
+        {"byte count write", kByteCount, true, false, 0x2004},
+        {"receive register read", kRxData, false, false, 0x2004},
+        {"transmit register write while stopping", kTxData, true, true, 0x2004},
+        {"status read while stopping", kStatus, false, true, 0x4},
     };
     for (const Row& row : rows) {
         SerialBench b;
@@ -1711,9 +1728,13 @@ TEST(I2cMaster, StopDoneClearsAtATransmitWriteOrStatusReadTheAcknowledgeFlagsOnl
         b.i2cWrite(kAddress, 0x50 << 1);
         b.cycles(300);
         b.i2cWrite(kCommand, 2);  // STOP
-        b.cycles(300);
+        if (!row.while_stopping) b.cycles(300);
         if (row.write) b.i2cWrite(row.index, 3);
         else b.i2cRead(row.index);
+        if (row.while_stopping) {
+            ASSERT_EQ(b.top->i2c_master_sda_out, 0) << row.access << ": the STOP still holds SDA low";
+            b.cycles(300);
+        }
         EXPECT_EQ(b.i2cRead(kStatus) & 0x2004, row.left) << row.access;
     }
 }
