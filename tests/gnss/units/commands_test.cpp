@@ -407,6 +407,28 @@ TEST_F(Units, ChannelSelectStrobesAndStepsTheStoppedChannelForOneClock) {
     EXPECT_EQ(g.chan_active, 0);
 }
 
+// 0x083 steps the channel at the index for the one clock after it executes when that channel is
+// stopped, with no sample strobe: its sample is the test sample the command loads. A running channel
+// at the index takes no step from it (only its valid bits step it).
+TEST_F(Units, WipedSampleReadStepsTheStoppedChannelAtTheIndexForOneClock) {
+    GnssUnitState& g = unit(3);     // hart 1, side b
+    command(3, 0x012, 0x01);        // channel 0 runs; no stream is valid
+    command(3, 0x089, 5);
+    edges(4);
+    ASSERT_EQ(g.chan_step_mask, 0);
+    command(3, 0x083, 0x000B0007);
+    EXPECT_EQ(g.chan_step_mask, 0x20);
+    EXPECT_EQ(g.chan_sample_strobe, 0);
+    EXPECT_EQ(g.chan_sample_i[5], 0x7);
+    EXPECT_EQ(g.chan_sample_q[5], 0xB);
+    edge();
+    EXPECT_EQ(g.chan_step_mask, 0);
+    command(3, 0x089, 0);
+    edge();
+    command(3, 0x083, 0x000B0007);  // at the running channel
+    EXPECT_EQ(g.chan_step_mask, 0);
+}
+
 TEST_F(Units, IndexLoadWinsOverThePostIncrementOfTheSameEdge) {
     command(1, 0x089, 7);
     edge();
