@@ -192,6 +192,23 @@ TEST(Spi, WordsWrittenDuringATransferFollowAndAnUnreadWordIsOverrun) {
     EXPECT_EQ(b.spiRead(0, kRxData), 0x33u);
 }
 
+// A third word written at any clock while the second waits for the first, starts or is under way
+// is the last one sent: written before the second starts it replaces it, written later it waits
+// and follows it, also when its write comes in the clock right after the second one's start.
+TEST(Spi, AWordWrittenAtAnyClockAroundTheStartOfAWaitingWordIsTheLastSent) {
+    SerialBench b;
+    for (int delay = 0; delay < 40; ++delay) {
+        b.resetPeripherals();
+        b.spiWrite(0, kControl, 0x0009);  // enable, loop-back, divider 0, 8 bits
+        b.spiWrite(0, kTxData, 0x11);
+        b.spiWrite(0, kTxData, 0x22);  // waits for the first word
+        b.cycles(delay);
+        b.spiWrite(0, kTxData, 0x33);
+        waitDone(b, 0);
+        EXPECT_EQ(b.spiRead(0, kRxData), 0x33u) << "delay " << delay;
+    }
+}
+
 // A write to the status or the RX data register (both read only) clears none of the flags that
 // reading them clears: done and overrun, the received word's full flag, the slave's select event.
 TEST(Spi, WritesToTheReadOnlyRegistersLeaveTheirFlags) {

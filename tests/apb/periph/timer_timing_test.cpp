@@ -77,6 +77,12 @@ const TimerCase kCases[] = {
     {"restart from up into down", 1, {{kPeriod, 5}},
      {{0, kCtl, true, kEn}, {3, kCtl, true, kEn | kDown | kRestart}}, -1, 10,
      {{"count", "0=0 2=1 3=2 4=5 6=4 7=3 8=2 9=1"}, {"status", "0=0"}}},
+    // A restart in the middle of a prescaler's division starts the division again: with prescaler 2
+    // the tick due at the restart's edge is dropped, and the next comes three clocks after that
+    // edge, as after the enable's, so the count of 1 follows at the fourth.
+    {"restart within a division", 1, {{kPeriod, 9}, {kPrescale, 2}},
+     {{0, kCtl, true, kEn}, {5, kCtl, true, kEn | kRestart}}, -1, 16,
+     {{"count", "0=0 4=1 6=0 10=1 13=2"}, {"tick", "0=0 3=1 4=0 9=1 10=0 12=1 13=0 15=1"}}},
     // The period buffer written while counting: taken over at the wrap's reload event, so the next
     // cycle already ends at the new period.
     {"period buffer taken over at the wrap", 1, {{kPeriod, 2}},
@@ -252,6 +258,12 @@ const TimerCase kCases[] = {
      {{0, kCtl, true, kEn | kCapture | kTrig1}, {10, kPin, false, 1}}, -1, 18,
      {{"count", "0=0 2=1 3=2 4=3 5=4 6=5 7=6 8=7 9=8 10=9 11=10 12=11 13=0 15=1 16=2 17=3"},
       {"a", "0=0 13=11"}, {"status", "0=0 13=1"}}, true},
+    // The same with prescaler 2 and the rising edge one clock later, one clock into a division:
+    // the trigger's edge starts the division again, so the next tick comes three clocks after it.
+    {"trigger mode 1 restarts the prescaler", 2, {{0x2C, 1}, {kPeriod, 3}, {kPrescale, 2}},
+     {{0, kCtl, true, kEn | kCapture | kTrig1}, {11, kPin, false, 1}}, -1, 22,
+     {{"count", "0=0 4=1 7=2 10=3 13=4 14=0 18=1 21=2"},
+      {"tick", "0=0 3=1 4=0 6=1 7=0 9=1 10=0 12=1 13=0 17=1 18=0 20=1 21=0"}}, true},
     // Leaving capture mode at the trigger's edge ends the trigger there: the restart happens once,
     // and the prescaler, reset with it, ticks at the next edge, so mode 0 counts on one clock later.
     {"leaving capture mode at the trigger's edge", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
