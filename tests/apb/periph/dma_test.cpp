@@ -323,6 +323,37 @@ TEST(DmaMemoryMaster, ASlotIsFreeAgainWhenItsAccessEnds) {
     }
 }
 
+// A receive word packed from items at a part of the word (one byte, a halfword, the whole word)
+// goes out with its own byte enables and its data, two edges after its load, and its slot is free
+// again after the access; a lone byte of any lane is a write too.
+TEST(DmaMemoryMaster, AWriteGoesOutWithTheByteEnablesOfItsItems) {
+    for (const CData be : {0x1, 0x2, 0x4, 0x8, 0x3, 0xC, 0xF}) {
+        SCOPED_TRACE(int{be});
+        ApbBench b;
+        auto& a = b.apb0;
+        b.core.dma_mem_grant = 1;
+        a.dma_mm_wr_be = be;
+        a.dma_mm_wr_addr = 0x40000204;
+        a.dma_mm_wr_data = 0xA1B2C3D4;
+        int issued = -1;
+        CData issued_be = 0;
+        for (int e = 0; e < 8; ++e) {
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(b.s);
+            a.dma_mm_wr_be = 0;
+            if (e == 0) { EXPECT_EQ(a.dma_mm_free, 1) << "the write slot taken"; }
+            if (a.dma_mem_be && issued < 0) {
+                issued = e;
+                issued_be = a.dma_mem_be;
+                EXPECT_EQ(a.dma_mem_addr, 0x40000204u);
+                EXPECT_EQ(a.dma_mem_wdata, 0xA1B2C3D4u);
+            }
+        }
+        EXPECT_EQ(issued, 2);
+        EXPECT_EQ(issued_be, be);
+        EXPECT_EQ(a.dma_mm_free, 3);
+    }
+}
+
 // A reset at the edge after a write was issued takes the request off the memory port at once: no
 // byte enables, address or data stay behind for the RAM's DMA port to write with.
 TEST(DmaMemoryMaster, AResetDuringAnIssuedWriteClearsThePort) {

@@ -245,6 +245,8 @@ TEST_F(Units, TapProductsFollowEachChangeOfTheirCodesOrSampleValues) {
         {0x0C0, 5, 7, 0x20005, 0x30000, {59, 0, 0, 0, 0}, {57, 0, 0, 0, 0}, {0, 0, 0, 0, 59}, {0, 0, 0, 0, 62}},
         // Every field of the operand negates (code 3): each tap takes both bits of its own field.
         {0x0C0, 5, 7, 0x20005, 0x33333, {59, 0, 0, 0, 0}, {57, 0, 0, 0, 0}, {59, 59, 59, 59, 59}, {62, 62, 62, 62, 62}},
+        // The other bits of both six-bit fields (I in bits 5:0, Q in bits 21:16), tap 4 passing them.
+        {0x0C0, 5, 7, 0x3D003A, 0x10000, {59, 0, 0, 0, 0}, {57, 0, 0, 0, 0}, {0, 0, 0, 0, 0x3A}, {0, 0, 0, 0, 0x3D}},
     };
     for (const Step& st : steps) {
         command(6, 0x003, st.op1, st.op2);
