@@ -127,4 +127,44 @@ TEST(DebugChannel, ExternalResetReleasesTheHarts) {
     EXPECT_EQ(b.c.dbg_out_valid_n, 1);
 }
 
+// A stop whose settling is under way when the system reset of a watchdog that bites comes
+// (firmware/tests/wdt_reset.c): the reset ends every transaction on the system bus, so the settling
+// finds the bus quiet while the reset holds, and the dump's first byte comes 8 clocks after the
+// settling began. The stop byte is offered at each tick from 40 ticks before the bite to 4 after it;
+// each stop whose engine is settling at the bite must dump on time, and some of the stops are.
+TEST(DebugChannel, AStopSettlingWhenTheWatchdogBitesDumpsOnTime) {
+    const std::string image = std::string(FIRMWARE_DIR) + "/wdt_reset.ihex";
+    long bite = 0;  // the tick the watchdog's reset begins at, on a chip the debugger leaves alone
+    {
+        ChipSchedule m(image);
+        ASSERT_TRUE(m.loaded);
+        while (m.s->simtop.sys_rstn && m.ticks < 100000) m.half();
+        ASSERT_FALSE(m.s->simtop.sys_rstn) << "the watchdog did not bite";
+        bite = m.ticks;
+    }
+    int settling = 0;  // stops whose engine was settling at the bite
+    for (long at = bite - 40; at <= bite + 4; ++at) {
+        SCOPED_TRACE(at - bite);
+        ChipSchedule m(image);
+        m.run(at - m.ticks);
+        m.top.dbg_tx_data = 0x62;  // offered at this tick, outside the client's pace
+        m.top.dbg_tx_request = 1;
+        long settle = -1;
+        bool at_bite = false;
+        while (m.received.empty() && m.ticks < at + 2000) {
+            m.half();
+            if (settle < 0 && m.s->core.ocd_state == kOcdSettle) settle = m.ticks;
+            if (m.ticks == bite) {
+                ASSERT_FALSE(m.s->simtop.sys_rstn) << "the stop moved the bite";
+                at_bite = m.s->core.ocd_state == kOcdSettle;
+            }
+        }
+        ASSERT_FALSE(m.received.empty()) << "no dump";
+        if (!at_bite) continue;
+        ++settling;
+        EXPECT_EQ(m.ticks - settle, 16) << "ticks from the settling's first to the dump's first byte";
+    }
+    EXPECT_GT(settling, 0);
+}
+
 }  // namespace

@@ -6,7 +6,7 @@ add_dependencies(debug_tests firmware_ocd_mailbox firmware_ocd_stop_go firmware_
 target_sources(debug_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/differential/reference_pass.cpp)
 target_include_directories(debug_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/differential
                            ${PROJECT_SOURCE_DIR}/tools/state_digest)
-add_dependencies(debug_tests firmware_bench_idle firmware_ocd_late_ebreak)
+add_dependencies(debug_tests firmware_bench_idle firmware_ocd_late_ebreak firmware_wdt_reset)
 
 # The state layout names a difference by its member (the generated member table).
 target_link_libraries(debug_tests PRIVATE tlsim_member_table)

@@ -595,7 +595,8 @@ TEST(SystemBus, ALevelRequestOfTheDmaOrTheDebuggerIsTakenOnce) {
 
 // A system reset taken in the clock a read leaves for the port ends it there: from the clock after
 // the reset no port read is made and no master sees a response, and a read after the reset gets its
-// one word. A single read and a burst read; a RAM read and a ROM read.
+// one word. The busy flag that the debugger's stop waits on, up for the read, is down from the
+// reset's edge on. A single read and a burst read; a RAM read and a ROM read.
 TEST(SystemBus, ASystemResetEndsAReadOnItsWayToThePort) {
     struct Case {
         const char* what;
@@ -616,18 +617,22 @@ TEST(SystemBus, ASystemResetEndsAReadOnItsWayToThePort) {
             sent = chip.core.ram_rd_req || chip.core.rom_rd_req;
         }
         ASSERT_TRUE(sent) << c.what;
+        ASSERT_EQ(chip.core.sys_bus_flag_a, 1) << c.what;
         chip.submit(1, Request{});  // the master's request goes with the reset too
         chip.s->simtop.sys_rstn = 0;
         chip.edge();
         chip.s->simtop.sys_rstn = 1;
+        std::string flags(1, char('0' + chip.core.sys_bus_flag_a));  // the busy flag, from the reset's edge
         std::string reads, responses;  // a port read / a response to any master, after each edge
         for (int i = 0; i < 8; ++i) {
             chip.edge();
             reads += char('0' + (chip.core.ram_rd_req || chip.core.rom_rd_req));
             responses += char('0' + (chip.core.sys_bus_resp_valid != 0));
+            flags += char('0' + chip.core.sys_bus_flag_a);
         }
         EXPECT_EQ(reads, "00000000") << c.what;
         EXPECT_EQ(responses, "00000000") << c.what;
+        EXPECT_EQ(flags, "000000000") << c.what;
 
         const size_t before = chip.words(2).size();
         chip.submit(2, single_read(kRam + 0x30));

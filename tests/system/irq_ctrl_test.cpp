@@ -372,18 +372,30 @@ TEST(Ipi, SendsReachTheTargetsSenderMaskAndAcknowledgesClearIt) {
     EXPECT_EQ(chip.core.ipi_irq_lines[1], 0);
 }
 
-// The system reset clears a raised inter-hart line at its first edge, with the senders behind it.
-TEST(Ipi, TheSystemResetClearsARaisedLineAtItsFirstEdge) {
-    Chip chip;
-    store(chip, 1, 0x8084, 1U << 15);
-    store(chip, 0, 0x8204, 0x2);
-    for (int i = 0; i < 4 && chip.core.ipi_irq_lines[1] == 0; ++i) chip.edge();
-    ASSERT_EQ(chip.core.ipi_irq_lines[1], 0x8000);
-    chip.s->simtop.sys_rstn = 0;
-    chip.edge();
-    EXPECT_EQ(chip.core.ipi_irq_lines[1], 0);
-    EXPECT_EQ(chip.core.ipi_senders[1], 0);
-    chip.s->simtop.sys_rstn = 1;
+// The system reset ends a send on its way to the target at each of its steps (the sender's send word,
+// the fan-out one edge later, the target's raised line another edge later): a raised line drops at
+// the reset's first edge with the senders behind it, and after the reset neither comes back.
+TEST(Ipi, TheSystemResetEndsASendOnItsWayToTheTarget) {
+    const char* const steps[] = {"send word", "fan-out", "raised line"};
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(steps[step]);
+        Chip chip;
+        store(chip, 1, 0x8084, 1U << 15);
+        store(chip, 0, 0x8204, 0x2);
+        chip.run(step);
+        ASSERT_EQ(chip.core.ipi_irq_lines[1], step == 2 ? 0x8000 : 0);
+        chip.s->simtop.sys_rstn = 0;
+        chip.edge();
+        EXPECT_EQ(chip.core.ipi_irq_lines[1], 0);
+        EXPECT_EQ(chip.core.ipi_senders[1], 0);
+        chip.s->simtop.sys_rstn = 1;
+        for (int i = 0; i < 4; ++i) {
+            chip.edge();
+            EXPECT_EQ(chip.core.ipi_senders[1], 0) << "edge " << i;
+            EXPECT_EQ(chip.core.ipi_irq_lines[1], 0) << "edge " << i;
+            EXPECT_EQ(chip.core.irq_pending[1], 0) << "edge " << i;
+        }
+    }
 }
 
 // The system reset drops a raised external line (mip.MEIP) with the claim register behind it at
