@@ -199,25 +199,30 @@ TEST(FpuDivision, TheRemainderHoldsOnceTheIterationStops) {
 
 // An FPU reset of one clock abandons the operation in flight, in the division unit or anywhere in
 // the chain of a group: every chain element after the first is empty after it, no result leaves
-// the FPU and nothing completes, and the same operation asked again takes its usual number of
-// clocks.
+// the FPU and nothing completes, and the operation asked next, the same one or a square root after
+// an abandoned division, takes its usual number of clocks and gives its own result.
 TEST(FpuArbiter, ResetAbandonsTheOperation) {
     struct Case {
         const char* name;
         unsigned code;
         bool f64;
         uint64_t a, b, c;
-        int edges;    // before the reset
-        int latency;  // of the operation asked again
+        int edges;        // before the reset
+        int latency;      // of the operation asked after it
+        uint64_t result;  // of the operation asked after it
+        unsigned next_code = 0;  // the operation asked after the reset, of operand next_a (0: the same)
+        uint64_t next_a = 0;
     };
     const Case cases[] = {
-        {"FDIV.D in the division unit", 5, true, kOne64, kThree64, 0, 10, 67},
-        {"FDIV.D in the division unit's input chain", 5, true, kOne64, kThree64, 0, 3, 67},
-        {"FADD.D early in its chain", 2, true, kOne64, kTwo64, 0, 4, 10},
-        {"FADD.D late in its chain", 2, true, kOne64, kTwo64, 0, 8, 10},
-        {"FMADD.S", 8, false, kBox | 0x3FC00000, kBox | 0x40000000, kBox | 0x3F800000, 6, 10},
-        {"FEQ.D", 18, true, kOne64, kOne64, 0, 6, 9},
-        {"FCVT.W.D", 12, true, 0x4059000000000000ULL, 0, 0, 6, 9},
+        {"FDIV.D in the division unit", 5, true, kOne64, kThree64, 0, 10, 67, 0x3FD5555555555555ULL},
+        {"FDIV.D in the division unit's input chain", 5, true, kOne64, kThree64, 0, 3, 67, 0x3FD5555555555555ULL},
+        {"FDIV.D in the division unit, then FSQRT.D", 5, true, kOne64, kThree64, 0, 10, 67, 0x3FF6A09E667F3BCDULL,
+         7, kTwo64},
+        {"FADD.D early in its chain", 2, true, kOne64, kTwo64, 0, 4, 10, kThree64},
+        {"FADD.D late in its chain", 2, true, kOne64, kTwo64, 0, 8, 10, kThree64},
+        {"FMADD.S", 8, false, kBox | 0x3FC00000, kBox | 0x40000000, kBox | 0x3F800000, 6, 10, kBox | 0x40800000},
+        {"FEQ.D", 18, true, kOne64, kOne64, 0, 6, 9, 1},
+        {"FCVT.W.D", 12, true, 0x4059000000000000ULL, 0, 0, 6, 9, 100},
     };
     for (const Case& t : cases) {
         Fpus f;
@@ -238,8 +243,10 @@ TEST(FpuArbiter, ResetAbandonsTheOperation) {
         EXPECT_EQ(results, 0) << t.name << ": results that left the FPU after the reset";
         EXPECT_EQ(dones, 0) << t.name;
         EXPECT_EQ(f.core.fpu_wb_data[0], 0u) << t.name;
-        f.request(0, t.code, t.f64, t.a, t.b, t.c, rm);
-        EXPECT_EQ(f.run_until_done(0), t.latency) << t.name << ", asked again";
+        if (t.next_code) f.request(0, t.next_code, t.f64, t.next_a);
+        else f.request(0, t.code, t.f64, t.a, t.b, t.c, rm);
+        EXPECT_EQ(f.run_until_done(0), t.latency) << t.name << ", asked after the reset";
+        EXPECT_EQ(f.core.fpu_wb_data[0], t.result) << t.name << std::hex << ", got 0x" << f.core.fpu_wb_data[0];
     }
 }
 
