@@ -945,6 +945,53 @@ TEST(DmaReceiveSide, AWordTakenWithTheQueueFullLeavesTheQueuedWrites) {
     }
 }
 
+// A DMA reset empties the memory side's queue of writes: the writes queued before it (held there with
+// the receive side disabled) never reach the memory port, and a word taken after the release goes
+// out alone, at once, however many places the queue had filled.
+TEST(DmaMemorySide, AResetEmptiesTheQueueOfWrites) {
+    for (const unsigned queued : {1u, 4u}) {
+        SCOPED_TRACE(testing::Message() << queued << " queued");
+        ApbBench b;
+        auto& a = b.apb0;
+        b.core.dma_mem_grant = 1;
+        for (unsigned i = 0; i < queued; ++i) {
+            a.dma_q_word[i] = 0x1000 + i;
+            a.dma_q_addr[i] = 0x40000100 + 4 * i;
+            a.dma_q_be[i] = 0xF;
+            a.dma_q_mask[i] = 1;
+            a.dma_q_items[i] = 1;
+        }
+        a.dma_q_rd = 0;
+        a.dma_q_wr = static_cast<CData>(queued & 3);
+        a.dma_q_count = static_cast<CData>(queued);
+        std::vector<IData> addrs, words;
+        b.after_edge = [&] {
+            if (a.dma_mem_be != 0) {
+                addrs.push_back(a.dma_mem_addr);
+                words.push_back(a.dma_mem_wdata);
+            }
+        };
+        a.dma_rst_sync = 0;
+        a.dma_rstn = 0;
+        vt_layer::invalidate(b.s->layer);  // written outside the pass
+        b.edges(8);
+        ASSERT_EQ(a.dma_rstn, 1);
+        b.write(dma(0x00), 4);           // receive enabled
+        b.write(dma(0x22), 7);           // no peripheral: no further item
+        b.write(dma(0x23), 0x40000200);
+        b.write(dma(0x25), 8);
+        b.write(dma(0x21), 0x09);        // run, word items, address increment
+        ASSERT_EQ(b.read(dma(0x20)) & 1, 1u);
+        a.dma_rx_seq_ch = 0;
+        a.dma_rx_seq_state = 2;          // the acknowledge sequencer at its step that takes the word
+        a.dma_rdata = 0x5555AAAA;
+        vt_layer::invalidate(b.s->layer);
+        b.edges(40);
+        EXPECT_EQ(addrs, std::vector<IData>{0x40000200});
+        EXPECT_EQ(words, std::vector<IData>{0x5555AAAA});
+    }
+}
+
 // A receive half stopped with a word part packed and started again on a new buffer packs its first
 // item into a new word: the bytes taken before the stop are dropped, and the memory port carries
 // one word at the new address with the four new bytes alone. Each item comes through the
