@@ -152,6 +152,49 @@ TEST(ConsoleEvents, AHandlerWatchesASignalDescriptorOnDescriptorZero)
                                          "3: descriptor 0 not taken";
 }
 
+std::atomic<int> g_firstHandlerEvents{0};
+
+bool countFirstHandlerEvent(int)
+{
+    ++g_firstHandlerEvents;
+    return true;
+}
+
+// A handler installed while another one is installed takes its place: Ctrl-C reaches the new
+// handler and not the old one, and removing the new one leaves the signals and the descriptors as
+// they were before the first was installed (SIGINT no longer blocked, the lowest free descriptor the
+// same), nothing of the first left behind. In a child, whose alarm ends it if the event never arrives.
+TEST(ConsoleEvents, AHandlerInstalledOverAnotherTakesItsPlace)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(10);
+        g_eventsSeen = 0;
+        const int freeBefore = ::dup(STDERR_FILENO);
+        ::close(freeBefore);
+        platform::installConsoleHandler(countFirstHandlerEvent);
+        platform::installConsoleHandler(countEvent);
+        ::kill(::getpid(), SIGINT);
+        if (!waitFor([] { return g_eventsSeen > 0; }, std::chrono::seconds(5)))
+            ::_exit(1);
+        if (g_firstHandlerEvents != 0)
+            ::_exit(2);
+        platform::removeConsoleHandler();
+        sigset_t blocked;
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &blocked);
+        if (sigismember(&blocked, SIGINT))
+            ::_exit(3);
+        const int freeAfter = ::dup(STDERR_FILENO);
+        ::_exit(freeAfter == freeBefore ? 0 : 4);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: the new handler saw no event, 2: the old handler saw it, "
+                                         "3: SIGINT left blocked, 4: descriptors left open";
+}
+
 // One key press can come as the same signal twice in a row (to the process and to its process
 // group): a repeat of the signal just handled, sent at once, is the same event and reaches the
 // handler once; another signal sent as soon after is an event of its own. In a child, whose alarm

@@ -640,6 +640,57 @@ TEST(I2cMaster, SdaLowWhileTheMasterHoldsSclLowBeforeARepeatedStartLosesNoArbitr
     EXPECT_EQ(b.i2cRead(kStatus) & 0x20E3, 0x20A2u) << "address NACK hold, owner, bus owned, no arbitration lost";
 }
 
+// A 1 the master sends in an address bit is lost to SDA pulled low only while SCL is high. The
+// first bit of 0xA0 goes out with SCL held low for 64 ticks (the timing register's bits 23:16)
+// after the master lets SDA go. SCL's input held high by another device inside that time, and SDA pulled low
+// while it is, loses nothing (both let go, SCL first, before the master releases SCL): the address
+// goes out whole and the master waits after the address NACK, owner of the bus. SDA pulled low
+// after the master's SCL rise wins the bus: the master lets go of both lines, and the bus reads as
+// busy and not owned.
+TEST(I2cMaster, AnAddressBitOfOneIsLostToSdaLowOnlyWhileSclIsHigh) {
+    struct Row {
+        bool in_high_time;  // SDA pulled after the bit's SCL rise, else in the low time before it
+        IData state;        // status bits 13, 7:5, 1:0 after it
+    };
+    const Row rows[] = {
+        {false, 0x20A2},  // address NACK, waiting, owner, bus owned
+        {true, 0x43},     // arbitration lost, bus busy
+    };
+    for (const Row& row : rows) {
+        SerialBench b;
+        start_up(b);
+        b.i2cWrite(kTiming, 0x01400101);
+        int edge = 0, released = -1, rise = -1, scl = b.top->i2c_master_scl_out, sda = b.top->i2c_master_sda_out;
+        b.after_rise = [&] {
+            ++edge;
+            const int new_scl = b.top->i2c_master_scl_out, new_sda = b.top->i2c_master_sda_out;
+            if (released < 0 && !new_scl && !sda && new_sda) released = edge;  // the first bit's 1
+            if (released >= 0 && rise < 0 && !scl && new_scl) rise = edge;
+            if (!row.in_high_time && released >= 0) {
+                if (edge == released + 20) b.force_scl_in = 1;
+                if (edge == released + 24) b.force_sda_in = 0;
+                if (edge == released + 32) b.force_scl_in = -1;
+                if (edge == released + 40) b.force_sda_in = -1;
+            }
+            if (row.in_high_time && rise >= 0 && edge == rise + 4) b.force_sda_in = 0;
+            scl = new_scl;
+            sda = new_sda;
+        };
+        b.i2cWrite(kAddress, 0x50 << 1);
+        b.cycles(1500);
+        b.after_rise = nullptr;
+        const char* what = row.in_high_time ? "pulled while SCL is high" : "pulled while the master holds SCL low";
+        ASSERT_GE(released, 0) << what << ": SDA let go for the first bit";
+        ASSERT_GE(rise, 0) << what << ": the first bit's SCL rise";
+        EXPECT_GT(rise, released + 40) << what << ": SCL low through the pull";
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x20E3, row.state) << what;
+        if (row.in_high_time) {
+            EXPECT_EQ(b.top->i2c_master_scl_out, 1) << what;
+            EXPECT_EQ(b.top->i2c_master_sda_out, 1) << what;
+        }
+    }
+}
+
 // The NACK the master sends for a received byte is a 1 it drives like any data bit: another device
 // that holds SDA low through that acknowledge clock wins the bus, whether the NACK comes from a
 // go-on command (its "next" field) or a STOP command (its "last" field). The master loses
