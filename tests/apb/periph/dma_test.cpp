@@ -894,6 +894,31 @@ TEST(DmaReceiveSide, ReadyAheadOfTheHandshakeOnlyWithRoomForAnItem) {
     }
 }
 
+// The memory side's queue holding n one-item words from its first place: word 0x1000 + i to
+// 0x40000100 + 4i, all four bytes enabled.
+void queue_words(Vtestbench_amba_apb0_peripherals& a, unsigned n) {
+    for (unsigned i = 0; i < n; ++i) {
+        a.dma_q_word[i] = 0x1000 + i;
+        a.dma_q_addr[i] = 0x40000100 + 4 * i;
+        a.dma_q_be[i] = 0xF;
+        a.dma_q_mask[i] = 1;
+        a.dma_q_items[i] = 1;
+    }
+    a.dma_q_rd = 0;
+    a.dma_q_wr = static_cast<CData>(n & 3);
+    a.dma_q_count = static_cast<CData>(n);
+}
+
+// Records the address and word of every write the memory port carries, at each edge.
+void record_writes(ApbBench& b, std::vector<IData>& addrs, std::vector<IData>& words) {
+    b.after_edge = [&b, &addrs, &words] {
+        if (b.apb0.dma_mem_be != 0) {
+            addrs.push_back(b.apb0.dma_mem_addr);
+            words.push_back(b.apb0.dma_mem_wdata);
+        }
+    };
+}
+
 // A word packed while the memory side's queue holds four writes is not queued over them: the
 // acknowledge sequencer's word goes into the queue only while it has a free place, so the memory
 // port carries the queued words in order and, with a place free, the new one after them.
@@ -918,27 +943,13 @@ TEST(DmaReceiveSide, AWordTakenWithTheQueueFullLeavesTheQueuedWrites) {
         b.write(dma(0x21), 0x09);        // run, word items, address increment
         ASSERT_EQ(b.read(dma(0x20)) & 1, 1u);
         // The queue from its first place, and the sequencer at its step that takes the word.
-        for (unsigned i = 0; i < r.queued; ++i) {
-            a.dma_q_word[i] = 0x1000 + i;
-            a.dma_q_addr[i] = 0x40000100 + 4 * i;
-            a.dma_q_be[i] = 0xF;
-            a.dma_q_mask[i] = 1;
-            a.dma_q_items[i] = 1;
-        }
-        a.dma_q_rd = 0;
-        a.dma_q_wr = static_cast<CData>(r.queued & 3);
-        a.dma_q_count = static_cast<CData>(r.queued);
+        queue_words(a, r.queued);
         a.dma_rx_seq_ch = 0;
         a.dma_rx_seq_state = 2;
         a.dma_rdata = 0x5555AAAA;
         vt_layer::invalidate(b.s->layer);  // written outside the pass
         std::vector<IData> addrs, words;
-        b.after_edge = [&] {
-            if (a.dma_mem_be != 0) {
-                addrs.push_back(a.dma_mem_addr);
-                words.push_back(a.dma_mem_wdata);
-            }
-        };
+        record_writes(b, addrs, words);
         b.edges(80);
         EXPECT_EQ(addrs, r.addrs);
         EXPECT_EQ(words, r.words);
@@ -954,23 +965,9 @@ TEST(DmaMemorySide, AResetEmptiesTheQueueOfWrites) {
         ApbBench b;
         auto& a = b.apb0;
         b.core.dma_mem_grant = 1;
-        for (unsigned i = 0; i < queued; ++i) {
-            a.dma_q_word[i] = 0x1000 + i;
-            a.dma_q_addr[i] = 0x40000100 + 4 * i;
-            a.dma_q_be[i] = 0xF;
-            a.dma_q_mask[i] = 1;
-            a.dma_q_items[i] = 1;
-        }
-        a.dma_q_rd = 0;
-        a.dma_q_wr = static_cast<CData>(queued & 3);
-        a.dma_q_count = static_cast<CData>(queued);
+        queue_words(a, queued);
         std::vector<IData> addrs, words;
-        b.after_edge = [&] {
-            if (a.dma_mem_be != 0) {
-                addrs.push_back(a.dma_mem_addr);
-                words.push_back(a.dma_mem_wdata);
-            }
-        };
+        record_writes(b, addrs, words);
         a.dma_rst_sync = 0;
         a.dma_rstn = 0;
         vt_layer::invalidate(b.s->layer);  // written outside the pass
