@@ -315,7 +315,8 @@ TEST(I2cSlaveBus, MasterWritesToTenBitOwnAddressOne) {
 // address), after a data byte it is not; a header naming other bits 9:8, or those of the other own
 // address, is not acknowledged even straight after the address. The header for writing straight
 // after the address starts a new 10-bit address: acknowledged, but the slave is addressed only
-// after the low byte that follows.
+// after the low byte that follows. A general call is no own address: the header for reading
+// straight after it is not acknowledged, whichever own address of 10 bits it names.
 TEST(I2cSlaveBus, ARepeatedTenBitHeaderCountsOnlyBeforeADataByte) {
     struct Case {
         IData addresses, control;  // own address register, control register
@@ -323,6 +324,7 @@ TEST(I2cSlaveBus, ARepeatedTenBitHeaderCountsOnlyBeforeADataByte) {
         unsigned header;           // the header byte after the repeated START
         int ack;                   // its acknowledge bit (0 ACK)
         IData addressed;           // status bits 19:15 after the header
+        std::vector<unsigned> address = {0xF4, 0xA5};  // the address bytes before the repeated START
     } const cases[] = {
         // enable, auto data and address acknowledge, own address 1 of 10 bits
         {0x2A5, 0x6D, false, 0xF5, 0, 0x58000},
@@ -334,10 +336,13 @@ TEST(I2cSlaveBus, ARepeatedTenBitHeaderCountsOnlyBeforeADataByte) {
         {0x2A5u << 16, 0x18D, true, 0xF5, 1, 0},
         // both own addresses of 10 bits, the write to own address 1: own address 2's header
         {0x2A5 | (0x1A6u << 16), 0x1ED, false, 0xF3, 1, 0},
+        // the general call enabled (0x10) beside own address 1 or 2 of 10 bits, the general call written
+        {0x2A5, 0x7D, false, 0xF5, 1, 0, {0x00}},
+        {0x2A5u << 16, 0x19D, false, 0xF5, 1, 0, {0x00}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "control 0x" << std::hex << c.control << (c.data ? ", data" : "")
-                                        << ", header 0x" << c.header);
+        SCOPED_TRACE(testing::Message() << "control 0x" << std::hex << c.control << ", address byte 0x"
+                                        << c.address[0] << (c.data ? ", data" : "") << ", header 0x" << c.header);
         ApbBench b;
         b.pad_loop = false;
         b.write(reg(6), c.addresses);
@@ -346,8 +351,7 @@ TEST(I2cSlaveBus, ARepeatedTenBitHeaderCountsOnlyBeforeADataByte) {
         Master m{b};
         m.run(4);
         m.start();
-        ASSERT_EQ(m.write_byte(0xF4), 0);
-        ASSERT_EQ(m.write_byte(0xA5), 0);
+        for (unsigned byte : c.address) ASSERT_EQ(m.write_byte(byte), 0);
         if (c.data) {
             ASSERT_EQ(m.write_byte(0x5A), 0);
         }
