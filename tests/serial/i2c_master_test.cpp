@@ -691,6 +691,33 @@ TEST(I2cMaster, AnAddressBitOfOneIsLostToSdaLowOnlyWhileSclIsHigh) {
     }
 }
 
+// SDA pulled low in the clock the repeated START's own SDA fall is due loses arbitration for that
+// one clock only (the master lets go of SDA at the next). Software reading another register all the
+// while, one read every third clock, whichever of those clocks its reads fall on, does not hide
+// the loss: the status word still shows arbitration lost, the bus busy and not owned.
+TEST(I2cMaster, ArbitrationLostForOneClockIsFlaggedWhileSoftwareReadsAnotherRegister) {
+    for (int shift = 0; shift < 3; ++shift) {
+        SerialBench b;
+        start_up(b);
+        b.i2cWrite(kTiming, 0x08010101);
+        b.i2cWrite(kAddress, 0x50 << 1);
+        b.cycles(200);
+        ASSERT_EQ(b.i2cRead(kStatus) & 0x20A3, 0x20A2u) << shift << ": address NACK hold, bus owned";
+        int edge = 0, released = -1;
+        b.after_rise = [&] {
+            ++edge;
+            if (released < 0 && b.top->i2c_master_scl_out) released = edge;
+            if (released >= 0 && edge == released + 10) b.force_sda_in = 0;
+        };
+        b.i2cWrite(kAddress, 0x51 << 1);
+        b.cycles(shift);
+        for (int i = 0; i < 100; ++i) ASSERT_EQ(b.i2cRead(kControl), 1u) << shift;
+        b.after_rise = nullptr;
+        ASSERT_GE(released, 0) << shift << ": SCL released for the repeated START";
+        EXPECT_EQ(b.i2cRead(kStatus) & 0x63, 0x43u) << shift << " clocks before the first read";
+    }
+}
+
 // The NACK the master sends for a received byte is a 1 it drives like any data bit: another device
 // that holds SDA low through that acknowledge clock wins the bus, whether the NACK comes from a
 // go-on command (its "next" field) or a STOP command (its "last" field). The master loses
