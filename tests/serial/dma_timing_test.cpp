@@ -596,6 +596,27 @@ const DmaCase kCases[] = {
      {{"rx_active", "0=0 5=1 191=0"}, {"i2cs_sel", "0=0 6=1 192=0"}, {"i2cs_step", "0=0 191=1 193=0"},
       {"slave_port", "0=0 192=1 194=0"}, {"slave_ready", "0=1 194=0 197=1"}, {"slave_word", "0=0 197=60 198=0"},
       {"i2cs_req", "0=0"}, {"ram", "0=8721"}}},
+    // The same byte with the debugger's freeze enabled (control bit 31) and raised for one clock,
+    // before edge 190 to before 191, as the receive handshake asks for the register port (step 1
+    // from edge 191): the DMA's select is down after edge 191 only, so the slave's step at edge 192
+    // puts the handshake to rest, its ask for the port dropped with it. With the select back at edge
+    // 193 the port stays with the bus: a read of the receive register whose first access comes just
+    // after edge 193 waits its one clock as any read (ready at 195) and returns the byte. The
+    // handshake does not start again (its activity took the DMA's receive condition down): the byte
+    // waits for software and nothing reaches memory.
+    {"a read of the I2C slave after its receive handshake lost its select for one clock",
+     with_write(with_write(with_write(then_slave_write({{0, 0, 0, 0x80000004u}, {1, kRx0, kPeriph, kFromI2cSlave},
+                                                        {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+                                                        {4, kRx0, kControl, kRun | kInc}, {5, kI2cSlave, 6, 0x50},
+                                                        {10, kI2cSlave, 1, 0x2D}},
+                                                       20, 0x50, 0x3C),
+                                      {190, kFreezeOn, 0, 0}),
+                           {191, kFreezeOff, 0, 0}),
+                {193, kI2cSlaveRead, 8, 0}),
+     260,
+     {{"i2cs_sel", "0=0 6=1 191=0 192=1"}, {"i2cs_step", "0=0 191=1 192=0"}, {"slave_port", "0=0"},
+      {"slave_ready", "0=1 194=0 195=1"}, {"slave_word", "0=0 195=60 196=0"}, {"i2cs_rx_full", "0=0 190=1 194=0"},
+      {"i2cs_req", "0=0"}, {"rx_count", "0=0 3=1"}, {"ram", "0=8721"}}},
     // The slave disabled by a write that lands at the edge its byte lands in the receive register
     // (190): the DMA's receive condition needs the slave enabled as it stands after that edge, so
     // the handshake stays at rest, the byte stays in the receive register and nothing reaches the

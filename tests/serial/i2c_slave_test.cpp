@@ -1227,21 +1227,28 @@ TEST(I2cSlaveBus, TheEndFlagClearsAtATransmitWriteOrStatusReadTheErrorOnlyAtTheS
 // The glitch filter switched on while SCL is high and the slave holds SDA low for its acknowledge:
 // the filtered SDA reads high until the filter has seen the low level long enough, a rise that is a
 // STOP. The slave ends the transfer at once: it lets SDA go, so the line stays high and no START
-// follows, and it is idle with the error and end flags set.
+// follows, and it is idle; the error and end flags are set when it was addressed, not at the
+// acknowledge of a 10-bit header (the slave not yet addressed).
 TEST(I2cSlaveBus, AStopSeenInTheAcknowledgeEndsTheTransfer) {
     struct Case {
         const char* where;
-        std::vector<unsigned> bytes;  // written first, each acknowledged; then 8 bits of 0x00
+        IData addresses, control;     // own address register, control register
+        std::vector<unsigned> bytes;  // written first, each acknowledged
+        unsigned last;                // then this byte's 8 bits, its acknowledge held
+        IData status;                 // status bits 16:14, 4, 1, 0 after the STOP
     } const cases[] = {
-        {"address acknowledge", {}},
-        {"data acknowledge", {0xA0}},
+        // enable, auto data and address acknowledge, own address 1 (7 bits)
+        {"address acknowledge", 0x50, 0x2D, {}, 0xA0, 0x3},
+        {"data acknowledge", 0x50, 0x2D, {0xA0}, 0x00, 0x3},
+        // own address 1 of 10 bits: the header 11110, address bits 9:8, write
+        {"10-bit header acknowledge", 0x250, 0x6D, {}, 0xF4, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         ApbBench b;
         b.pad_loop = false;
-        b.write(reg(6), 0x50);
-        b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
+        b.write(reg(6), c.addresses);
+        b.write(reg(1), c.control);
         Master m{b};
         // The lines follow the slave's output during the register accesses too.
         b.after_edge = [&] {
@@ -1251,7 +1258,7 @@ TEST(I2cSlaveBus, AStopSeenInTheAcknowledgeEndsTheTransfer) {
         m.run(4);
         m.start();
         for (unsigned v : c.bytes) ASSERT_EQ(m.write_byte(v), 0);
-        for (int i = 0; i < 8; ++i) m.bit(c.bytes.empty() ? (0xA0 >> (7 - i)) & 1 : 0);
+        for (int i = 7; i >= 0; --i) m.bit((c.last >> i) & 1);
         m.sda = 1;
         m.run(2);
         m.scl_high();
@@ -1259,7 +1266,7 @@ TEST(I2cSlaveBus, AStopSeenInTheAcknowledgeEndsTheTransfer) {
         b.write(reg(3), 8);
         m.run(40);
         EXPECT_EQ(b.apb0.i2c_slave_sda_out, 1) << "SDA released";
-        EXPECT_EQ(b.read(reg(0)) & 0x1C013, 0x3u) << "idle, error and end, no START";
+        EXPECT_EQ(b.read(reg(0)) & 0x1C013, c.status) << "idle, no START";
         b.after_edge = nullptr;
     }
 }
