@@ -845,8 +845,9 @@ TEST(I2cMaster, TenBitAddressWaitsAfterAnAddressNackAtAnyOfItsBytes) {
 
 // An address that another device acknowledges through its last byte (a 10-bit read's is the
 // header after the repeated START) is done: the status shows the address ACK, and with automatic
-// STOP and the count down at 0 the master sends STOP and starts the address no second time. A
-// 10-bit address's bits 9:8 go into both headers.
+// STOP and the count down at 0 the master sends STOP and starts the address no second time; the
+// address register still reads back the address written. A 10-bit address's bits 9:8 go into both
+// headers.
 TEST(I2cMaster, AcknowledgedAddressIsReportedAndSentOnce) {
     struct Row {
         bool addr10;
@@ -872,6 +873,8 @@ TEST(I2cMaster, AcknowledgedAddressIsReportedAndSentOnce) {
         EXPECT_EQ(record_wire(b, row.acked, 2500), row.wire) << what;
         EXPECT_EQ(b.i2cRead(kStatus) & 0x7CA7, 0x800u | 0x4 | 0x1)
             << what << ": address ACK only, STOP done, bus free, no owner, not waiting";
+        EXPECT_EQ(b.i2cRead(kAddress), (row.addr << 1) | (row.read ? 1u : 0u))
+            << what << ": the address register still holds the address after the STOP";
         EXPECT_EQ(b.top->i2c_master_scl_out, 1) << what;
         EXPECT_EQ(b.top->i2c_master_sda_out, 1) << what;
     }
@@ -1111,9 +1114,10 @@ TEST(I2cMaster, ACommandInTheReadHoldGivesUpTheByteWaitingForTheReceiveRegister)
 }
 
 // The holds of a write: after an acknowledged address or data byte with nothing to send the
-// master waits with SCL low, and a byte written to the transmit register then goes out; after a
-// data NACK (or an address NACK) it waits for a command, and a go-on command sends the byte that
-// is there or, with none, waits for one as after an ACK. With automatic STOP and the count down
+// master waits with SCL low, and a byte written to the transmit register then goes out whole (its
+// top bit, driven as the hold ends, from the transmit register too); after a data NACK (or an
+// address NACK) it waits for a command, and a go-on command sends the byte that is there or, with
+// none, waits for one as after an ACK. With automatic STOP and the count down
 // at 0 a go-on after an address NACK, or the last counted byte's acknowledge, ends with STOP. An
 // acknowledged address starts a count up afresh and leaves a count down as it was. The byte count
 // stops at 0 counting down and at 0xFFFF counting up. Another device acknowledges the
@@ -1140,6 +1144,7 @@ TEST(I2cMaster, WriteHoldsSendWhatSoftwareGivesThem) {
     const Row rows[] = {
         // An acknowledged address, nothing to send; then a byte, or a command and a byte.
         {1, kNone, kNone, 1, "S 42A", {{kTxData, 0x5A}}, 1, " 5AA", kWaiting, 1},
+        {1, kNone, kNone, 1, "S 42A", {{kTxData, 0xA5}}, 1, " A5A", kWaiting, 1},  // its top bit first, from the hold
         {1, 5, kNone, 1, "S 42A", {{kTxData, 0x5A}}, 1, " 5AA", kWaiting, 1},  // a count up starts afresh
         {1 | 1 << 2, 5, kNone, 1, "S 42A", {{kTxData, 0x5A}}, 1, " 5AA", kWaiting, 4},  // a count down goes on
         {1, kNone, kNone, 1, "S 42A", {{kCommand, 1}, {kTxData, 0x5A}}, 1, " 5AA", kWaiting, 1},
@@ -1150,6 +1155,7 @@ TEST(I2cMaster, WriteHoldsSendWhatSoftwareGivesThem) {
         {1, kNone, 0x5A, 1, "S 42A 5AN", {{kTxData, 0x66}}, 1, "", kWaiting, 1},
         {1, kNone, 0x5A, 1, "S 42A 5AN", {{kTxData, 0x66}, {kCommand, 1}}, 1, " 66A", kWaiting, 2},
         {1, kNone, 0x5A, 1, "S 42A 5AN", {{kCommand, 1}, {kTxData, 0x66}}, 1, " 66A", kWaiting, 2},
+        {1, kNone, 0x5A, 1, "S 42A 5AN", {{kTxData, 0xC3}, {kCommand, 1}}, 1, " C3A", kWaiting, 2},
         // Count down, automatic acknowledge and STOP: a go-on after an address NACK at count 0.
         {1 | 1 << 2 | 1 << 3 | 1 << 4, 0, kNone, 0, "S 42N", {{kCommand, 1}}, 0, "P", kStopped, 0},
         // Count down with automatic STOP: the last counted byte's acknowledge ends the transfer.
