@@ -1142,6 +1142,8 @@ TEST(I2cSlaveBus, AStopOrStartInsideATransferEndsIt) {
         {"address byte, a command pending", 0x50, 0x2D, {}, 0, 3, true, 0, false, 1},
         {"received byte, a command pending", 0x50, 0x2D, {0xA0}, 0, 3, true, 0x3, false, 1},
         {"received byte, a command pending", 0x50, 0x2D, {0xA0}, 0, 3, false, 0x11, false, 1},
+        {"sent byte, third bit, a command pending", 0x50, 0x2D, {0xA1}, 3, 0, true, 0x3, false, 1},
+        {"sent byte, third bit, a command pending", 0x50, 0x2D, {0xA1}, 3, 0, false, 0x11, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.where << (c.stop ? ", STOP" : ", START"));
