@@ -334,6 +334,7 @@ TEST(I2cSlaveBus, ARepeatedTenBitHeaderCountsOnlyBeforeADataByte) {
         // the same through own address 2 of 10 bits, own address 1 off
         {0x2A5u << 16, 0x18D, false, 0xF5, 0, 0x98000},
         {0x2A5u << 16, 0x18D, true, 0xF5, 1, 0},
+        {0x2A5u << 16, 0x18D, false, 0xF7, 1, 0},  // bits 9:8 of no own address
         // both own addresses of 10 bits, the write to own address 1: own address 2's header
         {0x2A5 | (0x1A6u << 16), 0x1ED, false, 0xF3, 1, 0},
         // the general call enabled (0x10) beside own address 1 or 2 of 10 bits, the general call written
@@ -1277,7 +1278,8 @@ TEST(I2cSlaveBus, AStopSeenInTheAcknowledgeEndsTheTransfer) {
 // header (11110, address bits 9:8, write): a header whose two address bits equal a 7-bit own
 // address's bits 9:8, and the 7-bit address byte equal to a 10-bit own address's low seven bits,
 // are not acknowledged, for own address 1 as for own address 2; a 7-bit own address 0x78 is never
-// matched by the header bytes that share its seven bits. With both own addresses of 7 bits the
+// matched by the header bytes that share its seven bits. A header naming other bits 9:8 than those of
+// a 10-bit own address is not acknowledged either. With both own addresses of 7 bits the
 // status names the one the address byte matched. With the general call enabled only the byte 0
 // (address 0, write) is the general call: another address, or address 0 with the read bit, is not
 // acknowledged.
@@ -1294,6 +1296,8 @@ TEST(I2cSlaveBus, AnAddressByteMatchesOnlyAnOwnAddressOfItsOwnLength) {
         {0x078, 0x2D, 0xF0, 1, 0},              // 7-bit own address 0x78, the header with its seven bits
         {0x021, 0x6D, 0xF0, 0, 0},              // 10-bit own address 1: the header, not yet addressed
         {0x021u << 16, 0x18D, 0xF0, 0, 0},      // 10-bit own address 2: the header
+        {0x021, 0x6D, 0xF2, 1, 0},              // 10-bit own address 1, the header for bits 9:8 = 1
+        {0x021u << 16, 0x18D, 0xF2, 1, 0},      // 10-bit own address 2, the same header
         {0x021, 0x6D, 0x42, 1, 0},              // 10-bit own address 1, 7-bit address byte 0x21
         {0x021u << 16, 0x18D, 0x42, 1, 0},      // 10-bit own address 2, the same byte
         {0x021, 0x2D, 0x42, 0, 0x48000},        // 7-bit own address 1 in full
