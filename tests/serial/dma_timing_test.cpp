@@ -329,6 +329,15 @@ const DmaCase kCases[] = {
      {{0, 0, 0, 1}, {1, kI2cMaster, 1, 1}, {5, kTx0, kPeriph, kToI2cMaster}, {6, kTx0, kAddr, kBuffer},
       {7, kTx0, kCount, 2}, {8, kTx0, kControl, kRun | kInc}}, 60,
      {{"count", "0=0 7=2 27=1"}, {"i2cm_tx", "0=0 32=17"}, {"active", "0=0 9=1"}}},
+    // One item to the I2C master: its transmit handshake writes the word into the transmit register
+    // at edge 32, where the register port returns to the bus. A read of the control register whose
+    // first access comes in the clock after that edge waits only its own clock, as any read: ready
+    // and the control word at 34.
+    {"a read of the I2C master in the clock after its transmit handshake's write",
+     {{0, 0, 0, 1}, {1, kI2cMaster, 1, 1}, {5, kTx0, kPeriph, kToI2cMaster}, {6, kTx0, kAddr, kBuffer},
+      {7, kTx0, kCount, 1}, {8, kTx0, kControl, kRun | kInc}, {32, kI2cMasterRead, 1, 0}}, 60,
+     {{"i2cm_ready", "0=1 33=0 34=1"}, {"i2cm_rdata", "0=0 34=1 35=0"}, {"i2cm_tx", "0=0 32=17"},
+      {"count", "0=0 7=1 27=0"}}},
     // The same two words with a write started (the address NACKed on the looped-back bus, then a
     // go-on command at edge 300): once the master takes the first byte out of its register, the
     // handshake is done with the first word, asks for the next (the count at 306) and writes the
@@ -725,6 +734,7 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("i2cm_rx_active", [&] { return a.i2c_master_dma_rx_active & 1; });  // its receive handshake under way
         tr.probe("i2cm_rx_sel", [&] { return (a.dma_rx_sel >> 5) & 1; });  // the DMA's select of its receive side
         tr.probe("i2cm_ready", [&] { return a.i2c_master_pready_vec & 1; });
+        tr.probe("i2cm_rdata", [&] { return static_cast<IData>(a.i2c_master_prdata_vec); });
         tr.probe("i2cs_word", [&] { return a.i2c_slave_dma_rdata; });
         tr.probe("i2cs_req", [&] { return a.i2c_slave_dma_rx_req & 1; });
         tr.probe("i2cs_ack", [&] { return (a.dma_rx_ack >> 6) & 1; });
