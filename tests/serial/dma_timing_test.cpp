@@ -552,6 +552,18 @@ const DmaCase kCases[] = {
       {15, kI2cMaster, 0, 1}, {20, kI2cMaster, 5, 1}, {25, kI2cMaster, 6, (0x21 << 1) | 1},
       {230, kI2cMaster, 2, 1 | 1 << 3}, {363, kI2cMasterRead, 0, 0}}, 400,
      {{"i2cm_ready", "0=1 364=0 365=1"}, {"i2cm_word", "0=0 362=255 363=0"}, {"ram", "0=8721 371=255"}}},
+    // The same with a soft reset (command 3) whose first access comes at 360, while the handshake
+    // holds the word it took and waits for the acknowledge: the write lands at edge 362, the edge
+    // at which the handshake sees the acknowledge, and the reset takes effect at the next edge (the
+    // control register reads 0 from 363). The handshake, past the register port, goes on: the word
+    // still reaches memory.
+    {"a soft reset of the I2C master while its receive handshake waits for the acknowledge",
+     {{0, 0, 0, 4}, {1, kRx0, kPeriph, kFromI2cMaster}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kControl, kRun | kInc}, {5, kI2cMaster, 1, 0x1D}, {10, kI2cMaster, 4, 0x01010101},
+      {15, kI2cMaster, 0, 1}, {20, kI2cMaster, 5, 1}, {25, kI2cMaster, 6, (0x21 << 1) | 1},
+      {230, kI2cMaster, 2, 1 | 1 << 3}, {360, kI2cMaster, 2, 3}}, 400,
+     {{"i2cm_control", "0=0 7=29 363=0"}, {"i2cm_step", "0=0 357=1 359=2 360=3 361=4 362=0"},
+      {"i2cm_ready", "0=1"}, {"i2cm_word", "0=0 362=255 363=0"}, {"ram", "0=8721 371=255"}}},
     // The same with the read's first access at 359, as the handshake takes the register port to read
     // the receive register: the read waits until the handshake has read the word and given the port
     // back (ready low from 360, up at 364), and the word still reaches memory.

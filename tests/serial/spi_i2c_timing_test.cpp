@@ -180,15 +180,20 @@ TEST(I2cMasterTiming, EdgeCasesChangeOnTheirClock) {
           {"bus", "0=1 6=2 318=1"}}},
         // An address written while the STOP goes out: after SDA rises (edge 320) the engine is idle
         // and keeps both lines released through the bus free time, the top timing field (here 6)
-        // counted in ticks, before it starts again: SDA falls for the next START at edge 328.
+        // counted in ticks, before it starts again: SDA falls for the next START at edge 328, though
+        // the bus reads as free from 323 on. The same again after that transfer's NACK, with the
+        // STOP and the address written 300 edges later: every STOP, not only the first, is followed
+        // by the whole free time (SDA up at 620, down at 628).
         {"bus free time between a STOP and the next START",
          {{i2c(kI2cControl), 1}, {i2c(kI2cTiming), 0x06010101}, {i2c(kI2cStatus), 1}},
-         {{0, i2c(kI2cAddress), true, 0xA0}, {300, i2c(kI2cCommand), true, 2}, {304, i2c(kI2cAddress), true, 0xA0}},
-         340,
-         {{"sda", "0=1 3=0 27=1 41=0 57=1 73=0 153=1 303=0 320=1 328=0"},
-          {"scl", "0=1 14=0 29=1 35=0 45=1 51=0 61=1 67=0 77=1 83=0 93=1 99=0 109=1 115=0 125=1 131=0 141=1 147=0 157=1 163=0 309=1 339=0"},
-          {"bus", "0=1 6=2 323=1 331=2"},
-          {"state", "0=0 3=5 25=7 153=9 169=1 303=15 320=0 328=5"}}},
+         {{0, i2c(kI2cAddress), true, 0xA0}, {300, i2c(kI2cCommand), true, 2}, {304, i2c(kI2cAddress), true, 0xA0},
+          {600, i2c(kI2cCommand), true, 2}, {604, i2c(kI2cAddress), true, 0xA0}},
+         640,
+         {{"sda", "0=1 3=0 27=1 41=0 57=1 73=0 153=1 303=0 320=1 328=0 352=1 366=0 382=1 398=0 478=1 603=0 620=1 628=0"},
+          {"scl", "0=1 14=0 29=1 35=0 45=1 51=0 61=1 67=0 77=1 83=0 93=1 99=0 109=1 115=0 125=1 131=0 141=1 147=0 157=1 163=0 309=1 339=0 "
+                  "354=1 360=0 370=1 376=0 386=1 392=0 402=1 408=0 418=1 424=0 434=1 440=0 450=1 456=0 466=1 472=0 482=1 488=0 609=1 639=0"},
+          {"bus", "0=1 6=2 323=1 331=2 623=1 631=2"},
+          {"state", "0=0 3=5 25=7 153=9 169=1 303=15 320=0 328=5 350=7 478=9 494=1 603=15 620=0 628=5"}}},
         // A new address written in the hold after the address's NACK: the repeated START (state 16)
         // releases SCL (edge 303, SDA is already released in the hold), pulls SDA low once SCL is seen
         // high and the top field has run (edge 309), and pulls SCL low two clocks later (edge 311): it
