@@ -1345,4 +1345,89 @@ TEST(I2cSlave, ResetCommandRestoresEveryRegisterToItsResetValue) {
     for (const Reg& r : regs) EXPECT_EQ(b.read(reg(r.index)), r.reset) << "register " << r.index;
 }
 
+// The DMA's transmit half (channel 0, one word item, the memory port answering its fetch with
+// 0x17) hands its word to the slave's transmit handshake, which takes the register port for its
+// write of the transmit register and then gives the port back to the bus. An access of the
+// interrupt enables (0xA5 before) whose setup comes at each edge from the one the handshake takes
+// the port to the one after the port is back keeps its direction: a read returns 0xA5 and changes
+// nothing, also the one whose setup is at the very edge the port comes back; a write of 0x3C takes
+// effect. The word lands in the transmit register every time.
+TEST(I2cSlave, AnAccessMeetingTheTransmitHandshakesUseOfThePortKeepsItsDirection) {
+    struct Case {
+        const char* name;
+        bool write;
+        IData read, after;  // the access's read word, register 9 afterwards
+    } const cases[] = {
+        {"a read", false, 0xA5, 0xA5},
+        {"a write", true, 0, 0x3C},
+    };
+    auto dma = [](unsigned index) { return kDmaBase + 4 * index; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Run {
+            IData read = 0, irq_en = 0, tx = 0;
+            bool done = false;    // the access ended
+            bool met = false;     // its setup at the edge the port came back to the bus
+            int taken = -1, back = -1;  // the edges the handshake took the port and gave it back
+        };
+        auto run = [&](int access_at) {
+            Run r;
+            ApbBench b;
+            b.core.dma_mem_grant = 1;
+            b.s->sim.dma_bus_rdata[0] = 0x17;  // the memory's word
+            b.write(reg(1), 1);                // enabled
+            b.write(reg(9), 0xA5);
+            b.write(dma(0x00), 1);             // transmit side enabled
+            b.write(dma(0x0A), 6);             // channel 0 to the I2C slave
+            b.write(dma(0x0B), 0x40000100);
+            b.write(dma(0x0D), 1);
+            int edge = 0;
+            bool requested = false;
+            CData port = b.apb0.i2c_slave_port_state;
+            b.after_edge = [&] {
+                ++edge;
+                if (edge == access_at) {
+                    if (c.write) b.request_write(reg(9), 0x3C);
+                    else b.request_read(reg(9));
+                    requested = true;
+                } else if (requested && b.apb0.apb_busy) {
+                    b.core.apb_req_rsize = b.core.apb_req_wstrb = 0;
+                }
+                const CData now = b.apb0.i2c_slave_port_state;
+                if (port == 0 && now == 2 && r.taken < 0) r.taken = edge;
+                if (port == 2 && now == 0) {
+                    if (r.back < 0) r.back = edge;
+                    if (requested && b.apb0.apb_bridge_state == 1) r.met = true;  // the setup cycle
+                }
+                if (requested && b.apb0.apb_bridge_state == 3) {
+                    r.read = b.apb0.apb_prdata;
+                    r.done = true;
+                }
+                port = now;
+            };
+            b.write(dma(0x09), 0x09);  // run, address increment, word items
+            b.edges(40);
+            b.after_edge = nullptr;
+            r.irq_en = b.read(reg(9));
+            r.tx = b.read(reg(7));
+            return r;
+        };
+        const Run alone = run(-1);
+        ASSERT_GT(alone.taken, 0);
+        ASSERT_GT(alone.back, alone.taken);
+        EXPECT_EQ(alone.tx, 0x17u);
+        int met = 0;
+        for (int at = alone.taken - 1; at <= alone.back; ++at) {
+            SCOPED_TRACE(testing::Message() << "access requested after edge " << at);
+            const Run r = run(at);
+            ASSERT_TRUE(r.done);
+            met += r.met;
+            EXPECT_EQ(r.read, c.read);
+            EXPECT_EQ(r.irq_en, c.after);
+            EXPECT_EQ(r.tx, 0x17u);
+        }
+        EXPECT_EQ(met, 1) << "one access has its setup at the edge the port comes back";
+    }
+}
+
 }  // namespace
