@@ -3,7 +3,6 @@
 // bytes at the same ticks, and their whole states must be equal after every tick.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -118,7 +117,9 @@ Bytes word(std::uint8_t command, std::uint32_t w) {
 const Bytes kAck = {0x06};
 
 // With no client byte the debugger's edges are skipped; each command below moves it out of rest
-// (reads, writes, an address, a stop with its dump and a go) and it comes back to rest after it.
+// (reads, writes, an address, a stop with its dump and a go) and it comes back to rest after it. A
+// byte that is no command moves only the channel's valid flag and byte: the debugger stays at rest,
+// and its edges are skipped again with the new byte on the channel.
 TEST(DebugQuiet, EdgesAtRestAreSkippedAndClientBytesWakeTheDebugger) {
     DebugPair pair(std::string(FIRMWARE_DIR) + "/bench_idle.srec");
     const std::uint64_t atStart = pair.skipped();
@@ -127,28 +128,29 @@ TEST(DebugQuiet, EdgesAtRestAreSkippedAndClientBytesWakeTheDebugger) {
 
     struct Step {
         Bytes send;
-        Bytes reply;  // empty: any reply of its length
-        std::size_t length;
+        Bytes reply;        // the whole reply (empty: none)
+        bool dump = false;  // in place of `reply`: a status dump, at least one byte
     };
     const Bytes id = {static_cast<std::uint8_t>(kOcdIdentification >> 24),
                       static_cast<std::uint8_t>(kOcdIdentification >> 16),
                       static_cast<std::uint8_t>(kOcdIdentification >> 8),
                       static_cast<std::uint8_t>(kOcdIdentification)};
     const Step steps[] = {
-        {{0x76}, id, 4},
-        {{0x76}, id, 4},  // the same byte again: only the channel's valid flag moves
-        {word(0x61, 0xC0000010), kAck, 1},
-        {word(0x77, 0x12345678), kAck, 1},
-        {word(0x61, 0xC0000010), kAck, 1},
-        {{0x6D}, {0x12, 0x34, 0x56, 0x78}, 4},
-        {{0x62}, {}, 0},    // stop: the harts' records are dumped
-        {{0x66}, kAck, 1},  // go
+        {{0x76}, id},
+        {{0x76}, id},  // the same byte again: only the channel's valid flag moves
+        {word(0x61, 0xC0000010), kAck},
+        {word(0x77, 0x12345678), kAck},
+        {word(0x61, 0xC0000010), kAck},
+        {{0x6D}, {0x12, 0x34, 0x56, 0x78}},
+        {{0x62}, {}, true},  // stop: the harts' records are dumped
+        {{0x66}, kAck},      // go
+        {{0x55}, {}},        // no command: taken at rest, and no reply
     };
     for (const Step& step : steps) {
         const Bytes reply = pair.transact(step.send);
         ASSERT_FALSE(pair.differs());
-        if (!step.reply.empty()) EXPECT_EQ(reply, step.reply) << "after command 0x" << std::hex << int(step.send[0]);
-        else EXPECT_GE(reply.size(), std::max<std::size_t>(step.length, 1)) << "after command 0x" << std::hex << int(step.send[0]);
+        if (!step.dump) EXPECT_EQ(reply, step.reply) << "after command 0x" << std::hex << int(step.send[0]);
+        else EXPECT_GE(reply.size(), 1u) << "after command 0x" << std::hex << int(step.send[0]);
         const std::uint64_t before = pair.skipped();
         pair.run(200);
         EXPECT_GT(pair.skipped() - before, 80u) << "at rest again after command 0x" << std::hex << int(step.send[0]);
