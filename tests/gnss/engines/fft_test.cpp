@@ -767,4 +767,68 @@ TEST(FftTransfers, AnotherEnginesFailedTransferDoesNotEndAStoreToTheBank) {
     }
 }
 
+// A load from the bank whose first address is rewritten to the bus meanwhile, ended by the bus
+// error of another engine's transfer that it takes as its own response, leaves its RAM writes
+// taking the word the bank port reads: a later load from the bus writes that word (here the bank's
+// guard word) for its whole first half, and drops it only at the end of that half. A store in
+// between whose first half ends with a burst drops it as well, so the load after it writes the bus
+// words; a store whose halves end with single words, or go to the bank, does not. (The load is
+// made to wait past word 0xEF of its half, so that the read it starts at the response is a single
+// word: the flag of a burst started there would outlast the error into the next command.)
+TEST(FftTransfers, ALoadEndedInTheBankLeavesTheBankWordToTheNextLoadUntilAStoreBurstEndsAHalf) {
+    struct Case {
+        const char* what;
+        bool store;
+        Place s0, s1;        // the store's halves
+        unsigned bus_words;  // RAM words of the later load's first half that hold its bus words
+    };
+    const Place bank{true, 0};
+    const Case cases[] = {
+        {"no store", false, bank, bank, 0},
+        {"store in bursts", true, {false, 0}, {false, 0}, 256},
+        {"store ending its halves with single words", true, {false, 0xF2}, {false, 0xF2}, 0},
+        {"store to the bank", true, bank, bank, 0},
+    };
+    for (const Case& t : cases) {
+        FftHart h;
+        const FftEngine& e = h.c.fft[FftHart::k];
+        std::fill(h.bank.begin(), h.bank.end(), kGuard);
+        const Place bus{false, 0};
+        fill_halves(h, bus, bus);
+        set_addresses(h, place_addr(bank, 0), place_addr(bank, 1), place_addr(t.s0, 0), place_addr(t.s1, 1));
+        h.store(kDev + 0x00, (1u << 4) | (1u << 12) | 2);
+        auto late_in_first_half = [&e]() { return e.fft_ram_ptr >= 0xF0 && e.fft_ram_ptr < 0x100; };
+        for (int n = 0; n < 1000 && !(e.fft_dma_state == 2 && late_in_first_half()); ++n) h.edge();
+        h.store(kDev + 0x04, place_addr(bus, 0));  // the first half's address rewritten to the bus
+        for (int n = 0; n < 4; ++n) h.edge();
+        ASSERT_EQ(e.fft_dma_state, 2) << t.what << ": the load waits for a bus response";
+        ASSERT_EQ(e.fft_mreq, 0) << t.what;
+        ASSERT_TRUE(late_in_first_half()) << t.what;
+        h.other_done = h.other_error = true;
+        h.edge();  // the response and the error on the lines
+        h.run_command();
+        h.edge();
+        h.edge();
+        ASSERT_EQ(reg(h, 0x14), 2u) << t.what;
+        h.store(kDev + 0x14, 3);  // the status cleared
+        if (t.store) {
+            start_command(h, (1u << 7) | (1u << 12));
+            ASSERT_EQ(reg(h, 0x14) & 3u, 1u) << t.what;
+            fill_halves(h, bus, bus);  // the store wrote the RAM there
+        }
+        set_addresses(h, place_addr(bus, 0), place_addr(bus, 1), 0, 0);
+        start_command(h, (1u << 4) | (1u << 12));
+        EXPECT_EQ(reg(h, 0x14) & 3u, 1u) << t.what;
+        unsigned first = 0, second = 0, guard = 0;
+        for (unsigned i = 0; i < 256; ++i) {
+            first += h.ram(i) == 0xE0000000 + i;
+            guard += h.ram(i) == kGuard;
+            second += h.ram(256 + i) == 0xE0000100 + i;
+        }
+        EXPECT_EQ(first, t.bus_words) << t.what;
+        EXPECT_EQ(guard, 256 - t.bus_words) << t.what;
+        EXPECT_EQ(second, 256u) << t.what;
+    }
+}
+
 }  // namespace
