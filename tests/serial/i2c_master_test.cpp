@@ -1215,6 +1215,24 @@ TEST(I2cMaster, StopOnTheWiresDeclaresAnUndeterminedBusFree) {
 }
 
 
+// Disabling the master forgets the bus state, whichever a status write declared: it reads as
+// undetermined while the master is off, and still after it is enabled again, until a STOP is seen.
+TEST(I2cMaster, DisablingTheMasterLeavesTheBusUndetermined) {
+    for (const IData declared : {1u, 2u, 3u}) {
+        SerialBench b;
+        b.i2cWrite(kControl, 1);
+        b.i2cWrite(kStatus, declared);
+        b.cycles(10);
+        ASSERT_EQ(b.i2cRead(kStatus) & 3, declared) << "declared " << declared;
+        b.i2cWrite(kControl, 0);
+        b.cycles(10);
+        EXPECT_EQ(b.i2cRead(kStatus) & 3, 0u) << "declared " << declared << ": disabled";
+        b.i2cWrite(kControl, 1);
+        b.cycles(10);
+        EXPECT_EQ(b.i2cRead(kStatus) & 3, 0u) << "declared " << declared << ": enabled again";
+    }
+}
+
 // Another device that pulls SCL low while the master holds it high (clock synchronisation) ends
 // the master's high time: the master pulls SCL low itself once the synchronisers show the fall at
 // a tick (three clocks with a tick every clock, four with one every second clock where the pull
