@@ -180,7 +180,8 @@ TEST(Uart, HostBytesReachTheReceiveFifoInOrder) {
 }
 
 // Clearing the receive enable empties the receive side: the receive data register, holding the
-// last word read, reads 0 (also once the receiver is enabled again), and the status shows no word.
+// last word read, reads 0 from the read right after the disabling write on (also once the
+// receiver is enabled again), and the status shows no word.
 TEST(Uart, DisablingTheReceiverClearsTheReceiveDataRegister) {
     SerialBench b;
     b.uartWrite(2, kBitRate, 1 | (3 << 16));
@@ -190,6 +191,7 @@ TEST(Uart, DisablingTheReceiverClearsTheReceiveDataRegister) {
     ASSERT_EQ(b.uartRead(2, kRxData), 0x5Au);
     EXPECT_EQ(b.uartRead(2, kRxData), 0x5Au) << "an empty FIFO keeps the last word in the register";
     b.uartWrite(2, kControl, 0);
+    EXPECT_EQ(b.uartRead(2, kRxData), 0u) << "cleared by the read right after the write";
     b.cycles(4);
     EXPECT_EQ(b.uartRead(2, kRxData), 0u);
     b.uartWrite(2, kControl, 2);
