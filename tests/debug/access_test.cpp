@@ -558,8 +558,10 @@ TEST(OcdAccess, BankWriteOfThe128EntryArraysPassesTheWordsLowBits) {
 // write word on the addressed array's port; the 512-entry data array takes the byte lanes of the
 // way bit 11 selects (bits 3:0 for way 0, 7:4 for way 1) and no lane of the other way; the
 // 128-entry tag array takes the way bit 9 selects, the 32-entry tag array the way bit 7 selects and
-// the word's 22 low bits.
+// the word's 22 low bits. The arrays the write does not address keep the instruction refill's
+// words: its word on the 1024-entry arrays' ports, its tag (all 21 bits) on the 128-entry arrays'.
 TEST(OcdAccess, BankWritePairSelects) {
+    constexpr IData kFillWord = 0x13579BDF, kFillTag = 0x1FFFFF;
     enum Array { kIcacheData, kDcacheData, kIcacheTag, kDcacheTag };
     struct Row {
         const char* what;
@@ -578,6 +580,8 @@ TEST(OcdAccess, BankWritePairSelects) {
         f.b.transact({0xA2});
         f.b.address(t.addr);
         f.b.received.clear();
+        c.bank_fill_word = kFillWord;  // the register stage's refill words, held here
+        c.bank_fill_tag = kFillTag;
         f.b.send(OcdBench::word_bytes(0x77, 0x00ABCDEF));
         int strobes = 0;
         for (int i = 0; i < 200; ++i) {
@@ -590,12 +594,13 @@ TEST(OcdAccess, BankWritePairSelects) {
             EXPECT_EQ(c.ocd_sel32, t.sel32) << t.what;
             EXPECT_EQ(c.ocd_lane512, t.lanes) << t.what;
             EXPECT_EQ(c.ocd_port_addr, t.addr) << t.what;
+            EXPECT_EQ(c.bank_ocd_sel, t.array == kIcacheTag ? 0x0BCDEFu : kFillTag) << t.what;
             if (t.array == kIcacheData) {
                 EXPECT_EQ(c.ocd_bsel_w1024, 0x4) << t.what;
                 EXPECT_EQ(c.ocd_take_icache_data, 0x4) << t.what;
                 EXPECT_EQ(c.ocd_icache_data_ways, 2) << t.what;
                 EXPECT_EQ(c.bank_1024w_wdata[2], 0x00ABCDEF00ABCDEFull) << t.what;
-                EXPECT_EQ(c.bank_1024w_wdata[0], 0u) << t.what;  // the refill word elsewhere
+                EXPECT_EQ(c.bank_1024w_wdata[0], QData{kFillWord} << 32 | kFillWord) << t.what;  // the refill word elsewhere
             } else if (t.array == kDcacheData) {
                 EXPECT_EQ(c.ocd_bsel_w512, 0x4) << t.what;
                 EXPECT_EQ(c.ocd_take_dcache_data, 0x4) << t.what;

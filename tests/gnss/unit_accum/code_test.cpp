@@ -385,49 +385,57 @@ TEST_F(UnitAccum, AChannelResetClearsTheToggleLimits) {
     }
 }
 
-// A channel of a 40-chip code: words written to the unit memory, a start at chip 0, the fetch
-// pipeline, word and epoch steps.
+// A channel of a two-word code: words written to the unit memory, a start at chip 0, the fetch
+// pipeline, word and epoch steps. The last word is followed by word 0 also where the code ends on a
+// word's last bit (64 chips): the fetch ahead at the last word step goes back to word 0, never on to
+// the word after the code in the unit memory.
 TEST_F(UnitAccum, CodeWordsAreFetchedFromUnitMemoryAndWrapAtTheEpoch) {
-    GnssUnitState& g = unit(3);
     const int ch = 6;
-    const IData words[2] = {0x89ABCDEF, 0x12345678};
-    for (int w = 0; w < 2; ++w) {
-        g.mem_wr_req = 1;
-        g.mem_wr_addr = static_cast<SData>(w * 8 + ch);
-        g.mem_wr_data = words[w];
-        edge(3);
-        g.mem_wr_req = 0;
+    const IData words[3] = {0x89ABCDEF, 0x12345678, 0x0F0F0F0F};  // word 2 lies past either code
+    int u = 3;
+    for (const unsigned len : {40u, 64u}) {
+        SCOPED_TRACE(::testing::Message() << "length " << len);
+        GnssUnitState& g = unit(u);
+        for (int w = 0; w < 3; ++w) {
+            g.mem_wr_req = 1;
+            g.mem_wr_addr = static_cast<SData>(w * 8 + ch);
+            g.mem_wr_data = words[w];
+            edge(u);
+            g.mem_wr_req = 0;
+        }
+        edge(u);
+        EXPECT_EQ(g.unit_mem_lane[3][8 + ch], 0x12);
+        operation(u, &R::cmd_op_0c, ch, len);  // epoch events every ready event
+        operation(u, &R::cmd_op_0a, ch, 0);    // E0
+        EXPECT_EQ(g.fetch_go, 1);
+        edges(u, 3);  // E1 to E3
+        EXPECT_EQ(g.code_word_next[ch], words[0]);
+        EXPECT_EQ(g.chan_code_state[ch], 2);
+        edge(u);  // E4
+        EXPECT_EQ(g.code_word[ch], words[0]);
+        EXPECT_EQ(g.chan_code_state[ch], 0);
+        // Every edge a step with a tick: the first step primes (fetches word 1), then one chip a step.
+        operation(u, &R::cmd_op_0d, ch, 0xFFFFFFFF);
+        g.chan_step = 1 << ch;
+        edge(u);
+        EXPECT_EQ(g.code_prefetch_primed >> ch & 1, 1);
+        edges(u, 3);
+        EXPECT_EQ(g.code_word_next[ch], words[1]);
+        while (g.code_chip_idx[ch] != 30) edge(u);
+        edge(u);  // word step at chip 30: word 1 current, word 0 requested
+        EXPECT_EQ(g.code_word[ch], words[1]);
+        EXPECT_EQ(g.code_word_idx[ch], 0);
+        while (g.code_chip_idx[ch] != len - 1) edge(u);
+        edge(u);  // epoch step
+        EXPECT_EQ(g.code_chip_idx[ch], 0);
+        EXPECT_EQ(g.code_word[ch], words[0]);
+        EXPECT_EQ(g.code_word_idx[ch], 1);
+        EXPECT_EQ(g.epoch_evt >> ch & 1, 1);
+        edge(u);
+        g.chan_step = 0;
+        EXPECT_EQ(g.epoch_evt >> ch & 1, 0);
+        ++u;
     }
-    edge(3);
-    EXPECT_EQ(g.unit_mem_lane[3][8 + ch], 0x12);
-    operation(3, &R::cmd_op_0c, ch, 40);  // length 40, epoch events every ready event
-    operation(3, &R::cmd_op_0a, ch, 0);   // E0
-    EXPECT_EQ(g.fetch_go, 1);
-    edges(3, 3);  // E1 to E3
-    EXPECT_EQ(g.code_word_next[ch], words[0]);
-    EXPECT_EQ(g.chan_code_state[ch], 2);
-    edge(3);  // E4
-    EXPECT_EQ(g.code_word[ch], words[0]);
-    EXPECT_EQ(g.chan_code_state[ch], 0);
-    // Every edge a step with a tick: the first step primes (fetches word 1), then one chip a step.
-    operation(3, &R::cmd_op_0d, ch, 0xFFFFFFFF);
-    g.chan_step = 1 << ch;
-    edge(3);
-    EXPECT_EQ(g.code_prefetch_primed >> ch & 1, 1);
-    edges(3, 3);
-    EXPECT_EQ(g.code_word_next[ch], words[1]);
-    while (g.code_chip_idx[ch] != 30) edge(3);
-    edge(3);  // word step at chip 30: word 1 current, word 0 requested
-    EXPECT_EQ(g.code_word[ch], words[1]);
-    EXPECT_EQ(g.code_word_idx[ch], 0);
-    while (g.code_chip_idx[ch] != 39) edge(3);
-    edge(3);  // epoch step
-    EXPECT_EQ(g.code_chip_idx[ch], 0);
-    EXPECT_EQ(g.code_word[ch], words[0]);
-    EXPECT_EQ(g.code_word_idx[ch], 1);
-    EXPECT_EQ(g.epoch_evt >> ch & 1, 1);
-    edge(3);
-    EXPECT_EQ(g.epoch_evt >> ch & 1, 0);
 }
 
 // A start while the channel steps with its code running: the chip stays where the start put it
