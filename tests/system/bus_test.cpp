@@ -408,6 +408,10 @@ TEST(SystemBus, LoadReservedStoreConditional) {
         {"a plain read after the load-reserved leaves the reservation on its line",
          {{0, load_reserved(line)}, {0, burst_read(line + 0x40, 2)}, {0, store_conditional(line + 0x8, 0x55)}},
          false, 0x55},
+        // The flag is each hart's own: another hart's failing store-conditional after this hart's
+        // failed one leaves this hart's flag set (and writes nothing either).
+        {"another hart's failing store-conditional keeps this hart's failure",
+         {{0, store_conditional(line + 0x8, 0x55)}, {1, store_conditional(line + 0x40, 0x66)}}, true, 0},
     };
     for (const Case& c : cases) {
         Chip chip;
