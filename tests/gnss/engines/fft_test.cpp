@@ -494,6 +494,14 @@ TEST(FftTransfers, ABusErrorInALoadBurstEndsTheCommandAfterItsSixteenBeats) {
     EXPECT_EQ(reg(h, 0x00) & (1u << 13), 1u << 13);
     EXPECT_EQ(h.c.fft_irq_word[FftHart::k], 0x7FFE);
     EXPECT_EQ((h.c.fft_pending_vec >> FftHart::k) & 1u, 0u);  // the bus no longer claimed
+    // The engine's local-RAM port no longer reads: a hart's read of a RAM word keeps its word
+    // through the idle clocks after it.
+    EXPECT_EQ(h.c.lram_rd_en[FftHart::k], 0);
+    h.write_ram(300, 0x12345678);
+    EXPECT_EQ(h.load(kRam + 4 * 300), 0x12345678u);
+    h.edge();
+    h.edge();
+    EXPECT_EQ(h.c.fft_hart_rdata[FftHart::k], 0x12345678u);
 }
 
 // A bus error answering a single-word read, a single-word write or a burst of writes ends the
