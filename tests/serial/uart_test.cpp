@@ -200,31 +200,43 @@ TEST(Uart, DisablingTheReceiverClearsTheReceiveDataRegister) {
     EXPECT_EQ(b.uartRead(2, kStatus) & 1, 0u);
 }
 
-// UART 0's receiver, with the overrun interrupt enabled, sent six words: two more than its FIFO
-// holds.
-void overrun_uart0(SerialBench& b) {
+// UART 0's receiver, with the overrun interrupt enabled (and the given control word and further
+// interrupt enables), sent six words: two more than its FIFO holds.
+void overrun_uart0(SerialBench& b, IData control = 2, IData irq_enable = 1 << 5) {
     b.uartWrite(0, kBitRate, 1);
-    b.uartWrite(0, kIrqEnable, 1 << 5);
-    b.uartWrite(0, kControl, 2);
+    b.uartWrite(0, kIrqEnable, irq_enable);
+    b.uartWrite(0, kControl, control);
     for (CData v = 1; v <= 6; ++v) b.hostSend(0, v);
     b.cycles(16 * 12);
 }
 
+// The overrun and its clear by each read belong to the receiver alone: the transmitter enabled
+// beside it, with its done interrupt enabled and no frame sent yet (not done), changes neither.
 TEST(Uart, FifoOverflowKeepsTheNewestWordsAndReportsTheOverrun) {
-    SerialBench b;
-    overrun_uart0(b);
-    EXPECT_EQ(b.uartRead(0, kStatus) & 0x21, 0x21u) << "full and overrun";
-    EXPECT_EQ(b.uartRead(0, kIrqFlags), 1u << 5);
-    for (IData v = 3; v <= 6; ++v) {
-        EXPECT_EQ(b.uartRead(0, kRxData), v);
-        b.cycles(8);
-        EXPECT_EQ(b.uartRead(0, kStatus) & 0x20, 0u) << "overrun cleared by the read";
+    const struct {
+        const char* what;
+        IData control, irq_enable;
+    } cases[] = {
+        {"receiver alone", 2, 1 << 5},
+        {"transmitter enabled, its done interrupt enabled, nothing sent", 3, (1 << 1) | (1 << 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SerialBench b;
+        overrun_uart0(b, c.control, c.irq_enable);
+        EXPECT_EQ(b.uartRead(0, kStatus) & 0x23, 0x21u) << "full and overrun, the transmitter not done";
+        EXPECT_EQ(b.uartRead(0, kIrqFlags), 1u << 5);
+        for (IData v = 3; v <= 6; ++v) {
+            EXPECT_EQ(b.uartRead(0, kRxData), v);
+            b.cycles(8);
+            EXPECT_EQ(b.uartRead(0, kStatus) & 0x20, 0u) << "overrun cleared by the read";
+        }
+        EXPECT_EQ(b.uartRead(0, kStatus) & 1, 0u);
+        EXPECT_EQ(b.uartRead(0, kRxData), 6u) << "reading an empty FIFO returns the last word again";
+        EXPECT_EQ(b.uartRead(0, kIrqFlags), 1u << 5) << "flag 5 stays until cleared";
+        b.uartWrite(0, kIrqFlags, 1 << 5);
+        EXPECT_EQ(b.uartRead(0, kIrqFlags), 0u);
     }
-    EXPECT_EQ(b.uartRead(0, kStatus) & 1, 0u);
-    EXPECT_EQ(b.uartRead(0, kRxData), 6u) << "reading an empty FIFO returns the last word again";
-    EXPECT_EQ(b.uartRead(0, kIrqFlags), 1u << 5) << "flag 5 stays until cleared";
-    b.uartWrite(0, kIrqFlags, 1 << 5);
-    EXPECT_EQ(b.uartRead(0, kIrqFlags), 0u);
 }
 
 // Flag 5 marks an overrun's start: cleared while the overrun still stands (no receive data read
