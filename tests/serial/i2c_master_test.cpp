@@ -399,13 +399,17 @@ TEST(I2cMaster, GoingOnAfterAnAddressNackRestartsOnlyACountUp) {
 // byte's eight clocks, gives no acknowledge clock until a command, and already drives SDA with the
 // acknowledge that the command named for the next byte (command bit 2), also when a count down has
 // reached 0 (the last byte's acknowledge, bit 3, is for the automatic acknowledge); the control
-// register keeps what software wrote.
+// register keeps what software wrote. With the automatic acknowledge, counting up or counting down
+// from far enough without automatic STOP, the first byte goes into the receive register and is
+// acknowledged by itself; software does not read it, so the second byte waits for the register in
+// the same way, SDA driven with the acknowledge named for the next byte.
 TEST(I2cMaster, WaitingAfterAReadByteDrivesTheNamedAcknowledge) {
     struct Row {
         IData control;
         IData count;    // byte count before the byte
         IData command;  // the command that goes on after the address NACK
         int sda;        // SDA while waiting after the byte
+        int rises = 8;  // SCL rises from the command on
     };
     const Row rows[] = {
         {1, 0, 1 | 0 << 2, 0},
@@ -413,6 +417,8 @@ TEST(I2cMaster, WaitingAfterAReadByteDrivesTheNamedAcknowledge) {
         {1 | 1 << 2, 1, 1 | 0 << 2 | 1 << 3, 0},               // count down to 0
         {1 | 1 << 2, 1, 1 | 1 << 2 | 0 << 3, 1},               // count down to 0
         {1 | 1 << 2 | 1 << 4, 3, 1 | 0 << 2 | 1 << 3, 0},      // count down with automatic STOP
+        {1 | 1 << 3, 0, 1 | 1 << 2, 1, 17},                    // automatic acknowledge, two bytes
+        {1 | 1 << 2 | 1 << 3, 5, 1 | 1 << 2, 1, 17},           // the same counting down
     };
     for (const Row& row : rows) {
         SerialBench b;
@@ -431,7 +437,7 @@ TEST(I2cMaster, WaitingAfterAReadByteDrivesTheNamedAcknowledge) {
         b.i2cWrite(kCommand, row.command);
         b.cycles(600);
         b.after_rise = nullptr;
-        EXPECT_EQ(rises, 8) << what << ": the byte's clocks only";
+        EXPECT_EQ(rises, row.rises) << what << ": the bytes' clocks and acknowledges only";
         EXPECT_EQ(b.i2cRead(kStatus) & 0x80, 0x80u) << what << ": waiting after the byte";
         EXPECT_EQ(b.top->i2c_master_scl_out, 0) << what;
         EXPECT_EQ(b.top->i2c_master_sda_out, row.sda) << what << ": SDA while waiting";
