@@ -600,7 +600,9 @@ TEST(SystemBus, ALevelRequestOfTheDmaOrTheDebuggerIsTakenOnce) {
 // A system reset taken in the clock a read leaves for the port ends it there: from the clock after
 // the reset no port read is made and no master sees a response, and a read after the reset gets its
 // one word. The busy flag that the debugger's stop waits on, up for the read, is down from the
-// reset's edge on. A single read and a burst read; a RAM read and a ROM read.
+// reset's edge on, and every master's accept and done are up again, as out of the start-up reset,
+// the reading master's too (an atomic's accept is low through its read). A single read, a burst
+// read and an atomic's read; a RAM read and a ROM read.
 TEST(SystemBus, ASystemResetEndsAReadOnItsWayToThePort) {
     struct Case {
         const char* what;
@@ -610,6 +612,7 @@ TEST(SystemBus, ASystemResetEndsAReadOnItsWayToThePort) {
         {"single RAM read", single_read(kRam + 0x10)},
         {"burst RAM read", burst_read(kRam + 0x40, 4)},
         {"single ROM read", single_read(0x100)},
+        {"atomic add's read", atomic_add(kRam + 0x40, 5)},
     };
     for (const Case& c : cases) {
         Chip chip;
@@ -628,15 +631,18 @@ TEST(SystemBus, ASystemResetEndsAReadOnItsWayToThePort) {
         chip.s->simtop.sys_rstn = 1;
         std::string flags(1, char('0' + chip.core.sys_bus_flag_a));  // the busy flag, from the reset's edge
         std::string reads, responses;  // a port read / a response to any master, after each edge
+        std::string idle;  // every master's accept and done up, after each edge
         for (int i = 0; i < 8; ++i) {
             chip.edge();
             reads += char('0' + (chip.core.ram_rd_req || chip.core.rom_rd_req));
             responses += char('0' + (chip.core.sys_bus_resp_valid != 0));
             flags += char('0' + chip.core.sys_bus_flag_a);
+            idle += char('0' + (chip.core.sys_bus_accept == 0xFF && chip.core.sys_bus_done == 0xFF));
         }
         EXPECT_EQ(reads, "00000000") << c.what;
         EXPECT_EQ(responses, "00000000") << c.what;
         EXPECT_EQ(flags, "000000000") << c.what;
+        EXPECT_EQ(idle, "11111111") << c.what;
 
         const size_t before = chip.words(2).size();
         chip.submit(2, single_read(kRam + 0x30));

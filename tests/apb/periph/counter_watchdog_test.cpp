@@ -213,6 +213,36 @@ TEST(Watchdog, ThePeripheralResetClosesTheWriteEnablesAndRestoresEveryRegister) 
     EXPECT_EQ(b.read(kWdtBase + 0x0C), 0xFFFFFu);
 }
 
+// A peripheral reset disables a running watchdog at whatever edge it comes, the edge after its
+// prescaler wraps too: with the prescale lowered to 0 below the running prescaler count, the count
+// runs on to 0xFFFF without a tick and wraps to 0, and for that one edge the enable is the only
+// register away from its reset value (count 0, no tick, the write-enable window long closed).
+// Once the reset ends register 1 reads 0, and the count stays 0 with no tick.
+TEST(Watchdog, ThePeripheralResetDisablesItAtTheEdgeItsPrescalerWraps) {
+    ApbBench b;
+    b.write(kWdtBase + 0x00, 0xF);
+    b.write(kWdtBase + 0x14, 0xFFFF);  // prescale
+    b.write(kWdtBase + 0x04, 1);       // enabled
+    b.write(kWdtBase + 0x00, 0xF);
+    b.write(kWdtBase + 0x14, 0);       // below the running prescaler count
+    ASSERT_EQ(b.apb0.wdt_prescale, 0);
+    ASSERT_NE(b.apb0.wdt_prescale_count, 0);
+    for (int e = 0; e < 0x10000 && b.apb0.wdt_prescale_count != 0; ++e) b.edge();
+    ASSERT_EQ(b.apb0.wdt_prescale_count, 0);  // wrapped at the last edge
+    ASSERT_EQ(b.apb0.wdt_tick, 0);
+    ASSERT_EQ(b.apb0.wdt_count, 0u);
+    ASSERT_EQ(b.apb0.wdt_wren, 0);
+    ASSERT_EQ(b.apb0.wdt_en, 1);
+    b.s->periph.periph_rstn = 0;
+    vt_layer::invalidate(b.s->layer);  // written outside the pass
+    b.edges(4);
+    b.s->periph.periph_rstn = 1;
+    vt_layer::invalidate(b.s->layer);
+    EXPECT_EQ(b.read(kWdtBase + 0x04), 0u);
+    b.edges(4);
+    EXPECT_EQ(b.read(kWdtBase + 0x08), 0u);
+}
+
 // The whole chip: the watchdog's request resets the system through the reset glue, and the
 // peripheral reset that follows returns the watchdog to its reset state, the request included at
 // its first edge, so that the chip comes out of reset after the synchronisers' edges alone.
