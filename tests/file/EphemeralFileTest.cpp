@@ -199,30 +199,43 @@ TEST_F(EphemeralFileTest, NameTemplates)
         {"XXXXXX", 6, ""},
         {"XXXXXX", 6, "aX"}, // the run stops where the name begins
     };
+    // An 'X' is one of the characters drawn, so a replaced one can come out as it was; every
+    // replaced place is drawn anew in each name, and across eight names it keeps the 'X' in all of
+    // them only with odds of 62^-8.
+    constexpr int kDraws = 8;
     for (const auto& c : cases) {
-        char buffer[64];
-        std::strcpy(buffer, c.before);
-        char* const name = buffer + std::strlen(c.before);
-        std::strcpy(name, c.templ);
-        errno = 0;
-        int fd = makeEphemeralName(name);
-        EXPECT_EQ(std::string(c.before), std::string(buffer, std::strlen(c.before))) << c.templ;
-        if (c.replaced == 0) {
-            EXPECT_EQ(-1, fd) << c.templ;
-            EXPECT_EQ(EINVAL, errno) << c.templ;
-            EXPECT_STREQ(c.templ, name);
-            EXPECT_FALSE(exists(c.templ));
-            continue;
+        std::string notX(c.replaced, '-');  // per replaced place: '+' once a name drew another character
+        for (int draw = 0; draw < (c.replaced == 0 ? 1 : kDraws); ++draw) {
+            char buffer[64];
+            std::strcpy(buffer, c.before);
+            char* const name = buffer + std::strlen(c.before);
+            std::strcpy(name, c.templ);
+            errno = 0;
+            int fd = makeEphemeralName(name);
+            EXPECT_EQ(std::string(c.before), std::string(buffer, std::strlen(c.before))) << c.templ;
+            if (c.replaced == 0) {
+                EXPECT_EQ(-1, fd) << c.templ;
+                EXPECT_EQ(EINVAL, errno) << c.templ;
+                EXPECT_STREQ(c.templ, name);
+                EXPECT_FALSE(exists(c.templ));
+                continue;
+            }
+            ASSERT_NE(-1, fd) << c.templ;
+            ::close(fd);
+            std::size_t keep = std::strlen(c.templ) - c.replaced;
+            EXPECT_EQ(std::string(c.templ, keep), std::string(name, keep));
+            const std::string drawn(name + keep);
+            EXPECT_EQ(c.replaced, drawn.size());
+            EXPECT_TRUE(std::regex_match(drawn, std::regex("[a-zA-Z0-9]+"))) << name;
+            EXPECT_STRNE(c.templ, name);
+            EXPECT_TRUE(exists(name));
+            for (std::size_t i = 0; i < drawn.size() && i < notX.size(); ++i)
+                if (drawn[i] != 'X')
+                    notX[i] = '+';
         }
-        ASSERT_NE(-1, fd) << c.templ;
-        ::close(fd);
-        std::size_t keep = std::strlen(c.templ) - c.replaced;
-        EXPECT_EQ(std::string(c.templ, keep), std::string(name, keep));
-        const std::string drawn(name + keep);
-        EXPECT_EQ(c.replaced, drawn.size());
-        EXPECT_TRUE(std::regex_match(drawn, std::regex("[a-zA-Z0-9]+"))) << name;
-        EXPECT_STRNE(c.templ, name);
-        EXPECT_TRUE(exists(name));
+        if (c.replaced != 0) {
+            EXPECT_EQ(std::string(c.replaced, '+'), notX) << c.templ << ": places still 'X' in every name";
+        }
     }
 }
 
