@@ -259,6 +259,46 @@ TEST(I2cSlaveBus, TheBusyBitAndTheStartEventsRiseAtTheStartBeforeTheFirstClock) 
     EXPECT_EQ(b.read(reg(0)) & 0x6410, 0u) << "idle after the STOP";
 }
 
+// A slave stopped (its enable written 0, or command 3) at any clock around a START on the bus, the
+// START's own edge among them, keeps nothing of the command end that the START marks: a command
+// written while it is stopped stays pending, since the engine held idle neither takes nor ends one.
+TEST(I2cSlaveBus, ACommandWrittenAfterTheSlaveIsStoppedAtAStartStaysPending) {
+    struct Case {
+        const char* how;
+        unsigned index;
+        IData value;
+    } const cases[] = {
+        {"enable written 0", 1, 0},
+        {"command 3", 2, 3},
+    };
+    for (const Case& c : cases) {
+        for (int fall = 1; fall <= 14; ++fall) {
+            SCOPED_TRACE(testing::Message() << c.how << ", SDA falling at edge " << fall);
+            ApbBench b;
+            b.pad_loop = false;
+            b.write(reg(6), 0x50);
+            b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
+            Master m{b};
+            m.run(4);
+            int n = 0;  // edges from here; the stopping write's request after the eighth
+            b.after_edge = [&] {
+                if (++n == fall) m.sda = 0;  // a START: SDA falls with SCL high
+                b.top.i2c_slave_sda_in = m.sda_line();
+                b.top.i2c_slave_scl_in = m.scl_line();
+            };
+            b.edges(8);
+            b.write(reg(c.index), c.value);
+            b.after_edge = nullptr;
+            m.run(4);
+            ASSERT_EQ(b.read(reg(1)) & 1, 0u) << "stopped";
+            b.write(reg(2), 1);
+            m.run(8);
+            EXPECT_EQ(b.read(reg(2)), 1u) << "command 1 pending";
+            EXPECT_EQ(b.read(reg(0)) >> 6 & 0xF, 1u) << "shown in the status word";
+        }
+    }
+}
+
 // The DMA's receive condition (slave enabled, a received byte waiting) rises at the edge that
 // stores the received byte and falls at the edge of the byte's read.
 TEST(I2cSlaveBus, TheDmaReceiveConditionFollowsAReceivedByteAtItsEdge) {
