@@ -221,7 +221,7 @@ void dma_run(Vtestbench__Syms* __restrict vlSymsp) {
     const bool tx_en = a.dma_tx_enable & 1;
     const bool rx_en = a.dma_rx_enable & 1;
     const bool park = (a.dma_freeze_enable & 1) && (vlSymsp->core.ocd_freeze & 1);
-    const CData tx_req = a.dma_tx_req;
+    const CData tx_req = a.dma_tx_req, tx_active = a.dma_tx_active;
     const bool rd_slot_free = a.dma_mm_free & 1;
     const bool wr_slot_free = (a.dma_mm_free >> 1) & 1;
     const bool rd_error = a.dma_mm_ack & 1;
@@ -379,8 +379,8 @@ void dma_run(Vtestbench__Syms* __restrict vlSymsp) {
                 }
             }
         }
-        // After a hand-over the half waits for the peripheral to drop its request (also when
-        // that hand-over ended the half, so that its select stays up until the word is taken).
+        // After a hand-over the half waits for the peripheral to drop its request, which it does
+        // once it has taken the word (also when that hand-over ended the half).
         if (H == 2 && !((tx_req >> p) & 1)) H = 0;
         if (!(h.active & 1) && S != 0 && S != 1 && S != 2 && !(tx_en && S == 6)) {
             S = 0;
@@ -515,7 +515,11 @@ void dma_run(Vtestbench__Syms* __restrict vlSymsp) {
         a.dma_ch_level[c] = t.fill & 0xF;
         a.dma_ch_tx_armed[c] = (t.active & 1) && H == 0 && S != 6 && t.count != 0;
         a.dma_ch_tx_force[c] = 0;
-        a.dma_ch_tx_follow[c] = H == 2;
+        // The half follows the peripheral's handshake from a hand-over until that handshake ends:
+        // its select stays up while the word waits for the peripheral's register port, also after
+        // the request has fallen and when that hand-over ended the half. A stop lets it go.
+        a.dma_ch_tx_follow[c] =
+            H == 2 || ((a.dma_ch_tx_follow[c] & 1) && !stop_tx[c] && ((tx_active >> (t.periph & 7)) & 1));
         // Each channel's memory-side sequencer: in its frozen state 6 while the receive side freezes.
         a.dma_ch_mem_state[c] = park && rx_en ? 6 : 0;
         const bool room = a.dma_q_count < 4 && r.fetch_count != 0;

@@ -32,7 +32,7 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__dma(Vtestbench__Syms* __restrict
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_prdata), 16);
     (void)vlSymsp;
 }
-constexpr unsigned kReads_sequent__apb0__dma = 45;
+constexpr unsigned kReads_sequent__apb0__dma = 46;
 
 // _sequent__apb0__gpio (periph.sets:10): its reads, then what it owns and writes.
 template <typename V>
@@ -893,7 +893,7 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__timer16_0(Vtestbench__Syms* __re
 }
 constexpr unsigned kReads_sequent__apb0__timer16_0 = 21;
 
-// _sequent__apb0__dma_status (dma.sets:39): its reads, then what it owns and writes.
+// _sequent__apb0__dma_status (dma.sets:40): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     vt_layer::idleReads_sequent__apb0__dma_status(vlSymsp, v);
@@ -951,7 +951,7 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__apb_bridge(Vtestbench__Syms* __r
 }
 constexpr unsigned kReads_sequent__apb0__apb_bridge = 48;
 
-// _sequent__apb0dec__slave_select (dma.sets:125): its reads, then what it owns and writes.
+// _sequent__apb0dec__slave_select (dma.sets:126): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0dec__slave_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.apb_paddr);
@@ -978,7 +978,7 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__slave_psel(Vtestbench__Syms* __r
 }
 constexpr unsigned kReads_sequent__apb0__slave_psel = 10;
 
-// _multiclk__apb0__dma_request_vectors (dma.sets:88): its reads but what the steps it follows write.
+// _multiclk__apb0__dma_request_vectors (dma.sets:89): its reads but what the steps it follows write.
 template <typename V>
 VT_LAYER_INLINE inline void foreign_multiclk__apb0__dma_request_vectors(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_slave_dma_tx_req), 4);
@@ -998,7 +998,7 @@ VT_LAYER_INLINE inline void rest_multiclk__apb0__pin_mux_unpack(Vtestbench__Syms
 }
 constexpr unsigned kReads_multiclk__apb0__pin_mux_unpack = 24;
 
-// _sequent__apb0__dma_port_selects (dma.sets:75): its reads, then what it owns and writes.
+// _sequent__apb0__dma_port_selects (dma.sets:76): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     vt_layer::idleReads_sequent__apb0__dma_port_selects(vlSymsp, v);
@@ -1016,7 +1016,7 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__dma_port_selects(Vtestbench__Sym
 }
 constexpr unsigned kReads_sequent__apb0__dma_port_selects = 24;
 
-// _multiclk__apb0__dma_arbiter (dma.sets:49): its reads, then what it owns and writes.
+// _multiclk__apb0__dma_arbiter (dma.sets:50): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     vt_layer::idleReads_multiclk__apb0__dma_arbiter(vlSymsp, v);
@@ -3136,6 +3136,7 @@ static_assert(offsetof(Apb0State, dma_rx_active) + sizeof(Apb0State::dma_rx_acti
 static_assert(offsetof(Apb0State, dma_rx_sel_next) + sizeof(Apb0State::dma_rx_sel_next) - offsetof(Apb0State, dma_sel_next) == 2, "dma_sel_next .. dma_rx_sel_next");
 static_assert(offsetof(Apb0State, dma_rx_seq_state) + sizeof(Apb0State::dma_rx_seq_state) - offsetof(Apb0State, dma_ch_flag) == 35, "dma_ch_flag .. dma_rx_seq_state");
 static_assert(offsetof(Apb0State, dma_twdata_or) + sizeof(Apb0State::dma_twdata_or) - offsetof(Apb0State, dma_sel) == 10, "dma_sel .. dma_twdata_or");
+static_assert(offsetof(Apb0State, dma_tx_active) + sizeof(Apb0State::dma_tx_active) - offsetof(Apb0State, dma_tx_req) == 2, "dma_tx_req .. dma_tx_active");
 static_assert(offsetof(Apb0State, dma_tx_cand) + sizeof(Apb0State::dma_tx_cand) - offsetof(Apb0State, dma_rdata) == 5, "dma_rdata .. dma_tx_cand");
 static_assert(offsetof(Apb0State, gpio_pad_cfg3) + sizeof(Apb0State::gpio_pad_cfg3) - offsetof(Apb0State, gpio_pad_cfg0) == 16, "gpio_pad_cfg0 .. gpio_pad_cfg3");
 static_assert(offsetof(Apb0State, gpio_pad_opt) + sizeof(Apb0State::gpio_pad_opt) - offsetof(Apb0State, gpio_pad_opt) == 24, "gpio_pad_opt .. gpio_pad_opt");

@@ -13,7 +13,7 @@ struct VtLayer {
     std::uint64_t skippedLast;  // bit s: declared step s skipped its latest call (vt_layer::kBit*)
     std::uint64_t quiet;        // bit s: step s skips at this edge on its group's test
     std::uint64_t marks;        // bit r: a writer of reader r's marked reads ran since its last test
-    vt_layer_rt::IdleRecord<604> sequent__apb0__dma;  // dma
+    vt_layer_rt::IdleRecord<605> sequent__apb0__dma;  // dma
     vt_layer_rt::IdleRecord<206> sequent__apb0__gpio;  // gpio
     vt_layer_rt::IdleRecord<41> sequent__apb0__counter;  // counter
     vt_layer_rt::IdleRecord<45> sequent__apb0__watchdog;  // watchdog
@@ -3623,7 +3623,7 @@ VT_LAYER_INLINE inline void idleMarked_sequent__apb0__dma(S* __restrict vlSymsp,
     v.under(((vlSymsp->apb0.dma_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_paddr);
     v.under(((vlSymsp->apb0.dma_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_pwdata);
     v(vlSymsp->apb0.dma_pready);
-    v(vlSymsp->apb0.dma_tx_req);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx_req), 2);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rdata), 5);
     v(vlSymsp->apb0.dma_rx_cand);
     v(vlSymsp->apb0.dma_mem_cand);
@@ -3648,7 +3648,7 @@ VT_LAYER_INLINE inline bool _sequent__apb0__dmaIdleSkips(S* __restrict vlSymsp) 
     return true;
 }
 
-// _sequent__apb0__dma_status (dma.sets:39): its reads, and whether its record skips it at this call, in the pass.
+// _sequent__apb0__dma_status (dma.sets:40): its reads, and whether its record skips it at this call, in the pass.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void idleReads_sequent__apb0__dma_status(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.dma_rstn);
@@ -3697,7 +3697,7 @@ VT_LAYER_INLINE inline bool _multiclk__apb0__pin_mux_unpackIdleSkips(S* __restri
     return true;
 }
 
-// _sequent__apb0__dma_port_selects (dma.sets:75): its reads, and whether its record skips it at this call, in the pass.
+// _sequent__apb0__dma_port_selects (dma.sets:76): its reads, and whether its record skips it at this call, in the pass.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void idleReads_sequent__apb0__dma_port_selects(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.dma_rstn);
@@ -3726,7 +3726,7 @@ VT_LAYER_INLINE inline bool _sequent__apb0__dma_port_selectsIdleSkips(S* __restr
     return true;
 }
 
-// _multiclk__apb0__dma_arbiter (dma.sets:49): its reads, and whether its record skips it at this call, in the pass.
+// _multiclk__apb0__dma_arbiter (dma.sets:50): its reads, and whether its record skips it at this call, in the pass.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void idleReads_multiclk__apb0__dma_arbiter(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;

@@ -24,6 +24,7 @@ constexpr IData kI2cSlaveRead = 0x60000;  // not a DMA half: a read of the I2C s
 constexpr IData kSpi0Read = 0x70000;      // not a DMA half: a read of SPI 0's register `index` over the bus
 constexpr IData kI2cMaster = 0x80000;     // not a DMA half: a write of the I2C master's register `index` over the bus
 constexpr IData kI2cMasterRead = 0xA0000; // not a DMA half: a read of the I2C master's register `index` over the bus
+constexpr IData kUart0Read = 0xB0000;    // not a DMA half: a read of UART 0's register `index` over the bus
 constexpr IData kSlaveBus = 0x90000;  // not a write: a bus master's level `value` on the I2C slave's SCL (index 0) or SDA (1)
 constexpr unsigned kStatus = 0, kControl = 1, kPeriph = 2, kAddr = 3, kNextAddr = 4, kCount = 5, kNextCount = 6,
                    kIrqEnable = 7;
@@ -214,7 +215,7 @@ const DmaCase kCases[] = {
       {12, kTx0, kControl, kRun | kInc}, {29, kTx0, kControl, kInc}, {60, kTx0, kAddr, kBuffer + 8},
       {61, kTx0, kCount, 2}, {62, kTx0, kControl, kRun | kInc}}, 200,
      {{"count", "0=0 11=2 79=1 92=0"}, {"active", "0=0 13=1 30=0 63=1 92=0"},
-      {"spi_tx_sel", "0=0 29=1 31=0 77=1 83=0 90=1 96=0"}, {"spi_tx_req", "0=0 30=1 32=0 78=1 81=0 91=1 94=0"},
+      {"spi_tx_sel", "0=0 29=1 31=0 77=1 85=0 90=1 98=0"}, {"spi_tx_req", "0=0 30=1 32=0 78=1 81=0 91=1 94=0"},
       {"spi_tx", "0=0 84=3434850969 97=285208285"}}},
     // Software writes SPI 0's transmit register (0x5A, taken at edge 30) at the edge at which SPI 0's
     // transmit handshake first asks the DMA for a word (its request up at 30): the handshake still
@@ -235,6 +236,24 @@ const DmaCase kCases[] = {
       {12, kTx0, kControl, kRun | kInc}, {36, kSpi0Read, 1, 0}}, 80,
      {{"spi_ready", "0=1 37=0 38=1"}, {"spi_rdata", "0=0 38=9 39=0"}, {"spi_tx", "0=0 36=1144201745"},
       {"count", "0=0 11=1 31=0"}, {"spi_tx_active", "0=0 30=1 36=0"}}},
+    // One item to SPI 0, handed over at edge 31, and a read of SPI 0's control register set up
+    // after edge 32, the edge before the transmit handshake takes the word and asks for the
+    // register port: the read has the port and ends as any read (ready and the control word at
+    // 34), the handshake waits with the word, its active line up, and the DMA's select of SPI 0
+    // stays up with it until the handshake has written the word into the transmit register (38,
+    // two edges later than without the read).
+    {"a read of SPI 0 as its transmit handshake asks for the port with the last word",
+     {{0, 0, 0, 1}, {1, kSpi0, 1, 0x0009}, {9, kTx0, kPeriph, 3}, {10, kTx0, kAddr, kBuffer}, {11, kTx0, kCount, 1},
+      {12, kTx0, kControl, kRun | kInc}, {32, kSpi0Read, 1, 0}}, 80,
+     {{"spi_ready", "0=1 33=0 34=1"}, {"spi_rdata", "0=0 34=9 35=0"}, {"spi_tx", "0=0 38=1144201745"},
+      {"count", "0=0 11=1 31=0"}, {"spi_tx_active", "0=0 30=1 38=0"}, {"spi_tx_sel", "0=0 29=1 39=0"}}},
+    // The same with UART 0 (one word, handed over at 23) and a read of its divisor register set up
+    // after edge 24: the word lands in the holding register at 30, two edges later than without
+    // the read, where the handshake's active line drops.
+    {"a read of UART 0 as its transmit handshake asks for the port with the last word",
+     {{0, 0, 0, 1}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 1},
+      {4, kTx0, kControl, kRun | kInc}, {24, kUart0Read, 1, 0}}, 80,
+     {{"count", "0=0 3=1 23=0"}, {"hold", "0=0 30=17"}, {"uart_tx_active", "0=0 22=1 30=0"}}},
     // Two words to SPI 0's transmit register with SPI 0 in slave mode (control 0x3): the slave's empty
     // transmit register asks for the first word, which lands in it; with no master clocking it out,
     // the register stays full and the second item waits. Control reads back 0x3 throughout: the
@@ -314,7 +333,7 @@ const DmaCase kCases[] = {
     {"a flush of the I2C slave's transmit register as the half's select rises",
      {{0, 0, 0, 1}, {1, kI2cSlave, 1, 1}, {5, kI2cSlave, 7, 0x5A}, {9, kTx0, kPeriph, kToI2cSlave},
       {10, kTx0, kAddr, kBuffer}, {11, kTx0, kCount, 2}, {12, kTx0, kControl, kRun | kInc}, {26, kI2cSlave, 2, 4}}, 60,
-     {{"select", "0=0 29=1 35=0 42=1"}, {"count", "0=0 11=2 31=1"}, {"slave_tx", "0=0 7=90 29=0 36=17"}}},
+     {{"select", "0=0 29=1 37=0 42=1"}, {"count", "0=0 11=2 31=1"}, {"slave_tx", "0=0 7=90 29=0 36=17"}}},
     // The same byte emptied by the flush command (the register cleared at edge 12) while no half
     // selects the slave: a half started afterwards finds the register free, hands its first word
     // over (the count at 37) and writes it there five edges later.
@@ -338,6 +357,16 @@ const DmaCase kCases[] = {
       {7, kTx0, kCount, 1}, {8, kTx0, kControl, kRun | kInc}, {32, kI2cMasterRead, 1, 0}}, 60,
      {{"i2cm_ready", "0=1 33=0 34=1"}, {"i2cm_rdata", "0=0 34=1 35=0"}, {"i2cm_tx", "0=0 32=17"},
       {"count", "0=0 7=1 27=0"}}},
+    // A read of the I2C master's control register set up after edge 28, as its transmit handshake
+    // takes the word the DMA handed over at 27 and asks for the register port (as for SPI 0 above):
+    // the read ends as any read (ready and the control word at 30), and the word lands in the
+    // transmit register at 34, two edges later than without the read, with the DMA's select of the
+    // master up until the edge after.
+    {"a read of the I2C master as its transmit handshake asks for the port with the last word",
+     {{0, 0, 0, 1}, {1, kI2cMaster, 1, 1}, {5, kTx0, kPeriph, kToI2cMaster}, {6, kTx0, kAddr, kBuffer},
+      {7, kTx0, kCount, 1}, {8, kTx0, kControl, kRun | kInc}, {28, kI2cMasterRead, 1, 0}}, 60,
+     {{"i2cm_ready", "0=1 29=0 30=1"}, {"i2cm_rdata", "0=0 30=1 31=0"}, {"i2cm_tx", "0=0 34=17"},
+      {"count", "0=0 7=1 27=0"}, {"i2cm_select", "0=0 25=1 35=0"}}},
     // The same two words with a write started (the address NACKed on the looped-back bus, then a
     // go-on command at edge 300): once the master takes the first byte out of its register, the
     // handshake is done with the first word, asks for the next (the count at 306) and writes the
@@ -382,13 +411,13 @@ const DmaCase kCases[] = {
     // bus, then a go-on command at edge 400): the half has its second word and keeps the master
     // selected after the first word's handover, and the handshake, done with that word, waits for
     // the register to empty again; when the master takes the first byte the second word is handed
-    // over (the count at 406), written (411), and the select drops (410).
+    // over (the count at 406) and written (411), and the select drops at the edge after (412).
     {"the second word to the I2C master with the select kept after the first",
      {{0, 0, 0, 0x80000001u}, {1, kTx0, kPeriph, kToI2cMaster}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 2},
       {4, kTx0, kControl, kRun | kInc}, {40, kI2cMaster, 1, 1}, {43, kFreezeOn, 0, 0}, {70, kFreezeOff, 0, 0},
       {110, kI2cMaster, 4, 0x01010101}, {111, kI2cMaster, 0, 1}, {112, kI2cMaster, 6, 0x50 << 1},
       {400, kI2cMaster, 2, 1}}, 700,
-     {{"i2cm_select", "0=0 21=1 44=0 71=1 410=0"}, {"count", "0=0 3=2 73=1 406=0"}, {"i2cm_tx", "0=0 78=17 411=85"}}},
+     {{"i2cm_select", "0=0 21=1 44=0 71=1 412=0"}, {"count", "0=0 3=2 73=1 406=0"}, {"i2cm_tx", "0=0 78=17 411=85"}}},
     // A receive half from UART 0 in loop-back: the handshake's word is on the DMA's side only in
     // the clock of its acknowledge, where the UART's handshake also drops its active line; the
     // memory write follows, the half ends when it is done.
@@ -812,6 +841,10 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
                 both([&](SerialBench& m) { m.read(serial_test::kI2cSlaveBase + 4 * w.index); });
                 continue;
             }
+            if (w.half == kUart0Read) {
+                both([&](SerialBench& m) { m.uartRead(0, w.index); });
+                continue;
+            }
             if (w.half == kSpi0Read) {
                 both([&](SerialBench& m) { m.spiRead(0, w.index); });
                 continue;
@@ -851,12 +884,13 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
 // debugger's freeze enabled (control bit 31); edges counted from the first DMA register write. The
 // handshake takes the first word (the count steps to 1 at 44) and asks for the register port from
 // 46, while a read of register 9 (from edge 46) holds it. The debugger freezes for one clock (raised
-// after edge 47, lowered after 48): the half parks, and the DMA's select is down after edge 49
-// only, so the slave's step at edge 50, the first after the read, sees it down and puts the
-// handshake to rest. A second read whose first access comes at 52, with the select back, waits its
-// one clock as any read: the port never goes to the transmit handshake. Run on two models driven
+// after edge 47, lowered after 48): the half parks and resumes, and the DMA's select of the slave
+// stays up throughout, since the handshake it follows still has the word: the port goes to the
+// handshake at 50, after the read, and the word is in the transmit register at 52, where the port
+// returns to the bus. A second read whose first access comes at 52 found the port with the
+// handshake at its setup: it waits, is replayed, and is ready at 55. Run on two models driven
 // alike, as the cases above.
-TEST(DmaTiming, AReadAfterTheI2cSlaveLostItsSelectForOneClockWaitsOnlyItsOwnClock) {
+TEST(DmaTiming, AFreezeWhileTheI2cSlavesTransmitHandshakeWaitsForThePortKeepsItsSelectAndWord) {
     SerialBench b;
     SerialBench full;
     full.s->runAllBlocks = true;
@@ -871,6 +905,7 @@ TEST(DmaTiming, AReadAfterTheI2cSlaveLostItsSelectForOneClockWaitsOnlyItsOwnCloc
     tr.probe("select", [&] { return (a.dma_sel >> 6) & 1; });
     tr.probe("slave_ready", [&] { return a.i2c_slave_pready; });
     tr.probe("port", [&] { return a.i2c_slave_port_state; });
+    tr.probe("tx", [&] { return a.i2c_slave_tx_data; });
     // Each model counts its own edges (a read runs on one model, then on the other).
     int edge = -1, full_edge = -1;
     auto freeze = [](SerialBench& m, int e) {
@@ -925,9 +960,10 @@ TEST(DmaTiming, AReadAfterTheI2cSlaveLostItsSelectForOneClockWaitsOnlyItsOwnCloc
     b.after_rise = nullptr;
     full.after_rise = nullptr;
     EXPECT_EQ(tr.of("count"), "0=0 3=2 44=1");
-    EXPECT_EQ(tr.of("select"), "0=0 21=1 49=0 50=1");
-    EXPECT_EQ(tr.of("slave_ready"), "0=1 47=0 48=1 52=0 53=1");
-    EXPECT_EQ(tr.of("port"), "0=0");
+    EXPECT_EQ(tr.of("select"), "0=0 21=1");
+    EXPECT_EQ(tr.of("slave_ready"), "0=1 47=0 48=1 52=0 55=1");
+    EXPECT_EQ(tr.of("port"), "0=0 50=2 52=0");
+    EXPECT_EQ(tr.of("tx"), "0=0 52=17");
     EXPECT_EQ(first_difference, -1) << "the peripherals' state differs from the full model's";
 }
 

@@ -1388,10 +1388,12 @@ TEST(I2cSlave, ResetCommandRestoresEveryRegisterToItsResetValue) {
 // The DMA's transmit half (channel 0, one word item, the memory port answering its fetch with
 // 0x17) hands its word to the slave's transmit handshake, which takes the register port for its
 // write of the transmit register and then gives the port back to the bus. An access of the
-// interrupt enables (0xA5 before) whose setup comes at each edge from the one the handshake takes
-// the port to the one after the port is back keeps its direction: a read returns 0xA5 and changes
+// interrupt enables (0xA5 before) whose setup comes at each edge from the one the DMA hands the
+// word over to the one after the port is back keeps its direction: a read returns 0xA5 and changes
 // nothing, also the one whose setup is at the very edge the port comes back; a write of 0x3C takes
-// effect. The word lands in the transmit register every time.
+// effect. The word lands in the transmit register every time, also when the access keeps the port
+// from the handshake that already has the word (the half has ended: its select of the slave
+// follows the handshake until the word is written).
 TEST(I2cSlave, AnAccessMeetingTheTransmitHandshakesUseOfThePortKeepsItsDirection) {
     struct Case {
         const char* name;
@@ -1408,6 +1410,7 @@ TEST(I2cSlave, AnAccessMeetingTheTransmitHandshakesUseOfThePortKeepsItsDirection
             IData read = 0, irq_en = 0, tx = 0;
             bool done = false;    // the access ended
             bool met = false;     // its setup at the edge the port came back to the bus
+            int handed = -1;            // the edge the DMA handed the word over
             int taken = -1, back = -1;  // the edges the handshake took the port and gave it back
         };
         auto run = [&](int access_at) {
@@ -1433,6 +1436,7 @@ TEST(I2cSlave, AnAccessMeetingTheTransmitHandshakesUseOfThePortKeepsItsDirection
                 } else if (requested && b.apb0.apb_busy) {
                     b.core.apb_req_rsize = b.core.apb_req_wstrb = 0;
                 }
+                if (r.handed < 0 && b.apb0.dma_tx[0].count == 0) r.handed = edge;
                 const CData now = b.apb0.i2c_slave_port_state;
                 if (port == 0 && now == 2 && r.taken < 0) r.taken = edge;
                 if (port == 2 && now == 0) {
@@ -1453,11 +1457,12 @@ TEST(I2cSlave, AnAccessMeetingTheTransmitHandshakesUseOfThePortKeepsItsDirection
             return r;
         };
         const Run alone = run(-1);
-        ASSERT_GT(alone.taken, 0);
+        ASSERT_GT(alone.handed, 0);
+        ASSERT_GT(alone.taken, alone.handed);
         ASSERT_GT(alone.back, alone.taken);
         EXPECT_EQ(alone.tx, 0x17u);
         int met = 0;
-        for (int at = alone.taken - 1; at <= alone.back; ++at) {
+        for (int at = alone.handed - 1; at <= alone.back; ++at) {
             SCOPED_TRACE(testing::Message() << "access requested after edge " << at);
             const Run r = run(at);
             ASSERT_TRUE(r.done);
