@@ -273,11 +273,14 @@ const DmaCase kCases[] = {
     // The same two words with the slave enabled only after the half has fetched both: the handshake
     // takes the first word at once (the count at edge 64) and writes it five edges later, as above;
     // the second word, already in the half, waits with the register full: the count stays at 1 and
-    // the byte is not written over.
+    // the byte is not written over. The DMA's select stays up for that word, yet the handshake is
+    // done with its own at the write: its active line drops at that edge (69) and the register port,
+    // taken for the write only (67 to 69), stays with the bus afterwards.
     {"words fetched ahead for a disabled I2C slave",
      {{0, 0, 0, 1}, {5, kTx0, kPeriph, kToI2cSlave}, {6, kTx0, kAddr, kBuffer}, {7, kTx0, kCount, 2},
       {8, kTx0, kControl, kRun | kInc}, {60, kI2cSlave, 1, 1}}, 110,
-     {{"count", "0=0 7=2 64=1"}, {"slave_tx", "0=0 69=17"}, {"active", "0=0 9=1"}}},
+     {{"count", "0=0 7=2 64=1"}, {"slave_tx", "0=0 69=17"}, {"active", "0=0 9=1"}, {"select", "0=0 25=1"},
+      {"i2cs_tx_req", "0=0 63=1 66=0"}, {"i2cs_tx_active", "0=0 63=1 69=0"}, {"slave_port", "0=0 67=2 69=0"}}},
     // A read of the slave that meets its transmit handshake owning the register port (taken at
     // edge 34): the read waits while the handshake writes its word (edge 36) and one edge more, is
     // replayed on the port, and returns the register's value with ready at edge 39.
@@ -786,6 +789,8 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("i2cs_rx_ready", [&] { return a.i2c_slave_dma_rx_ready; });  // a received byte not yet taken
         tr.probe("i2cs_rx_full", [&] { return a.i2c_slave_rx_full; });
         tr.probe("select", [&] { return (a.dma_sel >> 6) & 1; });  // the DMA's select of the I2C slave's transmit side
+        tr.probe("i2cs_tx_req", [&] { return a.i2c_slave_dma_tx_req & 1; });
+        tr.probe("i2cs_tx_active", [&] { return a.i2c_slave_dma_tx_active & 1; });  // its transmit handshake under way
         tr.probe("slave_tx", [&] { return a.i2c_slave_tx_data; });
         tr.probe("slave_word", [&] { return a.i2c_slave_prdata; });
         tr.probe("slave_ready", [&] { return a.i2c_slave_pready; });
