@@ -598,13 +598,25 @@ const DmaCase kCases[] = {
       {"i2cm_ready", "0=1"}, {"i2cm_word", "0=0 362=255 363=0"}, {"ram", "0=8721 371=255"}}},
     // The same with the read's first access at 359, as the handshake takes the register port to read
     // the receive register: the read waits until the handshake has read the word and given the port
-    // back (ready low from 360, up at 364), and the word still reaches memory.
+    // back (ready low from 360, up at 364), and the word still reaches memory. The handshake reads
+    // the receive register once: the port's read word shows the byte for the one clock after that
+    // read (edge 361), then 0 until the replayed read returns the status word with ready (364).
     {"a read of the I2C master as its receive handshake reads the word",
      {{0, 0, 0, 4}, {1, kRx0, kPeriph, kFromI2cMaster}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
       {4, kRx0, kControl, kRun | kInc}, {5, kI2cMaster, 1, 0x1D}, {10, kI2cMaster, 4, 0x01010101},
       {15, kI2cMaster, 0, 1}, {20, kI2cMaster, 5, 1}, {25, kI2cMaster, 6, (0x21 << 1) | 1},
       {230, kI2cMaster, 2, 1 | 1 << 3}, {359, kI2cMasterRead, 0, 0}}, 400,
-     {{"i2cm_ready", "0=1 360=0 364=1"}, {"i2cm_word", "0=0 362=255 363=0"}, {"ram", "0=8721 371=255"}}},
+     {{"i2cm_ready", "0=1 360=0 364=1"}, {"i2cm_rdata", "0=0 361=255 362=0 364=9258 365=0"},
+      {"i2cm_word", "0=0 362=255 363=0"}, {"ram", "0=8721 371=255"}}},
+    // The one byte from the I2C master with a write to UART 1 on the bus in the clock before the
+    // handshake takes the master's register port (358): the handshake's access is a read of the
+    // receive register whatever the bus last did, and the byte reaches memory.
+    {"one byte received from the I2C master just after a write to another peripheral",
+     {{0, 0, 0, 4}, {1, kRx0, kPeriph, kFromI2cMaster}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kControl, kRun | kInc}, {5, kI2cMaster, 1, 0x1D}, {10, kI2cMaster, 4, 0x01010101},
+      {15, kI2cMaster, 0, 1}, {20, kI2cMaster, 5, 1}, {25, kI2cMaster, 6, (0x21 << 1) | 1},
+      {230, kI2cMaster, 2, 1 | 1 << 3}, {357, kUart0 + 1, 7, 0}}, 400,
+     {{"rx_count", "0=0 3=1 374=0"}, {"i2cm_word", "0=0 362=255 363=0"}, {"ram", "0=8721 371=255"}}},
     // A receive half from the I2C slave: a bus master writes the byte 0x3C to the slave's own address
     // 0x50. The handshake's request is up from edge 194, the acknowledge from edge 195, so the
     // handshake waits one edge with the word it took from the receive register (no longer on the

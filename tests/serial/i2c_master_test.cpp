@@ -940,8 +940,9 @@ TEST(I2cMaster, SoftResetClearsTheRegistersAndTheBusState) {
     b.i2cWrite(kFilter, 3);
     b.i2cWrite(kIntEnable, 0x1FF);
     b.i2cWrite(kTiming, 0x01020304);
-    b.i2cWrite(kCommand, 3);
+    b.i2cWrite(kCommand, 3 | (1 << 2) | (1 << 3));  // soft reset, both acknowledge fields set
     b.cycles(4);
+    EXPECT_EQ(b.i2cRead(kCommand), 0u) << "no command, both acknowledge fields cleared";
     EXPECT_EQ(b.i2cRead(kIntEnable), 0u);
     EXPECT_EQ(b.i2cRead(kTiming), 0u);
     EXPECT_EQ(b.i2cRead(kAddress), 0u);
