@@ -74,10 +74,11 @@ Handle openPath(const std::string& path, bool read, bool write)
     }
     if (fd < 0)
         return kInvalidHandle;
-    // A device or FIFO opened only for writing stays non-blocking: a write
-    // that finds it full then waits in a poll that the end of the run cuts
-    // short (writeStream), not in the system call.
-    if (write && !read && !isPositioned(fd))
+    // A device, FIFO or terminal stays non-blocking, however it is opened: a
+    // write that finds it full and a read that finds it empty then wait in a
+    // poll that the end of the run cuts short (writeStream, readStream), not
+    // in the system call.
+    if (!isPositioned(fd))
         return fd;
     const int status = ::fcntl(fd, F_GETFL);
     if (status >= 0)
@@ -293,7 +294,8 @@ long writeStream(Handle handle, const void* buffer, std::size_t size)
             return n;
         if (errno == EINTR)
             continue;
-        // A descriptor shared with a non-blocking owner: wait until it takes data.
+        // A full non-blocking descriptor (a device or FIFO opened by path, or
+        // one shared with a non-blocking owner): wait until it takes data.
         if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitReady(handle, POLLOUT, -1))
             continue;
         return -1;
@@ -311,7 +313,10 @@ Handle openExisting(const std::string& path)
     do {
         fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
-    if (fd >= 0) {
+    // A FIFO or device stays non-blocking, as openPath leaves it: a read
+    // that finds it empty waits in readStream's poll, which the end of the
+    // run cuts short.
+    if (fd >= 0 && isPositioned(fd)) {
         const int status = ::fcntl(fd, F_GETFL);
         if (status >= 0)
             ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);

@@ -16,8 +16,10 @@ constexpr Handle kInvalidHandle = -1;
 // Opens a file or a device by path for reading and/or writing. A missing path
 // is created empty; an existing file keeps its contents. A FIFO opened only
 // for writing waits until a reader has opened it, or until the run is stopped
-// (kInvalidHandle with errno EINTR); a write to a full device or FIFO waits
-// the same way. A terminal never becomes the controlling terminal. Returns
+// (kInvalidHandle with errno EINTR). A device, FIFO or terminal is
+// non-blocking, whichever way it is opened: a write to it when full
+// (writeStream) and a waiting read of it when empty (readStream) wait the same
+// way. A terminal never becomes the controlling terminal. Returns
 // kInvalidHandle on failure.
 Handle openPath(const std::string& path, bool read, bool write);
 
@@ -77,7 +79,9 @@ long readAt(Handle handle, void* buffer, std::size_t size, std::uint64_t offset)
 long readStream(Handle handle, void* buffer, std::size_t size, bool wait);
 
 // Writes up to size bytes, at offset of a positioned handle, in order of the
-// data to any other. Returns the count written or -1 on error.
+// data to any other. writeStream waits while a non-blocking handle (a device
+// or FIFO opened by path) is full, until it takes data or the run is stopped
+// (Stop.h). Returns the count written or -1 (an error, or stopped while full).
 long writeAt(Handle handle, const void* buffer, std::size_t size, std::uint64_t offset);
 long writeStream(Handle handle, const void* buffer, std::size_t size);
 
@@ -86,8 +90,9 @@ long writeStream(Handle handle, const void* buffer, std::size_t size);
 bool waitWritable(Handle handle);
 
 // Opens an existing file for reading (a FIFO at once, without waiting for its
-// writer), or creates a new file (which must not exist yet) for reading and
-// writing. kInvalidHandle with errno on failure.
+// writer; a FIFO or device non-blocking, as openPath opens it), or creates a
+// new file (which must not exist yet) for reading and writing. kInvalidHandle
+// with errno on failure.
 Handle openExisting(const std::string& path);
 Handle createNew(const std::string& path);
 

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <ios>
 #include <memory>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -85,6 +90,44 @@ TEST_F(RomLoaderTest, IntelHexUsesItsBaseAddress)
 {
     ASSERT_EQ("", load("ihex", ":020000040001F9\n:0400100001020304E2\n:00000001FF\n"));
     EXPECT_EQ(0x04030201u, rom[0x10010 / 4]);
+}
+
+// An image from a FIFO is read whole though it comes in pieces cut inside its
+// records, with pauses between them: a read that finds the FIFO empty waits
+// for the next piece. A read end of the test's own, which reads nothing, lets
+// the writer open and write whether the load has the FIFO open or not.
+TEST_F(RomLoaderTest, AnImageFromAFifoIsReadWholeThoughItComesInPieces)
+{
+    const std::string path = dir + "/image.ihex";
+    ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600));
+    const int keep = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(keep, 0);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string image = ":020000040001F9\n:0400100001020304E2\n:0400140005060708CE\n:00000001FF\n";
+    std::thread writer([fd, &image] {
+        for (std::size_t at = 0; at < image.size(); at += 7) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const std::size_t n = std::min<std::size_t>(7, image.size() - at);
+            EXPECT_EQ(static_cast<ssize_t>(n), ::write(fd, image.data() + at, n));
+        }
+        ::close(fd);
+    });
+    testing::internal::CaptureStdout();
+    bool loaded = false;
+    std::string failure;
+    try {
+        loaded = loadRomImage(rom.data(), rom.size(), path);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    testing::internal::GetCapturedStdout();
+    writer.join();
+    ::close(keep);
+    EXPECT_EQ("", failure);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(0x04030201u, rom[0x10010 / 4]);
+    EXPECT_EQ(0x08070605u, rom[0x10014 / 4]);
 }
 
 TEST_F(RomLoaderTest, LaterChunkWins)

@@ -1330,6 +1330,75 @@ TEST(Stream, StopEndsReadsOfADeviceThatAlwaysHasData)
     platform::close(zero);
 }
 
+// A FIFO opened by path waits for room or for data only in a poll that the stop ends, whichever
+// way it is opened: a write larger than the room of a FIFO open both ways, which nobody else
+// reads, returns at the stop with the bytes the FIFO took; a waiting read whose byte another
+// reader took between the wait and the read (a writer stays open) returns nothing at the stop.
+// Each case in a child, where a thread stops the run after 100 ms; its alarm ends a wait in the
+// system call, which the stop cannot end.
+TEST(Stream, AFullOrEmptyFifoOpenedByPathWaitsOnlyUntilTheStop)
+{
+    enum class Open { ReadWrite, ReadOnly, Existing };
+    struct Row {
+        const char* what;
+        Open open;
+        bool write;
+        const char* result;
+    };
+    for (const Row row : {Row{"write past the room, open both ways", Open::ReadWrite, true, "wrote the room"},
+                          Row{"read, open both ways", Open::ReadWrite, false, "read nothing"},
+                          Row{"read, open for reading", Open::ReadOnly, false, "read nothing"},
+                          Row{"read, an existing file opened", Open::Existing, false, "read nothing"}}) {
+        TempDir dir;
+        const std::string path = dir / "fifo";
+        ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600)) << row.what;
+        EXPECT_EXIT(
+            {
+                ::alarm(5);
+                platform::clearStop();
+                const platform::Handle h = row.open == Open::Existing
+                                               ? platform::openExisting(path)
+                                               : platform::openPath(path, true, row.open == Open::ReadWrite);
+                const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                const int other = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                const int room = h < 0 ? -1 : ::fcntl(h, F_GETPIPE_SZ);
+                if (h < 0 || writer < 0 || other < 0 || room <= 0)
+                    std::_Exit(1);
+                std::thread stopper([] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    platform::raiseStop();
+                });
+                std::string result;
+                if (row.write) {
+                    const std::string data(2 * static_cast<std::size_t>(room), 'x');
+                    std::size_t done = 0;
+                    long n = 0;
+                    while (done < data.size() &&
+                           (n = platform::writeStream(h, data.data() + done, data.size() - done)) > 0)
+                        done += static_cast<std::size_t>(n);
+                    result = done == data.size() / 2 ? "wrote the room" : "wrote " + std::to_string(done);
+                } else {
+                    if (::write(writer, "a", 1) != 1)
+                        std::_Exit(1);
+                    g_whenNextPollReturns = [other] {
+                        char taken = 0;
+                        if (::read(other, &taken, 1) != 1)
+                            std::_Exit(1);
+                    };
+                    char buffer[4];
+                    const long got = platform::readStream(h, buffer, sizeof buffer, true);
+                    result = got == -1 ? "read nothing" : "read " + std::to_string(got);
+                }
+                const bool stopped = platform::stopRaised();
+                stopper.join();
+                std::fprintf(stderr, "[%s, %s]\n", result.c_str(), stopped ? "at the stop" : "before the stop");
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0), std::string("^\\[") + row.result + ", at the stop\\]\n$")
+            << row.what;
+    }
+}
+
 // A wait whose poll fails for a reason other than an interruption (a descriptor limit lowered to
 // one after the pipe and the stop event were made: a poll of two descriptors is then refused)
 // fails with the poll's error rather than trying again: a waiting read of a pipe that holds a byte,
