@@ -370,6 +370,16 @@ const DmaCase kCases[] = {
       {7, kTx0, kCount, 1}, {8, kTx0, kControl, kRun | kInc}, {28, kI2cMasterRead, 1, 0}}, 60,
      {{"i2cm_ready", "0=1 29=0 30=1"}, {"i2cm_rdata", "0=0 30=1 31=0"}, {"i2cm_tx", "0=0 34=17"},
       {"count", "0=0 7=1 27=0"}, {"i2cm_select", "0=0 25=1 35=0"}}},
+    // One item to the I2C master, handed over at edge 27, with the transmit side switched off by a
+    // write at edge 28: the DMA's select of the master drops at 29 and the handshake's request with
+    // it, before the handshake has written the word (the transmit register stays empty). Switched
+    // on again at 40, the controller has no working half (the count is 0, the half ended with the
+    // hand-over): the select stays down and the master asks for no word.
+    {"the transmit side switched off and on again after the last word's hand-over to the I2C master",
+     {{0, 0, 0, 1}, {1, kI2cMaster, 1, 1}, {5, kTx0, kPeriph, kToI2cMaster}, {6, kTx0, kAddr, kBuffer},
+      {7, kTx0, kCount, 1}, {8, kTx0, kControl, kRun | kInc}, {28, 0, 0, 0}, {40, 0, 0, 1}}, 80,
+     {{"count", "0=0 7=1 27=0"}, {"active", "0=0 9=1 27=0"}, {"i2cm_select", "0=0 25=1 29=0"},
+      {"i2cm_tx_req", "0=0 26=1 29=0"}, {"i2cm_tx", "0=0"}}},
     // The same two words with a write started (the address NACKed on the looped-back bus, then a
     // go-on command at edge 300): once the master takes the first byte out of its register, the
     // handshake is done with the first word, asks for the next (the count at 306) and writes the
