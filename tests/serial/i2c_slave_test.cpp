@@ -34,6 +34,11 @@ TEST(I2cSlave, RegisterTable) {
         EXPECT_EQ(b.pslverr, 0);
         b.write(reg(r.index), 0xFFFFFFFF);
         EXPECT_EQ(b.read(reg(r.index)), r.all_ones) << "ones " << r.index;
+        // A read writes nothing: the write of 0 to the status register leaves 0 on the write data
+        // lines through the reads that follow.
+        b.write(reg(0), 0);
+        EXPECT_EQ(b.read(reg(r.index)), r.all_ones) << "first read after a write of 0 " << r.index;
+        EXPECT_EQ(b.read(reg(r.index)), r.all_ones) << "second read after a write of 0 " << r.index;
     }
 }
 
