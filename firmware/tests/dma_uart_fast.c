@@ -2,7 +2,10 @@
    in loop-back: channel 0's receive half takes every byte the receiver gets into memory while the
    transmit half feeds the transmitter, first byte items, then word items with the next buffer taken
    after the first. At this rate the transmit half fills the holding register again as soon as the
-   transmitter has taken a word, so both handshakes run back to back. The exit code is the number of
+   transmitter has taken a word, so both handshakes run back to back. Last, single-byte transfers
+   while the hart keeps reading UART 0's status: each item is the half's last, handed over with its
+   buffer empty, and a status read that meets the handshake's wait for the register port must not
+   cost the byte. The exit code is the number of
    the first check that fails, or 0 when all pass. */
 #include <stdint.h>
 #include "chip.h"
@@ -23,6 +26,24 @@ static uint32_t wait_done(uint32_t half)
 {
     uint32_t seen = 0;
     for (int i = 0; i < 200000; ++i) {
+        const uint32_t status = DMA_REG(half + DMA_STATUS);
+        seen |= status;
+        if ((status & (DMA_STATUS_ACTIVE | DMA_STATUS_COUNT_ZERO)) == DMA_STATUS_COUNT_ZERO)
+            return seen;
+    }
+    return 0;
+}
+
+/* As wait_done, after `delay` turns of a short loop, reading UART 0's status between the half's
+   status reads. */
+static uint32_t wait_done_reading_uart(uint32_t half, unsigned delay)
+{
+    for (unsigned k = 0; k < delay; ++k)
+        __asm__ volatile("nop");
+    uint32_t seen = 0;
+    for (int i = 0; i < 200000; ++i) {
+        (void)UART_REG(0, UART_STATUS);
+        (void)UART_REG(0, UART_STATUS);
         const uint32_t status = DMA_REG(half + DMA_STATUS);
         seen |= status;
         if ((status & (DMA_STATUS_ACTIVE | DMA_STATUS_COUNT_ZERO)) == DMA_STATUS_COUNT_ZERO)
@@ -84,6 +105,22 @@ static int run(void)
             return n;
     CHECK(got[6] == bytes[6]); /* past the count: as the byte items left it */
     CHECK(!(UART_REG(0, UART_STATUS) & UART_STATUS_RX_OVERRUN));
+
+    /* one byte item at a time, UART 0 read all the while */
+    receive(sizeof bytes);
+    for (unsigned i = 0; i < sizeof bytes; ++i) {
+        DMA_REG(DMA_TX(0) + DMA_CONTROL) = 0;
+        DMA_REG(DMA_TX(0) + DMA_ADDR) = (uint32_t)&bytes[i];
+        DMA_REG(DMA_TX(0) + DMA_COUNT) = 1;
+        DMA_REG(DMA_TX(0) + DMA_CONTROL) = DMA_RUN | DMA_SIZE_BYTE;
+        const uint32_t one = wait_done_reading_uart(DMA_TX(0), i);
+        CHECK(one != 0 && !(one & DMA_STATUS_MEM_ERROR));
+    }
+    CHECK(wait_done_reading_uart(DMA_RX(0), 0) != 0);
+    ++n;
+    for (unsigned i = 0; i < sizeof bytes; ++i)
+        if (got[i] != bytes[i])
+            return n;
     return 0;
 }
 

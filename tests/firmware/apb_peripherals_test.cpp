@@ -61,7 +61,9 @@ TEST(ApbPeripheralsFirmware, DmaBetweenMemoryAndUart)
 }
 
 // The DMA feeding and emptying UART 0 in loop-back at its fastest bit rate, where both handshakes
-// run back to back: byte items, then word items with the next buffer, each received as sent.
+// run back to back: byte items, then word items with the next buffer, each received as sent; then
+// single-byte transfers while the hart keeps reading UART 0, none of whose bytes may be lost to a
+// read that meets the transmit handshake's wait for the register port.
 TEST(ApbPeripheralsFirmware, DmaThroughUartAtItsFastestRate)
 {
     const std::string out = runImage("dma_uart_fast");
