@@ -206,6 +206,16 @@ protected:
     void edges(int u, int n) {
         for (int i = 0; i < n; ++i) edge(u);
     }
+    // The register logic's write of one word into unit u's memory: the request, address and data for
+    // one edge, the request dropped after it.
+    void write_word(int u, unsigned addr, IData data) {
+        GnssUnitState& g = unit(u);
+        g.mem_wr_req = 1;
+        g.mem_wr_addr = static_cast<SData>(addr);
+        g.mem_wr_data = data;
+        edge(u);
+        g.mem_wr_req = 0;
+    }
     // One full lock sequence of channel ch after a dump of the given prompt I and Q.
     void lock_sequence(int u, int ch, IData i, IData q) {
         GnssUnitState& g = unit(u);

@@ -396,13 +396,7 @@ TEST_F(UnitAccum, CodeWordsAreFetchedFromUnitMemoryAndWrapAtTheEpoch) {
     for (const unsigned len : {40u, 64u}) {
         SCOPED_TRACE(::testing::Message() << "length " << len);
         GnssUnitState& g = unit(u);
-        for (int w = 0; w < 3; ++w) {
-            g.mem_wr_req = 1;
-            g.mem_wr_addr = static_cast<SData>(w * 8 + ch);
-            g.mem_wr_data = words[w];
-            edge(u);
-            g.mem_wr_req = 0;
-        }
+        for (int w = 0; w < 3; ++w) write_word(u, w * 8 + ch, words[w]);
         edge(u);
         EXPECT_EQ(g.unit_mem_lane[3][8 + ch], 0x12);
         operation(u, &R::cmd_op_0c, ch, len);  // epoch events every ready event
@@ -444,11 +438,7 @@ TEST_F(UnitAccum, CodeWordsAreFetchedFromUnitMemoryAndWrapAtTheEpoch) {
 TEST_F(UnitAccum, AStartHoldsItsChipUntilItsFirstWordIsLoaded) {
     GnssUnitState& g = unit(2);
     const int ch = 4;
-    g.mem_wr_req = 1;
-    g.mem_wr_addr = ch;  // word 0
-    g.mem_wr_data = 0x5A5AC3C3;
-    edge(2);
-    g.mem_wr_req = 0;
+    write_word(2, ch, 0x5A5AC3C3);  // word 0
     operation(2, &R::cmd_op_0c, ch, 64);          // length 64
     operation(2, &R::cmd_op_0d, ch, 0xFFFFFFFF);
     operation(2, &R::cmd_op_0a, ch, 5, 1);  // chip 5, phase 1: a carry at every step the start holds
@@ -497,13 +487,7 @@ TEST_F(UnitAccum, AStartFetchesItsNextWordAheadOnlyAtAStepWithoutACarry) {
                                           << ", chip " << t.chip << ", limit " << int(t.lim0));
         GnssUnitState& g = unit(u);
         const int ch = 4;
-        for (int w = 0; w < 3; ++w) {
-            g.mem_wr_req = 1;
-            g.mem_wr_addr = static_cast<SData>(w * 8 + ch);
-            g.mem_wr_data = words[w];
-            edge(u);
-        }
-        g.mem_wr_req = 0;
+        for (int w = 0; w < 3; ++w) write_word(u, w * 8 + ch, words[w]);
         operation(u, &R::cmd_op_0c, ch, 96);
         operation(u, &R::cmd_op_0e, ch, 0x01010101, t.lim0);
         operation(u, &R::cmd_op_0d, ch, t.rate);
@@ -534,11 +518,7 @@ TEST_F(UnitAccum, AStartBesideAChannelSteppingWithoutTogglesCountsOnFromItsToggl
         g.chan_rst_active = 1;
         edge(u);
         g.chan_rst_active = 0;
-        g.mem_wr_req = 1;
-        g.mem_wr_addr = ch;  // word 0
-        g.mem_wr_data = 0x5A5AC3C3;
-        edge(u);
-        g.mem_wr_req = 0;
+        write_word(u, ch, 0x5A5AC3C3);  // word 0
         operation(u, &R::cmd_op_0e, other, 0x0F0F0F0F, 15);
         operation(u, &R::cmd_op_0d, other, 0xFFFFFFFF, 0x00);  // toggles off
         operation(u, &R::cmd_op_0c, ch, 64);
@@ -659,11 +639,7 @@ TEST_F(UnitAccum, CommandWritesReachTheWordAtEveryAddressBit) {
         const unsigned a = addr == 0x1000 ? 0xFFF : addr;
         for (int lane = 0; lane < 4; ++lane) std::memset(g.unit_mem_lane[lane], 0, sizeof g.unit_mem_lane[lane]);
         const IData word = 0xC0000000U | (a << 12) | (a ^ 0xFFF);
-        g.mem_wr_req = 1;
-        g.mem_wr_addr = static_cast<SData>(a);
-        g.mem_wr_data = word;
-        edge(7);
-        g.mem_wr_req = 0;
+        write_word(7, a, word);
         edge(7);
         for (unsigned b = 0; b < 4096; ++b) {
             IData seen = 0;
@@ -690,11 +666,7 @@ TEST_F(UnitAccum, AReadAndAWriteOfOneAddressReadZero) {
 // the next edge, not its own word, nor the word an earlier write staged.
 TEST_F(UnitAccum, AWriteMeetingTheChannelResetsLastEdgeWritesZeroToWordZero) {
     GnssUnitState& g = unit(4);
-    g.mem_wr_req = 1;
-    g.mem_wr_addr = 3 * 8 + 5;  // word 3 of channel 5
-    g.mem_wr_data = 0xA1B2C3D4;
-    edge(4);
-    g.mem_wr_req = 0;
+    write_word(4, 3 * 8 + 5, 0xA1B2C3D4);  // word 3 of channel 5
     edge(4);
     ASSERT_EQ(g.unit_mem_lane[3][3 * 8 + 5], 0xA1);
     for (int k = 0; k < 4; ++k) g.unit_mem_lane[k][0] = 0xEE;
