@@ -57,28 +57,30 @@ void sys_bus_masters(Vtestbench__Syms* __restrict vlSymsp) {
     // Masters 0-3: the harts' words as they are, their byte enables four lanes at once.
     std::memcpy(c.sys_bus_master_addr, c.mac_bus_addr_out, sizeof c.mac_bus_addr_out);
     std::memcpy(c.sys_bus_master_wdata, c.mac_bus_wdata_out, sizeof c.mac_bus_wdata_out);
+    // The eight byte enables formed as one word and stored once: a byte stored after a wider one
+    // and read back as a word would wait for both stores on the host.
     std::uint32_t hart_be;
     std::memcpy(&hart_be, c.mac_bus_be_out, sizeof hart_be);
-    hart_be &= 0x0F0F0F0Fu;
-    std::memcpy(c.sys_bus_master_be, &hart_be, sizeof hart_be);
+    const bool sysbus = c.ocd_rgn_sysbus & 1;
+    const std::uint64_t be = (hart_be & 0x0F0F0F0Fu) | (std::uint64_t{c.shared_master_be & 0xFu} << 32)
+                             | (std::uint64_t{sim.dma_bus_be & 0xFu} << 40)
+                             | (std::uint64_t{(sim.dma_bus_be >> 4) & 0xFu} << 48)
+                             | (std::uint64_t{((c.ocd_write_req & 1) && sysbus) ? 0xFu : 0u} << 56);
+    std::memcpy(c.sys_bus_master_be, &be, sizeof be);
     c.sys_bus_master_addr[4] = c.shared_master_addr;
     c.sys_bus_master_wdata[4] = c.shared_master_wdata;
-    c.sys_bus_master_be[4] = c.shared_master_be & 0xF;
     for (unsigned s = 0; s < 2; ++s) {
         c.sys_bus_master_addr[5 + s] = static_cast<IData>(sim.dma_bus_addr >> (32 * s));
         c.sys_bus_master_wdata[5 + s] = static_cast<IData>(sim.dma_bus_wdata >> (32 * s));
-        c.sys_bus_master_be[5 + s] = (sim.dma_bus_be >> (4 * s)) & 0xF;
     }
-    const bool sysbus = c.ocd_rgn_sysbus & 1;
     c.sys_bus_master_addr[7] = c.ocd_addr;
     c.sys_bus_master_wdata[7] = static_cast<IData>(c.ocd_data0);
-    c.sys_bus_master_be[7] = ((c.ocd_write_req & 1) && sysbus) ? 0xF : 0;
 
     c.sys_bus_req = static_cast<CData>((c.mac_bus_req_out & 0xF) | ((c.shared_master_req & 1) << 4)
                                        | ((sim.dma_bus_cmd & 3) << 5)
                                        | (((c.ocd_read_req & 1) && sysbus) << 7));
 
-    const CData writes = sys_bus_nonzero_bytes(c.sys_bus_master_be);
+    const CData writes = static_cast<CData>(nonzero_bytes(be));
     const CData held = c.sys_bus_req_hold;
     c.sys_bus_master_active = static_cast<CData>(writes | held | c.sys_bus_req);
     // Masters 5-7 leave the arbitration while the system block holds their transfer.

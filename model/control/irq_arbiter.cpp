@@ -24,9 +24,8 @@ using Core = Vtestbench_processor_core;
 // word for register j; only their low four bits are the harts'.
 void arbitrate(Core& c) {
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "register j in byte j");
-    std::uint64_t held = 0, out = 0;
-    std::memcpy(&held, &c.irq_take_q, 5);
-    std::memcpy(&out, &c.irq_take, 5);
+    const std::uint64_t held = load_bytes<5>(&c.irq_take_q);
+    std::uint64_t out = load_bytes<5>(&c.irq_take);
     constexpr std::uint64_t kLow = 0x0F0F0F0F0Full;
     const unsigned mie = c.mstatus_mie;
     if ((((mie & (c.ext_irq_pending | c.msip | c.mtip)) | c.hart_dbg_req) & 0xFu) == 0 && (held & kLow) == 0) {

@@ -25,9 +25,7 @@ inline std::uint64_t fell(CData value, CData last, unsigned bit) {
 
 template <unsigned N>
 inline std::uint64_t bytes_of(const CData (&a)[N]) {
-    std::uint64_t v = 0;
-    std::memcpy(&v, a, N);
-    return v;
+    return load_bytes<N>(a);
 }
 // The edges of a signal array, element k at bit k (at most eight elements).
 template <unsigned N>
@@ -43,10 +41,7 @@ inline std::uint64_t fell_bytes(const CData (&value)[N], const CData (&last)[N])
 // N one-byte signals that lie side by side as one word, signal k in byte k (at most eight).
 template <unsigned N>
 inline std::uint64_t lanes(const CData* p) {
-    static_assert(N <= 8, "one word");
-    std::uint64_t v = 0;
-    std::memcpy(&v, p, N);
-    return v;
+    return load_bytes<N>(p);
 }
 // A word of N lanes at 1.
 template <unsigned N>
@@ -56,13 +51,8 @@ template <unsigned N>
 inline std::uint64_t rose_run(const CData* value, const CData* last) {
     static_assert(N <= 16, "two words at most");
     constexpr unsigned kLow = N < 8 ? N : 8;
-    std::uint64_t v0 = 0, l0 = 0, v1 = 0, l1 = 0;  // each word loaded in a register
-    std::memcpy(&v0, value, kLow);
-    std::memcpy(&l0, last, kLow);
-    if constexpr (N > 8) {
-        std::memcpy(&v1, value + 8, N - 8);
-        std::memcpy(&l1, last + 8, N - 8);
-    }
+    const std::uint64_t v0 = load_bytes<kLow>(value), l0 = load_bytes<kLow>(last);
+    const std::uint64_t v1 = load_bytes<N - kLow>(value + kLow), l1 = load_bytes<N - kLow>(last + kLow);
     return nonzero_bytes(v0 & ~l0) | (nonzero_bytes(v1 & ~l1) << 8);
 }
 // N bytes copied as words of 16 bytes (the last one overlapping the one before when N is not a

@@ -78,6 +78,31 @@ __attribute__((always_inline)) inline bool bytes_differ(const unsigned char* a, 
 
 // ---- Byte lanes ----
 
+// N bytes (0 to 8) as the low bytes of a word, loaded in at most three pieces of 4, 2 and 1 bytes
+// joined in registers. A memcpy of three, five, six or seven bytes into a word may be compiled as the
+// pieces stored on the stack and read back as one word, a load that waits for those stores.
+template <unsigned N>
+__attribute__((always_inline)) inline std::uint64_t load_bytes(const unsigned char* p) {
+    static_assert(N <= 8, "one word");
+    if constexpr (N == 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    } else if constexpr (N >= 4) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v | (load_bytes<N - 4>(p + 4) << 32);
+    } else if constexpr (N >= 2) {
+        std::uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v | (load_bytes<N - 2>(p + 2) << 16);
+    } else if constexpr (N == 1) {
+        return p[0];
+    } else {
+        return 0;
+    }
+}
+
 // The bytes of a word that are not 0, byte k as bit k: bit 7 of each byte is set where its low seven
 // bits carry into it or it was set; the multiply gathers those bits to bits 56..63 (no two terms meet).
 inline std::uint64_t nonzero_bytes(std::uint64_t x) {

@@ -138,17 +138,14 @@ void unit_event_line_select_eval(Vtestbench_processor_core& c, int u) {
     }
 }
 
-// Each joined word written as its two bytes, unit 2k's the low one (a byte store each, no shift).
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "unit 2k's byte is the word's low byte");
+// Each joined word formed in a register, unit 2k's byte the low one, and stored whole: the four
+// harts' words, written as bytes, were joined by the compiler into one wide store built on the
+// stack, whose read back waits for the narrow stores on the host.
 void unit_status_pack_eval(Vtestbench_processor_core& c, int k) {
     const Unit& a = c.units[2 * k];
     const Unit& b = c.units[2 * k + 1];
-    auto* events = reinterpret_cast<unsigned char*>(&c.hart_unit_events[k]);
-    auto* aux = reinterpret_cast<unsigned char*>(&c.hart_unit_aux_events[k]);
-    events[0] = a.unit_chan_event;
-    events[1] = b.unit_chan_event;
-    aux[0] = a.unit_aux_event;
-    aux[1] = b.unit_aux_event;
+    c.hart_unit_events[k] = static_cast<SData>(a.unit_chan_event | (b.unit_chan_event << 8));
+    c.hart_unit_aux_events[k] = static_cast<SData>(a.unit_aux_event | (b.unit_aux_event << 8));
 }
 
 VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit0_result_commit, result_commit, 0)

@@ -758,11 +758,14 @@ void dev4_read_word_hart0(Core& c) {
     else c.dev4_read_word[0] = c.dev4_rword_q1[0];
 }
 
+// The four words are copied from where they were formed, not read back from dev4_read_word: its
+// words were just stored one by one, and a load over several stores waits for them on the host.
 void dev4_publish_read_words(Core& c) {
-    for (unsigned k = 1; k < 4; ++k) c.dev4_read_word[k] = c.dev4_rword_q1[k];
+    const IData w[4] = {c.dev4_read_word[0], c.dev4_rword_q1[1], c.dev4_rword_q1[2], c.dev4_rword_q1[3]};
     for (unsigned k = 0; k < 4; ++k) {
-        c.dev4_hart_rdata[k] = c.dev4_read_word[k];
-        c.dev4_ocd_rdata[k] = c.dev4_read_word[k];
+        c.dev4_read_word[k] = w[k];
+        c.dev4_hart_rdata[k] = w[k];
+        c.dev4_ocd_rdata[k] = w[k];
     }
 }
 

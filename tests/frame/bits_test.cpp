@@ -38,6 +38,26 @@ TEST(Bits, ByteCompareSeesEveryByteOfEveryLengthAndNothingPast) {
     expect_compare_finds_each_byte_of(std::make_index_sequence<50>());
 }
 
+// Every length 0 to 8: byte k of the stretch is byte k of the word, the word's bytes above the
+// stretch are 0, and the byte just past it is never read.
+template <unsigned N>
+void expect_load_takes_exactly_the_stretch() {
+    unsigned char bytes[9];
+    for (unsigned i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(0x81 + 0x11 * i);
+    std::uint64_t expected = 0;
+    for (unsigned k = 0; k < N; ++k) expected |= std::uint64_t{bytes[k]} << 8 * k;
+    EXPECT_EQ(load_bytes<N>(bytes), expected) << N << " bytes";
+}
+
+template <unsigned... N>
+void expect_load_takes_exactly_the_stretch_of(std::integer_sequence<unsigned, N...>) {
+    (expect_load_takes_exactly_the_stretch<N>(), ...);
+}
+
+TEST(Bits, ByteLoadOfEveryLengthIsTheBytesInOrder) {
+    expect_load_takes_exactly_the_stretch_of(std::make_integer_sequence<unsigned, 9>());
+}
+
 std::uint64_t nonzero_bytes_by_loop(std::uint64_t x) {
     std::uint64_t r = 0;
     for (unsigned k = 0; k < 8; ++k) r |= static_cast<std::uint64_t>(((x >> 8 * k) & 0xFF) != 0) << k;
