@@ -38,8 +38,8 @@ TEST(Bits, ByteCompareSeesEveryByteOfEveryLengthAndNothingPast) {
     expect_compare_finds_each_byte_of(std::make_index_sequence<50>());
 }
 
-// Every length 0 to 8: byte k of the stretch is byte k of the word, the word's bytes above the
-// stretch are 0, and the byte just past it is never read.
+// Every length 0 to 8: byte k of the stretch is byte k of the word, and the word's bytes above the
+// stretch are 0 (nothing past it lands in the word).
 template <unsigned N>
 void expect_load_takes_exactly_the_stretch() {
     unsigned char bytes[9];
