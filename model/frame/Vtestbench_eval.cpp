@@ -340,12 +340,87 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos hart_clk[0], neg hart_viterbi_rstn[0]
             if (!vt_layer::restingSkips_sequent__core__hart0_viterbi(vlSymsp)) vt_layer::_sequent__core__hart0_viterbi(vlSymsp);
         }
-        if (vlSymsp->core.hart_mem_rstn[1]) {  // held units side by side: hart1_mem hart1_datapath
+        if (vlSymsp->core.hart_mem_rstn[1]) {  // held units side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline sequent__core__hart3_gnss_extension_control sequent__core__hart3_viterbi
             {  // pos hart_clk[1], neg hart_mem_rstn[1]
                 if (vt_layer_rt::held_released(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
             }
             {  // pos hart_clk[1]
                 if (vt_layer_rt::held_released(vlSymsp->layer.hart1_datapath, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1]) || (!vt_layer::heldSkips_hart1_datapath(vlSymsp) && vt_layer::open_hart1_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_datapath_regs(vlSymsp);
+            }
+            {  // pos hart_clk[1]
+                Vtestbench_processor_core::_sequent__core__hart1_every_clock(vlSymsp);
+            }
+            {  // pos hart_clk[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart1_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_fft_rstn[1]
+                if (!vt_layer::restingSkips_sequent__core__hart1_fft(vlSymsp)) vt_layer::_sequent__core__hart1_fft(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_ise_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
+                if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_mem_rstn[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath_regs(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                Vtestbench_processor_core::_sequent__core__hart2_every_clock(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_fft_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_ise_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath_regs(vlSymsp);
+            }
+            {  // pos hart_clk[3]
+                Vtestbench_processor_core::_sequent__core__hart3_every_clock(vlSymsp);
+            }
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_fft_rstn[3]
+                if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_ise_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
+                if (!vt_layer::restingSkips_sequent__core__hart3_viterbi(vlSymsp)) vt_layer::_sequent__core__hart3_viterbi(vlSymsp);
             }
         } else if (!vt_layer::heldRunSkips_held_run0(vlSymsp)) {
             {  // pos hart_clk[1], neg hart_mem_rstn[1]
@@ -354,160 +429,92 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             {  // pos hart_clk[1]
                 if (vt_layer_rt::held_released(vlSymsp->layer.hart1_datapath, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1]) || (!vt_layer::heldSkips_hart1_datapath(vlSymsp) && vt_layer::open_hart1_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_datapath_regs(vlSymsp);
             }
+            {  // pos hart_clk[1]
+                Vtestbench_processor_core::_sequent__core__hart1_every_clock(vlSymsp);
+            }
+            {  // pos hart_clk[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart1_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_fft_rstn[1]
+                if (!vt_layer::restingSkips_sequent__core__hart1_fft(vlSymsp)) vt_layer::_sequent__core__hart1_fft(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_ise_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
+                if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_mem_rstn[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath_regs(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                Vtestbench_processor_core::_sequent__core__hart2_every_clock(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_fft_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_ise_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath_regs(vlSymsp);
+            }
+            {  // pos hart_clk[3]
+                Vtestbench_processor_core::_sequent__core__hart3_every_clock(vlSymsp);
+            }
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_fft_rstn[3]
+                if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_ise_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
+                if (!vt_layer::restingSkips_sequent__core__hart3_viterbi(vlSymsp)) vt_layer::_sequent__core__hart3_viterbi(vlSymsp);
+            }
             vt_layer::heldRunRecord_held_run0(vlSymsp);
-        }
-        {  // pos hart_clk[1]
-            Vtestbench_processor_core::_sequent__core__hart1_every_clock(vlSymsp);
-        }
-        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath
+        } else {  // all skip: the plain steps among them run
             {  // pos hart_clk[1]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart1_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart1_sample_lines(vlSymsp);
-            }
-            {  // pos hart_clk[1], neg hart_fft_rstn[1]
-                if (!vt_layer::restingSkips_sequent__core__hart1_fft(vlSymsp)) vt_layer::_sequent__core__hart1_fft(vlSymsp);
-            }
-            {  // pos hart_clk[1], neg hart_rstn[1]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
-            }
-            {  // pos hart_clk[1], neg hart_ise_rstn[1]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_ise_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart1_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart1_gnss_extension_control(vlSymsp);
-            }
-            {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
-                if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
-            }
-            {  // pos hart_clk[2], neg hart_mem_rstn[2]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+                Vtestbench_processor_core::_sequent__core__hart1_every_clock(vlSymsp);
             }
             {  // pos hart_clk[2]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath_regs(vlSymsp);
-            }
-        } else if (!vt_layer::heldRunSkips_held_run1(vlSymsp)) {
-            {  // pos hart_clk[1]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart1_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart1_sample_lines(vlSymsp);
-            }
-            {  // pos hart_clk[1], neg hart_fft_rstn[1]
-                if (!vt_layer::restingSkips_sequent__core__hart1_fft(vlSymsp)) vt_layer::_sequent__core__hart1_fft(vlSymsp);
-            }
-            {  // pos hart_clk[1], neg hart_rstn[1]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
-            }
-            {  // pos hart_clk[1], neg hart_ise_rstn[1]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_ise_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart1_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart1_gnss_extension_control(vlSymsp);
-            }
-            {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
-                if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
-            }
-            {  // pos hart_clk[2], neg hart_mem_rstn[2]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
-            }
-            {  // pos hart_clk[2]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath_regs(vlSymsp);
-            }
-            vt_layer::heldRunRecord_held_run1(vlSymsp);
-        }
-        {  // pos hart_clk[2]
-            Vtestbench_processor_core::_sequent__core__hart2_every_clock(vlSymsp);
-        }
-        if (vlSymsp->core.hart_rstn[2]) {  // held units side by side: sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath
-            {  // pos hart_clk[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
-            }
-            {  // pos hart_clk[2], neg hart_fft_rstn[2]
-                if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
-            }
-            {  // pos hart_clk[2], neg hart_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
-            }
-            {  // pos hart_clk[2], neg hart_ise_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_ise_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart2_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart2_gnss_extension_control(vlSymsp);
-            }
-            {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
-                if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_mem_rstn[3]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+                Vtestbench_processor_core::_sequent__core__hart2_every_clock(vlSymsp);
             }
             {  // pos hart_clk[3]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath_regs(vlSymsp);
+                Vtestbench_processor_core::_sequent__core__hart3_every_clock(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run2(vlSymsp)) {
-            {  // pos hart_clk[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
-            }
-            {  // pos hart_clk[2], neg hart_fft_rstn[2]
-                if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
-            }
-            {  // pos hart_clk[2], neg hart_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
-            }
-            {  // pos hart_clk[2], neg hart_ise_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_ise_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart2_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart2_gnss_extension_control(vlSymsp);
-            }
-            {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
-                if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_mem_rstn[3]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
-            }
-            {  // pos hart_clk[3]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath_regs(vlSymsp);
-            }
-            vt_layer::heldRunRecord_held_run2(vlSymsp);
-        }
-        {  // pos hart_clk[3]
-            Vtestbench_processor_core::_sequent__core__hart3_every_clock(vlSymsp);
-        }
-        if (vlSymsp->core.hart_rstn[3]) {  // held units side by side: sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline sequent__core__hart3_gnss_extension_control sequent__core__hart3_viterbi
-            {  // pos hart_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_fft_rstn[3]
-                if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_ise_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_ise_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart3_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart3_gnss_extension_control(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
-                if (!vt_layer::restingSkips_sequent__core__hart3_viterbi(vlSymsp)) vt_layer::_sequent__core__hart3_viterbi(vlSymsp);
-            }
-        } else if (!vt_layer::heldRunSkips_held_run3(vlSymsp)) {
-            {  // pos hart_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_fft_rstn[3]
-                if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_ise_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_ise_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart3_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart3_gnss_extension_control(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
-                if (!vt_layer::restingSkips_sequent__core__hart3_viterbi(vlSymsp)) vt_layer::_sequent__core__hart3_viterbi(vlSymsp);
-            }
-            vt_layer::heldRunRecord_held_run3(vlSymsp);
         }
         {  // pos fpu_clk[0], neg fpu_rstn[0]
             Vtestbench_processor_core::_sequent__core__fpu0_op_queues(vlSymsp);
@@ -762,7 +769,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_ise_issue_select, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_ise_issue_select(vlSymsp)) vt_layer::_multiclk__core__hart1_ise_issue_select(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run4(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run1(vlSymsp)) {
             {  // pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_decode, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_decode(vlSymsp)) vt_layer::_sequent__core__hart1_decode(vlSymsp);
@@ -771,7 +778,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_ise_issue_select, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_ise_issue_select(vlSymsp)) vt_layer::_multiclk__core__hart1_ise_issue_select(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run4(vlSymsp);
+            vt_layer::heldRunRecord_held_run1(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_mem_rstn[2]
             if (!vlSymsp->layer.hart2_mem.quiet) {
@@ -797,7 +804,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_ise_issue_select, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_ise_issue_select(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_ise_issue_select(vlSymsp)) vt_layer::_multiclk__core__hart2_ise_issue_select(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run5(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run2(vlSymsp)) {
             {  // pos hart_clk[2], neg hart_rstn[2]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_decode, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_decode(vlSymsp)) vt_layer::_sequent__core__hart2_decode(vlSymsp);
@@ -806,7 +813,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_ise_issue_select, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_ise_issue_select(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_ise_issue_select(vlSymsp)) vt_layer::_multiclk__core__hart2_ise_issue_select(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run5(vlSymsp);
+            vt_layer::heldRunRecord_held_run2(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_mem_entry_pack(vlSymsp);
@@ -854,7 +861,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_ise_issue_select, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_ise_issue_select(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_ise_issue_select(vlSymsp)) vt_layer::_multiclk__core__hart3_ise_issue_select(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run6(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run3(vlSymsp)) {
             {  // pos hart_clk[3], neg hart_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_decode, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart3_decode(vlSymsp)) vt_layer::_sequent__core__hart3_decode(vlSymsp);
@@ -863,7 +870,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_ise_issue_select, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_ise_issue_select(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_ise_issue_select(vlSymsp)) vt_layer::_multiclk__core__hart3_ise_issue_select(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run6(vlSymsp);
+            vt_layer::heldRunRecord_held_run3(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_ise_status_pack(vlSymsp);
@@ -1041,12 +1048,12 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         vt_each::_multiclk__core__hart_enable_gate(vlSymsp);  // copies 0-3
         if (vlSymsp->core.hart_rstn[1]) {  // held copies side by side: sequent__core__hart1_fft_read_mux sequent__core__hart2_fft_read_mux sequent__core__hart3_fft_read_mux
             vt_each::_sequent__core__hart_fft_read_mux(vlSymsp);  // copies 0-3
-            vlSymsp->layer.held_run7.armed = false;
-        } else if (vt_layer::heldRunSkips_held_run7(vlSymsp)) {
+            vlSymsp->layer.held_run4.armed = false;
+        } else if (vt_layer::heldRunSkips_held_run4(vlSymsp)) {
             Vtestbench_processor_core::_sequent__core__hart0_fft_read_mux(vlSymsp);
         } else {
             vt_each::_sequent__core__hart_fft_read_mux(vlSymsp);  // copies 0-3
-            vt_layer::heldEachRecord_held_run7(vlSymsp);
+            vt_layer::heldEachRecord_held_run4(vlSymsp);
         }
         {  // pos clk
             Vtestbench_processor_core::_sequent__core__soc_capture_post(vlSymsp);
@@ -1095,7 +1102,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run8(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run5(vlSymsp)) {
             {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
@@ -1108,7 +1115,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run8(vlSymsp);
+            vt_layer::heldRunRecord_held_run5(vlSymsp);
         }
         vt_each::_multiclk__core__fpu_exec(vlSymsp);  // copies 0-1
         Vtestbench_processor_core::_combo__core__fpu_datapath(vlSymsp);
@@ -1134,7 +1141,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run9(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run6(vlSymsp)) {
             {  // pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_request_export(vlSymsp)) vt_layer::_sequent__core__hart1_request_export(vlSymsp);
@@ -1143,7 +1150,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run9(vlSymsp);
+            vt_layer::heldRunRecord_held_run6(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_mem_status(vlSymsp);
@@ -1241,7 +1248,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_mem_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_block_tags(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run10(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run7(vlSymsp)) {
             {  // pos hart_clk[1], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_mem_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_block_tags(vlSymsp);
@@ -1254,7 +1261,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_mem_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_block_tags(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run10(vlSymsp);
+            vt_layer::heldRunRecord_held_run7(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_local_read_copy(vlSymsp);
@@ -1291,7 +1298,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run11(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run8(vlSymsp)) {
             {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart1_next_pc(vlSymsp);
@@ -1304,7 +1311,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run11(vlSymsp);
+            vt_layer::heldRunRecord_held_run8(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_status_merge(vlSymsp);
@@ -1317,12 +1324,12 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         }
         if (vlSymsp->core.hart_rstn[1]) {  // held copies side by side: multiclk__core__hart1_fp_operand_bypass multiclk__core__hart2_fp_operand_bypass multiclk__core__hart3_fp_operand_bypass
             vt_each::_multiclk__core__hart_fp_operand_bypass(vlSymsp);  // copies 0-3
-            vlSymsp->layer.held_run12.armed = false;
-        } else if (vt_layer::heldRunSkips_held_run12(vlSymsp)) {
+            vlSymsp->layer.held_run9.armed = false;
+        } else if (vt_layer::heldRunSkips_held_run9(vlSymsp)) {
             Vtestbench_processor_core::_multiclk__core__hart0_fp_operand_bypass(vlSymsp);
         } else {
             vt_each::_multiclk__core__hart_fp_operand_bypass(vlSymsp);  // copies 0-3
-            vt_layer::heldEachRecord_held_run12(vlSymsp);
+            vt_layer::heldEachRecord_held_run9(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
@@ -1340,7 +1347,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run13(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run10(vlSymsp)) {
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
@@ -1353,7 +1360,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run13(vlSymsp);
+            vt_layer::heldRunRecord_held_run10(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
@@ -1371,7 +1378,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run14(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run11(vlSymsp)) {
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
@@ -1384,7 +1391,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run14(vlSymsp);
+            vt_layer::heldRunRecord_held_run11(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__sys_bus_req_fields(vlSymsp);
@@ -1483,12 +1490,12 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         Vtestbench_amba_apb0_peripherals::_combo__apb0__dma_handshake_sync(vlSymsp);
         if (vlSymsp->core.hart_rstn[1]) {  // held copies side by side: multiclk__core__hart1_mem_tag_hit multiclk__core__hart2_mem_tag_hit multiclk__core__hart3_mem_tag_hit
             vt_each::_multiclk__core__hart_mem_tag_hit(vlSymsp);  // copies 0-3
-            vlSymsp->layer.held_run15.armed = false;
-        } else if (vt_layer::heldRunSkips_held_run15(vlSymsp)) {
+            vlSymsp->layer.held_run12.armed = false;
+        } else if (vt_layer::heldRunSkips_held_run12(vlSymsp)) {
             Vtestbench_processor_core::_multiclk__core__hart0_mem_tag_hit(vlSymsp);
         } else {
             vt_each::_multiclk__core__hart_mem_tag_hit(vlSymsp);  // copies 0-3
-            vt_layer::heldEachRecord_held_run15(vlSymsp);
+            vt_layer::heldEachRecord_held_run12(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3], neg hart_viterbi_rstn[0], neg hart_viterbi_rstn[1], neg hart_viterbi_rstn[2], neg hart_viterbi_rstn[3]
             Vtestbench_processor_core::_multiclk__core__ocd_read_mux(vlSymsp);
@@ -1531,12 +1538,12 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         }
         if (vlSymsp->core.hart_rstn[1]) {  // held copies side by side: multiclk__core__hart1_fpu_issue_ok multiclk__core__hart2_fpu_issue_ok multiclk__core__hart3_fpu_issue_ok
             vt_each::_multiclk__core__hart_fpu_issue_ok(vlSymsp);  // copies 0-3
-            vlSymsp->layer.held_run16.armed = false;
-        } else if (vt_layer::heldRunSkips_held_run16(vlSymsp)) {
+            vlSymsp->layer.held_run13.armed = false;
+        } else if (vt_layer::heldRunSkips_held_run13(vlSymsp)) {
             Vtestbench_processor_core::_multiclk__core__hart0_fpu_issue_ok(vlSymsp);
         } else {
             vt_each::_multiclk__core__hart_fpu_issue_ok(vlSymsp);  // copies 0-3
-            vt_layer::heldEachRecord_held_run16(vlSymsp);
+            vt_layer::heldEachRecord_held_run13(vlSymsp);
         }
         vt_each::_multiclk__core__hart_mem_flag_pair(vlSymsp);  // copies 0-3
         vt_each::_multiclk__core__hart_fft_flag_pair(vlSymsp);  // copies 0-3
@@ -1586,7 +1593,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_stall_flags, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_stall_flags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_stall_flags(vlSymsp)) vt_layer::_multiclk__core__hart3_stall_flags(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run17(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run14(vlSymsp)) {
             {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_ctrl(vlSymsp);
@@ -1611,7 +1618,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_stall_flags, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_stall_flags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_stall_flags(vlSymsp)) vt_layer::_multiclk__core__hart3_stall_flags(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run17(vlSymsp);
+            vt_layer::heldRunRecord_held_run14(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos uart0_pclk
             vt_layer::open_apb_ports(vlSymsp);
@@ -1763,7 +1770,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart3_alu_result(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run18(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run15(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart1_alu_result(vlSymsp);
@@ -1784,7 +1791,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart3_alu_result(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run18(vlSymsp);
+            vt_layer::heldRunRecord_held_run15(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__fpu_op_pack(vlSymsp);
@@ -1894,7 +1901,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run19(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run16(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_wb_select, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_wb_select(vlSymsp)) vt_layer::_multiclk__core__hart1_wb_select(vlSymsp);
@@ -1931,7 +1938,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run19(vlSymsp);
+            vt_layer::heldRunRecord_held_run16(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, neg periph_rstn
             Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
@@ -1952,7 +1959,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run20(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run17(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
@@ -1965,7 +1972,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run20(vlSymsp);
+            vt_layer::heldRunRecord_held_run17(vlSymsp);
         }
         Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);
         vt_layer::_combo__core__hazards_bus_arbiterRan(vlSymsp);
@@ -2001,7 +2008,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run21(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run18(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
@@ -2014,7 +2021,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run21(vlSymsp);
+            vt_layer::heldRunRecord_held_run18(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
@@ -2032,7 +2039,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run22(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run19(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
@@ -2045,7 +2052,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run22(vlSymsp);
+            vt_layer::heldRunRecord_held_run19(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__periph_irq_merge(vlSymsp);
@@ -2781,15 +2788,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
             if ((rise & 0x10ULL) || (fall & 0x800000ULL)) {  // pos hart_clk[1], neg hart_fft_rstn[1]
                 Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
-                vlSymsp->layer.held_run7.armed = false;
+                vlSymsp->layer.held_run4.armed = false;
             }
             if ((rise & 0x20ULL) || (fall & 0x8000000ULL)) {  // pos hart_clk[2], neg hart_fft_rstn[2]
                 Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
-                vlSymsp->layer.held_run7.armed = false;
+                vlSymsp->layer.held_run4.armed = false;
             }
             if ((rise & 0x40ULL) || (fall & 0x80000000ULL)) {  // pos hart_clk[3], neg hart_fft_rstn[3]
                 Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
-                vlSymsp->layer.held_run7.armed = false;
+                vlSymsp->layer.held_run4.armed = false;
             }
             if (rise & 0x2ULL) {  // pos clk
                 Vtestbench_processor_core::_sequent__core__soc_capture_post(vlSymsp);
@@ -3019,15 +3026,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000010ULL) | (fall & 0x160ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_processor_core::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
-                vlSymsp->layer.held_run12.armed = false;
+                vlSymsp->layer.held_run9.armed = false;
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000020ULL) | (fall & 0x260ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_processor_core::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
-                vlSymsp->layer.held_run12.armed = false;
+                vlSymsp->layer.held_run9.armed = false;
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000040ULL) | (fall & 0x460ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
-                vlSymsp->layer.held_run12.armed = false;
+                vlSymsp->layer.held_run9.armed = false;
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x40780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
@@ -3151,15 +3158,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
             if ((rise & 0x8ULL) || ((rise & 0x78000070ULL) | (fall & 0x400780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_processor_core::_multiclk__core__hart1_mem_tag_hit(vlSymsp);
-                vlSymsp->layer.held_run15.armed = false;
+                vlSymsp->layer.held_run12.armed = false;
             }
             if ((rise & 0x8ULL) || ((rise & 0x78000070ULL) | (fall & 0x4000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_processor_core::_multiclk__core__hart2_mem_tag_hit(vlSymsp);
-                vlSymsp->layer.held_run15.armed = false;
+                vlSymsp->layer.held_run12.armed = false;
             }
             if ((rise & 0x8ULL) || ((rise & 0x78000070ULL) | (fall & 0x40000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_processor_core::_multiclk__core__hart3_mem_tag_hit(vlSymsp);
-                vlSymsp->layer.held_run15.armed = false;
+                vlSymsp->layer.held_run12.armed = false;
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x2aaa80003ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3], neg hart_viterbi_rstn[0], neg hart_viterbi_rstn[1], neg hart_viterbi_rstn[2], neg hart_viterbi_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__ocd_read_mux(vlSymsp);
@@ -3205,15 +3212,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
             if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x160ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
-                vlSymsp->layer.held_run16.armed = false;
+                vlSymsp->layer.held_run13.armed = false;
             }
             if ((rise & 0x2ULL) || ((rise & 0x20ULL) | (fall & 0x260ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2]
                 Vtestbench_processor_core::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
-                vlSymsp->layer.held_run16.armed = false;
+                vlSymsp->layer.held_run13.armed = false;
             }
             if ((rise & 0x2ULL) || ((rise & 0x40ULL) | (fall & 0x460ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
-                vlSymsp->layer.held_run16.armed = false;
+                vlSymsp->layer.held_run13.armed = false;
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x40782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_mem_flag_pair(vlSymsp);

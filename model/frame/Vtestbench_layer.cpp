@@ -1497,7 +1497,7 @@ VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart1_datapath (hart.sets:1502): its own and written members (its reads: vt_layer::heldReads_hart1_datapath).
+// Held hart1_datapath (hart.sets:1518): its own and written members (its reads: vt_layer::heldReads_hart1_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[1]);
@@ -1605,7 +1605,7 @@ VT_LAYER_INLINE inline void out_hart1_datapath(Vtestbench__Syms* __restrict vlSy
     (void)vlSymsp;
 }
 
-// Held hart2_datapath (hart.sets:1503): its own and written members (its reads: vt_layer::heldReads_hart2_datapath).
+// Held hart2_datapath (hart.sets:1519): its own and written members (its reads: vt_layer::heldReads_hart2_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[2]);
@@ -1713,7 +1713,7 @@ VT_LAYER_INLINE inline void out_hart2_datapath(Vtestbench__Syms* __restrict vlSy
     (void)vlSymsp;
 }
 
-// Held hart3_datapath (hart.sets:1504): its own and written members (its reads: vt_layer::heldReads_hart3_datapath).
+// Held hart3_datapath (hart.sets:1520): its own and written members (its reads: vt_layer::heldReads_hart3_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[3]);
@@ -2871,7 +2871,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_sample_lines (hart.sets:1491): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_sample_lines).
+// Held sequent__core__hart1_sample_lines (hart.sets:1507): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[1]), 24);
@@ -2882,7 +2882,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_sample_lines (hart.sets:1491): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_sample_lines).
+// Held sequent__core__hart2_sample_lines (hart.sets:1507): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[2]), 24);
@@ -2893,7 +2893,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_sample_lines (hart.sets:1491): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_sample_lines).
+// Held sequent__core__hart3_sample_lines (hart.sets:1507): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[3]), 24);
@@ -2904,7 +2904,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_mem_block_tags (hart.sets:1510): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_block_tags).
+// Held multiclk__core__hart1_mem_block_tags (hart.sets:1526): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[1]);
@@ -2912,7 +2912,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_mem_block_tags (hart.sets:1510): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_block_tags).
+// Held multiclk__core__hart2_mem_block_tags (hart.sets:1526): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[2]);
@@ -2920,7 +2920,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_mem_block_tags (hart.sets:1510): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_block_tags).
+// Held multiclk__core__hart3_mem_block_tags (hart.sets:1526): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[3]);
@@ -2928,7 +2928,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_gnss_extension_control (hart.sets:1560): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1576): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[1]);
@@ -2972,7 +2972,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtes
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_gnss_extension_control (hart.sets:1560): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1576): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[2]);
@@ -3016,7 +3016,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtes
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_gnss_extension_control (hart.sets:1560): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1576): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[3]);
@@ -3091,8 +3091,8 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_viterbi_regs(Vtestbench__S
 }
 
 // The stretches' lengths as the declarations' expansion found them.
-_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") static_assert(offsetof(Vtestbench_processor_core, hart_fft_rstn) - offsetof(Vtestbench_processor_core, hart_clk) == 33, "hart_fft_rstn"); static_assert(offsetof(Vtestbench_processor_core, hart_ise_rstn) - offsetof(Vtestbench_processor_core, hart_clk) == 37, "hart_ise_rstn"); static_assert(offsetof(Vtestbench_processor_core, cpu_info_2) + sizeof(Vtestbench_processor_core::cpu_info_2) - offsetof(Vtestbench_processor_core, hart_clk) == 112, "Vtestbench_processor_core: its own members"); _Pragma("GCC diagnostic pop")
-_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") static_assert(offsetof(Vtestbench_processor_core, hart_fft_rstn) - offsetof(Vtestbench_processor_core, hart_clk) == 33, "hart_fft_rstn"); static_assert(offsetof(Vtestbench_processor_core, hart_ise_rstn) - offsetof(Vtestbench_processor_core, hart_clk) == 37, "hart_ise_rstn"); static_assert(offsetof(Vtestbench_processor_core, hart_mem_rstn) - offsetof(Vtestbench_processor_core, hart_clk) == 29, "hart_mem_rstn"); static_assert(offsetof(Vtestbench_processor_core, cpu_info_2) + sizeof(Vtestbench_processor_core::cpu_info_2) - offsetof(Vtestbench_processor_core, hart_clk) == 112, "Vtestbench_processor_core: its own members"); _Pragma("GCC diagnostic pop")
+_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") static_assert(offsetof(Vtestbench_processor_core, hart_fft_rstn) - offsetof(Vtestbench_processor_core, hart_clk) == 33, "hart_fft_rstn"); static_assert(offsetof(Vtestbench_processor_core, hart_mem_rstn) - offsetof(Vtestbench_processor_core, hart_clk) == 29, "hart_mem_rstn"); static_assert(offsetof(Vtestbench_processor_core, cpu_info_2) + sizeof(Vtestbench_processor_core::cpu_info_2) - offsetof(Vtestbench_processor_core, hart_clk) == 112, "Vtestbench_processor_core: its own members"); _Pragma("GCC diagnostic pop")
+_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") static_assert(offsetof(Vtestbench_processor_core, hart_ise_rstn) - offsetof(Vtestbench_processor_core, hart_clk) == 37, "hart_ise_rstn"); static_assert(offsetof(Vtestbench_processor_core, hart_viterbi_rstn) - offsetof(Vtestbench_processor_core, hart_clk) == 41, "hart_viterbi_rstn"); static_assert(offsetof(Vtestbench_processor_core, cpu_info_2) + sizeof(Vtestbench_processor_core::cpu_info_2) - offsetof(Vtestbench_processor_core, hart_clk) == 112, "Vtestbench_processor_core: its own members"); _Pragma("GCC diagnostic pop")
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") static_assert(offsetof(Vtestbench_processor_core, hart_mem_rstn) - offsetof(Vtestbench_processor_core, hart_clk) == 29, "hart_mem_rstn"); static_assert(offsetof(Vtestbench_processor_core, cpu_info_2) + sizeof(Vtestbench_processor_core::cpu_info_2) - offsetof(Vtestbench_processor_core, hart_clk) == 112, "Vtestbench_processor_core: its own members"); _Pragma("GCC diagnostic pop")
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") static_assert(offsetof(Vtestbench_processor_core, hart_rstn) - offsetof(Vtestbench_processor_core, hart_clk) == 18, "hart_rstn"); static_assert(offsetof(Vtestbench_processor_core, cpu_info_2) + sizeof(Vtestbench_processor_core::cpu_info_2) - offsetof(Vtestbench_processor_core, hart_clk) == 112, "Vtestbench_processor_core: its own members"); _Pragma("GCC diagnostic pop")
 static_assert(offsetof(Apb0DecoderState, amba_info_1) + sizeof(Apb0DecoderState::amba_info_1) - offsetof(Apb0DecoderState, amba_info_0) == 8, "amba_info_0 .. amba_info_1");
@@ -3194,6 +3194,7 @@ static_assert(offsetof(CoreMemPortState, ldst_req_addr) + sizeof(CoreMemPortStat
 static_assert(offsetof(CoreMemPortState, ldst_req_be) == 88, "ldst_req_be"); static_assert(offsetof(CoreMemPortState, ldst_req_wdata_hi) == 72, "ldst_req_wdata_hi"); static_assert(sizeof(CoreMemPortState) >= 92, "ldst_req_be: the word around it");
 static_assert(offsetof(CoreMemPortState, ldst_req_dword) == 94, "ldst_req_dword"); static_assert(offsetof(CoreMemPortState, ldst_req_lr) == 92, "ldst_req_lr"); static_assert(offsetof(CoreMemPortState, ldst_req_sc) == 93, "ldst_req_sc"); static_assert(sizeof(CoreMemPortState) >= 96, "ldst_req_dword: the word around it");
 static_assert(offsetof(CoreMemPortState, mem_tag_hit) + sizeof(CoreMemPortState::mem_tag_hit) - offsetof(CoreMemPortState, mem_tag_hit) == 4, "mem_tag_hit .. mem_tag_hit");
+static_assert(offsetof(CoreMemPortState, mem_tag_hit) == 148, "mem_tag_hit"); static_assert(sizeof(CoreMemPortState) >= 153, "mem_tag_hit: the word around it");
 static_assert(offsetof(DmaHalf, buf_items) + sizeof(DmaHalf::buf_items) - offsetof(DmaHalf, buf_items) == 2, "buf_items .. buf_items");
 static_assert(offsetof(DmaHalf, pack_items) + sizeof(DmaHalf::pack_items) - offsetof(DmaHalf, run) == 65, "run .. pack_items");
 static_assert(offsetof(FftEngine, fft_u_im) + sizeof(FftEngine::fft_u_im) - offsetof(FftEngine, fft_start) == 208, "fft_start .. fft_u_im");
@@ -3315,6 +3316,7 @@ static_assert(offsetof(HartDatapathState, ex_rs1_port_idx) == 1272, "ex_rs1_port
 static_assert(offsetof(HartDatapathState, ex_rs1_ready) == 336, "ex_rs1_ready"); static_assert(offsetof(HartDatapathState, ex_rs2_ready) == 340, "ex_rs2_ready"); static_assert(sizeof(HartDatapathState) >= 345, "ex_rs1_ready: the word around it");
 static_assert(offsetof(HartDatapathState, ex_rs1_ready) == 336, "ex_rs1_ready"); static_assert(offsetof(HartDatapathState, ex_rs2_ready) == 340, "ex_rs2_ready"); static_assert(sizeof(HartDatapathState) >= 346, "ex_rs1_ready: the word around it");
 static_assert(offsetof(HartDatapathState, ex_rs1_ready) == 336, "ex_rs1_ready"); static_assert(offsetof(HartDatapathState, ex_rs2_ready) == 340, "ex_rs2_ready"); static_assert(sizeof(HartDatapathState) >= 347, "ex_rs1_ready: the word around it");
+static_assert(offsetof(HartDatapathState, ex_to_mem) == 472, "ex_to_mem"); static_assert(sizeof(HartDatapathState) >= 477, "ex_to_mem: the word around it");
 static_assert(offsetof(HartDatapathState, ex_unsigned) == 1296, "ex_unsigned"); static_assert(offsetof(HartDatapathState, ex_unsigned_b) == 1300, "ex_unsigned_b"); static_assert(sizeof(HartDatapathState) >= 1305, "ex_unsigned: the word around it");
 static_assert(offsetof(HartDatapathState, ex_unsigned) == 1296, "ex_unsigned"); static_assert(offsetof(HartDatapathState, ex_unsigned_b) == 1300, "ex_unsigned_b"); static_assert(sizeof(HartDatapathState) >= 1306, "ex_unsigned: the word around it");
 static_assert(offsetof(HartDatapathState, exc_valid) == 752, "exc_valid"); static_assert(sizeof(HartDatapathState) >= 757, "exc_valid: the word around it");
@@ -3340,6 +3342,7 @@ static_assert(offsetof(HartDatapathState, hart_dcache_ridx) + sizeof(HartDatapat
 static_assert(offsetof(HartDatapathState, hart_export_addr) == 2308, "hart_export_addr"); static_assert(offsetof(HartDatapathState, hart_export_refill_way) == 2324, "hart_export_refill_way"); static_assert(sizeof(HartDatapathState) >= 2328, "hart_export_addr: the word around it");
 static_assert(offsetof(HartDatapathState, hart_export_cm_data) == 2224, "hart_export_cm_data"); static_assert(offsetof(HartDatapathState, hart_export_csr_op) == 2240, "hart_export_csr_op"); static_assert(sizeof(HartDatapathState) >= 2244, "hart_export_cm_data: the word around it");
 static_assert(offsetof(HartDatapathState, hart_fpu_rm_word) == 840, "hart_fpu_rm_word"); static_assert(offsetof(HartDatapathState, target_misaligned) == 856, "target_misaligned"); static_assert(sizeof(HartDatapathState) >= 860, "hart_fpu_rm_word: the word around it");
+static_assert(offsetof(HartDatapathState, id_to_ex) == 504, "id_to_ex"); static_assert(sizeof(HartDatapathState) >= 509, "id_to_ex: the word around it");
 static_assert(offsetof(HartDatapathState, irq_commit) == 784, "irq_commit"); static_assert(offsetof(HartDatapathState, ise_reg_pending_next) == 780, "ise_reg_pending_next"); static_assert(offsetof(HartDatapathState, mret_vec) == 789, "mret_vec"); static_assert(offsetof(HartDatapathState, retire_vec) == 788, "retire_vec"); static_assert(sizeof(HartDatapathState) >= 790, "irq_commit: the word around it");
 static_assert(offsetof(HartDatapathState, irq_commit) == 784, "irq_commit"); static_assert(offsetof(HartDatapathState, ise_reg_pending_next) == 780, "ise_reg_pending_next"); static_assert(offsetof(HartDatapathState, mret_vec) == 789, "mret_vec"); static_assert(offsetof(HartDatapathState, retire_vec) == 788, "retire_vec"); static_assert(sizeof(HartDatapathState) >= 791, "irq_commit: the word around it");
 static_assert(offsetof(HartDatapathState, irq_commit) == 784, "irq_commit"); static_assert(offsetof(HartDatapathState, ise_reg_pending_next) == 780, "ise_reg_pending_next"); static_assert(offsetof(HartDatapathState, retire_vec) == 788, "retire_vec"); static_assert(sizeof(HartDatapathState) >= 789, "irq_commit: the word around it");
@@ -3347,9 +3350,11 @@ static_assert(offsetof(HartDatapathState, ise_permit) == 923, "ise_permit"); sta
 static_assert(offsetof(HartDatapathState, ise_permit) == 923, "ise_permit"); static_assert(offsetof(HartDatapathState, resp_permit) == 927, "resp_permit"); static_assert(sizeof(HartDatapathState) >= 933, "ise_permit: the word around it");
 static_assert(offsetof(HartDatapathState, ise_permit) == 923, "ise_permit"); static_assert(offsetof(HartDatapathState, resp_permit) == 927, "resp_permit"); static_assert(sizeof(HartDatapathState) >= 934, "ise_permit: the word around it");
 static_assert(offsetof(HartDatapathState, ld_local_held) == 1776, "ld_local_held"); static_assert(offsetof(HartDatapathState, ld_local_word) == 1760, "ld_local_word"); static_assert(sizeof(HartDatapathState) >= 1780, "ld_local_held: the word around it");
+static_assert(offsetof(HartDatapathState, m_fp_en) == 556, "m_fp_en"); static_assert(sizeof(HartDatapathState) >= 561, "m_fp_en: the word around it");
 static_assert(offsetof(HartDatapathState, mem_refill_way) == 1980, "mem_refill_way"); static_assert(offsetof(HartDatapathState, mem_tag_idx) == 1976, "mem_tag_idx"); static_assert(sizeof(HartDatapathState) >= 1985, "mem_refill_way: the word around it");
 static_assert(offsetof(HartDatapathState, mem_refill_way) == 1980, "mem_refill_way"); static_assert(offsetof(HartDatapathState, mem_tag_idx) == 1976, "mem_tag_idx"); static_assert(sizeof(HartDatapathState) >= 1986, "mem_refill_way: the word around it");
 static_assert(offsetof(HartDatapathState, mem_refill_way) == 1980, "mem_refill_way"); static_assert(offsetof(HartDatapathState, mem_tag_idx) == 1976, "mem_tag_idx"); static_assert(sizeof(HartDatapathState) >= 1987, "mem_refill_way: the word around it");
+static_assert(offsetof(HartDatapathState, mem_req) == 580, "mem_req"); static_assert(sizeof(HartDatapathState) >= 585, "mem_req: the word around it");
 static_assert(offsetof(HartDatapathState, mem_stage_done) == 756, "mem_stage_done"); static_assert(offsetof(HartDatapathState, retire) == 760, "retire"); static_assert(sizeof(HartDatapathState) >= 765, "mem_stage_done: the word around it");
 static_assert(offsetof(HartDatapathState, mem_stage_done) == 756, "mem_stage_done"); static_assert(offsetof(HartDatapathState, retire) == 760, "retire"); static_assert(sizeof(HartDatapathState) >= 766, "mem_stage_done: the word around it");
 static_assert(offsetof(HartDatapathState, mem_stage_done) == 756, "mem_stage_done"); static_assert(offsetof(HartDatapathState, retire) == 760, "retire"); static_assert(sizeof(HartDatapathState) >= 767, "mem_stage_done: the word around it");
@@ -4035,9 +4040,6 @@ void vt_layer::invalidate(VtLayer& l) {
     l.held_run17.armed = false;
     l.held_run18.armed = false;
     l.held_run19.armed = false;
-    l.held_run20.armed = false;
-    l.held_run21.armed = false;
-    l.held_run22.armed = false;
     l.marks = ~std::uint64_t{0};
 }
 
@@ -5434,77 +5436,77 @@ std::uint64_t vt_layer::skips(const VtLayer& l, const std::uint64_t& count) {
     if (&count == &l.periph_steps.skipped) return count + l.periph_steps_clock_skipped;
     if (&count == &l.hart1_mem.skipped) return count + l.held_run0.skipped;
     if (&count == &l.hart1_datapath.skipped) return count + l.held_run0.skipped;
-    if (&count == &l.sequent__core__hart1_sample_lines.skipped) return count + l.held_run1.skipped;
-    if (&count == &l.sequent__core__hart1_fft.skipped) return count + l.held_run1.skipped;
-    if (&count == &l.sequent__core__hart1_pipeline.skipped) return count + l.held_run1.skipped;
-    if (&count == &l.sequent__core__hart1_gnss_extension_control.skipped) return count + l.held_run1.skipped;
-    if (&count == &l.sequent__core__hart1_viterbi.skipped) return count + l.held_run1.skipped;
-    if (&count == &l.hart2_mem.skipped) return count + l.held_run1.skipped;
-    if (&count == &l.hart2_datapath.skipped) return count + l.held_run1.skipped;
-    if (&count == &l.sequent__core__hart2_sample_lines.skipped) return count + l.held_run2.skipped;
-    if (&count == &l.sequent__core__hart2_fft.skipped) return count + l.held_run2.skipped;
-    if (&count == &l.sequent__core__hart2_pipeline.skipped) return count + l.held_run2.skipped;
-    if (&count == &l.sequent__core__hart2_gnss_extension_control.skipped) return count + l.held_run2.skipped;
-    if (&count == &l.sequent__core__hart2_viterbi.skipped) return count + l.held_run2.skipped;
-    if (&count == &l.hart3_mem.skipped) return count + l.held_run2.skipped;
-    if (&count == &l.hart3_datapath.skipped) return count + l.held_run2.skipped;
-    if (&count == &l.sequent__core__hart3_sample_lines.skipped) return count + l.held_run3.skipped;
-    if (&count == &l.sequent__core__hart3_fft.skipped) return count + l.held_run3.skipped;
-    if (&count == &l.sequent__core__hart3_pipeline.skipped) return count + l.held_run3.skipped;
-    if (&count == &l.sequent__core__hart3_gnss_extension_control.skipped) return count + l.held_run3.skipped;
-    if (&count == &l.sequent__core__hart3_viterbi.skipped) return count + l.held_run3.skipped;
-    if (&count == &l.sequent__core__hart1_decode.skipped) return count + l.held_run4.skipped;
-    if (&count == &l.multiclk__core__hart1_ise_issue_select.skipped) return count + l.held_run4.skipped;
-    if (&count == &l.sequent__core__hart2_decode.skipped) return count + l.held_run5.skipped;
-    if (&count == &l.multiclk__core__hart2_ise_issue_select.skipped) return count + l.held_run5.skipped;
-    if (&count == &l.sequent__core__hart3_decode.skipped) return count + l.held_run6.skipped;
-    if (&count == &l.multiclk__core__hart3_ise_issue_select.skipped) return count + l.held_run6.skipped;
-    if (&count == &l.multiclk__core__hart1_fpu_wb_bypass.skipped) return count + l.held_run8.skipped;
-    if (&count == &l.multiclk__core__hart2_fpu_wb_bypass.skipped) return count + l.held_run8.skipped;
-    if (&count == &l.multiclk__core__hart3_fpu_wb_bypass.skipped) return count + l.held_run8.skipped;
-    if (&count == &l.sequent__core__hart1_request_export.skipped) return count + l.held_run9.skipped;
-    if (&count == &l.sequent__core__hart2_request_export.skipped) return count + l.held_run9.skipped;
-    if (&count == &l.multiclk__core__hart1_mem_block_tags.skipped) return count + l.held_run10.skipped;
-    if (&count == &l.multiclk__core__hart2_mem_block_tags.skipped) return count + l.held_run10.skipped;
-    if (&count == &l.multiclk__core__hart3_mem_block_tags.skipped) return count + l.held_run10.skipped;
-    if (&count == &l.multiclk__core__hart1_next_pc.skipped) return count + l.held_run11.skipped;
-    if (&count == &l.multiclk__core__hart2_next_pc.skipped) return count + l.held_run11.skipped;
-    if (&count == &l.multiclk__core__hart3_next_pc.skipped) return count + l.held_run11.skipped;
-    if (&count == &l.multiclk__core__hart1_local_ram_index.skipped) return count + l.held_run13.skipped;
-    if (&count == &l.multiclk__core__hart2_local_ram_index.skipped) return count + l.held_run13.skipped;
-    if (&count == &l.multiclk__core__hart3_local_ram_index.skipped) return count + l.held_run13.skipped;
-    if (&count == &l.multiclk__core__hart1_issue_enable.skipped) return count + l.held_run14.skipped;
-    if (&count == &l.multiclk__core__hart2_issue_enable.skipped) return count + l.held_run14.skipped;
-    if (&count == &l.multiclk__core__hart3_issue_enable.skipped) return count + l.held_run14.skipped;
-    if (&count == &l.multiclk__core__hart1_issue_ctrl.skipped) return count + l.held_run17.skipped;
-    if (&count == &l.multiclk__core__hart1_stall_flags.skipped) return count + l.held_run17.skipped;
-    if (&count == &l.multiclk__core__hart2_issue_ctrl.skipped) return count + l.held_run17.skipped;
-    if (&count == &l.multiclk__core__hart2_stall_flags.skipped) return count + l.held_run17.skipped;
-    if (&count == &l.multiclk__core__hart3_issue_ctrl.skipped) return count + l.held_run17.skipped;
-    if (&count == &l.multiclk__core__hart3_stall_flags.skipped) return count + l.held_run17.skipped;
-    if (&count == &l.multiclk__core__hart1_alu_result.skipped) return count + l.held_run18.skipped;
-    if (&count == &l.multiclk__core__hart1_issue_valid.skipped) return count + l.held_run18.skipped;
-    if (&count == &l.multiclk__core__hart2_alu_result.skipped) return count + l.held_run18.skipped;
-    if (&count == &l.multiclk__core__hart2_issue_valid.skipped) return count + l.held_run18.skipped;
-    if (&count == &l.multiclk__core__hart3_alu_result.skipped) return count + l.held_run18.skipped;
-    if (&count == &l.multiclk__core__hart1_wb_select.skipped) return count + l.held_run19.skipped;
-    if (&count == &l.multiclk__core__hart1_commit_ctrl.skipped) return count + l.held_run19.skipped;
-    if (&count == &l.multiclk__core__hart1_mem_request.skipped) return count + l.held_run19.skipped;
-    if (&count == &l.multiclk__core__hart2_wb_select.skipped) return count + l.held_run19.skipped;
-    if (&count == &l.multiclk__core__hart2_commit_ctrl.skipped) return count + l.held_run19.skipped;
-    if (&count == &l.multiclk__core__hart2_mem_request.skipped) return count + l.held_run19.skipped;
-    if (&count == &l.multiclk__core__hart3_wb_select.skipped) return count + l.held_run19.skipped;
-    if (&count == &l.multiclk__core__hart3_commit_ctrl.skipped) return count + l.held_run19.skipped;
-    if (&count == &l.multiclk__core__hart3_mem_request.skipped) return count + l.held_run19.skipped;
-    if (&count == &l.multiclk__core__hart1_execute.skipped) return count + l.held_run20.skipped;
-    if (&count == &l.multiclk__core__hart2_execute.skipped) return count + l.held_run20.skipped;
-    if (&count == &l.multiclk__core__hart3_execute.skipped) return count + l.held_run20.skipped;
-    if (&count == &l.multiclk__core__hart1_viterbi_regs.skipped) return count + l.held_run21.skipped;
-    if (&count == &l.multiclk__core__hart2_viterbi_regs.skipped) return count + l.held_run21.skipped;
-    if (&count == &l.multiclk__core__hart3_viterbi_regs.skipped) return count + l.held_run21.skipped;
-    if (&count == &l.multiclk__core__hart1_local_ram_addr.skipped) return count + l.held_run22.skipped;
-    if (&count == &l.multiclk__core__hart2_local_ram_addr.skipped) return count + l.held_run22.skipped;
-    if (&count == &l.multiclk__core__hart3_local_ram_addr.skipped) return count + l.held_run22.skipped;
+    if (&count == &l.sequent__core__hart1_sample_lines.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart1_fft.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart1_pipeline.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart1_gnss_extension_control.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart1_viterbi.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.hart2_mem.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.hart2_datapath.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart2_sample_lines.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart2_fft.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart2_pipeline.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart2_gnss_extension_control.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart2_viterbi.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.hart3_mem.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.hart3_datapath.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart3_sample_lines.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart3_fft.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart3_pipeline.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart3_gnss_extension_control.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart3_viterbi.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart1_decode.skipped) return count + l.held_run1.skipped;
+    if (&count == &l.multiclk__core__hart1_ise_issue_select.skipped) return count + l.held_run1.skipped;
+    if (&count == &l.sequent__core__hart2_decode.skipped) return count + l.held_run2.skipped;
+    if (&count == &l.multiclk__core__hart2_ise_issue_select.skipped) return count + l.held_run2.skipped;
+    if (&count == &l.sequent__core__hart3_decode.skipped) return count + l.held_run3.skipped;
+    if (&count == &l.multiclk__core__hart3_ise_issue_select.skipped) return count + l.held_run3.skipped;
+    if (&count == &l.multiclk__core__hart1_fpu_wb_bypass.skipped) return count + l.held_run5.skipped;
+    if (&count == &l.multiclk__core__hart2_fpu_wb_bypass.skipped) return count + l.held_run5.skipped;
+    if (&count == &l.multiclk__core__hart3_fpu_wb_bypass.skipped) return count + l.held_run5.skipped;
+    if (&count == &l.sequent__core__hart1_request_export.skipped) return count + l.held_run6.skipped;
+    if (&count == &l.sequent__core__hart2_request_export.skipped) return count + l.held_run6.skipped;
+    if (&count == &l.multiclk__core__hart1_mem_block_tags.skipped) return count + l.held_run7.skipped;
+    if (&count == &l.multiclk__core__hart2_mem_block_tags.skipped) return count + l.held_run7.skipped;
+    if (&count == &l.multiclk__core__hart3_mem_block_tags.skipped) return count + l.held_run7.skipped;
+    if (&count == &l.multiclk__core__hart1_next_pc.skipped) return count + l.held_run8.skipped;
+    if (&count == &l.multiclk__core__hart2_next_pc.skipped) return count + l.held_run8.skipped;
+    if (&count == &l.multiclk__core__hart3_next_pc.skipped) return count + l.held_run8.skipped;
+    if (&count == &l.multiclk__core__hart1_local_ram_index.skipped) return count + l.held_run10.skipped;
+    if (&count == &l.multiclk__core__hart2_local_ram_index.skipped) return count + l.held_run10.skipped;
+    if (&count == &l.multiclk__core__hart3_local_ram_index.skipped) return count + l.held_run10.skipped;
+    if (&count == &l.multiclk__core__hart1_issue_enable.skipped) return count + l.held_run11.skipped;
+    if (&count == &l.multiclk__core__hart2_issue_enable.skipped) return count + l.held_run11.skipped;
+    if (&count == &l.multiclk__core__hart3_issue_enable.skipped) return count + l.held_run11.skipped;
+    if (&count == &l.multiclk__core__hart1_issue_ctrl.skipped) return count + l.held_run14.skipped;
+    if (&count == &l.multiclk__core__hart1_stall_flags.skipped) return count + l.held_run14.skipped;
+    if (&count == &l.multiclk__core__hart2_issue_ctrl.skipped) return count + l.held_run14.skipped;
+    if (&count == &l.multiclk__core__hart2_stall_flags.skipped) return count + l.held_run14.skipped;
+    if (&count == &l.multiclk__core__hart3_issue_ctrl.skipped) return count + l.held_run14.skipped;
+    if (&count == &l.multiclk__core__hart3_stall_flags.skipped) return count + l.held_run14.skipped;
+    if (&count == &l.multiclk__core__hart1_alu_result.skipped) return count + l.held_run15.skipped;
+    if (&count == &l.multiclk__core__hart1_issue_valid.skipped) return count + l.held_run15.skipped;
+    if (&count == &l.multiclk__core__hart2_alu_result.skipped) return count + l.held_run15.skipped;
+    if (&count == &l.multiclk__core__hart2_issue_valid.skipped) return count + l.held_run15.skipped;
+    if (&count == &l.multiclk__core__hart3_alu_result.skipped) return count + l.held_run15.skipped;
+    if (&count == &l.multiclk__core__hart1_wb_select.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart1_commit_ctrl.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart1_mem_request.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart2_wb_select.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart2_commit_ctrl.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart2_mem_request.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart3_wb_select.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart3_commit_ctrl.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart3_mem_request.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart1_execute.skipped) return count + l.held_run17.skipped;
+    if (&count == &l.multiclk__core__hart2_execute.skipped) return count + l.held_run17.skipped;
+    if (&count == &l.multiclk__core__hart3_execute.skipped) return count + l.held_run17.skipped;
+    if (&count == &l.multiclk__core__hart1_viterbi_regs.skipped) return count + l.held_run18.skipped;
+    if (&count == &l.multiclk__core__hart2_viterbi_regs.skipped) return count + l.held_run18.skipped;
+    if (&count == &l.multiclk__core__hart3_viterbi_regs.skipped) return count + l.held_run18.skipped;
+    if (&count == &l.multiclk__core__hart1_local_ram_addr.skipped) return count + l.held_run19.skipped;
+    if (&count == &l.multiclk__core__hart2_local_ram_addr.skipped) return count + l.held_run19.skipped;
+    if (&count == &l.multiclk__core__hart3_local_ram_addr.skipped) return count + l.held_run19.skipped;
     return count;
 }
 
@@ -7080,20 +7082,6 @@ void vt_layer::heldRunRecord_held_run0(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_mem_rstn[1] || !l.hart1_mem.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.hart1_datapath.armed) return;
-    {
-        vt_layer_rt::Same now(l.hart1_datapath.set);
-        heldReads_hart1_datapath(vlSymsp, now);
-        if (!now.same()) return;
-    }
-    vt_layer_rt::Store record(l.held_run0.set);
-    heldRunReads_held_run0(vlSymsp, record);
-    l.held_run0.armed = true;
-}
-
-void vt_layer::heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    l.held_run1.armed = false;
-    if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_sample_lines.armed) return;
     if (vlSymsp->core.hart_fft_rstn[1] || !l.sequent__core__hart1_fft.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_pipeline.armed) return;
@@ -7101,6 +7089,23 @@ void vt_layer::heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->core.hart_viterbi_rstn[1] || !l.sequent__core__hart1_viterbi.armed) return;
     if (vlSymsp->core.hart_mem_rstn[2] || !l.hart2_mem.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.hart2_datapath.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_sample_lines.armed) return;
+    if (vlSymsp->core.hart_fft_rstn[2] || !l.sequent__core__hart2_fft.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_pipeline.armed) return;
+    if (vlSymsp->core.hart_ise_rstn[2] || !l.sequent__core__hart2_gnss_extension_control.armed) return;
+    if (vlSymsp->core.hart_viterbi_rstn[2] || !l.sequent__core__hart2_viterbi.armed) return;
+    if (vlSymsp->core.hart_mem_rstn[3] || !l.hart3_mem.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.hart3_datapath.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.sequent__core__hart3_sample_lines.armed) return;
+    if (vlSymsp->core.hart_fft_rstn[3] || !l.sequent__core__hart3_fft.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.sequent__core__hart3_pipeline.armed) return;
+    if (vlSymsp->core.hart_ise_rstn[3] || !l.sequent__core__hart3_gnss_extension_control.armed) return;
+    if (vlSymsp->core.hart_viterbi_rstn[3] || !l.sequent__core__hart3_viterbi.armed) return;
+    {
+        vt_layer_rt::Same now(l.hart1_datapath.set);
+        heldReads_hart1_datapath(vlSymsp, now);
+        if (!now.same()) return;
+    }
     {
         vt_layer_rt::Same now(l.sequent__core__hart1_sample_lines.set);
         heldReads_sequent__core__hart1_sample_lines(vlSymsp, now);
@@ -7125,22 +7130,6 @@ void vt_layer::heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_hart2_datapath(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run1.set);
-    heldRunReads_held_run1(vlSymsp, record);
-    l.held_run1.armed = true;
-}
-
-void vt_layer::heldRunRecord_held_run2(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    l.held_run2.armed = false;
-    if (vlSymsp->runAllBlocks) return;
-    if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_sample_lines.armed) return;
-    if (vlSymsp->core.hart_fft_rstn[2] || !l.sequent__core__hart2_fft.armed) return;
-    if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_pipeline.armed) return;
-    if (vlSymsp->core.hart_ise_rstn[2] || !l.sequent__core__hart2_gnss_extension_control.armed) return;
-    if (vlSymsp->core.hart_viterbi_rstn[2] || !l.sequent__core__hart2_viterbi.armed) return;
-    if (vlSymsp->core.hart_mem_rstn[3] || !l.hart3_mem.armed) return;
-    if (vlSymsp->core.hart_rstn[3] || !l.hart3_datapath.armed) return;
     {
         vt_layer_rt::Same now(l.sequent__core__hart2_sample_lines.set);
         heldReads_sequent__core__hart2_sample_lines(vlSymsp, now);
@@ -7165,20 +7154,6 @@ void vt_layer::heldRunRecord_held_run2(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_hart3_datapath(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run2.set);
-    heldRunReads_held_run2(vlSymsp, record);
-    l.held_run2.armed = true;
-}
-
-void vt_layer::heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    l.held_run3.armed = false;
-    if (vlSymsp->runAllBlocks) return;
-    if (vlSymsp->core.hart_rstn[3] || !l.sequent__core__hart3_sample_lines.armed) return;
-    if (vlSymsp->core.hart_fft_rstn[3] || !l.sequent__core__hart3_fft.armed) return;
-    if (vlSymsp->core.hart_rstn[3] || !l.sequent__core__hart3_pipeline.armed) return;
-    if (vlSymsp->core.hart_ise_rstn[3] || !l.sequent__core__hart3_gnss_extension_control.armed) return;
-    if (vlSymsp->core.hart_viterbi_rstn[3] || !l.sequent__core__hart3_viterbi.armed) return;
     {
         vt_layer_rt::Same now(l.sequent__core__hart3_sample_lines.set);
         heldReads_sequent__core__hart3_sample_lines(vlSymsp, now);
@@ -7198,14 +7173,14 @@ void vt_layer::heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp) {
         if (!now.same()) return;
     }
     if (!restingSame_sequent__core__hart3_viterbi(vlSymsp)) return;
-    vt_layer_rt::Store record(l.held_run3.set);
-    heldRunReads_held_run3(vlSymsp, record);
-    l.held_run3.armed = true;
+    vt_layer_rt::Store record(l.held_run0.set);
+    heldRunReads_held_run0(vlSymsp, record);
+    l.held_run0.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run4.armed = false;
+    l.held_run1.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_decode.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_ise_issue_select.armed) return;
@@ -7219,14 +7194,14 @@ void vt_layer::heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart1_ise_issue_select(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run4.set);
-    heldRunReads_held_run4(vlSymsp, record);
-    l.held_run4.armed = true;
+    vt_layer_rt::Store record(l.held_run1.set);
+    heldRunReads_held_run1(vlSymsp, record);
+    l.held_run1.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run2(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run5.armed = false;
+    l.held_run2.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_decode.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_ise_issue_select.armed) return;
@@ -7240,14 +7215,14 @@ void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart2_ise_issue_select(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run5.set);
-    heldRunReads_held_run5(vlSymsp, record);
-    l.held_run5.armed = true;
+    vt_layer_rt::Store record(l.held_run2.set);
+    heldRunReads_held_run2(vlSymsp, record);
+    l.held_run2.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run6.armed = false;
+    l.held_run3.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[3] || !l.sequent__core__hart3_decode.armed) return;
     if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_ise_issue_select.armed) return;
@@ -7261,23 +7236,23 @@ void vt_layer::heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_ise_issue_select(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run6.set);
-    heldRunReads_held_run6(vlSymsp, record);
-    l.held_run6.armed = true;
+    vt_layer_rt::Store record(l.held_run3.set);
+    heldRunReads_held_run3(vlSymsp, record);
+    l.held_run3.armed = true;
 }
 
-void vt_layer::heldEachRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldEachRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run7.armed = false;
+    l.held_run4.armed = false;
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1] || vlSymsp->core.hart_rstn[2] || vlSymsp->core.hart_rstn[3]) return;
-    vt_layer_rt::Store record(l.held_run7.set);
-    heldRunReads_held_run7(vlSymsp, record);
-    l.held_run7.armed = true;
+    vt_layer_rt::Store record(l.held_run4.set);
+    heldRunReads_held_run4(vlSymsp, record);
+    l.held_run4.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run8.armed = false;
+    l.held_run5.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_fpu_wb_bypass.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_fpu_wb_bypass.armed) return;
@@ -7297,14 +7272,14 @@ void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_fpu_wb_bypass(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run8.set);
-    heldRunReads_held_run8(vlSymsp, record);
-    l.held_run8.armed = true;
+    vt_layer_rt::Store record(l.held_run5.set);
+    heldRunReads_held_run5(vlSymsp, record);
+    l.held_run5.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run9.armed = false;
+    l.held_run6.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_request_export.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_request_export.armed) return;
@@ -7318,14 +7293,14 @@ void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_sequent__core__hart2_request_export(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run9.set);
-    heldRunReads_held_run9(vlSymsp, record);
-    l.held_run9.armed = true;
+    vt_layer_rt::Store record(l.held_run6.set);
+    heldRunReads_held_run6(vlSymsp, record);
+    l.held_run6.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run10.armed = false;
+    l.held_run7.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_mem_rstn[1] || !l.multiclk__core__hart1_mem_block_tags.armed) return;
     if (vlSymsp->core.hart_mem_rstn[2] || !l.multiclk__core__hart2_mem_block_tags.armed) return;
@@ -7345,14 +7320,14 @@ void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_mem_block_tags(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run10.set);
-    heldRunReads_held_run10(vlSymsp, record);
-    l.held_run10.armed = true;
+    vt_layer_rt::Store record(l.held_run7.set);
+    heldRunReads_held_run7(vlSymsp, record);
+    l.held_run7.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run11.armed = false;
+    l.held_run8.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_next_pc.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_next_pc.armed) return;
@@ -7372,23 +7347,23 @@ void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_next_pc(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run11.set);
-    heldRunReads_held_run11(vlSymsp, record);
-    l.held_run11.armed = true;
+    vt_layer_rt::Store record(l.held_run8.set);
+    heldRunReads_held_run8(vlSymsp, record);
+    l.held_run8.armed = true;
 }
 
-void vt_layer::heldEachRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldEachRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run12.armed = false;
+    l.held_run9.armed = false;
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1] || vlSymsp->core.hart_rstn[2] || vlSymsp->core.hart_rstn[3]) return;
-    vt_layer_rt::Store record(l.held_run12.set);
-    heldRunReads_held_run12(vlSymsp, record);
-    l.held_run12.armed = true;
+    vt_layer_rt::Store record(l.held_run9.set);
+    heldRunReads_held_run9(vlSymsp, record);
+    l.held_run9.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run13.armed = false;
+    l.held_run10.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_local_ram_index.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_local_ram_index.armed) return;
@@ -7408,14 +7383,14 @@ void vt_layer::heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_local_ram_index(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run13.set);
-    heldRunReads_held_run13(vlSymsp, record);
-    l.held_run13.armed = true;
+    vt_layer_rt::Store record(l.held_run10.set);
+    heldRunReads_held_run10(vlSymsp, record);
+    l.held_run10.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run14(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run14.armed = false;
+    l.held_run11.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_enable.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_issue_enable.armed) return;
@@ -7435,32 +7410,32 @@ void vt_layer::heldRunRecord_held_run14(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_issue_enable(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run14.set);
-    heldRunReads_held_run14(vlSymsp, record);
-    l.held_run14.armed = true;
+    vt_layer_rt::Store record(l.held_run11.set);
+    heldRunReads_held_run11(vlSymsp, record);
+    l.held_run11.armed = true;
 }
 
-void vt_layer::heldEachRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldEachRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run15.armed = false;
+    l.held_run12.armed = false;
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1] || vlSymsp->core.hart_rstn[2] || vlSymsp->core.hart_rstn[3]) return;
-    vt_layer_rt::Store record(l.held_run15.set);
-    heldRunReads_held_run15(vlSymsp, record);
-    l.held_run15.armed = true;
+    vt_layer_rt::Store record(l.held_run12.set);
+    heldRunReads_held_run12(vlSymsp, record);
+    l.held_run12.armed = true;
 }
 
-void vt_layer::heldEachRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldEachRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run16.armed = false;
+    l.held_run13.armed = false;
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1] || vlSymsp->core.hart_rstn[2] || vlSymsp->core.hart_rstn[3]) return;
-    vt_layer_rt::Store record(l.held_run16.set);
-    heldRunReads_held_run16(vlSymsp, record);
-    l.held_run16.armed = true;
+    vt_layer_rt::Store record(l.held_run13.set);
+    heldRunReads_held_run13(vlSymsp, record);
+    l.held_run13.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run17(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run14(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run17.armed = false;
+    l.held_run14.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_ctrl.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_stall_flags.armed) return;
@@ -7498,14 +7473,14 @@ void vt_layer::heldRunRecord_held_run17(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_stall_flags(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run17.set);
-    heldRunReads_held_run17(vlSymsp, record);
-    l.held_run17.armed = true;
+    vt_layer_rt::Store record(l.held_run14.set);
+    heldRunReads_held_run14(vlSymsp, record);
+    l.held_run14.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run18(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run18.armed = false;
+    l.held_run15.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_alu_result.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_valid.armed) return;
@@ -7537,14 +7512,14 @@ void vt_layer::heldRunRecord_held_run18(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_alu_result(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run18.set);
-    heldRunReads_held_run18(vlSymsp, record);
-    l.held_run18.armed = true;
+    vt_layer_rt::Store record(l.held_run15.set);
+    heldRunReads_held_run15(vlSymsp, record);
+    l.held_run15.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run19(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run19.armed = false;
+    l.held_run16.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_wb_select.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_commit_ctrl.armed) return;
@@ -7600,14 +7575,14 @@ void vt_layer::heldRunRecord_held_run19(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_mem_request(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run19.set);
-    heldRunReads_held_run19(vlSymsp, record);
-    l.held_run19.armed = true;
+    vt_layer_rt::Store record(l.held_run16.set);
+    heldRunReads_held_run16(vlSymsp, record);
+    l.held_run16.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run20(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run17(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run20.armed = false;
+    l.held_run17.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_execute.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_execute.armed) return;
@@ -7627,14 +7602,14 @@ void vt_layer::heldRunRecord_held_run20(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_execute(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run20.set);
-    heldRunReads_held_run20(vlSymsp, record);
-    l.held_run20.armed = true;
+    vt_layer_rt::Store record(l.held_run17.set);
+    heldRunReads_held_run17(vlSymsp, record);
+    l.held_run17.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run21(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run18(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run21.armed = false;
+    l.held_run18.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_viterbi_regs.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_viterbi_regs.armed) return;
@@ -7654,14 +7629,14 @@ void vt_layer::heldRunRecord_held_run21(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_viterbi_regs(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run21.set);
-    heldRunReads_held_run21(vlSymsp, record);
-    l.held_run21.armed = true;
+    vt_layer_rt::Store record(l.held_run18.set);
+    heldRunReads_held_run18(vlSymsp, record);
+    l.held_run18.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run22(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run19(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run22.armed = false;
+    l.held_run19.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_local_ram_addr.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_local_ram_addr.armed) return;
@@ -7681,7 +7656,7 @@ void vt_layer::heldRunRecord_held_run22(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_local_ram_addr(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run22.set);
-    heldRunReads_held_run22(vlSymsp, record);
-    l.held_run22.armed = true;
+    vt_layer_rt::Store record(l.held_run19.set);
+    heldRunReads_held_run19(vlSymsp, record);
+    l.held_run19.armed = true;
 }

@@ -207,29 +207,26 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<24, 21> multiclk__core__hart1_viterbi_regs;  // held: _multiclk__core__hart1_viterbi_regs
     vt_layer_rt::HeldRecord<24, 21> multiclk__core__hart2_viterbi_regs;  // held: _multiclk__core__hart2_viterbi_regs
     vt_layer_rt::HeldRecord<24, 21> multiclk__core__hart3_viterbi_regs;  // held: _multiclk__core__hart3_viterbi_regs
-    vt_layer_rt::HeldRunRecord<70> held_run0;  // held side by side: hart1_mem hart1_datapath
-    vt_layer_rt::HeldRunRecord<129> held_run1;  // held side by side: sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath
-    vt_layer_rt::HeldRunRecord<129> held_run2;  // held side by side: sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath
-    vt_layer_rt::HeldRunRecord<60> held_run3;  // held side by side: sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline sequent__core__hart3_gnss_extension_control sequent__core__hart3_viterbi
-    vt_layer_rt::HeldRunRecord<11> held_run4;  // held side by side: sequent__core__hart1_decode multiclk__core__hart1_ise_issue_select
-    vt_layer_rt::HeldRunRecord<11> held_run5;  // held side by side: sequent__core__hart2_decode multiclk__core__hart2_ise_issue_select
-    vt_layer_rt::HeldRunRecord<11> held_run6;  // held side by side: sequent__core__hart3_decode multiclk__core__hart3_ise_issue_select
-    vt_layer_rt::HeldRunRecord<52> held_run7;  // held side by side: sequent__core__hart1_fft_read_mux sequent__core__hart2_fft_read_mux sequent__core__hart3_fft_read_mux
-    vt_layer_rt::HeldRunRecord<53> held_run8;  // held side by side: multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass
-    vt_layer_rt::HeldRunRecord<18> held_run9;  // held side by side: sequent__core__hart1_request_export sequent__core__hart2_request_export
-    vt_layer_rt::HeldRunRecord<52> held_run10;  // held side by side: multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags
-    vt_layer_rt::HeldRunRecord<37> held_run11;  // held side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
-    vt_layer_rt::HeldRunRecord<52> held_run12;  // held side by side: multiclk__core__hart1_fp_operand_bypass multiclk__core__hart2_fp_operand_bypass multiclk__core__hart3_fp_operand_bypass
-    vt_layer_rt::HeldRunRecord<28> held_run13;  // held side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
-    vt_layer_rt::HeldRunRecord<32> held_run14;  // held side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
-    vt_layer_rt::HeldRunRecord<28> held_run15;  // held side by side: multiclk__core__hart1_mem_tag_hit multiclk__core__hart2_mem_tag_hit multiclk__core__hart3_mem_tag_hit
-    vt_layer_rt::HeldRunRecord<33> held_run16;  // held side by side: multiclk__core__hart1_fpu_issue_ok multiclk__core__hart2_fpu_issue_ok multiclk__core__hart3_fpu_issue_ok
-    vt_layer_rt::HeldRunRecord<30> held_run17;  // held side by side: multiclk__core__hart1_issue_ctrl multiclk__core__hart1_stall_flags multiclk__core__hart2_issue_ctrl multiclk__core__hart2_stall_flags multiclk__core__hart3_issue_ctrl multiclk__core__hart3_stall_flags
-    vt_layer_rt::HeldRunRecord<54> held_run18;  // held side by side: multiclk__core__hart1_alu_result multiclk__core__hart1_issue_valid multiclk__core__hart2_alu_result multiclk__core__hart2_issue_valid multiclk__core__hart3_alu_result
-    vt_layer_rt::HeldRunRecord<41> held_run19;  // held side by side: multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request
-    vt_layer_rt::HeldRunRecord<76> held_run20;  // held side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
-    vt_layer_rt::HeldRunRecord<84> held_run21;  // held side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs
-    vt_layer_rt::HeldRunRecord<76> held_run22;  // held side by side: multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
+    vt_layer_rt::HeldRunRecord<195> held_run0;  // held side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline sequent__core__hart3_gnss_extension_control sequent__core__hart3_viterbi
+    vt_layer_rt::HeldRunRecord<11> held_run1;  // held side by side: sequent__core__hart1_decode multiclk__core__hart1_ise_issue_select
+    vt_layer_rt::HeldRunRecord<11> held_run2;  // held side by side: sequent__core__hart2_decode multiclk__core__hart2_ise_issue_select
+    vt_layer_rt::HeldRunRecord<11> held_run3;  // held side by side: sequent__core__hart3_decode multiclk__core__hart3_ise_issue_select
+    vt_layer_rt::HeldRunRecord<52> held_run4;  // held side by side: sequent__core__hart1_fft_read_mux sequent__core__hart2_fft_read_mux sequent__core__hart3_fft_read_mux
+    vt_layer_rt::HeldRunRecord<53> held_run5;  // held side by side: multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass
+    vt_layer_rt::HeldRunRecord<18> held_run6;  // held side by side: sequent__core__hart1_request_export sequent__core__hart2_request_export
+    vt_layer_rt::HeldRunRecord<52> held_run7;  // held side by side: multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags
+    vt_layer_rt::HeldRunRecord<37> held_run8;  // held side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
+    vt_layer_rt::HeldRunRecord<52> held_run9;  // held side by side: multiclk__core__hart1_fp_operand_bypass multiclk__core__hart2_fp_operand_bypass multiclk__core__hart3_fp_operand_bypass
+    vt_layer_rt::HeldRunRecord<28> held_run10;  // held side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
+    vt_layer_rt::HeldRunRecord<32> held_run11;  // held side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
+    vt_layer_rt::HeldRunRecord<28> held_run12;  // held side by side: multiclk__core__hart1_mem_tag_hit multiclk__core__hart2_mem_tag_hit multiclk__core__hart3_mem_tag_hit
+    vt_layer_rt::HeldRunRecord<33> held_run13;  // held side by side: multiclk__core__hart1_fpu_issue_ok multiclk__core__hart2_fpu_issue_ok multiclk__core__hart3_fpu_issue_ok
+    vt_layer_rt::HeldRunRecord<30> held_run14;  // held side by side: multiclk__core__hart1_issue_ctrl multiclk__core__hart1_stall_flags multiclk__core__hart2_issue_ctrl multiclk__core__hart2_stall_flags multiclk__core__hart3_issue_ctrl multiclk__core__hart3_stall_flags
+    vt_layer_rt::HeldRunRecord<54> held_run15;  // held side by side: multiclk__core__hart1_alu_result multiclk__core__hart1_issue_valid multiclk__core__hart2_alu_result multiclk__core__hart2_issue_valid multiclk__core__hart3_alu_result
+    vt_layer_rt::HeldRunRecord<41> held_run16;  // held side by side: multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request
+    vt_layer_rt::HeldRunRecord<76> held_run17;  // held side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
+    vt_layer_rt::HeldRunRecord<84> held_run18;  // held side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs
+    vt_layer_rt::HeldRunRecord<76> held_run19;  // held side by side: multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
 };
 
 namespace vt_layer {
@@ -496,7 +493,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart3_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart1_datapath (hart.sets:1502): its reads in reset (and the change counts of what it follows).
+// Held hart1_datapath (hart.sets:1518): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_tag_hit[1]);
@@ -533,7 +530,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart1_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart2_datapath (hart.sets:1503): its reads in reset (and the change counts of what it follows).
+// Held hart2_datapath (hart.sets:1519): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_tag_hit[2]);
@@ -570,7 +567,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart2_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart3_datapath (hart.sets:1504): its reads in reset (and the change counts of what it follows).
+// Held hart3_datapath (hart.sets:1520): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_tag_hit[3]);
@@ -1702,7 +1699,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart1_sample_lines (hart.sets:1491): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_sample_lines (hart.sets:1507): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_sample_lines(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
@@ -1722,7 +1719,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_sample_lines(S* __res
     return true;
 }
 
-// Held sequent__core__hart2_sample_lines (hart.sets:1491): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_sample_lines (hart.sets:1507): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_sample_lines(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
@@ -1742,7 +1739,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_sample_lines(S* __res
     return true;
 }
 
-// Held sequent__core__hart3_sample_lines (hart.sets:1491): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_sample_lines (hart.sets:1507): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_sample_lines(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
@@ -1762,7 +1759,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_sample_lines(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_mem_block_tags (hart.sets:1510): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_mem_block_tags (hart.sets:1526): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[1]);
@@ -1783,7 +1780,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_mem_block_tags(S* __
     return true;
 }
 
-// Held multiclk__core__hart2_mem_block_tags (hart.sets:1510): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_mem_block_tags (hart.sets:1526): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[2]);
@@ -1804,7 +1801,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_mem_block_tags(S* __
     return true;
 }
 
-// Held multiclk__core__hart3_mem_block_tags (hart.sets:1510): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_mem_block_tags (hart.sets:1526): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[3]);
@@ -1825,7 +1822,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_mem_block_tags(S* __
     return true;
 }
 
-// Held sequent__core__hart1_gnss_extension_control (hart.sets:1560): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1576): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -1844,7 +1841,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_gnss_extension_contro
     return true;
 }
 
-// Held sequent__core__hart2_gnss_extension_control (hart.sets:1560): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1576): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1863,7 +1860,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_gnss_extension_contro
     return true;
 }
 
-// Held sequent__core__hart3_gnss_extension_control (hart.sets:1560): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1576): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -1948,28 +1945,35 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_viterbi_regs(S* __re
     return true;
 }
 
-// Held units side by side (hart1_mem hart1_datapath): their resets, reads and change counts, in parts.
+// Held units side by side (hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline sequent__core__hart3_gnss_extension_control sequent__core__hart3_viterbi): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run0_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_mem_rstn[1]);
-    v(vlSymsp->core.hart_rstn[1]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
-    v(vlSymsp->layer.changes_sequent__core__hart1_fft);
-    v(vlSymsp->core.mem_tag_hit[1]);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ise_rstn[1]), 8, 0xffffff00ffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn[1]), 8, 0xffffff00ffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_tag_hit[1]), 4, 0xffffffULL);
     v.under(((vlSymsp->core.fft_bus_grant >> 1) & 1), vlSymsp->core.sys_bus_rdata[4]);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ex_to_mem[1]), 4, 0xffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ocd_dev7_sel[1]), 8, 0xffffff00ffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.id_to_ex[1]), 4, 0xffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.m_fp_en[1]), 4, 0xffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_req[1]), 4, 0xffffffULL);
+    v(static_cast<std::uint8_t>(vlSymsp->core.mem_entry_flag & 0xeU));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ctrl_req[1]), 8, 0xffffff00ffffffULL);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_regs), 14);
+    v(static_cast<std::uint8_t>(vlSymsp->core.fft_bus_grant & 0xeU));
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines), 24);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.changes_sequent__core__hart1_fft), 48);
     v.under(((vlSymsp->core.fft_bus_grant >> 1) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1));
-    v(vlSymsp->core.ex_to_mem[1]);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ocd_dev7_sel[1]), 8, 0xff000000ffULL);
-    v(vlSymsp->core.id_to_ex[1]);
-    v(vlSymsp->core.m_fp_en[1]);
-    v(vlSymsp->core.mem_req[1]);
-    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 1) & 1));
-    v.under(vlSymsp->core.fft_state[1], vlSymsp->core.core_bank_lmem_rdata_b[1]);
     v.under(vlSymsp->core.hart_ctrl_req[1], vlSymsp->core.hart_ctrl_rdata[1]);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ctrl_req[1]), 8, 0xff000000ffULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_regs), 12);
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
-    v.under(vlSymsp->core.fft_state[1], vlSymsp->core.fft_ram_rdata[1]);
+    v.under(((vlSymsp->core.fft_bus_grant >> 2) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1));
+    v.under(vlSymsp->core.hart_ctrl_req[2], vlSymsp->core.hart_ctrl_rdata[2]);
+    v.under(((vlSymsp->core.fft_bus_grant >> 3) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1));
+    v.under(vlSymsp->core.hart_ctrl_req[3], vlSymsp->core.hart_ctrl_rdata[3]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run0(S* __restrict vlSymsp, V& v) {
@@ -1988,40 +1992,33 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run0(S* __restrict vlSymsp) {
     l.hart1_mem.tracked = false;
     l.hart1_datapath.quiet = true;
     l.hart1_datapath.tracked = false;
+    l.skippedLast |= kBit_sequent__core__hart1_fft;
+    l.skippedLast |= kBit_sequent__core__hart1_viterbi;
+    l.hart2_mem.quiet = true;
+    l.hart2_mem.tracked = false;
+    l.hart2_datapath.quiet = true;
+    l.hart2_datapath.tracked = false;
+    l.skippedLast |= kBit_sequent__core__hart2_fft;
+    l.skippedLast |= kBit_sequent__core__hart2_viterbi;
+    l.hart3_mem.quiet = true;
+    l.hart3_mem.tracked = false;
+    l.hart3_datapath.quiet = true;
+    l.hart3_datapath.tracked = false;
+    l.skippedLast |= kBit_sequent__core__hart3_fft;
+    l.skippedLast |= kBit_sequent__core__hart3_viterbi;
     ++l.held_run0.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
 void heldRunRecord_held_run0(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath): their resets, reads and change counts, in parts.
+// Held units side by side (sequent__core__hart1_decode multiclk__core__hart1_ise_issue_select): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run1_0(S* __restrict vlSymsp, V& v) {
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn[2]), 8, 0xff000000ff0000ffULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 2);
-    v(vlSymsp->core.hart_viterbi_rstn[1]);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_regs), 14);
+    v(vlSymsp->core.hart_rstn[1]);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.changes_sequent__core__hart1_fft), 24);
-    v(vlSymsp->core.fft_bus_rdata[1]);
-    v(vlSymsp->core.fft_bank_rdata[1]);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
-    v(vlSymsp->core.mem_tag_hit[2]);
-    v.under(((vlSymsp->core.fft_bus_grant >> 2) & 1), vlSymsp->core.sys_bus_rdata[4]);
-    v.under(((vlSymsp->core.fft_bus_grant >> 2) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1));
-    v(vlSymsp->core.ex_to_mem[2]);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ocd_dev7_sel[2]), 8, 0xff000000ffULL);
-    v(vlSymsp->core.id_to_ex[2]);
-    v(vlSymsp->core.m_fp_en[2]);
-    v(vlSymsp->core.mem_req[2]);
-    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 2) & 1));
-    v.under(vlSymsp->core.fft_state[2], vlSymsp->core.core_bank_lmem_rdata_b[2]);
-    v.under(vlSymsp->core.hart_ctrl_req[2], vlSymsp->core.hart_ctrl_rdata[2]);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ctrl_req[2]), 8, 0xff000000ffULL);
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
-    v.under(vlSymsp->core.fft_state[2], vlSymsp->core.fft_ram_rdata[2]);
+    v(vlSymsp->core.hart_ise_rstn[1]);
+    v(vlSymsp->core.hart_mem_rstn[1]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run1(S* __restrict vlSymsp, V& v) {
@@ -2036,46 +2033,19 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run1(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run1.set);
     heldRunReads_held_run1_0(vlSymsp, now);
     if (!now.same()) return false;
-    l.skippedLast |= kBit_sequent__core__hart1_fft;
-    l.skippedLast |= kBit_sequent__core__hart1_viterbi;
-    l.hart2_mem.quiet = true;
-    l.hart2_mem.tracked = false;
-    l.hart2_datapath.quiet = true;
-    l.hart2_datapath.tracked = false;
     ++l.held_run1.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
 void heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath): their resets, reads and change counts, in parts.
+// Held units side by side (sequent__core__hart2_decode multiclk__core__hart2_ise_issue_select): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run2_0(S* __restrict vlSymsp, V& v) {
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn[3]), 8, 0xff000000ff0000ffULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[2]), 2);
-    v(vlSymsp->core.hart_viterbi_rstn[2]);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_regs), 14);
+    v(vlSymsp->core.hart_rstn[2]);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.changes_sequent__core__hart2_fft), 24);
-    v(vlSymsp->core.fft_bus_rdata[2]);
-    v(vlSymsp->core.fft_bank_rdata[2]);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
-    v(vlSymsp->core.mem_tag_hit[3]);
-    v.under(((vlSymsp->core.fft_bus_grant >> 3) & 1), vlSymsp->core.sys_bus_rdata[4]);
-    v.under(((vlSymsp->core.fft_bus_grant >> 3) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1));
-    v(vlSymsp->core.ex_to_mem[3]);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ocd_dev7_sel[3]), 8, 0xff000000ffULL);
-    v(vlSymsp->core.id_to_ex[3]);
-    v(vlSymsp->core.m_fp_en[3]);
-    v(vlSymsp->core.mem_req[3]);
-    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 3) & 1));
-    v.under(vlSymsp->core.fft_state[3], vlSymsp->core.core_bank_lmem_rdata_b[3]);
-    v.under(vlSymsp->core.hart_ctrl_req[3], vlSymsp->core.hart_ctrl_rdata[3]);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ctrl_req[3]), 8, 0xff000000ffULL);
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
-    v.under(vlSymsp->core.fft_state[3], vlSymsp->core.fft_ram_rdata[3]);
+    v(vlSymsp->core.hart_ise_rstn[2]);
+    v(vlSymsp->core.hart_mem_rstn[2]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run2(S* __restrict vlSymsp, V& v) {
@@ -2090,31 +2060,19 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run2(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run2.set);
     heldRunReads_held_run2_0(vlSymsp, now);
     if (!now.same()) return false;
-    l.skippedLast |= kBit_sequent__core__hart2_fft;
-    l.skippedLast |= kBit_sequent__core__hart2_viterbi;
-    l.hart3_mem.quiet = true;
-    l.hart3_mem.tracked = false;
-    l.hart3_datapath.quiet = true;
-    l.hart3_datapath.tracked = false;
     ++l.held_run2.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
 void heldRunRecord_held_run2(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline sequent__core__hart3_gnss_extension_control sequent__core__hart3_viterbi): their resets, reads and change counts, in parts.
+// Held units side by side (sequent__core__hart3_decode multiclk__core__hart3_ise_issue_select): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run3_0(S* __restrict vlSymsp, V& v) {
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_fft_rstn[3]), 8, 0xff000000ffULL);
     v(vlSymsp->core.hart_rstn[3]);
-    v(vlSymsp->core.hart_viterbi_rstn[3]);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
-    v(vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.changes_sequent__core__hart3_fft), 16);
-    v(vlSymsp->core.fft_bus_rdata[3]);
-    v(vlSymsp->core.fft_bank_rdata[3]);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.play_sample), 2);
+    v(vlSymsp->core.hart_ise_rstn[3]);
+    v(vlSymsp->core.hart_mem_rstn[3]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run3(S* __restrict vlSymsp, V& v) {
@@ -2129,21 +2087,22 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run3(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run3.set);
     heldRunReads_held_run3_0(vlSymsp, now);
     if (!now.same()) return false;
-    l.skippedLast |= kBit_sequent__core__hart3_fft;
-    l.skippedLast |= kBit_sequent__core__hart3_viterbi;
     ++l.held_run3.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
 void heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (sequent__core__hart1_decode multiclk__core__hart1_ise_issue_select): their resets, reads and change counts, in parts.
+// Held units side by side (sequent__core__hart1_fft_read_mux sequent__core__hart2_fft_read_mux sequent__core__hart3_fft_read_mux): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run4_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_rstn[1]);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
-    v(vlSymsp->core.hart_ise_rstn[1]);
-    v(vlSymsp->core.hart_mem_rstn[1]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
+    v(vlSymsp->layer.changes_sequent__core__hart1_fft);
+    v(vlSymsp->layer.changes_sequent__core__hart2_fft);
+    v(vlSymsp->layer.changes_sequent__core__hart3_fft);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run4(S* __restrict vlSymsp, V& v) {
@@ -2162,15 +2121,17 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run4(S* __restrict vlSymsp) {
     return true;
 }
 
-void heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+void heldEachRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp);  // after the all-copies call
 
-// Held units side by side (sequent__core__hart2_decode multiclk__core__hart2_ise_issue_select): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run5_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_rstn[2]);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
+    v(static_cast<std::uint8_t>(vlSymsp->core.fpu_wb_valid & 0xeU));
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_wb_data[1]), 24);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
-    v(vlSymsp->core.hart_ise_rstn[2]);
-    v(vlSymsp->core.hart_mem_rstn[2]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run5(S* __restrict vlSymsp, V& v) {
@@ -2191,13 +2152,12 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run5(S* __restrict vlSymsp) {
 
 void heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (sequent__core__hart3_decode multiclk__core__hart3_ise_issue_select): their resets, reads and change counts, in parts.
+// Held units side by side (sequent__core__hart1_request_export sequent__core__hart2_request_export): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run6_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_rstn[3]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
-    v(vlSymsp->core.hart_ise_rstn[3]);
-    v(vlSymsp->core.hart_mem_rstn[3]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 2);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run6(S* __restrict vlSymsp, V& v) {
@@ -2218,16 +2178,15 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run6(S* __restrict vlSymsp) {
 
 void heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (sequent__core__hart1_fft_read_mux sequent__core__hart2_fft_read_mux sequent__core__hart3_fft_read_mux): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run7_0(S* __restrict vlSymsp, V& v) {
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn[1]), 4, 0xffffffULL);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_tag_rdata_a0[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_tag_rdata_a1[1]), 12);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
-    v(vlSymsp->layer.changes_sequent__core__hart1_fft);
-    v(vlSymsp->layer.changes_sequent__core__hart2_fft);
-    v(vlSymsp->layer.changes_sequent__core__hart3_fft);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run7(S* __restrict vlSymsp, V& v) {
@@ -2246,14 +2205,14 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run7(S* __restrict vlSymsp) {
     return true;
 }
 
-void heldEachRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp);  // after the all-copies call
+void heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run8_0(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
-    v(static_cast<std::uint8_t>(vlSymsp->core.fpu_wb_valid & 0xeU));
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_wb_data[1]), 24);
+    v(static_cast<std::uint8_t>(vlSymsp->core.user_mode & 0xeU));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_fault[1]), 8, 0xffffff00ffffffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2277,12 +2236,14 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run8(S* __restrict vlSymsp) {
 
 void heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (sequent__core__hart1_request_export sequent__core__hart2_request_export): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_fp_operand_bypass multiclk__core__hart2_fp_operand_bypass multiclk__core__hart3_fp_operand_bypass): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run9_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 2);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf64_rdata_b[1]), 24);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run9(S* __restrict vlSymsp, V& v) {
@@ -2301,14 +2262,12 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run9(S* __restrict vlSymsp) {
     return true;
 }
 
-void heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+void heldEachRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp);  // after the all-copies call
 
-// Held units side by side (multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run10_0(S* __restrict vlSymsp, V& v) {
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn[1]), 4, 0xffffffULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_tag_rdata_a0[1]), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_tag_rdata_a1[1]), 12);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2332,12 +2291,11 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run10(S* __restrict vlSymsp) {
 
 void heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run11_0(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
-    v(static_cast<std::uint8_t>(vlSymsp->core.user_mode & 0xeU));
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_fault[1]), 8, 0xffffff00ffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 4, 0xffffffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2361,11 +2319,10 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run11(S* __restrict vlSymsp) {
 
 void heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_fp_operand_bypass multiclk__core__hart2_fp_operand_bypass multiclk__core__hart3_fp_operand_bypass): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_mem_tag_hit multiclk__core__hart2_mem_tag_hit multiclk__core__hart3_mem_tag_hit): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run12_0(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf64_rdata_b[1]), 24);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2389,10 +2346,12 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run12(S* __restrict vlSymsp) {
 
 void heldEachRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp);  // after the all-copies call
 
-// Held units side by side (multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_fpu_issue_ok multiclk__core__hart2_fpu_issue_ok multiclk__core__hart3_fpu_issue_ok): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run13_0(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
+    v(static_cast<std::uint8_t>(vlSymsp->core.fpu_done_vec & 0xeU));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_arb_req_op[0]), 4, 0xffffffffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2414,13 +2373,14 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run13(S* __restrict vlSymsp) {
     return true;
 }
 
-void heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+void heldEachRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp);  // after the all-copies call
 
-// Held units side by side (multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_issue_ctrl multiclk__core__hart1_stall_flags multiclk__core__hart2_issue_ctrl multiclk__core__hart2_stall_flags multiclk__core__hart3_issue_ctrl multiclk__core__hart3_stall_flags): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run14_0(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 4, 0xffffffULL);
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_halted & 0xeU));
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0xeU));
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2444,10 +2404,13 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run14(S* __restrict vlSymsp) {
 
 void heldRunRecord_held_run14(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_mem_tag_hit multiclk__core__hart2_mem_tag_hit multiclk__core__hart3_mem_tag_hit): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_alu_result multiclk__core__hart1_issue_valid multiclk__core__hart2_alu_result multiclk__core__hart2_issue_valid multiclk__core__hart3_alu_result): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run15_0(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_wb_data[1]), 24);
+    v(static_cast<std::uint8_t>(vlSymsp->core.fpu_done_vec & 0xeU));
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0x6U));
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2469,14 +2432,15 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run15(S* __restrict vlSymsp) {
     return true;
 }
 
-void heldEachRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp);  // after the all-copies call
+void heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_fpu_issue_ok multiclk__core__hart2_fpu_issue_ok multiclk__core__hart3_fpu_issue_ok): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run16_0(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
-    v(static_cast<std::uint8_t>(vlSymsp->core.fpu_done_vec & 0xeU));
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_arb_req_op[0]), 4, 0xffffffffULL);
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_halted & 0xeU));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.exc_valid[1]), 4, 0xffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_gate_vec), 8, 0xe000000000eULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2498,14 +2462,15 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run16(S* __restrict vlSymsp) {
     return true;
 }
 
-void heldEachRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp);  // after the all-copies call
+void heldRunRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_issue_ctrl multiclk__core__hart1_stall_flags multiclk__core__hart2_issue_ctrl multiclk__core__hart2_stall_flags multiclk__core__hart3_issue_ctrl multiclk__core__hart3_stall_flags): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run17_0(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
-    v(static_cast<std::uint8_t>(vlSymsp->core.hart_halted & 0xeU));
-    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0xeU));
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.rf_rs1_wt[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf32_rdata_b[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf64_rdata_a[1]), 24);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2529,16 +2494,19 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run17(S* __restrict vlSymsp) {
 
 void heldRunRecord_held_run17(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_alu_result multiclk__core__hart1_issue_valid multiclk__core__hart2_alu_result multiclk__core__hart2_issue_valid multiclk__core__hart3_alu_result): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run18_0(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_wb_data[1]), 24);
-    v(static_cast<std::uint8_t>(vlSymsp->core.fpu_done_vec & 0xeU));
-    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0x6U));
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_addr[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_wdata[1]), 12);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_req[1]), 8, 0xffffff00ffffffULL);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs);
+    v(vlSymsp->layer.changes_sequent__core__hart1_viterbi);
+    v(vlSymsp->layer.changes_sequent__core__hart2_viterbi);
+    v(vlSymsp->layer.changes_sequent__core__hart3_viterbi);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run18(S* __restrict vlSymsp, V& v) {
@@ -2559,16 +2527,25 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run18(S* __restrict vlSymsp) {
 
 void heldRunRecord_held_run18(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run19_0(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
-    v(static_cast<std::uint8_t>(vlSymsp->core.hart_halted & 0xeU));
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.exc_valid[1]), 4, 0xffffffULL);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_gate_vec), 8, 0xe000000000eULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_reg_req[1]), 4, 0xffffffULL);
+    v(static_cast<std::uint8_t>(vlSymsp->core.fft_bus_grant & 0xeU));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_ram_req[1]), 4, 0xffffffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
+    v(vlSymsp->layer.changes_sequent__core__hart1_fft);
+    v(vlSymsp->layer.changes_sequent__core__hart2_fft);
+    v(vlSymsp->layer.changes_sequent__core__hart3_fft);
+    v.under(vlSymsp->core.fft_ram_req[1], vlSymsp->core.local_dev_addr[1]);
+    v.under(((vlSymsp->core.fft_bus_grant >> 1) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 1) & 1));
+    v.under(vlSymsp->core.fft_ram_req[2], vlSymsp->core.local_dev_addr[2]);
+    v.under(((vlSymsp->core.fft_bus_grant >> 2) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 2) & 1));
+    v.under(vlSymsp->core.fft_ram_req[3], vlSymsp->core.local_dev_addr[3]);
+    v.under(((vlSymsp->core.fft_bus_grant >> 3) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 3) & 1));
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run19(S* __restrict vlSymsp, V& v) {
@@ -2588,108 +2565,6 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run19(S* __restrict vlSymsp) {
 }
 
 void heldRunRecord_held_run19(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
-
-// Held units side by side (multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute): their resets, reads and change counts, in parts.
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run20_0(S* __restrict vlSymsp, V& v) {
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.rf_rs1_wt[1]), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf32_rdata_b[1]), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf64_rdata_a[1]), 24);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run20(S* __restrict vlSymsp, V& v) {
-    heldRunReads_held_run20_0(vlSymsp, v);
-}
-
-// The first one's reset low: whether all skip (armed, and all as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldRunSkips_held_run20(S* __restrict vlSymsp) {
-    auto& l = vlSymsp->layer;
-    if (!l.held_run20.armed) return false;
-    vt_layer_rt::Same now(l.held_run20.set);
-    heldRunReads_held_run20_0(vlSymsp, now);
-    if (!now.same()) return false;
-    ++l.held_run20.skipped;  // each member's too (vt_layer::skips)
-    return true;
-}
-
-void heldRunRecord_held_run20(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
-
-// Held units side by side (multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs): their resets, reads and change counts, in parts.
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run21_0(S* __restrict vlSymsp, V& v) {
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_addr[1]), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_wdata[1]), 12);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_req[1]), 8, 0xffffff00ffffffULL);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs);
-    v(vlSymsp->layer.changes_sequent__core__hart1_viterbi);
-    v(vlSymsp->layer.changes_sequent__core__hart2_viterbi);
-    v(vlSymsp->layer.changes_sequent__core__hart3_viterbi);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run21(S* __restrict vlSymsp, V& v) {
-    heldRunReads_held_run21_0(vlSymsp, v);
-}
-
-// The first one's reset low: whether all skip (armed, and all as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldRunSkips_held_run21(S* __restrict vlSymsp) {
-    auto& l = vlSymsp->layer;
-    if (!l.held_run21.armed) return false;
-    vt_layer_rt::Same now(l.held_run21.set);
-    heldRunReads_held_run21_0(vlSymsp, now);
-    if (!now.same()) return false;
-    ++l.held_run21.skipped;  // each member's too (vt_layer::skips)
-    return true;
-}
-
-void heldRunRecord_held_run21(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
-
-// Held units side by side (multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr): their resets, reads and change counts, in parts.
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run22_0(S* __restrict vlSymsp, V& v) {
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_reg_req[1]), 4, 0xffffffULL);
-    v(static_cast<std::uint8_t>(vlSymsp->core.fft_bus_grant & 0xeU));
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_ram_req[1]), 4, 0xffffffULL);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
-    v(vlSymsp->layer.changes_sequent__core__hart1_fft);
-    v(vlSymsp->layer.changes_sequent__core__hart2_fft);
-    v(vlSymsp->layer.changes_sequent__core__hart3_fft);
-    v.under(vlSymsp->core.fft_ram_req[1], vlSymsp->core.local_dev_addr[1]);
-    v.under(((vlSymsp->core.fft_bus_grant >> 1) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 1) & 1));
-    v.under(vlSymsp->core.fft_ram_req[2], vlSymsp->core.local_dev_addr[2]);
-    v.under(((vlSymsp->core.fft_bus_grant >> 2) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 2) & 1));
-    v.under(vlSymsp->core.fft_ram_req[3], vlSymsp->core.local_dev_addr[3]);
-    v.under(((vlSymsp->core.fft_bus_grant >> 3) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 3) & 1));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run22(S* __restrict vlSymsp, V& v) {
-    heldRunReads_held_run22_0(vlSymsp, v);
-}
-
-// The first one's reset low: whether all skip (armed, and all as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldRunSkips_held_run22(S* __restrict vlSymsp) {
-    auto& l = vlSymsp->layer;
-    if (!l.held_run22.armed) return false;
-    vt_layer_rt::Same now(l.held_run22.set);
-    heldRunReads_held_run22_0(vlSymsp, now);
-    if (!now.same()) return false;
-    ++l.held_run22.skipped;  // each member's too (vt_layer::skips)
-    return true;
-}
-
-void heldRunRecord_held_run22(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
 // _sequent__core__hart0_fft (fft.sets:5): whether it skips (armed, its reads that count in reset as recorded, the reset
 // among them; those under a register of its own while it is not 0; with the reset high the

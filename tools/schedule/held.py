@@ -157,10 +157,44 @@ def runs_first(layer, block):
     return u is not None and not u.each and u.members[0].block == block and not u.reset.path.endswith('[0]')
 
 
+def touches(a, b):
+    """Whether two declared members share any byte: the same place, or one inside the other (bits and
+    conditions not looked at)."""
+    if a.instance != b.instance:
+        return False
+    return a.path == b.path or any(x.path.startswith(y.path + c) for x, y in ((a, b), (b, a)) for c in '.[')
+
+
+def run_span(layer, blocks):
+    """Of the blocks from a run's first unit on (units' opening blocks and plain steps, in pass order),
+    how many the run holds: up to the first plain step that writes what a unit after it reads (or its
+    reset), and not past its last unit. A run's test is taken before all of them, so a plain step inside
+    may change nothing a later unit's test compares; it runs whether the units skip or not."""
+    def unit(b):
+        return restingmod.Member(layer, b) if b in layer.resting else layer.held_unit_of[b]
+    n = len(blocks)
+    for i, b in enumerate(blocks):
+        if b not in layer.plain:
+            continue
+        p = layer.plain[b]
+        written = p.own + p.writes
+        later = [unit(c) for c in blocks[i + 1:] if c not in layer.plain]
+        read = [m for u in later for s in u.members for r in s.reads for m in valuesmod.raw(r)] + \
+            [u.reset for u in later]
+        if any(touches(w, r) for w in written for r in read):
+            n = i
+            break
+    while n and blocks[n - 1] in layer.plain:
+        n -= 1
+    return n
+
+
 def add_run(layer, blocks):
-    """A run of held units side by side in the pass (their opening blocks, in pass order): its name."""
+    """A run of held units side by side in the pass (their opening blocks, in pass order, and the plain
+    steps between them): its name."""
     run = Run('held_run%d' % len(layer.held_runs),
-              [restingmod.Member(layer, b) if b in layer.resting else layer.held_unit_of[b] for b in blocks])
+              [restingmod.Member(layer, b) if b in layer.resting else layer.held_unit_of[b] for b in blocks
+               if b not in layer.plain])
     layer.held_runs.append(run)
     return run
 

@@ -82,16 +82,27 @@ class Layer:
 
     def __init__(self, root, schedule_steps, trigger_of):
         self.res = setsmod.resolver(root)
-        self.steps = setsmod.load(root)
+        declared = setsmod.load(root)
+        # Plain steps are never skipped: only the held units' runs read their sets (held.py).
+        self.plain = {s.block: s for s in declared if s.mode == 'plain'}
+        self.steps = [s for s in declared if s.mode != 'plain']
         self.groups = setsmod.load_groups(root)
         self.by_block = {s.block: s for s in self.steps}
         order = [s.block for s in schedule_steps if s.kind == 'call']
         self.position = {b: i for i, b in enumerate(order)}
-        for s in self.steps:
+        for s in self.steps + list(self.plain.values()):
             if s.block not in self.position:
                 raise LayerError('%s: %s is not a step of the schedule' % (s.where, s.block))
-            if s.mode not in ('idle', 'follow', 'memo', 'held'):
+            if s.mode not in ('idle', 'follow', 'memo', 'held', 'plain'):
                 raise LayerError('%s: the generator does not write %s steps yet' % (s.where, s.mode))
+        for g in self.groups:
+            for b in g.members:
+                if b in self.plain:
+                    raise LayerError('%s: %s is a plain step: it is never skipped, so no group holds it' % (g.where, b))
+        for s in self.steps:
+            for b in s.follows:
+                if b in self.plain:
+                    raise LayerError('%s: %s follows %s, a plain step, which never skips' % (s.where, s.block, b))
         # Bits of skippedLast, in schedule order.
         self.ordered = sorted((s for s in self.steps if s.mode not in ('memo', 'held')),
                               key=lambda s: self.position[s.block])

@@ -434,15 +434,20 @@ class PassWriter:
 
     def held_run(self, i):
         """Held units side by side (two or more steps from i on that fire untested on a clock pass, with
-        no port copy or unit window among them): while the first one's reset is low, one test for all of
-        them (held.py); else each takes its own."""
+        no port copy or unit window among them, and plain steps between them that write nothing a unit
+        after them reads): while the first one's reset is low, one test for all of them (held.py),
+        the plain steps run alone when it holds; else each takes its own."""
         run = []
         k = i
-        while k < len(self.steps) and self.fires_untested(k) and k not in self.opens and \
-                k not in self.closes and heldmod.runs_first(self.layer, self.steps[k].block):
+        while k < len(self.steps) and self.fires_untested(k) and k not in self.opens and k not in self.closes:
+            block = self.steps[k].block
+            if not heldmod.runs_first(self.layer, block) and not (run and block in self.layer.plain):
+                break
             run.append(k)
             k += 1
-        if len(run) < 2:
+        run = run[:heldmod.run_span(self.layer, [self.steps[k].block for k in run])]
+        plain = [k for k in run if self.steps[k].block in self.layer.plain]
+        if len(run) - len(plain) < 2:
             return None
         out = self.out
         r = heldmod.add_run(self.layer, [self.steps[k].block for k in run])
@@ -454,6 +459,10 @@ class PassWriter:
         for k in run:
             self.emit(k, self.steps[k], 'clock', '            ', False)
         out.append('            vt_layer::heldRunRecord_%s(vlSymsp);' % r.name)
+        if plain:
+            out.append('        } else {  // all skip: the plain steps among them run')
+            for k in plain:
+                self.emit(k, self.steps[k], 'clock', '            ', False)
         out.append('        }')
         return run[-1] + 1
 

@@ -64,6 +64,10 @@ Modes:
   held RESET each   held, for a combinational copy of a replicated design whose copies from 1 are all
                 so declared: on a clock pass they are tested at once, in front of the all-copies call
                 (nothing follows their change counts: their readers compare what they write)
+  plain         never skipped: a block that runs at every call, declared so that held units side by
+                side in the pass may lie on both sides of it (tools/schedule/held.py): a run's test
+                taken before it holds for the units after it only where it writes (own and writes)
+                nothing they read
 A group of held steps (one reset, one trigger) runs or skips as one: its first member decides.
 A group names idle steps (or follow steps with reads, all following steps of one group): at its first
 member it tests all members at once (every one skipped its last edge and the union of their reads, but
@@ -100,7 +104,7 @@ CLASSES = {
     'dbgcon': 'Vtestbench_dbg_console',
 }
 
-MODES = ('idle', 'held', 'memo', 'follow')
+MODES = ('idle', 'held', 'memo', 'follow', 'plain')
 
 # Size and alignment of the storage types.
 SCALARS = {'CData': 1, 'SData': 2, 'IData': 4, 'QData': 8, 'bool': 1, 'std::uint8_t': 1, 'std::uint16_t': 2,
@@ -526,6 +530,8 @@ def design_steps(design, k, body, filename, resolver):
             if m.group(2) == 'held' or (m.group(2) == 'idle' and follows):
                 reset = held_reset(follows, resolver, k, where)
                 follows = []
+            if m.group(2) == 'plain' and follows:
+                raise SetsError('%s: a plain step names nothing after its mode' % where)
             if (m.group(2) == 'follow') != bool(follows):
                 raise SetsError('%s: "follow" names the steps it follows, and only it' % where)
             step = Step(m.group(1), design, k, m.group(2), follows)

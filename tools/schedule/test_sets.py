@@ -678,6 +678,47 @@ step _multiclk__apb0__group held periph.periph_rstn
         self.assertIn('    if (vlSymsp->runAllBlocks || vlSymsp->periph.periph_rstn) return;', record)
         self.assertIn('    heldRunReads_%s(vlSymsp, record);' % run.name, record)
 
+    def test_a_run_spans_a_plain_step_only_where_it_writes_nothing_a_later_unit_reads(self):
+        held = """design part copies 2
+step _sequent__apb0__part{k} held periph.periph_rstn
+  reads  apb0.bus
+  reads  apb0.part[k].a_port
+  own    apb0.part[k].a_en
+"""
+        blocks = ['_sequent__apb0__part0', '_multiclk__apb0__group', '_sequent__apb0__part1']
+        cases = [
+            ('apb0.vec', 3),             # read by neither unit
+            ('apb0.part[0].a_port', 3),  # read by the unit before it alone
+            ('apb0.part[1].a_port', 1),  # the later unit's read: the run ends before the plain step
+            ('apb0.part', 1),            # a whole array holding it
+            ('apb0.bus', 1),
+            ('periph.periph_rstn', 1),   # the later unit's reset
+        ]
+        for writes, span in cases:
+            with self.subTest(writes=writes):
+                r = Root(self, {'part.sets': held, 'glue.sets': 'design glue\nstep _multiclk__apb0__group plain\n'
+                                                               '  reads  apb0.sel\n  writes %s\n' % writes})
+                lay = r.layer()
+                self.assertIn('_multiclk__apb0__group', lay.plain)
+                self.assertNotIn('_multiclk__apb0__group', lay.by_block)
+                self.assertEqual(heldmod.run_span(lay, blocks), span)
+                # A plain step after the last unit is never part of the run.
+                self.assertEqual(heldmod.run_span(lay, blocks[:2]), 1)
+
+    def test_a_plain_step_is_no_groups_member_and_followed_by_no_one(self):
+        plain = 'design glue\nstep _multiclk__apb0__group plain\n  reads  apb0.bus\n  writes apb0.group_out\n'
+        cases = [
+            ({'glue.sets': plain + 'group g _multiclk__apb0__group\n'}, layer.LayerError, 'no group holds it'),
+            ({'glue.sets': plain, 'part.sets': 'design part\nstep _sequent__apb0__part0 follow _multiclk__apb0__group\n'
+                                               '  reads  apb0.group_out\n'}, layer.LayerError, 'never skips'),
+            ({'glue.sets': 'design glue\nstep _multiclk__apb0__group plain periph.periph_rstn\n  reads apb0.bus\n'},
+             sets.SetsError, 'names nothing after its mode'),
+        ]
+        for designs, error, message in cases:
+            with self.subTest(message=message):
+                with self.assertRaisesRegex(error, message):
+                    Root(self, designs).layer()
+
     def test_a_held_copy_side_by_side_in_a_group_is_refused(self):
         r = Root(self, {'held.sets': 'design held copies 2 from 1\nstep _sequent__apb0__part{k} held '
                                      'periph.periph_rstn each\n  reads apb0.bus\n'
