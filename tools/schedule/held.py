@@ -17,20 +17,22 @@ in the layer header (vt_layer::heldSkips_<unit>): a skip costs a few compares an
 (in reset, recording; or in a model that runs every block) calls out, to vt_layer::<block> or open_<unit>.
 
 Held units side by side: on a clock pass, a run of held units that lie next to each other in the pass
-(nothing between them, each firing untested) is tested at once while the first one's reset is low
-(vt_layer::heldRunSkips_<run>): when its record is armed and the members' resets, compared reads and
-change counts are as it holds them, every member skips, with no test of its own (a read that another
-member alone writes is left out: that member's change count stands for it). Nothing runs between
-the members then, so each one's reads are what the run's test found. Else each member takes its own
-test, and the run's record is taken again after them (vt_layer::heldRunRecord_<run>): armed only when
-every member's reset is low and every member's record is armed and holds its reads as they are now.
-A member's state moves only by a run that changed something, which moves its change count: while the
-counts are as the run's record holds them, each member's state is what it was when the record was
-taken. Copy 0's units (the hart that leaves reset first) are left out of runs: they run while the
-others are held. An idle step behind a reset (tools/schedule/resting.py) may be a member too: its
-reads that count in reset and its own change count stand for it; the run's record is taken only while
-the registers of its own that some of its reads count under are 0 (they stay so while its change count
-does), and those reads are left out.
+(each firing untested, nothing between them but plain steps) is tested at once while the first one's
+reset is low (vt_layer::heldRunSkips_<run>): when its record is armed and the members' resets, compared
+reads and change counts are as it holds them, every member skips, with no test of its own (a read that
+another member alone writes is left out: that member's change count stands for it). Nothing but the
+plain steps runs between the members then, and a plain step (a declared block that never skips) lies in
+a run only before members that read nothing it writes, their resets included (run_span: the run ends
+before the first that does), so each member's reads are what the run's test found. The plain steps run
+whether the members skip or not. Else each member takes its own test, and the run's record is taken
+again after them (vt_layer::heldRunRecord_<run>): armed only when every member's reset is low and every
+member's record is armed and holds its reads as they are now. A member's state moves only by a run that
+changed something, which moves its change count: while the counts are as the run's record holds them,
+each member's state is what it was when the record was taken. Copy 0's units (the hart that leaves reset
+first) are left out of runs: they run while the others are held. An idle step behind a reset
+(tools/schedule/resting.py) may be a member too: its reads that count in reset and its own change count
+stand for it; the run's record is taken only while the registers of its own that some of its reads count
+under are 0 (they stay so while its change count does), and those reads are left out.
 
 Held copies side by side (`held RESET each`): the copies from 1 of a combinational replicated design,
 each a held step of its own, whose all-copies call (frame/replicas.h) the pass makes on a clock pass.
