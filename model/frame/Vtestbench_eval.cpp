@@ -340,175 +340,181 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos hart_clk[0], neg hart_viterbi_rstn[0]
             if (!vt_layer::restingSkips_sequent__core__hart0_viterbi(vlSymsp)) vt_layer::_sequent__core__hart0_viterbi(vlSymsp);
         }
-        {  // held units side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline sequent__core__hart3_gnss_extension_control sequent__core__hart3_viterbi
-            const bool held_run0_released = vlSymsp->core.hart_mem_rstn[1];
-            const bool held_run0_skips = !held_run0_released && vt_layer::heldRunSkips_held_run0(vlSymsp);
-            if (held_run0_released) {
-                {  // pos hart_clk[1], neg hart_mem_rstn[1]
-                    if (vt_layer_rt::held_released(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
-                }
-                {  // pos hart_clk[1]
-                    if (vt_layer_rt::held_released(vlSymsp->layer.hart1_datapath, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1]) || (!vt_layer::heldSkips_hart1_datapath(vlSymsp) && vt_layer::open_hart1_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_datapath_regs(vlSymsp);
-                }
-            } else if (!held_run0_skips) {
-                {  // pos hart_clk[1], neg hart_mem_rstn[1]
-                    if (vt_layer_rt::held_released(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
-                }
-                {  // pos hart_clk[1]
-                    if (vt_layer_rt::held_released(vlSymsp->layer.hart1_datapath, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1]) || (!vt_layer::heldSkips_hart1_datapath(vlSymsp) && vt_layer::open_hart1_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_datapath_regs(vlSymsp);
-                }
+        if (vlSymsp->core.hart_mem_rstn[1]) {  // held units side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline sequent__core__hart3_gnss_extension_control sequent__core__hart3_viterbi
+            {  // pos hart_clk[1], neg hart_mem_rstn[1]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[1]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart1_datapath, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1]) || (!vt_layer::heldSkips_hart1_datapath(vlSymsp) && vt_layer::open_hart1_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_datapath_regs(vlSymsp);
             }
             {  // pos hart_clk[1]
                 Vtestbench_processor_core::_sequent__core__hart1_every_clock(vlSymsp);
             }
-            if (held_run0_released) {
-                {  // pos hart_clk[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
-                    else if (!vt_layer::heldSkips_sequent__core__hart1_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart1_sample_lines(vlSymsp);
-                }
-                {  // pos hart_clk[1], neg hart_fft_rstn[1]
-                    if (!vt_layer::restingSkips_sequent__core__hart1_fft(vlSymsp)) vt_layer::_sequent__core__hart1_fft(vlSymsp);
-                }
-                {  // pos hart_clk[1], neg hart_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
-                    else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
-                }
-                {  // pos hart_clk[1], neg hart_ise_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_ise_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
-                    else if (!vt_layer::heldSkips_sequent__core__hart1_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart1_gnss_extension_control(vlSymsp);
-                }
-                {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
-                    if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
-                }
-                {  // pos hart_clk[2], neg hart_mem_rstn[2]
-                    if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
-                }
-                {  // pos hart_clk[2]
-                    if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath_regs(vlSymsp);
-                }
-            } else if (!held_run0_skips) {
-                {  // pos hart_clk[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
-                    else if (!vt_layer::heldSkips_sequent__core__hart1_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart1_sample_lines(vlSymsp);
-                }
-                {  // pos hart_clk[1], neg hart_fft_rstn[1]
-                    if (!vt_layer::restingSkips_sequent__core__hart1_fft(vlSymsp)) vt_layer::_sequent__core__hart1_fft(vlSymsp);
-                }
-                {  // pos hart_clk[1], neg hart_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
-                    else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
-                }
-                {  // pos hart_clk[1], neg hart_ise_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_ise_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
-                    else if (!vt_layer::heldSkips_sequent__core__hart1_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart1_gnss_extension_control(vlSymsp);
-                }
-                {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
-                    if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
-                }
-                {  // pos hart_clk[2], neg hart_mem_rstn[2]
-                    if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
-                }
-                {  // pos hart_clk[2]
-                    if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath_regs(vlSymsp);
-                }
+            {  // pos hart_clk[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart1_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_fft_rstn[1]
+                if (!vt_layer::restingSkips_sequent__core__hart1_fft(vlSymsp)) vt_layer::_sequent__core__hart1_fft(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_ise_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
+                if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_mem_rstn[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath_regs(vlSymsp);
             }
             {  // pos hart_clk[2]
                 Vtestbench_processor_core::_sequent__core__hart2_every_clock(vlSymsp);
             }
-            if (held_run0_released) {
-                {  // pos hart_clk[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
-                    else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
-                }
-                {  // pos hart_clk[2], neg hart_fft_rstn[2]
-                    if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
-                }
-                {  // pos hart_clk[2], neg hart_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
-                    else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
-                }
-                {  // pos hart_clk[2], neg hart_ise_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_ise_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
-                    else if (!vt_layer::heldSkips_sequent__core__hart2_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart2_gnss_extension_control(vlSymsp);
-                }
-                {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
-                    if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
-                }
-                {  // pos hart_clk[3], neg hart_mem_rstn[3]
-                    if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
-                }
-                {  // pos hart_clk[3]
-                    if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath_regs(vlSymsp);
-                }
-            } else if (!held_run0_skips) {
-                {  // pos hart_clk[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
-                    else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
-                }
-                {  // pos hart_clk[2], neg hart_fft_rstn[2]
-                    if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
-                }
-                {  // pos hart_clk[2], neg hart_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
-                    else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
-                }
-                {  // pos hart_clk[2], neg hart_ise_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_ise_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
-                    else if (!vt_layer::heldSkips_sequent__core__hart2_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart2_gnss_extension_control(vlSymsp);
-                }
-                {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
-                    if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
-                }
-                {  // pos hart_clk[3], neg hart_mem_rstn[3]
-                    if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
-                }
-                {  // pos hart_clk[3]
-                    if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath_regs(vlSymsp);
-                }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_fft_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_ise_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath_regs(vlSymsp);
             }
             {  // pos hart_clk[3]
                 Vtestbench_processor_core::_sequent__core__hart3_every_clock(vlSymsp);
             }
-            if (held_run0_released) {
-                {  // pos hart_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
-                    else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
-                }
-                {  // pos hart_clk[3], neg hart_fft_rstn[3]
-                    if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
-                }
-                {  // pos hart_clk[3], neg hart_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
-                    else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
-                }
-                {  // pos hart_clk[3], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_ise_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
-                    else if (!vt_layer::heldSkips_sequent__core__hart3_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart3_gnss_extension_control(vlSymsp);
-                }
-                {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
-                    if (!vt_layer::restingSkips_sequent__core__hart3_viterbi(vlSymsp)) vt_layer::_sequent__core__hart3_viterbi(vlSymsp);
-                }
-            } else if (!held_run0_skips) {
-                {  // pos hart_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
-                    else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
-                }
-                {  // pos hart_clk[3], neg hart_fft_rstn[3]
-                    if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
-                }
-                {  // pos hart_clk[3], neg hart_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
-                    else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
-                }
-                {  // pos hart_clk[3], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_ise_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
-                    else if (!vt_layer::heldSkips_sequent__core__hart3_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart3_gnss_extension_control(vlSymsp);
-                }
-                {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
-                    if (!vt_layer::restingSkips_sequent__core__hart3_viterbi(vlSymsp)) vt_layer::_sequent__core__hart3_viterbi(vlSymsp);
-                }
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
             }
-            if (!held_run0_released && !held_run0_skips) vt_layer::heldRunRecord_held_run0(vlSymsp);
+            {  // pos hart_clk[3], neg hart_fft_rstn[3]
+                if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_ise_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
+                if (!vt_layer::restingSkips_sequent__core__hart3_viterbi(vlSymsp)) vt_layer::_sequent__core__hart3_viterbi(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run0(vlSymsp)) {
+            {  // pos hart_clk[1], neg hart_mem_rstn[1]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[1]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart1_datapath, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1]) || (!vt_layer::heldSkips_hart1_datapath(vlSymsp) && vt_layer::open_hart1_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_datapath_regs(vlSymsp);
+            }
+            {  // pos hart_clk[1]
+                Vtestbench_processor_core::_sequent__core__hart1_every_clock(vlSymsp);
+            }
+            {  // pos hart_clk[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart1_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_fft_rstn[1]
+                if (!vt_layer::restingSkips_sequent__core__hart1_fft(vlSymsp)) vt_layer::_sequent__core__hart1_fft(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_ise_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
+                if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_mem_rstn[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath_regs(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                Vtestbench_processor_core::_sequent__core__hart2_every_clock(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_fft_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_ise_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath_regs(vlSymsp);
+            }
+            {  // pos hart_clk[3]
+                Vtestbench_processor_core::_sequent__core__hart3_every_clock(vlSymsp);
+            }
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_fft_rstn[3]
+                if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_ise_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
+                if (!vt_layer::restingSkips_sequent__core__hart3_viterbi(vlSymsp)) vt_layer::_sequent__core__hart3_viterbi(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run0(vlSymsp);
+        } else {  // all skip: the plain steps among them run
+            {  // pos hart_clk[1]
+                Vtestbench_processor_core::_sequent__core__hart1_every_clock(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                Vtestbench_processor_core::_sequent__core__hart2_every_clock(vlSymsp);
+            }
+            {  // pos hart_clk[3]
+                Vtestbench_processor_core::_sequent__core__hart3_every_clock(vlSymsp);
+            }
         }
         {  // pos fpu_clk[0], neg fpu_rstn[0]
             Vtestbench_processor_core::_sequent__core__fpu0_op_queues(vlSymsp);
@@ -1328,67 +1334,67 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
         }
-        {  // held units side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
-            const bool held_run10_released = vlSymsp->core.hart_rstn[1];
-            const bool held_run10_skips = !held_run10_released && vt_layer::heldRunSkips_held_run10(vlSymsp);
-            if (held_run10_released) {
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
-                }
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_index(vlSymsp);
-                }
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
-                }
-            } else if (!held_run10_skips) {
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
-                }
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_index(vlSymsp);
-                }
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
-                }
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_index(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
             }
-            if (held_run10_released) {
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
-                }
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_enable(vlSymsp);
-                }
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
-                }
-            } else if (!held_run10_skips) {
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
-                }
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_enable(vlSymsp);
-                }
-                {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
-                }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
             }
-            if (!held_run10_released && !held_run10_skips) vt_layer::heldRunRecord_held_run10(vlSymsp);
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_enable(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run10(vlSymsp)) {
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_index(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_enable(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run10(vlSymsp);
+        } else {  // all skip: the plain steps among them run
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
+            }
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__sys_bus_req_fields(vlSymsp);
@@ -1861,83 +1867,42 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
         }
-        {  // held units side by side: multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
-            const bool held_run15_released = vlSymsp->core.hart_rstn[1];
-            const bool held_run15_skips = !held_run15_released && vt_layer::heldRunSkips_held_run15(vlSymsp);
-            if (held_run15_released) {
-                {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_wb_select, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_wb_select(vlSymsp)) vt_layer::_multiclk__core__hart1_wb_select(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_commit_ctrl(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_wb_select, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_wb_select(vlSymsp)) vt_layer::_multiclk__core__hart2_wb_select(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart2_commit_ctrl(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_wb_select, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_wb_select(vlSymsp)) vt_layer::_multiclk__core__hart3_wb_select(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart3_commit_ctrl(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
-                }
-            } else if (!held_run15_skips) {
-                {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_wb_select, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_wb_select(vlSymsp)) vt_layer::_multiclk__core__hart1_wb_select(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_commit_ctrl(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_wb_select, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_wb_select(vlSymsp)) vt_layer::_multiclk__core__hart2_wb_select(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart2_commit_ctrl(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_wb_select, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_wb_select(vlSymsp)) vt_layer::_multiclk__core__hart3_wb_select(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart3_commit_ctrl(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
-                }
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_wb_select, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_wb_select(vlSymsp)) vt_layer::_multiclk__core__hart1_wb_select(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_wb_select, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_wb_select(vlSymsp)) vt_layer::_multiclk__core__hart2_wb_select(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_wb_select, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_wb_select(vlSymsp)) vt_layer::_multiclk__core__hart3_wb_select(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
             {  // pos clk, neg ext_rstn, neg periph_rstn
                 Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
@@ -1945,34 +1910,81 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
             }
-            if (held_run15_released) {
-                {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_execute(vlSymsp)) vt_layer::_multiclk__core__hart2_execute(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
-                }
-            } else if (!held_run15_skips) {
-                {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_execute(vlSymsp)) vt_layer::_multiclk__core__hart2_execute(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
-                }
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
             }
-            if (!held_run15_released && !held_run15_skips) vt_layer::heldRunRecord_held_run15(vlSymsp);
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_execute(vlSymsp)) vt_layer::_multiclk__core__hart2_execute(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run15(vlSymsp)) {
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_wb_select, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_wb_select(vlSymsp)) vt_layer::_multiclk__core__hart1_wb_select(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_wb_select, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_wb_select(vlSymsp)) vt_layer::_multiclk__core__hart2_wb_select(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_wb_select, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_wb_select(vlSymsp)) vt_layer::_multiclk__core__hart3_wb_select(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
+            }
+            {  // pos clk, neg ext_rstn, neg periph_rstn
+                Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_execute(vlSymsp)) vt_layer::_multiclk__core__hart2_execute(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run15(vlSymsp);
+        } else {  // all skip: the plain steps among them run
+            {  // pos clk, neg ext_rstn, neg periph_rstn
+                Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
+            }
         }
         Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);
         vt_layer::_combo__core__hazards_bus_arbiterRan(vlSymsp);
@@ -1995,67 +2007,67 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_viterbi_regs(vlSymsp);
         }
-        {  // held units side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
-            const bool held_run16_released = vlSymsp->core.hart_rstn[1];
-            const bool held_run16_skips = !held_run16_released && vt_layer::heldRunSkips_held_run16(vlSymsp);
-            if (held_run16_released) {
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart2_viterbi_regs(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
-                }
-            } else if (!held_run16_skips) {
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[2]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart2_viterbi_regs(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
-                }
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
             }
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
             }
-            if (held_run16_released) {
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_addr(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
-                }
-            } else if (!held_run16_skips) {
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_addr(vlSymsp);
-                }
-                {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                    if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
-                    else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
-                }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
             }
-            if (!held_run16_released && !held_run16_skips) vt_layer::heldRunRecord_held_run16(vlSymsp);
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run16(vlSymsp)) {
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run16(vlSymsp);
+        } else {  // all skip: the plain steps among them run
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
+            }
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__periph_irq_merge(vlSymsp);

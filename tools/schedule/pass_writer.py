@@ -435,8 +435,8 @@ class PassWriter:
     def held_run(self, i):
         """Held units side by side (two or more steps from i on that fire untested on a clock pass, with
         no port copy or unit window among them, and plain steps between them that write nothing a unit
-        after them reads): while the first one's reset is low, one test for all of them (held.py);
-        else each takes its own. The plain steps run at their places either way."""
+        after them reads): while the first one's reset is low, one test for all of them (held.py),
+        the plain steps run alone when it holds; else each takes its own."""
         run = []
         k = i
         while k < len(self.steps) and self.fires_untested(k) and k not in self.opens and k not in self.closes:
@@ -451,45 +451,18 @@ class PassWriter:
             return None
         out = self.out
         r = heldmod.add_run(self.layer, [self.steps[k].block for k in run])
-        names = ' '.join(u.name for u in r.units)
-        if not plain:
-            out.append('        if (%s) {  // held units side by side: %s' % (heldmod.run_reset(self.layer, r), names))
-            for k in run:
-                self.emit(k, self.steps[k], 'clock', '            ', False)
-            out.append('        } else if (!vt_layer::heldRunSkips_%s(vlSymsp)) {' % r.name)
-            for k in run:
-                self.emit(k, self.steps[k], 'clock', '            ', False)
-            out.append('            vt_layer::heldRunRecord_%s(vlSymsp);' % r.name)
-            out.append('        }')
-            return run[-1] + 1
-        # With plain steps among them: the test once, then each stretch of units between the plain
-        # steps in the same two forms (the first one's reset high, or low and the run not skipping),
-        # and each plain step once.
-        released, skips = r.name + '_released', r.name + '_skips'
-        out.append('        {  // held units side by side: %s' % names)
-        out.append('            const bool %s = %s;' % (released, heldmod.run_reset(self.layer, r)))
-        out.append('            const bool %s = !%s && vt_layer::heldRunSkips_%s(vlSymsp);' % (skips, released, r.name))
-        stretches = [[]]
+        out.append('        if (%s) {  // held units side by side: %s' % (
+            heldmod.run_reset(self.layer, r), ' '.join(u.name for u in r.units)))
         for k in run:
-            if k in plain:
-                stretches.append(k)
-                stretches.append([])
-            else:
-                stretches[-1].append(k)
-        for part in stretches:
-            if not isinstance(part, list):
-                self.emit(part, self.steps[part], 'clock', '            ', False)
-                continue
-            if not part:
-                continue
-            out.append('            if (%s) {' % released)
-            for k in part:
-                self.emit(k, self.steps[k], 'clock', '                ', False)
-            out.append('            } else if (!%s) {' % skips)
-            for k in part:
-                self.emit(k, self.steps[k], 'clock', '                ', False)
-            out.append('            }')
-        out.append('            if (!%s && !%s) vt_layer::heldRunRecord_%s(vlSymsp);' % (released, skips, r.name))
+            self.emit(k, self.steps[k], 'clock', '            ', False)
+        out.append('        } else if (!vt_layer::heldRunSkips_%s(vlSymsp)) {' % r.name)
+        for k in run:
+            self.emit(k, self.steps[k], 'clock', '            ', False)
+        out.append('            vt_layer::heldRunRecord_%s(vlSymsp);' % r.name)
+        if plain:
+            out.append('        } else {  // all skip: the plain steps among them run')
+            for k in plain:
+                self.emit(k, self.steps[k], 'clock', '            ', False)
         out.append('        }')
         return run[-1] + 1
 
