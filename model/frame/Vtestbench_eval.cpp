@@ -1334,7 +1334,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
         }
-        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
@@ -1346,21 +1346,6 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
-            }
-            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
-            }
-            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
-            }
-            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_enable(vlSymsp);
-            }
-            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
         } else if (!vt_layer::heldRunSkips_held_run10(vlSymsp)) {
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
@@ -1375,9 +1360,12 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
-            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
-            }
+            vt_layer::heldRunRecord_held_run10(vlSymsp);
+        }
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+            Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
+        }
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
@@ -1390,11 +1378,20 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run10(vlSymsp);
-        } else {  // all skip: the plain steps among them run
-            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
+        } else if (!vt_layer::heldRunSkips_held_run11(vlSymsp)) {
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
             }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_enable(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run11(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__sys_bus_req_fields(vlSymsp);
@@ -1493,12 +1490,12 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         Vtestbench_amba_apb0_peripherals::_combo__apb0__dma_handshake_sync(vlSymsp);
         if (vlSymsp->core.hart_rstn[1]) {  // held copies side by side: multiclk__core__hart1_mem_tag_hit multiclk__core__hart2_mem_tag_hit multiclk__core__hart3_mem_tag_hit
             vt_each::_multiclk__core__hart_mem_tag_hit(vlSymsp);  // copies 0-3
-            vlSymsp->layer.held_run11.armed = false;
-        } else if (vt_layer::heldRunSkips_held_run11(vlSymsp)) {
+            vlSymsp->layer.held_run12.armed = false;
+        } else if (vt_layer::heldRunSkips_held_run12(vlSymsp)) {
             Vtestbench_processor_core::_multiclk__core__hart0_mem_tag_hit(vlSymsp);
         } else {
             vt_each::_multiclk__core__hart_mem_tag_hit(vlSymsp);  // copies 0-3
-            vt_layer::heldEachRecord_held_run11(vlSymsp);
+            vt_layer::heldEachRecord_held_run12(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3], neg hart_viterbi_rstn[0], neg hart_viterbi_rstn[1], neg hart_viterbi_rstn[2], neg hart_viterbi_rstn[3]
             Vtestbench_processor_core::_multiclk__core__ocd_read_mux(vlSymsp);
@@ -1541,12 +1538,12 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         }
         if (vlSymsp->core.hart_rstn[1]) {  // held copies side by side: multiclk__core__hart1_fpu_issue_ok multiclk__core__hart2_fpu_issue_ok multiclk__core__hart3_fpu_issue_ok
             vt_each::_multiclk__core__hart_fpu_issue_ok(vlSymsp);  // copies 0-3
-            vlSymsp->layer.held_run12.armed = false;
-        } else if (vt_layer::heldRunSkips_held_run12(vlSymsp)) {
+            vlSymsp->layer.held_run13.armed = false;
+        } else if (vt_layer::heldRunSkips_held_run13(vlSymsp)) {
             Vtestbench_processor_core::_multiclk__core__hart0_fpu_issue_ok(vlSymsp);
         } else {
             vt_each::_multiclk__core__hart_fpu_issue_ok(vlSymsp);  // copies 0-3
-            vt_layer::heldEachRecord_held_run12(vlSymsp);
+            vt_layer::heldEachRecord_held_run13(vlSymsp);
         }
         vt_each::_multiclk__core__hart_mem_flag_pair(vlSymsp);  // copies 0-3
         vt_each::_multiclk__core__hart_fft_flag_pair(vlSymsp);  // copies 0-3
@@ -1596,7 +1593,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_stall_flags, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_stall_flags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_stall_flags(vlSymsp)) vt_layer::_multiclk__core__hart3_stall_flags(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run13(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run14(vlSymsp)) {
             {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_ctrl(vlSymsp);
@@ -1621,7 +1618,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_stall_flags, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_stall_flags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_stall_flags(vlSymsp)) vt_layer::_multiclk__core__hart3_stall_flags(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run13(vlSymsp);
+            vt_layer::heldRunRecord_held_run14(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos uart0_pclk
             vt_layer::open_apb_ports(vlSymsp);
@@ -1773,7 +1770,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart3_alu_result(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run14(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run15(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart1_alu_result(vlSymsp);
@@ -1794,7 +1791,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart3_alu_result(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run14(vlSymsp);
+            vt_layer::heldRunRecord_held_run15(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__fpu_op_pack(vlSymsp);
@@ -1867,7 +1864,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
         }
-        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_wb_select, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_wb_select(vlSymsp)) vt_layer::_multiclk__core__hart1_wb_select(vlSymsp);
@@ -1904,25 +1901,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
-            {  // pos clk, neg ext_rstn, neg periph_rstn
-                Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
-            }
-            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
-            }
-            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
-            }
-            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart2_execute(vlSymsp)) vt_layer::_multiclk__core__hart2_execute(vlSymsp);
-            }
-            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
-            }
-        } else if (!vt_layer::heldRunSkips_held_run15(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run16(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_wb_select, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_wb_select(vlSymsp)) vt_layer::_multiclk__core__hart1_wb_select(vlSymsp);
@@ -1959,12 +1938,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
-            {  // pos clk, neg ext_rstn, neg periph_rstn
-                Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
-            }
-            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
-            }
+            vt_layer::heldRunRecord_held_run16(vlSymsp);
+        }
+        {  // pos clk, neg ext_rstn, neg periph_rstn
+            Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
+        }
+        {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+            Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
+        }
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
@@ -1977,14 +1959,20 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run15(vlSymsp);
-        } else {  // all skip: the plain steps among them run
-            {  // pos clk, neg ext_rstn, neg periph_rstn
-                Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
+        } else if (!vt_layer::heldRunSkips_held_run17(vlSymsp)) {
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
             }
-            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_execute(vlSymsp)) vt_layer::_multiclk__core__hart2_execute(vlSymsp);
             }
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run17(vlSymsp);
         }
         Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);
         vt_layer::_combo__core__hazards_bus_arbiterRan(vlSymsp);
@@ -2007,7 +1995,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_viterbi_regs(vlSymsp);
         }
-        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
@@ -2020,22 +2008,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
             }
-            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
-            }
-            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
-            }
-            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_addr(vlSymsp);
-            }
-            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
-            }
-        } else if (!vt_layer::heldRunSkips_held_run16(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run18(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
@@ -2048,9 +2021,12 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
             }
-            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
-            }
+            vt_layer::heldRunRecord_held_run18(vlSymsp);
+        }
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+            Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
+        }
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
@@ -2063,11 +2039,20 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run16(vlSymsp);
-        } else {  // all skip: the plain steps among them run
-            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
+        } else if (!vt_layer::heldRunSkips_held_run19(vlSymsp)) {
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
             }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run19(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__periph_irq_merge(vlSymsp);
@@ -3173,15 +3158,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
             if ((rise & 0x8ULL) || ((rise & 0x78000070ULL) | (fall & 0x400780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_processor_core::_multiclk__core__hart1_mem_tag_hit(vlSymsp);
-                vlSymsp->layer.held_run11.armed = false;
+                vlSymsp->layer.held_run12.armed = false;
             }
             if ((rise & 0x8ULL) || ((rise & 0x78000070ULL) | (fall & 0x4000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_processor_core::_multiclk__core__hart2_mem_tag_hit(vlSymsp);
-                vlSymsp->layer.held_run11.armed = false;
+                vlSymsp->layer.held_run12.armed = false;
             }
             if ((rise & 0x8ULL) || ((rise & 0x78000070ULL) | (fall & 0x40000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_processor_core::_multiclk__core__hart3_mem_tag_hit(vlSymsp);
-                vlSymsp->layer.held_run11.armed = false;
+                vlSymsp->layer.held_run12.armed = false;
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x2aaa80003ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3], neg hart_viterbi_rstn[0], neg hart_viterbi_rstn[1], neg hart_viterbi_rstn[2], neg hart_viterbi_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__ocd_read_mux(vlSymsp);
@@ -3227,15 +3212,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
             if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x160ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
-                vlSymsp->layer.held_run12.armed = false;
+                vlSymsp->layer.held_run13.armed = false;
             }
             if ((rise & 0x2ULL) || ((rise & 0x20ULL) | (fall & 0x260ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2]
                 Vtestbench_processor_core::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
-                vlSymsp->layer.held_run12.armed = false;
+                vlSymsp->layer.held_run13.armed = false;
             }
             if ((rise & 0x2ULL) || ((rise & 0x40ULL) | (fall & 0x460ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
-                vlSymsp->layer.held_run12.armed = false;
+                vlSymsp->layer.held_run13.armed = false;
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x40782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_mem_flag_pair(vlSymsp);

@@ -3193,7 +3193,6 @@ static_assert(offsetof(CoreMemPortState, hart_ocd_dev7_sel) == 495, "hart_ocd_de
 static_assert(offsetof(CoreMemPortState, ldst_req_addr) + sizeof(CoreMemPortState::ldst_req_addr) - offsetof(CoreMemPortState, ldst_req_addr) == 16, "ldst_req_addr .. ldst_req_addr");
 static_assert(offsetof(CoreMemPortState, ldst_req_be) == 88, "ldst_req_be"); static_assert(offsetof(CoreMemPortState, ldst_req_wdata_hi) == 72, "ldst_req_wdata_hi"); static_assert(sizeof(CoreMemPortState) >= 92, "ldst_req_be: the word around it");
 static_assert(offsetof(CoreMemPortState, ldst_req_dword) == 94, "ldst_req_dword"); static_assert(offsetof(CoreMemPortState, ldst_req_lr) == 92, "ldst_req_lr"); static_assert(offsetof(CoreMemPortState, ldst_req_sc) == 93, "ldst_req_sc"); static_assert(sizeof(CoreMemPortState) >= 96, "ldst_req_dword: the word around it");
-static_assert(offsetof(CoreMemPortState, local_dev_addr) == 200, "local_dev_addr"); static_assert(sizeof(CoreMemPortState) >= 212, "local_dev_addr: the word around it");
 static_assert(offsetof(CoreMemPortState, mem_tag_hit) + sizeof(CoreMemPortState::mem_tag_hit) - offsetof(CoreMemPortState, mem_tag_hit) == 4, "mem_tag_hit .. mem_tag_hit");
 static_assert(offsetof(CoreMemPortState, mem_tag_hit) == 148, "mem_tag_hit"); static_assert(sizeof(CoreMemPortState) >= 153, "mem_tag_hit: the word around it");
 static_assert(offsetof(DmaHalf, buf_items) + sizeof(DmaHalf::buf_items) - offsetof(DmaHalf, buf_items) == 2, "buf_items .. buf_items");
@@ -4038,6 +4037,9 @@ void vt_layer::invalidate(VtLayer& l) {
     l.held_run14.armed = false;
     l.held_run15.armed = false;
     l.held_run16.armed = false;
+    l.held_run17.armed = false;
+    l.held_run18.armed = false;
+    l.held_run19.armed = false;
     l.marks = ~std::uint64_t{0};
 }
 
@@ -5473,38 +5475,38 @@ std::uint64_t vt_layer::skips(const VtLayer& l, const std::uint64_t& count) {
     if (&count == &l.multiclk__core__hart1_local_ram_index.skipped) return count + l.held_run10.skipped;
     if (&count == &l.multiclk__core__hart2_local_ram_index.skipped) return count + l.held_run10.skipped;
     if (&count == &l.multiclk__core__hart3_local_ram_index.skipped) return count + l.held_run10.skipped;
-    if (&count == &l.multiclk__core__hart1_issue_enable.skipped) return count + l.held_run10.skipped;
-    if (&count == &l.multiclk__core__hart2_issue_enable.skipped) return count + l.held_run10.skipped;
-    if (&count == &l.multiclk__core__hart3_issue_enable.skipped) return count + l.held_run10.skipped;
-    if (&count == &l.multiclk__core__hart1_issue_ctrl.skipped) return count + l.held_run13.skipped;
-    if (&count == &l.multiclk__core__hart1_stall_flags.skipped) return count + l.held_run13.skipped;
-    if (&count == &l.multiclk__core__hart2_issue_ctrl.skipped) return count + l.held_run13.skipped;
-    if (&count == &l.multiclk__core__hart2_stall_flags.skipped) return count + l.held_run13.skipped;
-    if (&count == &l.multiclk__core__hart3_issue_ctrl.skipped) return count + l.held_run13.skipped;
-    if (&count == &l.multiclk__core__hart3_stall_flags.skipped) return count + l.held_run13.skipped;
-    if (&count == &l.multiclk__core__hart1_alu_result.skipped) return count + l.held_run14.skipped;
-    if (&count == &l.multiclk__core__hart1_issue_valid.skipped) return count + l.held_run14.skipped;
-    if (&count == &l.multiclk__core__hart2_alu_result.skipped) return count + l.held_run14.skipped;
-    if (&count == &l.multiclk__core__hart2_issue_valid.skipped) return count + l.held_run14.skipped;
-    if (&count == &l.multiclk__core__hart3_alu_result.skipped) return count + l.held_run14.skipped;
-    if (&count == &l.multiclk__core__hart1_wb_select.skipped) return count + l.held_run15.skipped;
-    if (&count == &l.multiclk__core__hart1_commit_ctrl.skipped) return count + l.held_run15.skipped;
-    if (&count == &l.multiclk__core__hart1_mem_request.skipped) return count + l.held_run15.skipped;
-    if (&count == &l.multiclk__core__hart2_wb_select.skipped) return count + l.held_run15.skipped;
-    if (&count == &l.multiclk__core__hart2_commit_ctrl.skipped) return count + l.held_run15.skipped;
-    if (&count == &l.multiclk__core__hart2_mem_request.skipped) return count + l.held_run15.skipped;
-    if (&count == &l.multiclk__core__hart3_wb_select.skipped) return count + l.held_run15.skipped;
-    if (&count == &l.multiclk__core__hart3_commit_ctrl.skipped) return count + l.held_run15.skipped;
-    if (&count == &l.multiclk__core__hart3_mem_request.skipped) return count + l.held_run15.skipped;
-    if (&count == &l.multiclk__core__hart1_execute.skipped) return count + l.held_run15.skipped;
-    if (&count == &l.multiclk__core__hart2_execute.skipped) return count + l.held_run15.skipped;
-    if (&count == &l.multiclk__core__hart3_execute.skipped) return count + l.held_run15.skipped;
-    if (&count == &l.multiclk__core__hart1_viterbi_regs.skipped) return count + l.held_run16.skipped;
-    if (&count == &l.multiclk__core__hart2_viterbi_regs.skipped) return count + l.held_run16.skipped;
-    if (&count == &l.multiclk__core__hart3_viterbi_regs.skipped) return count + l.held_run16.skipped;
-    if (&count == &l.multiclk__core__hart1_local_ram_addr.skipped) return count + l.held_run16.skipped;
-    if (&count == &l.multiclk__core__hart2_local_ram_addr.skipped) return count + l.held_run16.skipped;
-    if (&count == &l.multiclk__core__hart3_local_ram_addr.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart1_issue_enable.skipped) return count + l.held_run11.skipped;
+    if (&count == &l.multiclk__core__hart2_issue_enable.skipped) return count + l.held_run11.skipped;
+    if (&count == &l.multiclk__core__hart3_issue_enable.skipped) return count + l.held_run11.skipped;
+    if (&count == &l.multiclk__core__hart1_issue_ctrl.skipped) return count + l.held_run14.skipped;
+    if (&count == &l.multiclk__core__hart1_stall_flags.skipped) return count + l.held_run14.skipped;
+    if (&count == &l.multiclk__core__hart2_issue_ctrl.skipped) return count + l.held_run14.skipped;
+    if (&count == &l.multiclk__core__hart2_stall_flags.skipped) return count + l.held_run14.skipped;
+    if (&count == &l.multiclk__core__hart3_issue_ctrl.skipped) return count + l.held_run14.skipped;
+    if (&count == &l.multiclk__core__hart3_stall_flags.skipped) return count + l.held_run14.skipped;
+    if (&count == &l.multiclk__core__hart1_alu_result.skipped) return count + l.held_run15.skipped;
+    if (&count == &l.multiclk__core__hart1_issue_valid.skipped) return count + l.held_run15.skipped;
+    if (&count == &l.multiclk__core__hart2_alu_result.skipped) return count + l.held_run15.skipped;
+    if (&count == &l.multiclk__core__hart2_issue_valid.skipped) return count + l.held_run15.skipped;
+    if (&count == &l.multiclk__core__hart3_alu_result.skipped) return count + l.held_run15.skipped;
+    if (&count == &l.multiclk__core__hart1_wb_select.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart1_commit_ctrl.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart1_mem_request.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart2_wb_select.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart2_commit_ctrl.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart2_mem_request.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart3_wb_select.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart3_commit_ctrl.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart3_mem_request.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart1_execute.skipped) return count + l.held_run17.skipped;
+    if (&count == &l.multiclk__core__hart2_execute.skipped) return count + l.held_run17.skipped;
+    if (&count == &l.multiclk__core__hart3_execute.skipped) return count + l.held_run17.skipped;
+    if (&count == &l.multiclk__core__hart1_viterbi_regs.skipped) return count + l.held_run18.skipped;
+    if (&count == &l.multiclk__core__hart2_viterbi_regs.skipped) return count + l.held_run18.skipped;
+    if (&count == &l.multiclk__core__hart3_viterbi_regs.skipped) return count + l.held_run18.skipped;
+    if (&count == &l.multiclk__core__hart1_local_ram_addr.skipped) return count + l.held_run19.skipped;
+    if (&count == &l.multiclk__core__hart2_local_ram_addr.skipped) return count + l.held_run19.skipped;
+    if (&count == &l.multiclk__core__hart3_local_ram_addr.skipped) return count + l.held_run19.skipped;
     return count;
 }
 
@@ -7366,9 +7368,6 @@ void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_local_ram_index.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_local_ram_index.armed) return;
     if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_local_ram_index.armed) return;
-    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_enable.armed) return;
-    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_issue_enable.armed) return;
-    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_issue_enable.armed) return;
     {
         vt_layer_rt::Same now(l.multiclk__core__hart1_local_ram_index.set);
         heldReads_multiclk__core__hart1_local_ram_index(vlSymsp, now);
@@ -7384,6 +7383,18 @@ void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_local_ram_index(vlSymsp, now);
         if (!now.same()) return;
     }
+    vt_layer_rt::Store record(l.held_run10.set);
+    heldRunReads_held_run10(vlSymsp, record);
+    l.held_run10.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run11.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_enable.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_issue_enable.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_issue_enable.armed) return;
     {
         vt_layer_rt::Same now(l.multiclk__core__hart1_issue_enable.set);
         heldReads_multiclk__core__hart1_issue_enable(vlSymsp, now);
@@ -7399,15 +7410,6 @@ void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_issue_enable(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run10.set);
-    heldRunReads_held_run10(vlSymsp, record);
-    l.held_run10.armed = true;
-}
-
-void vt_layer::heldEachRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    l.held_run11.armed = false;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1] || vlSymsp->core.hart_rstn[2] || vlSymsp->core.hart_rstn[3]) return;
     vt_layer_rt::Store record(l.held_run11.set);
     heldRunReads_held_run11(vlSymsp, record);
     l.held_run11.armed = true;
@@ -7422,9 +7424,18 @@ void vt_layer::heldEachRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp) {
     l.held_run12.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldEachRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     l.held_run13.armed = false;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1] || vlSymsp->core.hart_rstn[2] || vlSymsp->core.hart_rstn[3]) return;
+    vt_layer_rt::Store record(l.held_run13.set);
+    heldRunReads_held_run13(vlSymsp, record);
+    l.held_run13.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run14(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run14.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_ctrl.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_stall_flags.armed) return;
@@ -7462,14 +7473,14 @@ void vt_layer::heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_stall_flags(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run13.set);
-    heldRunReads_held_run13(vlSymsp, record);
-    l.held_run13.armed = true;
+    vt_layer_rt::Store record(l.held_run14.set);
+    heldRunReads_held_run14(vlSymsp, record);
+    l.held_run14.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run14(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run14.armed = false;
+    l.held_run15.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_alu_result.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_valid.armed) return;
@@ -7501,14 +7512,14 @@ void vt_layer::heldRunRecord_held_run14(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_alu_result(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run14.set);
-    heldRunReads_held_run14(vlSymsp, record);
-    l.held_run14.armed = true;
+    vt_layer_rt::Store record(l.held_run15.set);
+    heldRunReads_held_run15(vlSymsp, record);
+    l.held_run15.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run15.armed = false;
+    l.held_run16.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_wb_select.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_commit_ctrl.armed) return;
@@ -7519,9 +7530,6 @@ void vt_layer::heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_wb_select.armed) return;
     if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_commit_ctrl.armed) return;
     if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_mem_request.armed) return;
-    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_execute.armed) return;
-    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_execute.armed) return;
-    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_execute.armed) return;
     {
         vt_layer_rt::Same now(l.multiclk__core__hart1_wb_select.set);
         heldReads_multiclk__core__hart1_wb_select(vlSymsp, now);
@@ -7567,6 +7575,18 @@ void vt_layer::heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_mem_request(vlSymsp, now);
         if (!now.same()) return;
     }
+    vt_layer_rt::Store record(l.held_run16.set);
+    heldRunReads_held_run16(vlSymsp, record);
+    l.held_run16.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run17(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run17.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_execute.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_execute.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_execute.armed) return;
     {
         vt_layer_rt::Same now(l.multiclk__core__hart1_execute.set);
         heldReads_multiclk__core__hart1_execute(vlSymsp, now);
@@ -7582,21 +7602,18 @@ void vt_layer::heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_execute(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run15.set);
-    heldRunReads_held_run15(vlSymsp, record);
-    l.held_run15.armed = true;
+    vt_layer_rt::Store record(l.held_run17.set);
+    heldRunReads_held_run17(vlSymsp, record);
+    l.held_run17.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run18(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run16.armed = false;
+    l.held_run18.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_viterbi_regs.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_viterbi_regs.armed) return;
     if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_viterbi_regs.armed) return;
-    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_local_ram_addr.armed) return;
-    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_local_ram_addr.armed) return;
-    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_local_ram_addr.armed) return;
     {
         vt_layer_rt::Same now(l.multiclk__core__hart1_viterbi_regs.set);
         heldReads_multiclk__core__hart1_viterbi_regs(vlSymsp, now);
@@ -7612,6 +7629,18 @@ void vt_layer::heldRunRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_viterbi_regs(vlSymsp, now);
         if (!now.same()) return;
     }
+    vt_layer_rt::Store record(l.held_run18.set);
+    heldRunReads_held_run18(vlSymsp, record);
+    l.held_run18.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run19(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run19.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_local_ram_addr.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_local_ram_addr.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_local_ram_addr.armed) return;
     {
         vt_layer_rt::Same now(l.multiclk__core__hart1_local_ram_addr.set);
         heldReads_multiclk__core__hart1_local_ram_addr(vlSymsp, now);
@@ -7627,7 +7656,7 @@ void vt_layer::heldRunRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_local_ram_addr(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run16.set);
-    heldRunReads_held_run16(vlSymsp, record);
-    l.held_run16.armed = true;
+    vt_layer_rt::Store record(l.held_run19.set);
+    heldRunReads_held_run19(vlSymsp, record);
+    l.held_run19.armed = true;
 }

@@ -217,13 +217,16 @@ struct VtLayer {
     vt_layer_rt::HeldRunRecord<52> held_run7;  // held side by side: multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags
     vt_layer_rt::HeldRunRecord<37> held_run8;  // held side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
     vt_layer_rt::HeldRunRecord<52> held_run9;  // held side by side: multiclk__core__hart1_fp_operand_bypass multiclk__core__hart2_fp_operand_bypass multiclk__core__hart3_fp_operand_bypass
-    vt_layer_rt::HeldRunRecord<32> held_run10;  // held side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
-    vt_layer_rt::HeldRunRecord<28> held_run11;  // held side by side: multiclk__core__hart1_mem_tag_hit multiclk__core__hart2_mem_tag_hit multiclk__core__hart3_mem_tag_hit
-    vt_layer_rt::HeldRunRecord<33> held_run12;  // held side by side: multiclk__core__hart1_fpu_issue_ok multiclk__core__hart2_fpu_issue_ok multiclk__core__hart3_fpu_issue_ok
-    vt_layer_rt::HeldRunRecord<30> held_run13;  // held side by side: multiclk__core__hart1_issue_ctrl multiclk__core__hart1_stall_flags multiclk__core__hart2_issue_ctrl multiclk__core__hart2_stall_flags multiclk__core__hart3_issue_ctrl multiclk__core__hart3_stall_flags
-    vt_layer_rt::HeldRunRecord<54> held_run14;  // held side by side: multiclk__core__hart1_alu_result multiclk__core__hart1_issue_valid multiclk__core__hart2_alu_result multiclk__core__hart2_issue_valid multiclk__core__hart3_alu_result
-    vt_layer_rt::HeldRunRecord<89> held_run15;  // held side by side: multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
-    vt_layer_rt::HeldRunRecord<156> held_run16;  // held side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
+    vt_layer_rt::HeldRunRecord<28> held_run10;  // held side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
+    vt_layer_rt::HeldRunRecord<32> held_run11;  // held side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
+    vt_layer_rt::HeldRunRecord<28> held_run12;  // held side by side: multiclk__core__hart1_mem_tag_hit multiclk__core__hart2_mem_tag_hit multiclk__core__hart3_mem_tag_hit
+    vt_layer_rt::HeldRunRecord<33> held_run13;  // held side by side: multiclk__core__hart1_fpu_issue_ok multiclk__core__hart2_fpu_issue_ok multiclk__core__hart3_fpu_issue_ok
+    vt_layer_rt::HeldRunRecord<30> held_run14;  // held side by side: multiclk__core__hart1_issue_ctrl multiclk__core__hart1_stall_flags multiclk__core__hart2_issue_ctrl multiclk__core__hart2_stall_flags multiclk__core__hart3_issue_ctrl multiclk__core__hart3_stall_flags
+    vt_layer_rt::HeldRunRecord<54> held_run15;  // held side by side: multiclk__core__hart1_alu_result multiclk__core__hart1_issue_valid multiclk__core__hart2_alu_result multiclk__core__hart2_issue_valid multiclk__core__hart3_alu_result
+    vt_layer_rt::HeldRunRecord<41> held_run16;  // held side by side: multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request
+    vt_layer_rt::HeldRunRecord<76> held_run17;  // held side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
+    vt_layer_rt::HeldRunRecord<84> held_run18;  // held side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs
+    vt_layer_rt::HeldRunRecord<76> held_run19;  // held side by side: multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
 };
 
 namespace vt_layer {
@@ -2261,11 +2264,10 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run9(S* __restrict vlSymsp) {
 
 void heldEachRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp);  // after the all-copies call
 
-// Held units side by side (multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run10_0(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 4, 0xffffffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2289,10 +2291,11 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run10(S* __restrict vlSymsp) {
 
 void heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_mem_tag_hit multiclk__core__hart2_mem_tag_hit multiclk__core__hart3_mem_tag_hit): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run11_0(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 4, 0xffffffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2314,14 +2317,12 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run11(S* __restrict vlSymsp) {
     return true;
 }
 
-void heldEachRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp);  // after the all-copies call
+void heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_fpu_issue_ok multiclk__core__hart2_fpu_issue_ok multiclk__core__hart3_fpu_issue_ok): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_mem_tag_hit multiclk__core__hart2_mem_tag_hit multiclk__core__hart3_mem_tag_hit): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run12_0(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
-    v(static_cast<std::uint8_t>(vlSymsp->core.fpu_done_vec & 0xeU));
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_arb_req_op[0]), 4, 0xffffffffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2345,12 +2346,12 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run12(S* __restrict vlSymsp) {
 
 void heldEachRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp);  // after the all-copies call
 
-// Held units side by side (multiclk__core__hart1_issue_ctrl multiclk__core__hart1_stall_flags multiclk__core__hart2_issue_ctrl multiclk__core__hart2_stall_flags multiclk__core__hart3_issue_ctrl multiclk__core__hart3_stall_flags): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_fpu_issue_ok multiclk__core__hart2_fpu_issue_ok multiclk__core__hart3_fpu_issue_ok): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run13_0(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
-    v(static_cast<std::uint8_t>(vlSymsp->core.hart_halted & 0xeU));
-    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0xeU));
+    v(static_cast<std::uint8_t>(vlSymsp->core.fpu_done_vec & 0xeU));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_arb_req_op[0]), 4, 0xffffffffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2372,15 +2373,14 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run13(S* __restrict vlSymsp) {
     return true;
 }
 
-void heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+void heldEachRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp);  // after the all-copies call
 
-// Held units side by side (multiclk__core__hart1_alu_result multiclk__core__hart1_issue_valid multiclk__core__hart2_alu_result multiclk__core__hart2_issue_valid multiclk__core__hart3_alu_result): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_issue_ctrl multiclk__core__hart1_stall_flags multiclk__core__hart2_issue_ctrl multiclk__core__hart2_stall_flags multiclk__core__hart3_issue_ctrl multiclk__core__hart3_stall_flags): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run14_0(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_wb_data[1]), 24);
-    v(static_cast<std::uint8_t>(vlSymsp->core.fpu_done_vec & 0xeU));
-    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0x6U));
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_halted & 0xeU));
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0xeU));
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2404,16 +2404,13 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run14(S* __restrict vlSymsp) {
 
 void heldRunRecord_held_run14(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_alu_result multiclk__core__hart1_issue_valid multiclk__core__hart2_alu_result multiclk__core__hart2_issue_valid multiclk__core__hart3_alu_result): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run15_0(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
-    v(static_cast<std::uint8_t>(vlSymsp->core.hart_halted & 0xeU));
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.rf_rs1_wt[1]), 12);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.exc_valid[1]), 4, 0xffffffULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf32_rdata_b[1]), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf64_rdata_a[1]), 24);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_gate_vec), 8, 0xe000000000eULL);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_wb_data[1]), 24);
+    v(static_cast<std::uint8_t>(vlSymsp->core.fpu_done_vec & 0xeU));
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0x6U));
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2437,25 +2434,16 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run15(S* __restrict vlSymsp) {
 
 void heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run16_0(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_addr[1]), 8, 0xffffffffffffffffULL);
-    v.under(vlSymsp->core.fft_ram_req[1], vlSymsp->core.local_dev_addr[1]);
-    v.under(vlSymsp->core.fft_ram_req[2], vlSymsp->core.local_dev_addr[2]);
-    v(vlSymsp->core.local_dev_addr[3]);
-    v.under(vlSymsp->core.fft_ram_req[3], vlSymsp->core.local_dev_addr[3]);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_wdata[1]), 12);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_reg_req[1]), 4, 0xffffffULL);
-    v(static_cast<std::uint8_t>(vlSymsp->core.fft_bus_grant & 0xeU));
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_ram_req[1]), 4, 0xffffffULL);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_req[1]), 8, 0xffffff00ffffffULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags), 48);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.changes_sequent__core__hart1_fft), 48);
-    v.under(((vlSymsp->core.fft_bus_grant >> 1) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 1) & 1));
-    v.under(((vlSymsp->core.fft_bus_grant >> 2) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 2) & 1));
-    v.under(((vlSymsp->core.fft_bus_grant >> 3) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 3) & 1));
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_halted & 0xeU));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.exc_valid[1]), 4, 0xffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_gate_vec), 8, 0xe000000000eULL);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run16(S* __restrict vlSymsp, V& v) {
@@ -2475,6 +2463,108 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run16(S* __restrict vlSymsp) {
 }
 
 void heldRunRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run17_0(S* __restrict vlSymsp, V& v) {
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.rf_rs1_wt[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf32_rdata_b[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf64_rdata_a[1]), 24);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run17(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run17_0(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run17(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run17.armed) return false;
+    vt_layer_rt::Same now(l.held_run17.set);
+    heldRunReads_held_run17_0(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.held_run17.skipped;  // each member's too (vt_layer::skips)
+    return true;
+}
+
+void heldRunRecord_held_run17(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run18_0(S* __restrict vlSymsp, V& v) {
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_addr[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_wdata[1]), 12);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_req[1]), 8, 0xffffff00ffffffULL);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs);
+    v(vlSymsp->layer.changes_sequent__core__hart1_viterbi);
+    v(vlSymsp->layer.changes_sequent__core__hart2_viterbi);
+    v(vlSymsp->layer.changes_sequent__core__hart3_viterbi);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run18(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run18_0(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run18(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run18.armed) return false;
+    vt_layer_rt::Same now(l.held_run18.set);
+    heldRunReads_held_run18_0(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.held_run18.skipped;  // each member's too (vt_layer::skips)
+    return true;
+}
+
+void heldRunRecord_held_run18(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run19_0(S* __restrict vlSymsp, V& v) {
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_reg_req[1]), 4, 0xffffffULL);
+    v(static_cast<std::uint8_t>(vlSymsp->core.fft_bus_grant & 0xeU));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_ram_req[1]), 4, 0xffffffULL);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
+    v(vlSymsp->layer.changes_sequent__core__hart1_fft);
+    v(vlSymsp->layer.changes_sequent__core__hart2_fft);
+    v(vlSymsp->layer.changes_sequent__core__hart3_fft);
+    v.under(vlSymsp->core.fft_ram_req[1], vlSymsp->core.local_dev_addr[1]);
+    v.under(((vlSymsp->core.fft_bus_grant >> 1) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 1) & 1));
+    v.under(vlSymsp->core.fft_ram_req[2], vlSymsp->core.local_dev_addr[2]);
+    v.under(((vlSymsp->core.fft_bus_grant >> 2) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 2) & 1));
+    v.under(vlSymsp->core.fft_ram_req[3], vlSymsp->core.local_dev_addr[3]);
+    v.under(((vlSymsp->core.fft_bus_grant >> 3) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 3) & 1));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run19(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run19_0(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run19(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run19.armed) return false;
+    vt_layer_rt::Same now(l.held_run19.set);
+    heldRunReads_held_run19_0(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.held_run19.skipped;  // each member's too (vt_layer::skips)
+    return true;
+}
+
+void heldRunRecord_held_run19(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
 // _sequent__core__hart0_fft (fft.sets:5): whether it skips (armed, its reads that count in reset as recorded, the reset
 // among them; those under a register of its own while it is not 0; with the reset high the

@@ -25,9 +25,6 @@ Declarations: one file per design in tools/schedule/designs/ (`*.sets`); `#` sta
     reads  core.amo_result moves        a memo step's read that a pass with no edge may move
     writes apb0.uart_irq_vec bit k
     writes apb0.timer{w}_ch_oe copy 0   a line for one copy only
-  step _multiclk__core__hart{k}_execute held core.hart_rstn[k] plain 0
-                                        ... and copy 0, below the design's first, a plain step of the
-                                        same lines (their conditions dropped)
   step _sequent__apb0__uart{k}_txd_ready follow _sequent__apb0__uart{k}
   group apb_run _sequent__apb0__i2c_master _sequent__apb0__spi{1,0} ...
                                         a union of idle steps' tests, taken once ({a,b} lists copies)
@@ -511,20 +508,12 @@ def read_designs(root, resolver):
                 sub = (lambda t: t.replace('{%s}' % param, value)) if param else (lambda t: t)
                 for k in (range(first, copies) if copies is not None else [None]):
                     steps += design_steps(sub(design), k, [(n, sub(t)) for n, t in body], name, resolver)
-                # The copies below the first of the steps that name them plain (`plain 0`).
-                for k in range(first):
-                    steps += design_steps(sub(design), k, [(n, sub(t)) for n, t in body], name, resolver,
-                                          plain_copy=True)
     return steps, groups
 
 
-def design_steps(design, k, body, filename, resolver, plain_copy=False):
-    """The steps of copy k of a design's lines. With plain_copy, k lies below the design's first copy:
-    only the steps that name k plain (`plain K...` after the mode and its arguments) are taken, each as
-    a plain step of copy k with the same lines, their conditions dropped (a plain step reads them all)."""
+def design_steps(design, k, body, filename, resolver):
     out = []
     step = None
-    skipping = False
     for lineno, text in body:
         where = '%s:%d' % (filename, lineno)
         if k is not None:
@@ -534,27 +523,6 @@ def design_steps(design, k, body, filename, resolver, plain_copy=False):
             if not m or m.group(2) not in MODES:
                 raise SetsError('%s: a step is "step BLOCK MODE" (modes: %s)' % (where, ', '.join(MODES)))
             follows = m.group(3).split()
-            plain_copies = []
-            if 'plain' in follows:
-                at = follows.index('plain')
-                if m.group(2) == 'plain' or at + 1 == len(follows) or \
-                        not all(x.isdigit() for x in follows[at + 1:]):
-                    raise SetsError('%s: "plain K..." after a step\'s mode names copies below the design\'s first'
-                                    % where)
-                plain_copies = [int(x) for x in follows[at + 1:]]
-                follows = follows[:at]
-            if plain_copy:
-                skipping = k not in plain_copies
-                if skipping:
-                    continue
-                step = Step(m.group(1), design, k, 'plain', [])
-                step.where = where
-                step.reset = None
-                step.each = False
-                out.append(step)
-                continue
-            if plain_copies and (k is None or min(plain_copies) >= k):
-                raise SetsError('%s: "plain K..." names copies below the design\'s first' % where)
             reset = None
             each = m.group(2) == 'held' and follows[-1:] == ['each']
             if each:
@@ -571,8 +539,6 @@ def design_steps(design, k, body, filename, resolver, plain_copy=False):
             step.reset = reset
             step.each = each
             out.append(step)
-            continue
-        if plain_copy and skipping:
             continue
         if step is None:
             raise SetsError('%s: a set line before any step' % where)
@@ -591,16 +557,11 @@ def design_steps(design, k, body, filename, resolver, plain_copy=False):
             if cond_bit is not None:
                 c.bit = number(cond_bit, k, where)
             c.negated = bool(negated)
-        if plain_copy:
-            c = None
         for mem in members:
             if bit is not None:
                 mem.bit = number(bit, k, where)
             mem.cond = c
             mem.moves = bool(moves)
-        if plain_copy:  # a read under several conditions is one read
-            members = [mem for mem in members if not any((x.instance, x.path, x.bit) == (mem.instance, mem.path, mem.bit)
-                                                         for x in getattr(step, kind))]
         getattr(step, kind).extend(members)
     for s in out:
         check_step(s)

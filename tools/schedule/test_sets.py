@@ -705,29 +705,6 @@ step _sequent__apb0__part{k} held periph.periph_rstn
                 # A plain step after the last unit is never part of the run.
                 self.assertEqual(heldmod.run_span(lay, blocks[:2]), 1)
 
-    def test_a_held_step_names_its_copies_below_the_first_plain(self):
-        held = """design part copies 2 from 1
-step _sequent__apb0__part{k} held periph.periph_rstn %s
-  reads  apb0.bus if apb0.sel[k]
-  reads  apb0.bus if apb0.part[k].a_en
-  reads  apb0.sel[k]
-  own    apb0.part[k].a_en
-  writes apb0.vec bit k copy 1
-"""
-        steps = {(s.block, s.mode): s for s in sets.load(Root(self, {'part.sets': held % 'plain 0'}).root)}
-        self.assertEqual(sorted(steps), [('_sequent__apb0__part0', 'plain'), ('_sequent__apb0__part1', 'held')])
-        plain = steps[('_sequent__apb0__part0', 'plain')]
-        # Copy 0's lines, each read once and under no condition; a line of another copy left out.
-        self.assertEqual([(m.path, m.cond) for m in plain.reads], [('bus', None), ('sel[0]', None)])
-        self.assertEqual([m.path for m in plain.own], ['part[0].a_en'])
-        self.assertEqual(plain.writes, [])
-        self.assertIsNone(plain.reset)
-        self.assertEqual(len(steps[('_sequent__apb0__part1', 'held')].reads), 3)
-        for marker in ('plain 1', 'plain', 'plain x'):
-            with self.subTest(marker=marker):
-                with self.assertRaisesRegex(sets.SetsError, 'below the design'):
-                    sets.load(Root(self, {'part.sets': held % marker}, update=False).root)
-
     def test_a_plain_step_is_no_groups_member_and_followed_by_no_one(self):
         plain = 'design glue\nstep _multiclk__apb0__group plain\n  reads  apb0.bus\n  writes apb0.group_out\n'
         cases = [
