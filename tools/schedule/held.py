@@ -160,11 +160,10 @@ def runs_first(layer, block):
 
 
 def touches(a, b):
-    """Whether two declared members share any byte: the same place, or one inside the other (bits and
+    """Whether two declared members share any byte: one covers the other as it lies (bits and
     conditions not looked at)."""
-    if a.instance != b.instance:
-        return False
-    return a.path == b.path or any(x.path.startswith(y.path + c) for x, y in ((a, b), (b, a)) for c in '.[')
+    a, b = valuesmod.raw(a)[0], valuesmod.raw(b)[0]
+    return valuesmod.covers(a, b) or valuesmod.covers(b, a)
 
 
 def run_span(layer, blocks):
