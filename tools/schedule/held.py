@@ -166,20 +166,23 @@ def touches(a, b):
     return valuesmod.covers(a, b) or valuesmod.covers(b, a)
 
 
+def run_unit(layer, block):
+    """The held unit (or idle step behind a reset) that a run's opening block stands for."""
+    return restingmod.Member(layer, block) if block in layer.resting else layer.held_unit_of[block]
+
+
 def run_span(layer, blocks):
     """Of the blocks from a run's first unit on (units' opening blocks and plain steps, in pass order),
     how many the run holds: up to the first plain step that writes what a unit after it reads (or its
     reset), and not past its last unit. A run's test is taken before all of them, so a plain step inside
     may change nothing a later unit's test compares; it runs whether the units skip or not."""
-    def unit(b):
-        return restingmod.Member(layer, b) if b in layer.resting else layer.held_unit_of[b]
     n = len(blocks)
     for i, b in enumerate(blocks):
         if b not in layer.plain:
             continue
         p = layer.plain[b]
         written = p.own + p.writes
-        later = [unit(c) for c in blocks[i + 1:] if c not in layer.plain]
+        later = [run_unit(layer, c) for c in blocks[i + 1:] if c not in layer.plain]
         read = [m for u in later for s in u.members for r in s.reads for m in valuesmod.raw(r)] + \
             [u.reset for u in later]
         if any(touches(w, r) for w in written for r in read):
@@ -193,9 +196,7 @@ def run_span(layer, blocks):
 def add_run(layer, blocks):
     """A run of held units side by side in the pass (their opening blocks, in pass order, and the plain
     steps between them): its name."""
-    run = Run('held_run%d' % len(layer.held_runs),
-              [restingmod.Member(layer, b) if b in layer.resting else layer.held_unit_of[b] for b in blocks
-               if b not in layer.plain])
+    run = Run('held_run%d' % len(layer.held_runs), [run_unit(layer, b) for b in blocks if b not in layer.plain])
     layer.held_runs.append(run)
     return run
 
